@@ -1,0 +1,149 @@
+#include "runtime/AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cantomelle {
+
+namespace {
+
+FileError errorFor(FileError::Kind kind, const QString& path, int code = errno)
+{
+    return FileError{kind, path, code};
+}
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, std::size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+QString FileError::message() const
+{
+    const QString reason = code ? QString::fromLocal8Bit(std::strerror(code)) : QString();
+    switch (kind) {
+    case Kind::notFound: return QStringLiteral("The file “%1” does not exist.").arg(path);
+    case Kind::tooLarge: return QStringLiteral("The file “%1” is too large.").arg(path);
+    case Kind::readFailed: return QStringLiteral("The file “%1” could not be read: %2").arg(path, reason);
+    case Kind::writeFailed: return QStringLiteral("The file “%1” could not be written: %2").arg(path, reason);
+    }
+    return {};
+}
+
+Result<void, FileError> ensureFolder(const QString& path, unsigned mode)
+{
+    if (QFileInfo(path).isDir())
+        return {};
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent != path) {
+        if (auto made = ensureFolder(parent, mode); !made.ok())
+            return made;
+    }
+    if (::mkdir(QFile::encodeName(path).constData(), mode) != 0 && errno != EEXIST)
+        return failure(errorFor(FileError::Kind::writeFailed, path));
+    return {};
+}
+
+Result<void, FileError> writeFileAtomically(const QString& path, const QByteArray& bytes, AtomicWriteOptions options)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (auto made = ensureFolder(folder, options.folderMode); !made.ok())
+        return made;
+
+    QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(temporary.data()); // created 0600
+    if (fd < 0)
+        return failure(errorFor(FileError::Kind::writeFailed, path));
+
+    auto abandon = [&](int code) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return failure(errorFor(FileError::Kind::writeFailed, path, code));
+    };
+    if (::fchmod(fd, options.fileMode) != 0 || !writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return failure(errorFor(FileError::Kind::writeFailed, path, code));
+    }
+    if (::rename(temporary.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return failure(errorFor(FileError::Kind::writeFailed, path, code));
+    }
+    if (!syncFolder(QFile::encodeName(folder)))
+        return failure(errorFor(FileError::Kind::writeFailed, path));
+    return {};
+}
+
+Result<QByteArray, FileError> readFileBounded(const QString& path, qint64 maxBytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failure(errorFor(errno == ENOENT ? FileError::Kind::notFound : FileError::Kind::readFailed, path));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int code = errno;
+        ::close(fd);
+        return failure(errorFor(FileError::Kind::readFailed, path, code));
+    }
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        return failure(errorFor(FileError::Kind::tooLarge, path, 0));
+    }
+    QByteArray bytes;
+    bytes.resize(qsizetype(st.st_size));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            return failure(errorFor(FileError::Kind::readFailed, path, code));
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    // A file that grew past the limit while being read is refused too.
+    char probe;
+    const bool grew = done == bytes.size() && ::read(fd, &probe, 1) > 0 && bytes.size() + 1 > maxBytes;
+    ::close(fd);
+    if (grew)
+        return failure(errorFor(FileError::Kind::tooLarge, path, 0));
+    bytes.resize(done);
+    return bytes;
+}
+
+} // namespace cantomelle

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "runtime/OneShot.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <type_traits>
+
+namespace cantomelle {
+
+namespace detail {
+void startOnWorker(std::function<void()> work);
+}
+
+// Runs blocking `work` on a worker thread and resumes the caller on the main thread with
+// its result (or what it threw).
+template <class Fn>
+auto runInBackground(Fn work) -> QCoro::Task<std::invoke_result_t<Fn>>
+{
+    using R = std::invoke_result_t<Fn>;
+    OneShot<R> done;
+    detail::startOnWorker([done, work = std::move(work)]() mutable {
+        try {
+            if constexpr (std::is_void_v<R>) {
+                work();
+                done.complete();
+            } else {
+                done.complete(work());
+            }
+        } catch (...) {
+            done.fail(std::current_exception());
+        }
+    });
+    co_return co_await done;
+}
+
+} // namespace cantomelle

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace cantomelle {
+
+// Build settings compiled into the program; an unset key reads as absent.
+class BundleInfo {
+public:
+    static QString bundleIdentifier();
+    // "CantomelleAuthPublishableKey", "CantomelleGoogleClientID", "CantomelleSignInWithApple",
+    // "CantomelleSignInWithGoogle".
+    static std::optional<QString> value(const QString& key);
+};
+
+} // namespace cantomelle

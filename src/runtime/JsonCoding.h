@@ -1,0 +1,134 @@
+#pragma once
+
+#include "runtime/Json.h"
+
+#include <QUuid>
+
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace cantomelle {
+
+// A document that does not decode. It names the key (a dotted path) where decoding failed.
+class JsonDecodingError : public std::runtime_error {
+public:
+    enum class Kind { missingKey, wrongType, invalidValue };
+
+    JsonDecodingError(Kind kind, QString key, const QString& detail);
+
+    Kind kind() const { return m_kind; }
+    const QString& key() const { return m_key; }
+    // The same error seen from an enclosing value: `outer.key`.
+    JsonDecodingError nestedIn(const QString& outer) const;
+
+private:
+    Kind m_kind;
+    QString m_key;
+    QString m_detail;
+};
+
+// Canonical 36-character upper-case form.
+QString uuidString(const QUuid& id);
+// Accepts the 36-character hyphenated form in either case and nothing else.
+std::optional<QUuid> parseUuid(const QString& text);
+
+// Strict reads of one JSON object: a missing or null required key, a wrong type or an
+// invalid value throws JsonDecodingError; optional keys read as absent when missing or null.
+class JsonObjectReader {
+public:
+    explicit JsonObjectReader(const Json& value);
+
+    bool has(std::string_view key) const;
+    const Json& raw() const { return m_object; }
+
+    QString string(std::string_view key) const;
+    std::optional<QString> optionalString(std::string_view key) const;
+    double number(std::string_view key) const;
+    std::optional<double> optionalNumber(std::string_view key) const;
+    qint64 integer(std::string_view key) const;
+    std::optional<qint64> optionalInteger(std::string_view key) const;
+    bool boolean(std::string_view key) const;
+    std::optional<bool> optionalBoolean(std::string_view key) const;
+    QUuid uuid(std::string_view key) const;
+    std::optional<QUuid> optionalUuid(std::string_view key) const;
+    // Dates are seconds since 2001-01-01 00:00:00 UTC.
+    double date(std::string_view key) const { return number(key); }
+    std::optional<double> optionalDate(std::string_view key) const { return optionalNumber(key); }
+
+    const Json& object(std::string_view key) const;
+    const Json* optionalObject(std::string_view key) const;
+    const Json& array(std::string_view key) const;
+    const Json* optionalArray(std::string_view key) const;
+
+    // Decodes a nested value, prefixing the key to any error it raises.
+    template <class Decode>
+    auto decode(std::string_view key, Decode&& decodeValue) const
+    {
+        const Json& v = required(key);
+        try {
+            return decodeValue(v);
+        } catch (const JsonDecodingError& e) {
+            throw e.nestedIn(keyName(key));
+        }
+    }
+
+    // Decodes each element of an array under `key`; any failing element fails the whole.
+    template <class T, class Decode>
+    std::vector<T> list(std::string_view key, Decode&& decodeElement) const
+    {
+        return decodeList<T>(array(key), keyName(key), decodeElement);
+    }
+
+    template <class T, class Decode>
+    static std::vector<T> decodeList(const Json& array, const QString& name, Decode&& decodeElement)
+    {
+        std::vector<T> out;
+        out.reserve(array.size());
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            try {
+                out.push_back(decodeElement(array[i]));
+            } catch (const JsonDecodingError& e) {
+                throw e.nestedIn(name + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'));
+            }
+        }
+        return out;
+    }
+
+    static QString keyName(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
+
+private:
+    const Json& required(std::string_view key) const;
+    const Json* optional(std::string_view key) const;
+    [[noreturn]] void wrongType(std::string_view key, const char* expected) const;
+
+    const Json& m_object;
+};
+
+// Encoding helpers for the same conventions: absent optionals are left out.
+inline void putOptional(Json& object, const char* key, const std::optional<QString>& value)
+{
+    if (value)
+        object[key] = value->toStdString();
+}
+
+template <class Number>
+    requires std::is_arithmetic_v<Number>
+void putOptional(Json& object, const char* key, const std::optional<Number>& value)
+{
+    if (value)
+        object[key] = *value;
+}
+
+inline void putOptional(Json& object, const char* key, const std::optional<QUuid>& value)
+{
+    if (value)
+        object[key] = uuidString(*value).toStdString();
+}
+
+inline Json toJson(const QUuid& id)
+{
+    return Json(uuidString(id).toStdString());
+}
+
+} // namespace cantomelle

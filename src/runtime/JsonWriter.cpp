@@ -1,0 +1,154 @@
+#include "runtime/JsonWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace cantomelle {
+
+namespace {
+
+struct NonFiniteNumber {};
+
+class Writer {
+public:
+    explicit Writer(JsonWriteOptions options) : m_options(options) {}
+
+    void value(const Json& v, int depth)
+    {
+        switch (v.type()) {
+        case Json::value_t::null: m_out.append("null"); break;
+        case Json::value_t::boolean: m_out.append(v.get<bool>() ? "true" : "false"); break;
+        case Json::value_t::number_integer: integer(v.get<std::int64_t>()); break;
+        case Json::value_t::number_unsigned: integer(v.get<std::uint64_t>()); break;
+        case Json::value_t::number_float: real(v.get<double>()); break;
+        case Json::value_t::string: string(v.get_ref<const std::string&>()); break;
+        case Json::value_t::array: array(v, depth); break;
+        case Json::value_t::object: object(v, depth); break;
+        case Json::value_t::binary:
+        case Json::value_t::discarded: m_out.append("null"); break;
+        }
+    }
+
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    template <class Int>
+    void integer(Int n)
+    {
+        char buffer[24];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
+        m_out.append(buffer, end - buffer);
+    }
+
+    void real(double d)
+    {
+        if (!std::isfinite(d))
+            throw NonFiniteNumber{};
+        char buffer[32];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+        m_out.append(buffer, end - buffer);
+    }
+
+    void string(const std::string& s)
+    {
+        static const char* hex = "0123456789abcdef";
+        m_out.append('"');
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            const char* escape = nullptr;
+            switch (c) {
+            case '"': escape = "\\\""; break;
+            case '\\': escape = "\\\\"; break;
+            case '/': escape = m_options.escapeSlashes ? "\\/" : nullptr; break;
+            case '\b': escape = "\\b"; break;
+            case '\f': escape = "\\f"; break;
+            case '\n': escape = "\\n"; break;
+            case '\r': escape = "\\r"; break;
+            case '\t': escape = "\\t"; break;
+            default: break;
+            }
+            if (!escape && c >= 0x20)
+                continue;
+            m_out.append(s.data() + run, qsizetype(i - run));
+            run = i + 1;
+            if (escape) {
+                m_out.append(escape);
+            } else {
+                const char unicode[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+                m_out.append(unicode, sizeof unicode);
+            }
+        }
+        m_out.append(s.data() + run, qsizetype(s.size() - run));
+        m_out.append('"');
+    }
+
+    void newline(int depth)
+    {
+        m_out.append('\n');
+        m_out.append(QByteArray(depth * 2, ' '));
+    }
+
+    void array(const Json& v, int depth)
+    {
+        m_out.append('[');
+        bool first = true;
+        for (const auto& element : v) {
+            if (!first)
+                m_out.append(',');
+            first = false;
+            if (m_options.pretty)
+                newline(depth + 1);
+            value(element, depth + 1);
+        }
+        if (m_options.pretty && !v.empty())
+            newline(depth);
+        m_out.append(']');
+    }
+
+    void object(const Json& v, int depth)
+    {
+        std::vector<std::pair<const std::string*, const Json*>> members;
+        members.reserve(v.size());
+        for (auto it = v.begin(); it != v.end(); ++it)
+            members.emplace_back(&it.key(), &it.value());
+        if (m_options.sortedKeys)
+            std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+
+        m_out.append('{');
+        bool first = true;
+        for (const auto& [key, member] : members) {
+            if (!first)
+                m_out.append(',');
+            first = false;
+            if (m_options.pretty)
+                newline(depth + 1);
+            string(*key);
+            m_out.append(m_options.pretty ? " : " : ":");
+            value(*member, depth + 1);
+        }
+        if (m_options.pretty && !members.empty())
+            newline(depth);
+        m_out.append('}');
+    }
+
+    JsonWriteOptions m_options;
+    QByteArray m_out;
+};
+
+} // namespace
+
+Result<QByteArray, JsonWriteError> JsonWriter::write(const Json& value, JsonWriteOptions options)
+{
+    Writer writer(options);
+    try {
+        writer.value(value, 0);
+    } catch (const NonFiniteNumber&) {
+        return failure(JsonWriteError{QStringLiteral("The number is not finite and cannot be written as JSON.")});
+    }
+    return writer.take();
+}
+
+} // namespace cantomelle

@@ -1,0 +1,204 @@
+#include "runtime/UserDefaults.h"
+
+#include "runtime/AtomicFile.h"
+#include "runtime/JsonWriter.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace cantomelle {
+
+namespace {
+
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
+const std::pair<UserDefaults::Type, const char*> kTypeNames[] = {
+    {UserDefaults::Type::boolean, "bool"},   {UserDefaults::Type::integer, "integer"},
+    {UserDefaults::Type::real, "double"},    {UserDefaults::Type::string, "string"},
+    {UserDefaults::Type::data, "data"},      {UserDefaults::Type::array, "array"},
+    {UserDefaults::Type::dictionary, "dictionary"},
+};
+
+const char* nameOf(UserDefaults::Type type)
+{
+    for (const auto& [t, name] : kTypeNames)
+        if (t == type)
+            return name;
+    return "";
+}
+
+std::optional<UserDefaults::Type> typeNamed(const std::string& name)
+{
+    for (const auto& [t, n] : kTypeNames)
+        if (name == n)
+            return t;
+    return std::nullopt;
+}
+
+bool fits(UserDefaults::Type type, const Json& value)
+{
+    switch (type) {
+    case UserDefaults::Type::boolean: return value.is_boolean();
+    case UserDefaults::Type::integer: return value.is_number_integer();
+    case UserDefaults::Type::real: return value.is_number();
+    case UserDefaults::Type::string:
+    case UserDefaults::Type::data: return value.is_string();
+    case UserDefaults::Type::array: return value.is_array();
+    case UserDefaults::Type::dictionary: return value.is_object();
+    }
+    return false;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(QString filePath, QObject* parent) : QObject(parent), m_filePath(std::move(filePath))
+{
+    load();
+}
+
+QString UserDefaults::standardFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Cantomelle/defaults.json");
+}
+
+void UserDefaults::load()
+{
+    auto bytes = readFileBounded(m_filePath, kMaxFileBytes);
+    if (!bytes.ok()) {
+        m_readable = bytes.error().kind == FileError::Kind::notFound;
+        if (!m_readable)
+            qWarning("User defaults unreadable path=%s", qPrintable(m_filePath));
+        return;
+    }
+    auto parsed = parseJson(*bytes);
+    if (!parsed.ok() || !parsed->is_object()) {
+        m_readable = false;
+        qWarning("User defaults damaged path=%s", qPrintable(m_filePath));
+        return;
+    }
+    for (auto it = parsed->begin(); it != parsed->end(); ++it) {
+        const Json& entry = it.value();
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("value"))
+            continue;
+        const auto type = typeNamed(entry["type"].get<std::string>());
+        if (!type || !fits(*type, entry["value"]))
+            continue;
+        m_entries.insert_or_assign(toQString(it.key()), Entry{*type, entry["value"]});
+    }
+}
+
+void UserDefaults::save()
+{
+    if (!m_readable)
+        return;
+    Json root = Json::object();
+    for (const auto& [key, entry] : m_entries)
+        root[key.toStdString()] = Json{{"type", nameOf(entry.type)}, {"value", entry.value}};
+    auto bytes = JsonWriter::write(root, {.sortedKeys = true, .escapeSlashes = false, .pretty = true});
+    if (!bytes.ok())
+        return;
+    if (auto written = writeFileAtomically(m_filePath, *bytes); !written.ok())
+        qWarning("User defaults not saved error=%s", qPrintable(written.error().message()));
+}
+
+bool UserDefaults::contains(const QString& key) const
+{
+    return m_entries.count(key) > 0;
+}
+
+std::optional<UserDefaults::Type> UserDefaults::typeOf(const QString& key) const
+{
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return std::nullopt;
+    return it->second.type;
+}
+
+template <class T, class Convert>
+DefaultsValue<T> UserDefaults::read(const QString& key, Type type, Convert convert) const
+{
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return {};
+    const bool numeric = type == Type::real && it->second.type == Type::integer;
+    if (it->second.type != type && !numeric)
+        return {std::nullopt, true};
+    return {convert(it->second.value), false};
+}
+
+DefaultsValue<bool> UserDefaults::boolean(const QString& key) const
+{
+    return read<bool>(key, Type::boolean, [](const Json& v) { return v.get<bool>(); });
+}
+
+DefaultsValue<qint64> UserDefaults::integer(const QString& key) const
+{
+    return read<qint64>(key, Type::integer, [](const Json& v) { return v.get<qint64>(); });
+}
+
+DefaultsValue<double> UserDefaults::real(const QString& key) const
+{
+    return read<double>(key, Type::real, [](const Json& v) { return v.get<double>(); });
+}
+
+DefaultsValue<QString> UserDefaults::string(const QString& key) const
+{
+    return read<QString>(key, Type::string, [](const Json& v) { return toQString(v.get<std::string>()); });
+}
+
+DefaultsValue<QByteArray> UserDefaults::data(const QString& key) const
+{
+    return read<QByteArray>(key, Type::data, [](const Json& v) {
+        return QByteArray::fromBase64(QByteArray::fromStdString(v.get<std::string>()));
+    });
+}
+
+DefaultsValue<Json> UserDefaults::array(const QString& key) const
+{
+    return read<Json>(key, Type::array, [](const Json& v) { return v; });
+}
+
+DefaultsValue<Json> UserDefaults::dictionary(const QString& key) const
+{
+    return read<Json>(key, Type::dictionary, [](const Json& v) { return v; });
+}
+
+void UserDefaults::store(const QString& key, Type type, Json value)
+{
+    m_entries.insert_or_assign(key, Entry{type, std::move(value)});
+    save();
+    Q_EMIT changed(key);
+}
+
+void UserDefaults::setBoolean(const QString& key, bool value) { store(key, Type::boolean, value); }
+void UserDefaults::setInteger(const QString& key, qint64 value) { store(key, Type::integer, value); }
+void UserDefaults::setReal(const QString& key, double value)
+{
+    // Non-finite numbers have no JSON form; they are not kept.
+    if (std::isfinite(value))
+        store(key, Type::real, value);
+}
+void UserDefaults::setString(const QString& key, const QString& value) { store(key, Type::string, toJson(value)); }
+void UserDefaults::setData(const QString& key, const QByteArray& value)
+{
+    store(key, Type::data, value.toBase64().toStdString());
+}
+void UserDefaults::setArray(const QString& key, const Json& value)
+{
+    store(key, Type::array, value.is_array() ? value : Json::array());
+}
+void UserDefaults::setDictionary(const QString& key, const Json& value)
+{
+    store(key, Type::dictionary, value.is_object() ? value : Json::object());
+}
+
+void UserDefaults::remove(const QString& key)
+{
+    if (m_entries.erase(key) == 0)
+        return;
+    save();
+    Q_EMIT changed(key);
+}
+
+} // namespace cantomelle

@@ -1,0 +1,99 @@
+#include "runtime/AtomicFile.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace cantomelle;
+
+namespace {
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Makes writes past `bytes` fail with EFBIG for the scope, the way a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST(AtomicFileTest, WritesAPrivateFileAndCreatesPrivateFolders)
+{
+    test::TemporaryFolder folder;
+    const QString path = folder.file(QStringLiteral("a/b/library.json"));
+    ASSERT_TRUE(writeFileAtomically(path, "one").ok());
+    ASSERT_TRUE(writeFileAtomically(path, "two").ok());
+    EXPECT_EQ(contentsOf(path), QByteArray("two"));
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(folder.file(QStringLiteral("a/b"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(QDir(folder.file(QStringLiteral("a/b"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(AtomicFileTest, AFailedWriteLeavesTheOldFileIntactAndNoTemporaryFile)
+{
+    test::TemporaryFolder folder;
+    const QString path = folder.file(QStringLiteral("library.json"));
+    ASSERT_TRUE(writeFileAtomically(path, "old contents").ok());
+
+    Result<void, FileError> written;
+    {
+        FileSizeLimit limit(1024);
+        written = writeFileAtomically(path, QByteArray(64 * 1024, 'x'));
+    }
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().kind, FileError::Kind::writeFailed);
+    EXPECT_FALSE(written.error().message().isEmpty());
+    EXPECT_EQ(contentsOf(path), QByteArray("old contents"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("library.json")});
+}
+
+TEST(AtomicFileTest, BoundedReadChecksTheSizeFirst)
+{
+    test::TemporaryFolder folder;
+    const QString path = folder.file(QStringLiteral("side"));
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray(100, 'a')).ok());
+
+    EXPECT_EQ(readFileBounded(path, 100)->size(), 100);
+    auto tooLarge = readFileBounded(path, 99);
+    ASSERT_FALSE(tooLarge.ok());
+    EXPECT_EQ(tooLarge.error().kind, FileError::Kind::tooLarge);
+
+    auto missing = readFileBounded(folder.file(QStringLiteral("missing")), 100);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().kind, FileError::Kind::notFound);
+
+    auto folderRead = readFileBounded(folder.path(), 100);
+    ASSERT_FALSE(folderRead.ok());
+    EXPECT_EQ(folderRead.error().kind, FileError::Kind::readFailed);
+}
+
+} // namespace

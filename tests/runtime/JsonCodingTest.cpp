@@ -1,0 +1,90 @@
+#include "runtime/JsonCoding.h"
+
+#include <gtest/gtest.h>
+
+using namespace cantomelle;
+
+namespace {
+
+Json parsed(const char* text)
+{
+    return Json::parse(text);
+}
+
+struct Record {
+    QUuid id;
+    QString text;
+    std::optional<qint64> count;
+};
+
+Record decodeRecord(const Json& v)
+{
+    JsonObjectReader r(v);
+    return {r.uuid("id"), r.string("text"), r.optionalInteger("count")};
+}
+
+TEST(JsonCodingTest, UuidsAreWrittenUpperCaseAndReadInEitherCaseOnly)
+{
+    const auto id = parseUuid(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
+    ASSERT_TRUE(id);
+    EXPECT_EQ(uuidString(*id), QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"));
+    EXPECT_EQ(parseUuid(QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E")), id);
+    for (const char* bad : {"{0f8fad5b-d9cb-469f-a165-70867728950e}", "0f8fad5bd9cb469fa16570867728950e",
+                            "0f8fad5b-d9cb-469f-a165-70867728950", "0f8fad5b-d9cb-469f-a165-70867728950g", ""})
+        EXPECT_FALSE(parseUuid(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(JsonCodingTest, OptionalKeysAreAbsentWhenMissingOrNull)
+{
+    auto a = decodeRecord(parsed(R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"hi","count":null,"extra":1})"));
+    EXPECT_FALSE(a.count);
+    Json out = {{"id", toJson(a.id)}};
+    putOptional(out, "count", a.count);
+    EXPECT_FALSE(out.contains("count"));
+}
+
+struct Refusal {
+    const char* name;
+    const char* document;
+    JsonDecodingError::Kind kind;
+    const char* key;
+};
+
+class JsonCodingRefusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(JsonCodingRefusals, FailWithAnErrorThatNamesTheKey)
+{
+    const Refusal& c = GetParam();
+    try {
+        Json doc = parsed(c.document);
+        JsonObjectReader r(doc);
+        r.list<Record>("items", decodeRecord);
+        FAIL() << "decoded";
+    } catch (const JsonDecodingError& e) {
+        EXPECT_EQ(e.kind(), c.kind);
+        EXPECT_EQ(e.key().toStdString(), c.key);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonCodingRefusals,
+    ::testing::Values(
+        Refusal{"missingRequired", R"({"items":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E"}]})",
+                JsonDecodingError::Kind::missingKey, "items[0].text"},
+        Refusal{"nullRequired", R"({"items":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":null}]})",
+                JsonDecodingError::Kind::missingKey, "items[0].text"},
+        Refusal{"wrongType", R"({"items":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":5}]})",
+                JsonDecodingError::Kind::wrongType, "items[0].text"},
+        Refusal{"optionalOfWrongType",
+                R"({"items":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"a","count":"3"}]})",
+                JsonDecodingError::Kind::wrongType, "items[0].count"},
+        Refusal{"fractionalInteger",
+                R"({"items":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"a","count":1.5}]})",
+                JsonDecodingError::Kind::invalidValue, "items[0].count"},
+        Refusal{"badUuid", R"({"items":[{"id":"not-a-uuid","text":"a"}]})", JsonDecodingError::Kind::invalidValue,
+                "items[0].id"},
+        Refusal{"notAList", R"({"items":{}})", JsonDecodingError::Kind::wrongType, "items"},
+        Refusal{"elementNotAnObject", R"({"items":[3]})", JsonDecodingError::Kind::wrongType, "items[0]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

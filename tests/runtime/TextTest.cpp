@@ -1,0 +1,38 @@
+#include "runtime/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace cantomelle;
+
+namespace {
+
+TEST(TextTest, CanonicallyEquivalentTextIsEqual)
+{
+    const QString composed = QStringLiteral("caf\u00E9");
+    const QString decomposed = QStringLiteral("cafe\u0301");
+    EXPECT_NE(composed, decomposed);
+    EXPECT_TRUE(textEquals(composed, decomposed));
+    EXPECT_FALSE(textEquals(composed, QStringLiteral("cafe")));
+}
+
+TEST(TextTest, LengthsInBytesGraphemesAndUnits)
+{
+    const QString text = QStringLiteral("a😀e\u0301b👍🏽");
+    EXPECT_EQ(text.size(), 10);
+    EXPECT_EQ(utf8Length(text), qsizetype(text.toUtf8().size()));
+    EXPECT_EQ(graphemeCount(text), 5);
+    EXPECT_EQ(graphemeCount(u""), 0);
+}
+
+TEST(TextTest, FoldingIgnoresCaseAndDiacritics)
+{
+    EXPECT_EQ(foldCaseAndDiacritics(QStringLiteral("Crème BRÛLÉE")), QStringLiteral("creme brulee"));
+}
+
+TEST(TextTest, PrefixNeverSplitsASurrogatePair)
+{
+    EXPECT_EQ(prefixUtf16(QStringLiteral("ab😀c"), 3), QStringLiteral("ab"));
+    EXPECT_EQ(prefixUtf16(QStringLiteral("ab😀c"), 4), QStringLiteral("ab😀"));
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QEventLoop>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+namespace cantomelle::test {
+
+// Runs the main event loop until nothing posted is left to run; never waits for time to pass.
+void runUntilIdle();
+
+// Runs a nested event loop until `task` ends (for work on real worker threads) and gives
+// its value or rethrows what it threw.
+template <class T>
+T waitFor(QCoro::Task<T>& task)
+{
+    using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    QEventLoop loop;
+    std::optional<Stored> result;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = [](QCoro::Task<T>& t, std::optional<Stored>& r, std::exception_ptr& e, bool& d,
+                     QEventLoop& l) -> QCoro::Task<void> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await t;
+                r.emplace();
+            } else {
+                r.emplace(co_await t);
+            }
+        } catch (...) {
+            e = std::current_exception();
+        }
+        d = true;
+        l.quit();
+    }(task, result, error, done, loop);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
+
+template <class T>
+T waitFor(QCoro::Task<T>&& task)
+{
+    return waitFor(task);
+}
+
+} // namespace cantomelle::test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "runtime/UserDefaults.h"
+#include "support/EventLoop.h"
+#include "support/ManualClock.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace cantomelle::test {
+
+// Installs a manual clock for the test's lifetime.
+class ManualClockTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_previous = Clock::install(&clock); }
+    void TearDown() override
+    {
+        runUntilIdle();
+        Clock::install(m_previous);
+    }
+
+    ManualClock clock;
+
+private:
+    Clock* m_previous = nullptr;
+};
+
+// A fresh private folder, removed with everything in it at the end.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// UserDefaults over a file in its own temporary folder.
+class TemporaryUserDefaults {
+public:
+    TemporaryUserDefaults() : m_defaults(std::make_unique<UserDefaults>(m_folder.file(QStringLiteral("defaults.json")))) {}
+    UserDefaults& operator*() { return *m_defaults; }
+    UserDefaults* operator->() { return m_defaults.get(); }
+    UserDefaults* get() { return m_defaults.get(); }
+    QString filePath() const { return m_folder.file(QStringLiteral("defaults.json")); }
+    // A second instance over the same file, as after a restart.
+    std::unique_ptr<UserDefaults> reopened() const { return std::make_unique<UserDefaults>(filePath()); }
+
+private:
+    TemporaryFolder m_folder;
+    std::unique_ptr<UserDefaults> m_defaults;
+};
+
+} // namespace cantomelle::test

@@ -1,0 +1,42 @@
+#include "support/ManualClock.h"
+
+#include "support/EventLoop.h"
+
+namespace cantomelle::test {
+
+Clock::WakeId ManualClock::scheduleWake(Seconds deadline, std::function<void()> wake)
+{
+    const WakeId id = m_nextId++;
+    m_wakes.emplace(std::make_pair(deadline, id), std::move(wake));
+    return id;
+}
+
+void ManualClock::cancelWake(WakeId id)
+{
+    for (auto it = m_wakes.begin(); it != m_wakes.end(); ++it) {
+        if (it->first.second == id) {
+            m_wakes.erase(it);
+            return;
+        }
+    }
+}
+
+void ManualClock::advance(Seconds duration)
+{
+    const Seconds target = m_now + duration;
+    runUntilIdle();
+    while (!m_wakes.empty() && m_wakes.begin()->first.first <= target) {
+        auto node = m_wakes.extract(m_wakes.begin());
+        if (node.key().first > m_now) {
+            m_date += (node.key().first - m_now).count();
+            m_now = node.key().first;
+        }
+        node.mapped()();
+        runUntilIdle();
+    }
+    m_date += (target - m_now).count();
+    m_now = target;
+    runUntilIdle();
+}
+
+} // namespace cantomelle::test

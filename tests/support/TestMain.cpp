@@ -1,0 +1,19 @@
+#include "support/Warnings.h"
+
+#ifdef CANTOMELLE_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+#include <gmock/gmock.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+    TestApplication app(argc, argv);
+    cantomelle::test::installWarningHandler();
+    return RUN_ALL_TESTS();
+}
