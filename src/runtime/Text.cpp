@@ -33,13 +33,34 @@ qsizetype utf8Length(QStringView text)
     return bytes;
 }
 
+namespace {
+
+// One iterator per thread: making one costs far more than a short text's walk.
+icu::BreakIterator* characterBreaks()
+{
+    thread_local const std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_FAILURE(status) ? nullptr : std::move(it);
+    }();
+    return iterator.get();
+}
+
+// Between two ASCII units there is always a character break, except inside CR LF.
+bool asciiBreakBetween(char16_t before, char16_t after)
+{
+    return before < 0x80 && after < 0x80 && !(before == u'\r' && after == u'\n');
+}
+
+} // namespace
+
 qsizetype graphemeCount(QStringView text)
 {
     if (text.isEmpty())
         return 0;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status))
+    icu::BreakIterator* it = characterBreaks();
+    if (!it)
         return text.size();
     const icu::UnicodeString input(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
     it->setText(input);
@@ -47,6 +68,37 @@ qsizetype graphemeCount(QStringView text)
     for (int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next())
         ++count;
     return count;
+}
+
+qsizetype firstGraphemeLength(QStringView text)
+{
+    if (text.size() <= 1)
+        return text.size();
+    if (asciiBreakBetween(text[0].unicode(), text[1].unicode()))
+        return 1;
+    icu::BreakIterator* it = characterBreaks();
+    if (!it)
+        return 1;
+    const icu::UnicodeString input(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+    it->setText(input);
+    const int32_t end = it->following(0);
+    return end == icu::BreakIterator::DONE ? text.size() : end;
+}
+
+qsizetype lastGraphemeLength(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n <= 1)
+        return n;
+    if (asciiBreakBetween(text[n - 2].unicode(), text[n - 1].unicode()))
+        return 1;
+    icu::BreakIterator* it = characterBreaks();
+    if (!it)
+        return 1;
+    const icu::UnicodeString input(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(n));
+    it->setText(input);
+    const int32_t start = it->preceding(int32_t(n));
+    return start == icu::BreakIterator::DONE ? n : n - start;
 }
 
 QString foldCaseAndDiacritics(const QString& text)

@@ -13,6 +13,10 @@ qsizetype utf8Length(QStringView text);
 // User-perceived characters (extended grapheme clusters).
 qsizetype graphemeCount(QStringView text);
 
+// UTF-16 length of the first or the last user-perceived character; 0 for an empty text.
+qsizetype firstGraphemeLength(QStringView text);
+qsizetype lastGraphemeLength(QStringView text);
+
 // Case- and diacritic-insensitive form, as the POSIX English locale folds text.
 QString foldCaseAndDiacritics(const QString& text);
 

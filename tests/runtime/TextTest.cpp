@@ -24,6 +24,20 @@ TEST(TextTest, LengthsInBytesGraphemesAndUnits)
     EXPECT_EQ(graphemeCount(u""), 0);
 }
 
+TEST(TextTest, FirstAndLastCharacterSpanWholeClusters)
+{
+    EXPECT_EQ(firstGraphemeLength(u""), 0);
+    EXPECT_EQ(lastGraphemeLength(u""), 0);
+    EXPECT_EQ(firstGraphemeLength(u"ab"), 1);
+    EXPECT_EQ(firstGraphemeLength(u"\r\nx"), 2) << "CR LF is one character";
+    EXPECT_EQ(lastGraphemeLength(u"x\r\n"), 2);
+    EXPECT_EQ(firstGraphemeLength(QStringLiteral("e\u0301t")), 2);
+    EXPECT_EQ(lastGraphemeLength(QStringLiteral("ok 👍🏽")), 4);
+    EXPECT_EQ(firstGraphemeLength(QStringLiteral("👨‍👩‍👧 hi")), 8);
+    EXPECT_EQ(lastGraphemeLength(QStringLiteral("flag 🇫🇷")), 4);
+    EXPECT_EQ(lastGraphemeLength(u"."), 1);
+}
+
 TEST(TextTest, FoldingIgnoresCaseAndDiacritics)
 {
     EXPECT_EQ(foldCaseAndDiacritics(QStringLiteral("Crème BRÛLÉE")), QStringLiteral("creme brulee"));
