@@ -107,7 +107,8 @@ Result<void, FileError> writeFileAtomically(const QString& path, const QByteArra
 
 Result<QByteArray, FileError> readFileBounded(const QString& path, qint64 maxBytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a named pipe in the file's place is refused instead of hanging.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return failure(errorFor(errno == ENOENT ? FileError::Kind::notFound : FileError::Kind::readFailed, path));
     struct stat st {};

@@ -94,6 +94,12 @@ TEST(AtomicFileTest, BoundedReadChecksTheSizeFirst)
     auto folderRead = readFileBounded(folder.path(), 100);
     ASSERT_FALSE(folderRead.ok());
     EXPECT_EQ(folderRead.error().kind, FileError::Kind::readFailed);
+
+    const QString pipe = folder.file(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    auto pipeRead = readFileBounded(pipe, 100);
+    ASSERT_FALSE(pipeRead.ok()) << "a named pipe is not read (and does not block)";
+    EXPECT_EQ(pipeRead.error().kind, FileError::Kind::readFailed);
 }
 
 } // namespace
