@@ -1,0 +1,19 @@
+#pragma once
+
+#include "cleanup/RawValueEnum.h"
+
+namespace cantomelle {
+
+// The tone asked for the destination; the raw values travel in the backend's requests.
+enum class WritingTone { preserve, casual, professional };
+
+template <>
+struct RawValueCases<WritingTone> {
+    static constexpr std::array<RawValueCase<WritingTone>, 3> cases{{
+        {WritingTone::preserve, u"preserve"},
+        {WritingTone::casual, u"casual"},
+        {WritingTone::professional, u"professional"},
+    }};
+};
+
+} // namespace cantomelle
