@@ -1,5 +1,7 @@
 #include "runtime/AtomicFile.h"
 
+#include "runtime/FileDescriptor.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -16,21 +18,6 @@ namespace {
 FileError errorFor(FileError::Kind kind, const QString& path, int code = errno)
 {
     return FileError{kind, path, code};
-}
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, std::size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 bool syncFolder(const QByteArray& folder)
@@ -88,7 +75,7 @@ Result<void, FileError> writeFileAtomically(const QString& path, const QByteArra
         ::unlink(temporary.constData());
         return failure(errorFor(FileError::Kind::writeFailed, path, code));
     };
-    if (::fchmod(fd, options.fileMode) != 0 || !writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
+    if (::fchmod(fd, options.fileMode) != 0 || !writeAllBytes(fd, bytes) || ::fsync(fd) != 0)
         return abandon(errno);
     if (::close(fd) != 0) {
         const int code = errno;

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace cantomelle;
@@ -19,28 +17,6 @@ QByteArray contentsOf(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Makes writes past `bytes` fail with EFBIG for the scope, the way a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 TEST(AtomicFileTest, WritesAPrivateFileAndCreatesPrivateFolders)
 {
@@ -66,7 +42,7 @@ TEST(AtomicFileTest, AFailedWriteLeavesTheOldFileIntactAndNoTemporaryFile)
 
     Result<void, FileError> written;
     {
-        FileSizeLimit limit(1024);
+        test::FileSizeLimit limit(1024);
         written = writeFileAtomically(path, QByteArray(64 * 1024, 'x'));
     }
     ASSERT_FALSE(written.ok());

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace cantomelle::test {
 
 // Installs a manual clock for the test's lifetime.
@@ -37,6 +39,35 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Makes writes past `bytes` fail with EFBIG for the scope, the way a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// Tells whether a file was replaced (renamed over, or removed) since the watch began. The
+// watch keeps the original open, so its inode cannot be reused by the replacement.
+class FileReplacementWatch {
+public:
+    explicit FileReplacementWatch(const QString& path);
+    ~FileReplacementWatch();
+    FileReplacementWatch(const FileReplacementWatch&) = delete;
+    FileReplacementWatch& operator=(const FileReplacementWatch&) = delete;
+
+    bool replaced() const;
+
+private:
+    QString m_path;
+    int m_fd = -1;
 };
 
 // UserDefaults over a file in its own temporary folder.
