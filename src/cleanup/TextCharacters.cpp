@@ -19,12 +19,42 @@ bool isCapitalLetter(QStringView character)
     return text.toUpper() == text && text.toLower() != text;
 }
 
+bool containsCapitalLetter(QStringView text)
+{
+    qsizetype position = 0;
+    while (position < text.size()) {
+        const qsizetype length = firstGraphemeLength(text.mid(position));
+        if (isCapitalLetter(text.mid(position, length)))
+            return true;
+        position += length;
+    }
+    return false;
+}
+
 bool isLineBreak(QStringView character)
 {
     if (character.isEmpty())
         return false;
     const char16_t c = character.front().unicode();
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool containsLineBreak(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isLineBreak(text.mid(i, 1)))
+            return true;
+    }
+    return false;
+}
+
+bool isSpacesAndTabs(QStringView text)
+{
+    for (QChar c : text) {
+        if (c != u' ' && c != u'\t')
+            return false;
+    }
+    return true;
 }
 
 bool isHorizontalWhitespace(QChar c)

@@ -12,8 +12,17 @@ namespace cantomelle {
 // equals its own uppercase form.
 bool isCapitalLetter(QStringView character);
 
+// Some character of the text is a capital letter.
+bool containsCapitalLetter(QStringView text);
+
 // Its first code point is U+000A to U+000D, U+0085, U+2028 or U+2029.
 bool isLineBreak(QStringView character);
+
+// Some character of the text is a line break.
+bool containsLineBreak(QStringView text);
+
+// Nothing but spaces (U+0020) and tabs; true for an empty text.
+bool isSpacesAndTabs(QStringView text);
 
 // A space separator or a tab: white space that is no line break.
 bool isHorizontalWhitespace(QChar c);
