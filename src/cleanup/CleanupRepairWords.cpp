@@ -55,7 +55,9 @@ std::vector<TextRange> protectedSpans(const QString& text)
 {
     std::vector<TextRange> spans;
     appendMatchRanges(protectedSpanPattern(), text, spans);
-    appendMatchRanges(emailAddressPattern(), text, spans);
+    // Every address holds an at sign; without one the costly scan finds nothing.
+    if (text.contains(u'@'))
+        appendMatchRanges(emailAddressPattern(), text, spans);
     return spans;
 }
 

@@ -32,6 +32,101 @@ bool touchesAny(TextRange range, const std::vector<TextRange>& spans)
     return false;
 }
 
+// One discourse repair: the discourse word, its follower's new form and the joint that
+// takes the place of the full stop and blanks between them.
+struct DiscourseRepair {
+    qsizetype index = 0;
+    QString follower;
+    QString joint;
+};
+
+// `spans` holds the text's protected spans once they were needed.
+std::optional<DiscourseRepair> findDiscourseRepair(const QString& text, const Words& all, qsizetype start,
+                                                   SpokenWords& spoken, std::optional<std::vector<TextRange>>& spans)
+{
+    if (all.size() < 2)
+        return std::nullopt;
+    for (qsizetype i = std::max<qsizetype>(start, 0); i + 1 < all.size(); ++i) {
+        const Word& word = all[i];
+        if (!discourseWords().contains(word.key))
+            continue;
+        const QStringView before = i > 0 ? gapBetween(text, all[i - 1], word) : QStringView(text).first(word.range.start);
+        const bool opensSentence = i > 0 ? gapEndsSentence(before) : isSpacesAndTabs(before);
+        if (!opensSentence || before.contains(u'?'))
+            continue;
+        const Word& follower = all[i + 1];
+        if (!isFullStopThenBlanks(gapBetween(text, word, follower)))
+            continue;
+        const TextRange joined{word.range.start, follower.range.end() - word.range.start};
+        const TextRange gapAfter{word.range.end(), follower.range.start - word.range.end()};
+        if (!spans)
+            spans = protectedSpans(text);
+        if (intersectsAny(joined, *spans) || touchesAny(gapAfter, *spans))
+            continue;
+        const std::optional<QString> repaired =
+            repairedFollower(follower, adjacentWord(all, i + 1, 1, text), isInNameRun(all, i + 1, text),
+                             [&spoken, &all, i] { return spoken.spokenText(i + 1, all); });
+        if (!repaired)
+            continue;
+        const bool plainJoin = word.key == u"and" || word.key == u"but";
+        return DiscourseRepair{i, *repaired, plainJoin ? u" "_s : u", "_s};
+    }
+    return std::nullopt;
+}
+
+QString applied(const QString& text, const Words& all, const DiscourseRepair& repair)
+{
+    const Word& word = all[repair.index];
+    const Word& follower = all[repair.index + 1];
+    QString result = text;
+    result.replace(follower.range.start, follower.range.length, repair.follower);
+    result.replace(word.range.end(), follower.range.start - word.range.end(), repair.joint);
+    return result;
+}
+
+// A repair changes the text only from the discourse word's end to its follower's end.
+// Everything after moves by the same shift; the follower by the joint's alone.
+struct RepairShift {
+    qsizetype joint = 0;
+    qsizetype total = 0;
+    qsizetype end = 0; // the follower's end before the repair
+};
+
+RepairShift shiftOf(const Words& all, const DiscourseRepair& repair)
+{
+    const Word& word = all[repair.index];
+    const Word& follower = all[repair.index + 1];
+    const qsizetype joint = repair.joint.size() - (follower.range.start - word.range.end());
+    return {joint, joint + repair.follower.size() - follower.range.length, follower.range.end()};
+}
+
+// The words of the repaired text without scanning it again. The joint ends in a space and
+// the text around the follower is unchanged, so the words stay as they were, shifted,
+// as long as the new follower is one whole word by itself.
+std::optional<Words> wordsAfter(const Words& all, const DiscourseRepair& repair, const RepairShift& shift)
+{
+    const Words follower = words(repair.follower);
+    if (follower.size() != 1 || follower.front().range.length != repair.follower.size())
+        return std::nullopt;
+    Words result = all;
+    Word& moved = result[repair.index + 1];
+    moved = Word{{moved.range.start + shift.joint, repair.follower.size()}, repair.follower, follower.front().key};
+    for (qsizetype k = repair.index + 2; k < result.size(); ++k)
+        result[k].range.start += shift.total;
+    return result;
+}
+
+// No span touches the changed stretch, and no protected-span pattern can begin, end or
+// tell apart what changed there (a full stop, blanks, the case of one letter), so the
+// spans after it only move.
+void shiftSpans(std::vector<TextRange>& spans, const RepairShift& shift)
+{
+    for (TextRange& span : spans) {
+        if (span.start >= shift.end)
+            span.start += shift.total;
+    }
+}
+
 } // namespace
 
 SpokenWords::SpokenWords(const QString& spokenTranscript) : m_said(words(spokenTranscript)) {}
@@ -63,14 +158,22 @@ RepairedWords repairWords(const QString& text, CleanupStyle style, const QString
     if (style == CleanupStyle::unchanged || utf8Length(text) > kMaximumBytes)
         return {text, 0};
     QString repaired = repairGreetingPeriod(text, style);
+    // Each step rescans from its start index; words and spans are carried over.
+    Words current = words(repaired);
+    std::optional<std::vector<TextRange>> spans;
     SpokenWords spoken(spokenTranscript);
     qsizetype start = 0;
     for (int call = 0; call < kMaximumDiscourseRepairs; ++call) {
-        const auto step = repairDiscoursePeriod(repaired, start, spoken);
-        if (!step)
+        const std::optional<DiscourseRepair> repair = findDiscourseRepair(repaired, current, start, spoken, spans);
+        if (!repair)
             break;
-        repaired = step->first;
-        start = step->second + 1;
+        const RepairShift shift = shiftOf(current, *repair);
+        repaired = applied(repaired, current, *repair);
+        std::optional<Words> shifted = wordsAfter(current, *repair, shift);
+        current = shifted ? std::move(*shifted) : words(repaired);
+        if (spans)
+            shiftSpans(*spans, shift);
+        start = repair->index + 1;
     }
     return {repaired, spoken.alignments()};
 }
@@ -107,36 +210,11 @@ std::optional<std::pair<QString, qsizetype>> repairDiscoursePeriod(const QString
                                                                    SpokenWords& spoken)
 {
     const Words all = words(text);
-    if (all.size() < 2)
+    std::optional<std::vector<TextRange>> spans;
+    const std::optional<DiscourseRepair> repair = findDiscourseRepair(text, all, start, spoken, spans);
+    if (!repair)
         return std::nullopt;
-    const std::vector<TextRange> spans = protectedSpans(text);
-    for (qsizetype i = std::max<qsizetype>(start, 0); i + 1 < all.size(); ++i) {
-        const Word& word = all[i];
-        if (!discourseWords().contains(word.key))
-            continue;
-        const QStringView before = i > 0 ? gapBetween(text, all[i - 1], word) : QStringView(text).first(word.range.start);
-        const bool opensSentence = i > 0 ? gapEndsSentence(before) : isSpacesAndTabs(before);
-        if (!opensSentence || before.contains(u'?'))
-            continue;
-        const Word& follower = all[i + 1];
-        const TextRange gapAfter{word.range.end(), follower.range.start - word.range.end()};
-        if (!isFullStopThenBlanks(gapBetween(text, word, follower)))
-            continue;
-        const TextRange joined{word.range.start, follower.range.end() - word.range.start};
-        if (intersectsAny(joined, spans) || touchesAny(gapAfter, spans))
-            continue;
-        const std::optional<QString> repaired =
-            repairedFollower(follower, adjacentWord(all, i + 1, 1, text), isInNameRun(all, i + 1, text),
-                             [&spoken, &all, i] { return spoken.spokenText(i + 1, all); });
-        if (!repaired)
-            continue;
-        QString result = text;
-        result.replace(follower.range.start, follower.range.length, *repaired);
-        const bool plainJoin = word.key == u"and" || word.key == u"but";
-        result.replace(gapAfter.start, gapAfter.length, plainJoin ? u" "_s : u", "_s);
-        return std::pair{result, i};
-    }
-    return std::nullopt;
+    return std::pair{applied(text, all, *repair), repair->index};
 }
 
 std::optional<QString> repairedFollower(const Word& word, const std::optional<Word>& next, bool inRun,

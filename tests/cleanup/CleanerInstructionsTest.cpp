@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include "TextPrinter.h"
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "TextPrinter.h"
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;

@@ -1,5 +1,7 @@
 #include "cleanup/CleanupWordSets.h"
 
+#include "TextPrinter.h"
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;

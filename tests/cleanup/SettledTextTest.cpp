@@ -1,6 +1,8 @@
 #include "cleanup/Abbreviations.h"
 #include "cleanup/SettledText.h"
 
+#include "TextPrinter.h"
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "TextPrinter.h"
+
 #include <ostream>
 
 namespace cantomelle::test {

@@ -96,6 +96,28 @@ TEST(WordRepairTest, AtMostFiftyDiscourseRepairs)
     EXPECT_TRUE(repaired.endsWith(QStringLiteral("So. We went.")));
 }
 
+// repairWords carries words and spans from step to step; a fresh scan at every step must
+// give the same text.
+TEST(WordRepairTest, CarriedOverStepsMatchFreshScans)
+{
+    const QString spoken = QStringLiteral(
+        "so we went to the place okay sarah said hi well a few at ann@b.com and then www.x.com so now Tom but "
+        "we left yeah the end");
+    const QString text = QStringLiteral(
+        "So. We went to “the place”. Okay. Sarah said \"hi\". Well. A few at ann@b.com. And. Then www.x.com. So. "
+        "Now. Tom. But. We left 👋. Yeah. The end");
+    SpokenWords spokenWords(spoken);
+    QString fresh = text;
+    qsizetype start = 0;
+    while (const auto step = repairDiscoursePeriod(fresh, start, spokenWords)) {
+        fresh = step->first;
+        start = step->second + 1;
+    }
+    EXPECT_EQ(repairWords(text, CleanupStyle::light, spoken).text, fresh);
+    EXPECT_EQ(fresh, QStringLiteral("So, we went to “the place”. Okay, sarah said \"hi\". Well, a few at ann@b.com. "
+                                    "And then www.x.com. So, now. Tom. But we left 👋. Yeah, the end"));
+}
+
 TEST(WordRepairTest, SizeLimitInUtf8Bytes)
 {
     const QString atLimit = test::paddedToBytes(QStringLiteral("So. We went"), 5000);
