@@ -25,9 +25,16 @@ const Regex& hesitationProtectedPattern()
     return pattern;
 }
 
-bool isPunctuationMark(QChar c)
+// Marks that a text loses at its start once a leading sound is gone.
+bool isLeadingMark(QChar c)
 {
     return QStringView(u".,;:!?").contains(c);
+}
+
+// Punctuation that takes no blank before it.
+bool isClosingPunctuation(QChar c)
+{
+    return QStringView(u".,;:!?)]}").contains(c);
 }
 
 // The stretches to delete: touching sounds form one run, and a run followed by
@@ -43,7 +50,7 @@ std::vector<TextRange> deletionRuns(QStringView text, const std::vector<TextRang
     }
     qsizetype previousEnd = 0;
     for (TextRange& run : runs) {
-        if (run.end() < text.size() && isPunctuationMark(text[run.end()])) {
+        if (run.end() < text.size() && isClosingPunctuation(text[run.end()])) {
             while (run.start > previousEnd && (text[run.start - 1] == u' ' || text[run.start - 1] == u'\t')) {
                 --run.start;
                 ++run.length;
@@ -56,7 +63,7 @@ std::vector<TextRange> deletionRuns(QStringView text, const std::vector<TextRang
 
 QString withoutLeadingPunctuationAndSpaces(QString text)
 {
-    while (!text.isEmpty() && firstGraphemeLength(text) == 1 && (isPunctuationMark(text[0]) || text[0] == u' '))
+    while (!text.isEmpty() && firstGraphemeLength(text) == 1 && (isLeadingMark(text[0]) || text[0] == u' '))
         text.remove(0, 1);
     return text;
 }
@@ -97,7 +104,7 @@ QString removeHesitationsInFragment(const QString& text)
     // before punctuation went with the blanks in front of it.
     const QString placed = removeHesitationSounds(u"x "_s + text);
     const bool placeholderKept =
-        placed.startsWith(u'x') && (placed.size() == 1 || placed[1] == u' ' || isPunctuationMark(placed[1]));
+        placed.startsWith(u'x') && (placed.size() == 1 || placed[1] == u' ' || isClosingPunctuation(placed[1]));
     if (!placeholderKept)
         return removeHesitationSounds(text);
     QString fragment = placed.mid(1).trimmed();

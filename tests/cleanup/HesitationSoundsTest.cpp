@@ -25,6 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{u"Thanks um.", u"Thanks."},
                       TextCase{u"Can you send it uh?", u"Can you send it?"},
                       TextCase{u"so um, um. Next", u"so. Next"},
+                      TextCase{u"(see the file uh) and [ask Sam um]", u"(see the file) and [ask Sam]"},
                       TextCase{u"We could uhm ; maybe", u"We could; maybe"},
                       TextCase{u"Ummm, okay. Erm, let's go", u"Okay. let's go"},
                       TextCase{u"uhh\twe need the, uh, Q3 numbers", u"We need the, Q3 numbers"},
@@ -75,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{u"so um we go", u"so we go"},
                       TextCase{u"and then um.", u"and then."},
                       TextCase{u"well, um, ok", u"well, ok"},
+                      TextCase{u"um) so", u") so"},
                       // Leading punctuation stays when the fragment did not begin with a sound.
                       TextCase{u". so um we go", u". so we go"},
                       TextCase{u", right", nullptr},
