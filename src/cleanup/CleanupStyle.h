@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <QStringView>
-
-#include <array>
-#include <optional>
+#include "cleanup/RawValueEnum.h"
 
 namespace cantomelle {
 
@@ -12,16 +8,16 @@ namespace cantomelle {
 // writing preference.
 enum class CleanupStyle { unchanged, light, email, message, social, notes };
 
-inline constexpr std::array<CleanupStyle, 6> allCleanupStyles = {
-    CleanupStyle::unchanged, CleanupStyle::light,  CleanupStyle::email,
-    CleanupStyle::message,   CleanupStyle::social, CleanupStyle::notes,
+template <>
+struct RawValueCases<CleanupStyle> {
+    static constexpr std::array<RawValueCase<CleanupStyle>, 6> cases{{
+        {CleanupStyle::unchanged, u"unchanged"},
+        {CleanupStyle::light, u"light"},
+        {CleanupStyle::email, u"email"},
+        {CleanupStyle::message, u"message"},
+        {CleanupStyle::social, u"social"},
+        {CleanupStyle::notes, u"notes"},
+    }};
 };
-
-QString rawValue(CleanupStyle style);
-
-// Only an exact, case-sensitive raw value makes a style.
-std::optional<CleanupStyle> cleanupStyleFromRawValue(QStringView raw);
-
-size_t qHash(CleanupStyle style, size_t seed = 0);
 
 } // namespace cantomelle

@@ -1,6 +1,7 @@
 #include "cleanup/DictationLayout.h"
 
 #include "cleanup/LayoutPatterns.h"
+#include "cleanup/TextCharacters.h"
 #include "runtime/Text.h"
 
 #include <QStringView>
@@ -16,12 +17,6 @@ char32_t firstScalarOfFirstCharacter(QStringView text)
 {
     const QStringView character = text.left(firstGraphemeLength(text));
     return character.isEmpty() ? 0 : character.toUcs4().first();
-}
-
-QString uppercasingFirstCharacter(const QString& text)
-{
-    const qsizetype length = firstGraphemeLength(text);
-    return text.left(length).toUpper() + text.mid(length);
 }
 
 qsizetype wordCount(QStringView text)
@@ -51,7 +46,7 @@ std::optional<QString> takeGreeting(QString& text)
     if (QChar::isLower(firstScalarOfFirstCharacter(text))) {
         const QStringView afterFirst = QStringView(text).mid(firstGraphemeLength(text));
         if (!QChar::isUpper(firstScalarOfFirstCharacter(afterFirst)))
-            text = uppercasingFirstCharacter(text);
+            text = withFirstCharacterUppercased(text);
     }
     return line;
 }
@@ -81,7 +76,7 @@ std::optional<QString> takeClosing(QString& text)
         text = text.left(thanks->range().start);
     }
     if (QChar::isLower(firstScalarOfFirstCharacter(phrase)))
-        phrase = uppercasingFirstCharacter(phrase);
+        phrase = withFirstCharacterUppercased(phrase);
     lines << phrase + (punctuation.isEmpty() ? QStringLiteral(",") : punctuation);
     for (std::size_t group : {std::size_t(3), std::size_t(4)}) {
         const QString part = signOff->captured(original, group);

@@ -36,7 +36,7 @@ TEST_F(CleanerInstructionsTest, SizesOfTheFixedTexts)
     EXPECT_EQ(stylePrompt(CleanupStyle::light).toUtf8().size(), 467 + 232);
     EXPECT_EQ(stylePrompt(CleanupStyle::message).toUtf8().size(), 467 + 333);
     EXPECT_EQ(stylePrompt(CleanupStyle::social).toUtf8().size(), 467 + 274);
-    for (CleanupStyle style : allCleanupStyles)
+    for (CleanupStyle style : allCases<CleanupStyle>())
         EXPECT_FALSE(stylePrompt(style).endsWith(u'\n'));
 }
 

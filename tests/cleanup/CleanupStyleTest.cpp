@@ -1,9 +1,9 @@
 #include "cleanup/CleanupStyle.h"
 #include "cleanup/EnglishLocale.h"
 
-#include <QHash>
-
 #include "TextPrinter.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,9 @@ namespace {
 TEST(CleanupStyleTest, RawValuesInListOrderRoundTrip)
 {
     QStringList raws;
-    for (CleanupStyle style : allCleanupStyles) {
+    for (CleanupStyle style : allCases<CleanupStyle>()) {
         raws << rawValue(style);
-        EXPECT_EQ(cleanupStyleFromRawValue(rawValue(style)), style);
-        EXPECT_EQ(qHash(style, 7), qHash(rawValue(style), 7));
+        EXPECT_EQ(fromRawValue<CleanupStyle>(rawValue(style)), style);
     }
     EXPECT_EQ(raws, (QStringList{"unchanged", "light", "email", "message", "social", "notes"}));
 }
@@ -25,7 +24,7 @@ TEST(CleanupStyleTest, RawValuesInListOrderRoundTrip)
 TEST(CleanupStyleTest, OnlyAnExactRawValueMakesAStyle)
 {
     for (const char16_t* raw : {u"Light", u" light", u"light ", u"EMAIL", u"", u"plain"})
-        EXPECT_EQ(cleanupStyleFromRawValue(raw), std::nullopt) << QString::fromUtf16(raw).toStdString();
+        EXPECT_EQ(fromRawValue<CleanupStyle>(raw), std::nullopt) << QString::fromUtf16(raw).toStdString();
 }
 
 struct LocaleCase {

@@ -2,6 +2,8 @@
 #include "cleanup/LayoutPatterns.h"
 #include "cleanup/RecordingWritingContext.h"
 
+#include "TextPrinter.h"
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;

@@ -1,5 +1,7 @@
 #include "cleanup/LayoutPatterns.h"
 
+#include "TextPrinter.h"
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;

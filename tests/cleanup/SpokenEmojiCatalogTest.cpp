@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSet>
 
+#include "TextPrinter.h"
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;

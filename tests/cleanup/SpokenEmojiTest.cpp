@@ -1,6 +1,8 @@
 #include "cleanup/SpokenEmoji.h"
 #include "support/Fixtures.h"
 
+#include "TextPrinter.h"
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;

@@ -3,6 +3,8 @@
 
 #include <QSet>
 
+#include "TextPrinter.h"
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;
