@@ -38,7 +38,7 @@ AppStyleOverrides loadAppStyleOverrides(const UserDefaults& defaults)
         const QString id = toQString(key);
         if (!MacAppStyleRule::ruleForID(id))
             continue;
-        if (const auto style = cleanupStyleFromRawValue(toQString(value.get<std::string>())))
+        if (const auto style = fromRawValue<CleanupStyle>(toQString(value.get<std::string>())))
             overrides.emplace(id, *style);
     }
     return overrides;

@@ -52,7 +52,7 @@ void WritingPreferenceModel::choose(const QString& styleID)
         load();
         return;
     }
-    const std::optional<WritingPreferenceStyle> fixed = cleanupStyleFromRawValue(styleID);
+    const std::optional<WritingPreferenceStyle> fixed = fromRawValue<CleanupStyle>(styleID);
     if (!fixed && styleID != automaticID)
         return;
     apply(

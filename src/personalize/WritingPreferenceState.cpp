@@ -11,7 +11,7 @@ WritingPreferenceState WritingPreferenceState::fromLegacyStyle(const std::option
     seed.revision = QUuid::createUuid();
     if (!legacy || *legacy == QLatin1String("automatic")) {
         seed.automatic = automaticByDefault;
-    } else if (const auto style = cleanupStyleFromRawValue(*legacy)) {
+    } else if (const auto style = fromRawValue<CleanupStyle>(*legacy)) {
         seed.style = *style;
         seed.hasLocalChoice = true;
     }
@@ -44,7 +44,7 @@ WritingPreferenceState WritingPreferenceState::fromJson(const Json& json)
 {
     const JsonObjectReader reader(json);
     WritingPreferenceState state;
-    const auto style = cleanupStyleFromRawValue(reader.string("style"));
+    const auto style = fromRawValue<CleanupStyle>(reader.string("style"));
     if (!style)
         throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, QStringLiteral("style"),
                                 QStringLiteral("not a writing style"));
