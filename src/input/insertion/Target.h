@@ -1,0 +1,30 @@
+#pragma once
+
+#include "input/insertion/MacCleanupContext.h"
+#include "platform/Accessibility.h"
+
+#include <QUuid>
+
+namespace cantomelle {
+
+// The insertion destination of one dictation, captured at start and again at stop;
+// insertion trusts nothing else.
+struct Target {
+    qint64 pid = 0;
+    ElementRef element;
+    // At most `maximumFieldLength` UTF-16 units.
+    QString value;
+    // Within `value`.
+    AccessibilityRange range;
+    QUuid captureID;
+    MacCleanupContext cleanupContext;
+};
+
+// The focused field, read on demand.
+struct FocusedField {
+    qint64 pid = 0;
+    ElementRef element;
+    MacCleanupContext context;
+};
+
+} // namespace cantomelle

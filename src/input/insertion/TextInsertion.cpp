@@ -1,0 +1,254 @@
+#include "input/insertion/TextInsertion.h"
+
+#include "input/insertion/AccessibilityReads.h"
+#include "input/insertion/FocusedFieldText.h"
+#include "input/insertion/PendingClipboardRestore.h"
+#include "input/insertion/TargetCapture.h"
+#include "input/shortcuts/InputDiagnostics.h"
+#include "runtime/Clock.h"
+
+namespace cantomelle {
+
+namespace {
+
+using A = AccessibilityAttribute;
+using Event = InputDiagnosticEvent;
+using Outcome = MacInsertionOutcome;
+
+constexpr std::size_t kChildLimit = 100;
+
+// Pauses between checks; false when the pause was cancelled.
+QCoro::Task<bool> pauseBriefly(CancelToken token)
+{
+    try {
+        co_await clock().sleepFor(TextInsertion::pause, token);
+    } catch (const Cancelled&) {
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace
+
+QCoro::Task<bool> TextInsertion::waitForModifierRelease(const Target& target, CancelToken token)
+{
+    SyntheticKeyboard& keyboard = m_capture.platform().keyboard;
+    for (int pauses = 0; keyboard.modifierFlags() & heldModifierMask; ++pauses) {
+        if (pauses == modifierPauses) {
+            m_capture.platform().diagnostics.record(Event::modifiersHeld, target.captureID);
+            co_return false;
+        }
+        if (!co_await pauseBriefly(token))
+            co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<MacInsertionOutcome> TextInsertion::insertTextIntoTarget(QString text, Target target, CancelToken token)
+{
+    InsertionPlatform& platform = m_capture.platform();
+    InputDiagnostics& diagnostics = platform.diagnostics;
+    const QUuid id = target.captureID;
+
+    if (token.isCancelled() || !m_capture.isStillCurrent(target))
+        co_return Outcome::notAttempted;
+    const std::optional<QString> expected = valueReplacingRange(target.value, target.range, text);
+    if (!expected)
+        co_return Outcome::notAttempted;
+    if (!co_await waitForModifierRelease(target, token))
+        co_return Outcome::notAttempted;
+    if (token.isCancelled() || !m_capture.isStillCurrent(target))
+        co_return Outcome::notAttempted;
+
+    if (!m_restore.takePasteLease(id)) {
+        diagnostics.record(Event::pasteLeaseUnavailable, id);
+        co_return Outcome::notAttempted;
+    }
+    // From here on the dictation has used its one paste.
+    const PasteRoute route = m_capture.pasteRoute(target);
+    if (route == PasteRoute::blocked)
+        co_return Outcome::notAttempted;
+
+    Clipboard& pasteboard = platform.clipboard;
+    const std::optional<TemporaryInsertionClipboard> snapshot = m_restore.snapshotForPaste(id, pasteboard);
+    if (!snapshot) {
+        diagnostics.record(Event::clipboardSnapshotFailed, id);
+        co_return co_await writeDirectly(text, *expected, target, token);
+    }
+
+    ElementRef menuItem;
+    if (route == PasteRoute::menu) {
+        menuItem = findPasteMenuItem(target.pid);
+        if (!menuItem) {
+            diagnostics.record(Event::pasteMenuUnavailable, id);
+            co_return Outcome::notAttempted;
+        }
+    }
+    std::unique_ptr<PreparedPaste> keys;
+    if (route != PasteRoute::menu) {
+        keys = platform.keyboard.preparePaste(route == PasteRoute::terminal ? PasteKeys::terminal : PasteKeys::standard);
+        if (!keys)
+            co_return Outcome::notAttempted;
+    }
+    if (!m_capture.isStillCurrent(target) || token.isCancelled())
+        co_return Outcome::notAttempted;
+    if (pasteboard.changeCount() != snapshot->originalChangeCount) {
+        diagnostics.record(Event::clipboardWriteFailed, id);
+        co_return Outcome::notAttempted;
+    }
+
+    const qint64 ownCount = pasteboard.clearContents();
+    const auto abort = [&] {
+        if (const auto restored = restoreSnapshotAfterAbort(ownCount, *snapshot, m_restore))
+            m_restore.reanchor(pasteboard, snapshot->originalChangeCount, *restored);
+        return Outcome::notAttempted;
+    };
+    if (!pasteboard.setText(text)) {
+        abort();
+        diagnostics.record(Event::clipboardWriteFailed, id);
+        co_return Outcome::notAttempted;
+    }
+    if (pasteboard.changeCount() != ownCount) {
+        diagnostics.record(Event::clipboardWriteFailed, id);
+        co_return Outcome::notAttempted;
+    }
+    if (!m_capture.isStillCurrent(target) || m_capture.pasteRoute(target) != route || token.isCancelled())
+        co_return abort();
+    if (!m_restore.recordBeforePaste(pasteboard, snapshot->items, snapshot->originalChangeCount, ownCount, id))
+        co_return abort();
+
+    // Nothing is pasted unless every check still holds; when one fails the user's
+    // clipboard goes back at once.
+    const auto lastChecksHold = [&] {
+        return m_capture.isStillCurrent(target) && m_capture.pasteRoute(target) == route
+            && pasteboard.changeCount() == ownCount;
+    };
+    if (!lastChecksHold() || (menuItem && !isMenuItemEnabled(*menuItem))) {
+        m_restore.abandonPaste(id, ownCount, *snapshot);
+        co_return Outcome::notAttempted;
+    }
+    diagnostics.record(Event::pastePosted, id);
+    if (menuItem)
+        menuItem->performAction(QStringLiteral("AXPress"));
+    else
+        keys->post();
+
+    const bool verified = co_await verifyInsertion(*expected, text, target, token);
+    m_restore.finishPaste(id, ownCount, verified);
+    co_return verified ? Outcome::confirmed : Outcome::unconfirmed;
+}
+
+QCoro::Task<MacInsertionOutcome> TextInsertion::writeDirectly(const QString& text, const QString& expected,
+                                                              const Target& target, CancelToken token)
+{
+    if (m_capture.pasteRoute(target) != PasteRoute::keyboard || !m_capture.isStillCurrent(target))
+        co_return Outcome::notAttempted;
+    const AccessibilitySettable settable = target.element->isSettable(A::selectedText);
+    if (settable.error != AccessibilityError::success || !settable.settable)
+        co_return Outcome::notAttempted;
+    const AccessibilityError error = target.element->setAttribute(A::selectedText, text);
+    m_capture.platform().diagnostics.recordValue(Event::insertion, target.captureID, [error] { return int(error); });
+    if (error != AccessibilityError::success)
+        co_return Outcome::unconfirmed;
+    co_return co_await verifyInsertion(expected, text, target, token) ? Outcome::confirmed : Outcome::unconfirmed;
+}
+
+bool TextInsertion::checkOnce(const QString& expected, const QString& text, const Target& target, bool& keepChecking)
+{
+    InsertionPlatform& platform = m_capture.platform();
+    const auto destinationHolds = [&] {
+        const auto front = platform.workspace.frontmostApplication();
+        return front && front->processIdentifier == target.pid && m_capture.isStillFocused(target.pid, target.element)
+            && pasteRouteForField(platform, *front, *target.element) != PasteRoute::blocked;
+    };
+    keepChecking = destinationHolds();
+    if (!keepChecking)
+        return false;
+    const std::optional<QString> field = readFocusedFieldText(*target.element);
+    if (!field || !destinationHolds())
+        return false;
+    const bool emptyEditor = target.value == QLatin1String("\n") && target.range == AccessibilityRange{0, 0};
+    return *field == expected || (emptyEditor && *field == text);
+}
+
+QCoro::Task<bool> TextInsertion::verifyInsertion(QString expected, QString text, Target target, CancelToken token)
+{
+    for (int check = 0; check < verificationChecks; ++check) {
+        if (check > 0 && !co_await pauseBriefly(token))
+            co_return false;
+        if (token.isCancelled())
+            co_return false;
+        bool keepChecking = true;
+        if (checkOnce(expected, text, target, keepChecking)) {
+            m_capture.platform().diagnostics.record(Event::verifiedInsertion, target.captureID);
+            co_return true;
+        }
+        if (!keepChecking)
+            co_return false;
+    }
+    if (!co_await pauseBriefly(token))
+        co_return false;
+    m_capture.platform().diagnostics.record(Event::unverifiedInsertion, target.captureID);
+    co_return false;
+}
+
+std::vector<ElementRef> TextInsertion::childElements(AccessibilityElement& element)
+{
+    const AccessibilityRead read = element.attribute(A::children);
+    const std::vector<ElementRef>* children = read.as<std::vector<ElementRef>>();
+    if (!children)
+        return {};
+    std::vector<ElementRef> first;
+    for (const ElementRef& child : *children) {
+        if (first.size() == kChildLimit)
+            break;
+        if (child)
+            first.push_back(child);
+    }
+    return first;
+}
+
+bool TextInsertion::isPasteMenuItem(AccessibilityElement& element)
+{
+    const AccessibilityRead modifiers = element.attribute(A::menuItemCommandModifiers);
+    const qint64* mask = modifiers.as<qint64>();
+    return stringAttribute(element, A::title) == QLatin1String("Paste")
+        && stringAttribute(element, A::menuItemCommandCharacter) == QLatin1String("V") && mask && *mask == 0;
+}
+
+bool TextInsertion::isMenuItemEnabled(AccessibilityElement& element)
+{
+    const AccessibilityRead enabled = element.attribute(A::enabled);
+    const bool* flag = enabled.as<bool>();
+    return flag && *flag;
+}
+
+ElementRef TextInsertion::findPasteMenuItem(qint64 pid)
+{
+    const ElementRef application = m_capture.platform().accessibility.applicationElement(pid);
+    if (!application)
+        return nullptr;
+    const ElementRef menuBar = elementAttribute(*application, A::menuBar);
+    if (!menuBar)
+        return nullptr;
+    std::vector<ElementRef> editMenus;
+    for (const ElementRef& child : childElements(*menuBar)) {
+        if (stringAttribute(*child, A::title) == QLatin1String("Edit"))
+            editMenus.push_back(child);
+    }
+    if (editMenus.size() != 1)
+        return nullptr;
+    std::vector<ElementRef> pasteItems;
+    for (const ElementRef& menu : childElements(*editMenus.front())) {
+        for (const ElementRef& item : childElements(*menu)) {
+            if (isPasteMenuItem(*item))
+                pasteItems.push_back(item);
+        }
+    }
+    if (pasteItems.size() != 1)
+        return nullptr;
+    const std::optional<QStringList> actions = pasteItems.front()->actionNames();
+    return actions && actions->contains(QStringLiteral("AXPress")) ? pasteItems.front() : nullptr;
+}
+
+} // namespace cantomelle

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "input/insertion/MacInsertionOutcome.h"
+#include "input/insertion/Target.h"
+#include "runtime/CancelToken.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+namespace cantomelle {
+
+class PendingClipboardRestore;
+class TargetCapture;
+
+// Puts a dictation into its captured field by pasting it, checking before every step that
+// the destination, the route and the clipboard are still as they were. Main thread only.
+class TextInsertion {
+public:
+    static constexpr quint64 heldModifierMask = 0x9e0000;
+    static constexpr Seconds pause{0.025};
+    static constexpr int modifierPauses = 80;
+    static constexpr int verificationChecks = 20;
+
+    TextInsertion(TargetCapture& capture, PendingClipboardRestore& clipboardRestore)
+        : m_capture(capture), m_restore(clipboardRestore)
+    {
+    }
+
+    QCoro::Task<MacInsertionOutcome> insertTextIntoTarget(QString text, Target target, CancelToken token);
+    QCoro::Task<bool> verifyInsertion(QString expected, QString text, Target target, CancelToken token);
+
+    ElementRef findPasteMenuItem(qint64 pid);
+    static bool isPasteMenuItem(AccessibilityElement& element);
+    static bool isMenuItemEnabled(AccessibilityElement& element);
+    static std::vector<ElementRef> childElements(AccessibilityElement& element);
+
+private:
+    QCoro::Task<bool> waitForModifierRelease(const Target& target, CancelToken token);
+    QCoro::Task<MacInsertionOutcome> writeDirectly(const QString& text, const QString& expected, const Target& target,
+                                                   CancelToken token);
+    bool checkOnce(const QString& expected, const QString& text, const Target& target, bool& keepChecking);
+
+    TargetCapture& m_capture;
+    PendingClipboardRestore& m_restore;
+};
+
+} // namespace cantomelle

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace cantomelle {
+
+// One type an item offers; `data` is absent when the owner would not give it.
+struct ClipboardEntry {
+    QString type;
+    std::optional<QByteArray> data;
+};
+
+using ClipboardItemEntries = std::vector<ClipboardEntry>;
+// Saved contents of one item: every type with its bytes.
+using ClipboardItem = std::map<QString, QByteArray>;
+
+// The general clipboard. The change count grows with every change of contents, this
+// application's or another's. Writes after `clearContents` belong to that change, and fail
+// once somebody else has changed the clipboard since. Main thread only.
+class Clipboard {
+public:
+    // Password managers offer this type with their secrets.
+    static inline const QString concealedType = QStringLiteral("x-kde-passwordManagerHint");
+
+    virtual ~Clipboard() = default;
+
+    virtual QString name() const = 0;
+    virtual qint64 changeCount() const = 0;
+    virtual std::vector<ClipboardItemEntries> items() = 0;
+    // Empties the clipboard for new contents and gives the change count of that change.
+    virtual qint64 clearContents() = 0;
+    virtual bool setText(const QString& text) = 0;
+    virtual bool writeItems(const std::vector<ClipboardItem>& items) = 0;
+    virtual std::optional<QString> text() = 0;
+};
+
+} // namespace cantomelle

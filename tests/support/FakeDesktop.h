@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+#include "platform/GlobalHotKeys.h"
+#include "platform/SecureInput.h"
+#include "platform/SyntheticKeyboard.h"
+#include "platform/Workspace.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace cantomelle::test {
+
+class FakeWorkspace final : public Workspace {
+public:
+    std::optional<RunningApplication> frontmostApplication() override
+    {
+        ++frontmostQueries;
+        if (onFrontmostQuery)
+            onFrontmostQuery(frontmostQueries);
+        return frontmost;
+    }
+    std::optional<RunningApplication> runningApplication(qint64 pid) override
+    {
+        auto it = running.find(pid);
+        return it == running.end() ? std::nullopt : std::optional<RunningApplication>(it->second);
+    }
+    qint64 currentProcessIdentifier() const override { return ownPid; }
+
+    std::optional<RunningApplication> frontmost;
+    std::map<qint64, RunningApplication> running;
+    qint64 ownPid = 100;
+    int frontmostQueries = 0;
+    std::function<void(int query)> onFrontmostQuery;
+};
+
+class FakeSecureInput final : public SecureInput {
+public:
+    bool isEnabled() override { return enabled; }
+    std::optional<qint64> holderProcessIdentifier() override { return holder; }
+
+    bool enabled = false;
+    std::optional<qint64> holder;
+};
+
+// A clipboard whose change count moves on every change, as the system's does.
+class FakeClipboard final : public Clipboard {
+public:
+    QString name() const override { return pasteboardName; }
+    qint64 changeCount() const override { return m_count; }
+    std::vector<ClipboardItemEntries> items() override;
+    qint64 clearContents() override;
+    bool setText(const QString& text) override;
+    bool writeItems(const std::vector<ClipboardItem>& items) override;
+    std::optional<QString> text() override;
+
+    // Another application copies.
+    void copyFromOtherApp(const QString& text);
+    void copyItemsFromOtherApp(std::vector<ClipboardItemEntries> items);
+    QString plainText() const;
+
+    QString pasteboardName = QStringLiteral("clipboard");
+    bool setTextFails = false;
+    bool writeItemsFails = false;
+    int writes = 0;
+    // Runs right after the application emptied the clipboard, as another writer might.
+    std::function<void()> afterClear;
+
+private:
+    std::vector<ClipboardItemEntries> m_items;
+    qint64 m_count = 1;
+    qint64 m_clearedAt = 0;
+};
+
+class FakeSyntheticKeyboard final : public SyntheticKeyboard {
+public:
+    quint64 modifierFlags() override
+    {
+        ++modifierReads;
+        if (!heldFlags.empty()) {
+            const quint64 flags = heldFlags.front();
+            if (heldFlags.size() > 1)
+                heldFlags.pop_front();
+            return flags;
+        }
+        return 0;
+    }
+    std::unique_ptr<PreparedPaste> preparePaste(PasteKeys keys) override;
+
+    // Each read takes the next value; the last one stays.
+    std::deque<quint64> heldFlags;
+    int modifierReads = 0;
+    bool prepareFails = false;
+    std::function<void()> onPrepare;
+    std::vector<PasteKeys> posted;
+    std::function<void(PasteKeys)> onPost;
+};
+
+class FakeGlobalHotKeys final : public GlobalHotKeys {
+public:
+    struct Registration {
+        quint32 keyCode;
+        quint32 modifiers;
+        HotKeyID id;
+    };
+
+    std::optional<QString> unavailableReason() const override { return std::nullopt; }
+    bool installHandler(Handler handler) override;
+    void removeHandler() override { m_handler = nullptr; }
+    std::optional<HotKeyReference> registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override;
+    void unregisterHotKey(HotKeyReference reference) override { registrations.erase(reference); }
+
+    // The user presses a combination: the handler hears it when it is registered.
+    bool press(quint32 keyCode, quint32 modifiers);
+    void deliver(HotKeyID id)
+    {
+        if (m_handler)
+            m_handler(id);
+    }
+    bool hasHandler() const { return bool(m_handler); }
+
+    bool installFails = false;
+    // Combinations another client holds, as (key code, modifiers).
+    std::vector<std::pair<quint32, quint32>> takenElsewhere;
+    std::map<HotKeyReference, Registration> registrations;
+
+private:
+    Handler m_handler;
+    HotKeyReference m_next = 1;
+};
+
+} // namespace cantomelle::test
