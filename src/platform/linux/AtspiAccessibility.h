@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+
+#include <QString>
+
+typedef struct _AtspiAccessible AtspiAccessible;
+
+namespace cantomelle {
+
+// Other applications' interfaces through AT-SPI. "Trusted" means the desktop's
+// accessibility bus is enabled. Main thread only; every call waits at most the element's
+// messaging timeout.
+class AtspiAccessibilityClient final : public AccessibilityClient {
+public:
+    AtspiAccessibilityClient();
+
+    bool isTrusted() override;
+    ElementRef applicationElement(qint64 processIdentifier) override;
+};
+
+// One accessible object; the same element means the same bus name and object path.
+class AtspiElement final : public AccessibilityElement {
+public:
+    // Takes over one reference of `accessible`.
+    AtspiElement(AtspiAccessible* accessible, QString toolkit, bool isApplication);
+    ~AtspiElement() override;
+    AtspiElement(const AtspiElement&) = delete;
+    AtspiElement& operator=(const AtspiElement&) = delete;
+
+    void setMessagingTimeout(Seconds timeout) override;
+    AccessibilityRead attribute(AccessibilityAttribute attribute) override;
+    AccessibilityRead stringForRange(AccessibilityRange range) override;
+    AccessibilitySettable isSettable(AccessibilityAttribute attribute) override;
+    AccessibilityError setAttribute(AccessibilityAttribute attribute, const AccessibilityValue& value) override;
+    std::optional<QStringList> actionNames() override;
+    AccessibilityError performAction(const QString& action) override;
+    bool isSameElement(const AccessibilityElement& other) const override;
+
+    QString busName() const;
+    QString objectPath() const;
+
+private:
+    ElementRef wrap(AtspiAccessible* accessible, bool isApplication = false) const;
+    void applyTimeout() const;
+    AccessibilityRead focusedDescendant();
+    AccessibilityRead role();
+    AccessibilityRead subrole();
+    AccessibilityRead text();
+    AccessibilityRead characterCount();
+    AccessibilityRead selectedRange();
+    AccessibilityRead objectAttribute(const char* name);
+    AccessibilityRead documentUrl();
+    AccessibilityRead children();
+    AccessibilityRead menuBar();
+    bool hasState(int state) const;
+    AccessibilityError replaceSelection(const QString& text);
+
+    AtspiAccessible* m_accessible;
+    QString m_toolkit;
+    bool m_isApplication;
+    int m_timeoutMilliseconds = 250;
+};
+
+} // namespace cantomelle

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace cantomelle {
+
+// The X keysym at the US-layout key position of the shortcut model (0 is A, 49 Space).
+std::optional<quint32> keysymForKeyPosition(quint32 keyCode);
+
+namespace X11KeySym {
+inline constexpr quint32 shiftL = 0xffe1;
+inline constexpr quint32 controlL = 0xffe3;
+inline constexpr quint32 altL = 0xffe9;
+inline constexpr quint32 superL = 0xffeb;
+inline constexpr quint32 numLock = 0xff7f;
+inline constexpr quint32 v = 0x76;
+} // namespace X11KeySym
+
+} // namespace cantomelle

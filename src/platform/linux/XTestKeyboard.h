@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/SyntheticKeyboard.h"
+
+#include <memory>
+
+namespace cantomelle {
+
+class X11Connection;
+
+// Synthetic keys through the XTEST extension; they go to the window with the input focus.
+class XTestKeyboard final : public SyntheticKeyboard {
+public:
+    explicit XTestKeyboard(std::shared_ptr<X11Connection> connection);
+
+    quint64 modifierFlags() override;
+    // Control+V, or Control+Shift+V for a terminal; nothing without XTEST or the keys.
+    std::unique_ptr<PreparedPaste> preparePaste(PasteKeys keys) override;
+
+private:
+    std::shared_ptr<X11Connection> m_connection;
+};
+
+} // namespace cantomelle
