@@ -1,7 +1,12 @@
 #pragma once
 
+#include "runtime/CancelToken.h"
+#include "runtime/Clock.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <map>
 #include <optional>
@@ -37,6 +42,11 @@ public:
     virtual bool setText(const QString& text) = 0;
     virtual bool writeItems(const std::vector<ClipboardItem>& items) = 0;
     virtual std::optional<QString> text() = 0;
+
+    // Gives the application that pastes time to fetch what this application wrote. Where
+    // this process serves the clipboard itself (X11), it returns once the contents were
+    // fetched or `timeout` passed, keeping the event loop free meanwhile.
+    virtual QCoro::Task<void> waitForHandOver(Seconds timeout, CancelToken token) = 0;
 };
 
 } // namespace cantomelle

@@ -55,6 +55,11 @@ public:
     bool setText(const QString& text) override;
     bool writeItems(const std::vector<ClipboardItem>& items) override;
     std::optional<QString> text() override;
+    QCoro::Task<void> waitForHandOver(Seconds, CancelToken) override
+    {
+        ++handOverWaits;
+        co_return;
+    }
 
     // Another application copies.
     void copyFromOtherApp(const QString& text);
@@ -65,6 +70,7 @@ public:
     bool setTextFails = false;
     bool writeItemsFails = false;
     int writes = 0;
+    int handOverWaits = 0;
     // Runs right after the application emptied the clipboard, as another writer might.
     std::function<void()> afterClear;
 

@@ -132,6 +132,7 @@ QCoro::Task<MacInsertionOutcome> TextInsertion::insertTextIntoTarget(QString tex
         menuItem->performAction(QStringLiteral("AXPress"));
     else
         keys->post();
+    co_await pasteboard.waitForHandOver(handOverTimeout, token);
 
     const bool verified = co_await verifyInsertion(*expected, text, target, token);
     m_restore.finishPaste(id, ownCount, verified);

@@ -21,6 +21,8 @@ public:
     static constexpr Seconds pause{0.025};
     static constexpr int modifierPauses = 80;
     static constexpr int verificationChecks = 20;
+    // How long the destination may take to fetch the text before verification starts.
+    static constexpr Seconds handOverTimeout{0.5};
 
     TextInsertion(TargetCapture& capture, PendingClipboardRestore& clipboardRestore)
         : m_capture(capture), m_restore(clipboardRestore)

@@ -16,8 +16,8 @@ std::optional<double> bootTime()
     QFile stat(QStringLiteral("/proc/stat"));
     if (!stat.open(QIODevice::ReadOnly))
         return std::nullopt;
-    while (!stat.atEnd()) {
-        const QByteArray line = stat.readLine(256);
+    // Files of /proc report no size: read them whole.
+    for (const QByteArray& line : stat.readAll().split('\n')) {
         if (line.startsWith("btime "))
             return line.mid(6).trimmed().toDouble();
     }
@@ -33,7 +33,7 @@ ProcessInfo ProcessInfo::of(qint64 pid)
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray line = stat.read(4096);
+    const QByteArray line = stat.readAll();
     // The command name may hold spaces and parentheses: the fields start after the last ')'.
     const qsizetype close = line.lastIndexOf(')');
     if (close < 0)

@@ -1,7 +1,12 @@
 #include "platform/linux/QtClipboard.h"
 
+#include "platform/linux/X11Connection.h"
+
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QMimeData>
+
+#include <algorithm>
 
 namespace cantomelle {
 
@@ -21,12 +26,52 @@ private:
 
 } // namespace
 
-QtClipboard::QtClipboard(QClipboard* clipboard, QObject* parent) : QObject(parent), m_clipboard(clipboard)
+QtClipboard::QtClipboard(QClipboard* clipboard, std::shared_ptr<X11Connection> x11, QObject* parent)
+    : QObject(parent), m_clipboard(clipboard), m_x11(std::move(x11))
 {
+    if (m_x11) {
+        m_clipboardAtom = m_x11->atom("CLIPBOARD");
+        m_metaTargets = {m_x11->atom("TARGETS"), m_x11->atom("TIMESTAMP"), m_x11->atom("MULTIPLE")};
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
     connect(m_clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard && !m_writing)
             ++m_count;
     });
+}
+
+QtClipboard::~QtClipboard()
+{
+    if (m_x11)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool QtClipboard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
+        return false;
+    const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
+    if (request->selection == m_clipboardAtom
+        && std::find(m_metaTargets.begin(), m_metaTargets.end(), request->target) == m_metaTargets.end())
+        ++m_fetches;
+    return false; // Qt serves it
+}
+
+QCoro::Task<void> QtClipboard::waitForHandOver(Seconds timeout, CancelToken token)
+{
+    if (!m_x11)
+        co_return;
+    const Seconds deadline = clock().now() + timeout;
+    while (m_fetches == 0 && clock().now() < deadline && !token.isCancelled()) {
+        try {
+            co_await clock().sleepFor(Seconds(0.005), token);
+        } catch (const Cancelled&) {
+            co_return;
+        }
+    }
 }
 
 std::vector<ClipboardItemEntries> QtClipboard::items()
@@ -50,6 +95,7 @@ qint64 QtClipboard::clearContents()
         m_clipboard->clear(QClipboard::Clipboard);
     }
     m_clearedAt = ++m_count;
+    m_fetches = 0;
     return m_count;
 }
 

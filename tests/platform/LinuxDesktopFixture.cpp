@@ -1,0 +1,58 @@
+#include "LinuxDesktopFixture.h"
+
+#include "input/insertion/FocusedFieldText.h"
+#include "support/EventLoop.h"
+
+#include <QGuiApplication>
+
+namespace cantomelle::test {
+
+void LinuxDesktopFixture::SetUp()
+{
+    CANTOMELLE_REQUIRE_X11();
+    connection = X11Connection::open();
+    ASSERT_TRUE(connection);
+    accessibility = std::make_unique<AtspiAccessibilityClient>();
+    workspace = std::make_unique<X11Workspace>(connection);
+    clipboard = std::make_unique<QtClipboard>(QGuiApplication::clipboard(), connection);
+    keyboard = std::make_unique<XTestKeyboard>(connection);
+    diagnostics = std::make_unique<InputDiagnostics>(false);
+    platform = std::make_unique<InsertionPlatform>(
+        InsertionPlatform{*accessibility, *workspace, secureInput, *clipboard, *keyboard, styleRules, *diagnostics});
+    capture = std::make_unique<TargetCapture>(*platform);
+    clipboardRestore = std::make_unique<PendingClipboardRestore>();
+    insertion = std::make_unique<TextInsertion>(*capture, *clipboardRestore);
+    window = std::make_unique<TextWindowProcess>();
+    ASSERT_TRUE(window->start());
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto front = workspace->frontmostApplication();
+        return front && front->processIdentifier == window->pid();
+    })) << "the test window is in front";
+}
+
+void LinuxDesktopFixture::TearDown()
+{
+    window.reset();
+}
+
+std::optional<Target> LinuxDesktopFixture::captureTarget(const QUuid& id)
+{
+    std::optional<Target> target;
+    // The window's accessibility bridge may need a moment before its focus shows.
+    processEventsUntil([&] { return (target = capture->captureInsertionTarget(id, true, {})).has_value(); });
+    return target;
+}
+
+MacInsertionOutcome LinuxDesktopFixture::insert(const QString& text, const Target& target)
+{
+    clipboardRestore->setCurrentCapture(target.captureID);
+    auto task = insertion->insertTextIntoTarget(text, target, {});
+    return test::waitFor(task);
+}
+
+std::optional<QString> LinuxDesktopFixture::fieldText(const Target& target)
+{
+    return readFocusedFieldText(*target.element);
+}
+
+} // namespace cantomelle::test

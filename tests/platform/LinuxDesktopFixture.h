@@ -1,0 +1,45 @@
+#pragma once
+
+#include "X11Session.h"
+#include "input/insertion/InsertionPlatform.h"
+#include "input/insertion/PendingClipboardRestore.h"
+#include "input/insertion/TargetCapture.h"
+#include "input/insertion/TextInsertion.h"
+#include "input/shortcuts/InputDiagnostics.h"
+#include "platform/linux/AtspiAccessibility.h"
+#include "platform/linux/NoSecureInput.h"
+#include "platform/linux/QtClipboard.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11Workspace.h"
+#include "platform/linux/XTestKeyboard.h"
+#include "support/FakeStyleRules.h"
+
+namespace cantomelle::test {
+
+// The real Linux layers under the insertion logic, with the test window in front.
+class LinuxDesktopFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Captures the focused field of the test window.
+    std::optional<Target> captureTarget(const QUuid& id);
+    MacInsertionOutcome insert(const QString& text, const Target& target);
+    std::optional<QString> fieldText(const Target& target);
+
+    std::shared_ptr<X11Connection> connection;
+    std::unique_ptr<AtspiAccessibilityClient> accessibility;
+    std::unique_ptr<X11Workspace> workspace;
+    NoSecureInput secureInput;
+    std::unique_ptr<QtClipboard> clipboard;
+    std::unique_ptr<XTestKeyboard> keyboard;
+    FakeStyleRules styleRules;
+    std::unique_ptr<InputDiagnostics> diagnostics;
+    std::unique_ptr<InsertionPlatform> platform;
+    std::unique_ptr<TargetCapture> capture;
+    std::unique_ptr<PendingClipboardRestore> clipboardRestore;
+    std::unique_ptr<TextInsertion> insertion;
+    std::unique_ptr<TextWindowProcess> window;
+};
+
+} // namespace cantomelle::test

@@ -1,0 +1,92 @@
+#include "LinuxDesktopFixture.h"
+#include "input/insertion/FocusedFieldText.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace cantomelle::test {
+namespace {
+
+using A = AccessibilityAttribute;
+
+TEST_F(LinuxDesktopFixture, FrontmostApplicationIsTheFocusedWindowsProcess)
+{
+    const auto front = workspace->frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->processIdentifier, window->pid());
+    EXPECT_TRUE(front->bundleIdentifier) << "WM_CLASS stands in without an alias";
+    EXPECT_TRUE(front->launchDate);
+    EXPECT_FALSE(front->terminated);
+    EXPECT_TRUE(accessibility->isTrusted());
+}
+
+TEST_F(LinuxDesktopFixture, CapturesTheLineEditAndPastesIntoIt)
+{
+    ASSERT_TRUE(window->command("set Hello ", "set"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("user clipboard"));
+    ASSERT_TRUE(processEventsUntil([] { return QGuiApplication::clipboard()->text() == QLatin1String("user clipboard"); }));
+
+    const auto target = captureTarget(QUuid::createUuid());
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->pid, window->pid());
+    EXPECT_EQ(target->value, QStringLiteral("Hello "));
+    EXPECT_EQ(target->range, (AccessibilityRange{6, 0}));
+    EXPECT_EQ(target->element->attribute(A::role).text(), QStringLiteral("AXTextField"));
+
+    const QString dictated = QStringLiteral("wörld 😀 e\u0301!");
+    EXPECT_EQ(insert(dictated, *target), MacInsertionOutcome::confirmed);
+    EXPECT_EQ(fieldText(*target), QStringLiteral("Hello ") + dictated);
+    EXPECT_TRUE(processEventsUntil([] { return QGuiApplication::clipboard()->text() == QLatin1String("user clipboard"); }))
+        << "the user's clipboard is back";
+    EXPECT_FALSE(clipboardRestore->available());
+}
+
+TEST_F(LinuxDesktopFixture, PastesIntoAMultiLineTextEditAtTheCaret)
+{
+    ASSERT_TRUE(window->command("focus text", "focused text"));
+    ASSERT_TRUE(window->command("set first line", "set"));
+    const auto target = captureTarget(QUuid::createUuid());
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->element->attribute(A::role).text(), QStringLiteral("AXTextArea"));
+    EXPECT_EQ(insert(QStringLiteral("\nsecond 😀"), *target), MacInsertionOutcome::confirmed);
+    EXPECT_EQ(fieldText(*target), QStringLiteral("first line\nsecond 😀"));
+}
+
+TEST_F(LinuxDesktopFixture, PasswordFieldIsNeverTypedInto)
+{
+    ASSERT_TRUE(window->command("focus password", "focused password"));
+    int blocked = 0;
+    std::optional<Target> target;
+    processEventsUntil([&] {
+        target = capture->captureInsertionTarget(QUuid::createUuid(), true, [&] { ++blocked; });
+        return blocked > 0;
+    });
+    EXPECT_FALSE(target);
+    EXPECT_GT(blocked, 0);
+    EXPECT_FALSE(capture->currentFocusedField());
+}
+
+TEST_F(LinuxDesktopFixture, DirectWriteReplacesTheSelectionInUtf16Units)
+{
+    ASSERT_TRUE(window->command("set a😀b", "set"));
+    const auto target = captureTarget(QUuid::createUuid());
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->range, (AccessibilityRange{4, 0}));
+    ASSERT_TRUE(target->element->isSettable(A::selectedText).settable);
+    EXPECT_EQ(target->element->setAttribute(A::selectedText, QStringLiteral("ü😀")), AccessibilityError::success);
+    EXPECT_TRUE(processEventsUntil([&] { return fieldText(*target) == QStringLiteral("a😀bü😀"); }));
+}
+
+TEST_F(LinuxDesktopFixture, AChangedFieldIsNotPastedInto)
+{
+    const auto target = captureTarget(QUuid::createUuid());
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(window->command("set typed meanwhile", "set"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("keep me"));
+    EXPECT_EQ(insert(QStringLiteral("late"), *target), MacInsertionOutcome::notAttempted);
+    EXPECT_EQ(fieldText(*target), QStringLiteral("typed meanwhile"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("keep me"));
+}
+
+} // namespace
+} // namespace cantomelle::test
