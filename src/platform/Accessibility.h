@@ -77,16 +77,9 @@ struct AccessibilityRead {
     {
         return error == AccessibilityError::success && value ? std::get_if<T>(&*value) : nullptr;
     }
-    std::optional<QString> text() const
-    {
-        const QString* t = as<QString>();
-        return t ? std::optional<QString>(*t) : std::nullopt;
-    }
-    ElementRef element() const
-    {
-        const ElementRef* e = as<ElementRef>();
-        return e && *e ? *e : nullptr;
-    }
+    std::optional<QString> text() const;
+    // The element read, or null.
+    ElementRef element() const;
 
     static AccessibilityRead of(AccessibilityValue value) { return {AccessibilityError::success, std::move(value)}; }
     static AccessibilityRead failed(AccessibilityError error) { return {error, std::nullopt}; }

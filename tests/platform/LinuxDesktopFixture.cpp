@@ -10,19 +10,18 @@ namespace cantomelle::test {
 void LinuxDesktopFixture::SetUp()
 {
     CANTOMELLE_REQUIRE_X11();
-    connection = X11Connection::open();
-    ASSERT_TRUE(connection);
-    accessibility = std::make_unique<AtspiAccessibilityClient>();
-    workspace = std::make_unique<X11Workspace>(connection);
-    clipboard = std::make_unique<QtClipboard>(QGuiApplication::clipboard(), connection);
-    keyboard = std::make_unique<XTestKeyboard>(connection);
+    services = LinuxInputServices::make(LinuxSession::probe(), QGuiApplication::clipboard(), {});
+    ASSERT_FALSE(services.unavailableReason) << services.unavailableReason->toStdString();
+    workspace = services.workspace.get();
+    accessibility = services.accessibility.get();
     diagnostics = std::make_unique<InputDiagnostics>(false);
-    platform = std::make_unique<InsertionPlatform>(
-        InsertionPlatform{*accessibility, *workspace, secureInput, *clipboard, *keyboard, styleRules, *diagnostics});
+    platform = std::make_unique<InsertionPlatform>(InsertionPlatform{*services.accessibility, *services.workspace,
+                                                                     *services.secureInput, *services.clipboard,
+                                                                     *services.keyboard, styleRules, *diagnostics});
     capture = std::make_unique<TargetCapture>(*platform);
     clipboardRestore = std::make_unique<PendingClipboardRestore>();
     insertion = std::make_unique<TextInsertion>(*capture, *clipboardRestore);
-    window = std::make_unique<TextWindowProcess>();
+    window = std::make_unique<TextWindowProcess>(textWindowProgram());
     ASSERT_TRUE(window->start());
     ASSERT_TRUE(processEventsUntil([&] {
         const auto front = workspace->frontmostApplication();

@@ -6,12 +6,7 @@
 #include "input/insertion/TargetCapture.h"
 #include "input/insertion/TextInsertion.h"
 #include "input/shortcuts/InputDiagnostics.h"
-#include "platform/linux/AtspiAccessibility.h"
-#include "platform/linux/NoSecureInput.h"
-#include "platform/linux/QtClipboard.h"
-#include "platform/linux/X11Connection.h"
-#include "platform/linux/X11Workspace.h"
-#include "platform/linux/XTestKeyboard.h"
+#include "platform/linux/LinuxInputServices.h"
 #include "support/FakeStyleRules.h"
 
 namespace cantomelle::test {
@@ -27,12 +22,9 @@ protected:
     MacInsertionOutcome insert(const QString& text, const Target& target);
     std::optional<QString> fieldText(const Target& target);
 
-    std::shared_ptr<X11Connection> connection;
-    std::unique_ptr<AtspiAccessibilityClient> accessibility;
-    std::unique_ptr<X11Workspace> workspace;
-    NoSecureInput secureInput;
-    std::unique_ptr<QtClipboard> clipboard;
-    std::unique_ptr<XTestKeyboard> keyboard;
+    LinuxInputServices services;
+    Workspace* workspace = nullptr;
+    AccessibilityClient* accessibility = nullptr;
     FakeStyleRules styleRules;
     std::unique_ptr<InputDiagnostics> diagnostics;
     std::unique_ptr<InsertionPlatform> platform;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QProcess>
 #include <QString>
+
+#include "support/TextWindowProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +20,14 @@ namespace cantomelle::test {
             GTEST_SKIP() << "no X server could be started here: run through scripts/x11-session";  \
     } while (false)
 
+// The test window's program, built beside the tests.
+inline QString textWindowProgram()
+{
+    return QStringLiteral(CANTOMELLE_TEXT_WINDOW);
+}
+
 // Runs the event loop until `done` holds or `timeoutMs` passed: the other side is another
 // process or the X server, so this is real time.
 bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 3000);
-
-// The test window of tests/support in its own process.
-class TextWindowProcess {
-public:
-    TextWindowProcess();
-    ~TextWindowProcess();
-
-    bool start();
-    qint64 pid() const { return m_process.processId(); }
-    // Sends a command and waits for the reply line.
-    bool command(const QByteArray& command, const QByteArray& reply);
-
-private:
-    bool waitForLine(const QByteArray& line, int timeoutMs);
-
-    QProcess m_process;
-    QByteArray m_output;
-};
 
 } // namespace cantomelle::test

@@ -3,7 +3,9 @@
 // the focus, and answers commands on standard input:
 //   focus line|password|text   gives that field the focus, then prints "focused <name>"
 //   set <text>                 puts <text> into the focused field, caret at the end
+//   copy <text>                puts <text> on the clipboard, as another application
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSocketNotifier>
 #include <QTextEdit>
@@ -79,6 +81,9 @@ int main(int argc, char** argv)
                 text->moveCursor(QTextCursor::End);
             }
             QTimer::singleShot(50, [] { say("set"); });
+        } else if (command.startsWith(QLatin1String("copy "))) {
+            QGuiApplication::clipboard()->setText(command.mid(5));
+            say("copied");
         }
     });
     return app.exec();

@@ -107,6 +107,8 @@ RunningApplication X11Workspace::applicationOf(const LinuxApplicationIdentity& i
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication()
 {
+    if (!m_connection)
+        return std::nullopt;
     const auto active = activeWindow();
     const auto window = active ? windowWithPid(*active) : std::nullopt;
     const auto identity = window ? identityOf(*window) : std::nullopt;
@@ -120,6 +122,8 @@ std::optional<RunningApplication> X11Workspace::runningApplication(qint64 proces
     const ProcessInfo process = ProcessInfo::of(processIdentifier);
     if (!process.alive)
         return std::nullopt;
+    if (!m_connection)
+        return RunningApplication{processIdentifier, std::nullopt, false, process.launchDate};
     const auto clients = m_connection->property(m_connection->root(), m_connection->atom("_NET_CLIENT_LIST"),
                                                 XCB_ATOM_WINDOW, 4 * 4096);
     if (clients) {

@@ -13,6 +13,7 @@ class X11Connection;
 
 // The frontmost application from the window manager's active window (_NET_ACTIVE_WINDOW),
 // or without a window manager from the input focus, and its process (_NET_WM_PID).
+// Without a connection (a Wayland session) no application is in front.
 class X11Workspace final : public Workspace {
 public:
     // `resolver` gives the tables' identifier of an application (the application alias

@@ -1,0 +1,33 @@
+#include "platform/linux/LinuxInputServices.h"
+
+#include "platform/linux/AtspiAccessibility.h"
+#include "platform/linux/NoSecureInput.h"
+#include "platform/linux/QtClipboard.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11GlobalHotKeys.h"
+#include "platform/linux/X11Workspace.h"
+#include "platform/linux/XTestKeyboard.h"
+
+namespace cantomelle {
+
+LinuxInputServices LinuxInputServices::make(const LinuxSession& session, QClipboard* clipboard,
+                                            ApplicationIdentifierResolver resolver)
+{
+    LinuxInputServices services;
+    services.unavailableReason = session.x11Unavailable();
+    if (!services.unavailableReason) {
+        services.x11 = X11Connection::open();
+        if (!services.x11)
+            services.unavailableReason = QStringLiteral("The X server cannot be reached: global shortcuts and typing into "
+                                                        "other applications do not work. Use the menu bar to record.");
+    }
+    services.hotKeys = std::make_unique<X11GlobalHotKeys>(services.x11, services.unavailableReason);
+    services.accessibility = std::make_unique<AtspiAccessibilityClient>();
+    services.workspace = std::make_unique<X11Workspace>(services.x11, std::move(resolver));
+    services.secureInput = std::make_unique<NoSecureInput>();
+    services.clipboard = std::make_unique<QtClipboard>(clipboard, services.x11);
+    services.keyboard = std::make_unique<XTestKeyboard>(services.x11);
+    return services;
+}
+
+} // namespace cantomelle

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+#include "platform/Clipboard.h"
+#include "platform/GlobalHotKeys.h"
+#include "platform/SecureInput.h"
+#include "platform/SyntheticKeyboard.h"
+#include "platform/Workspace.h"
+#include "platform/linux/LinuxApplicationIdentity.h"
+#include "platform/linux/LinuxSession.h"
+
+#include <memory>
+
+class QClipboard;
+
+namespace cantomelle {
+
+class X11Connection;
+
+// The desktop services of the input code on Linux, chosen by the composition root after it
+// probed the session. Outside X11 the hot keys, the synthetic keys and the frontmost
+// application are unavailable, and `unavailableReason` says so.
+struct LinuxInputServices {
+    std::shared_ptr<X11Connection> x11;
+    std::unique_ptr<GlobalHotKeys> hotKeys;
+    std::unique_ptr<AccessibilityClient> accessibility;
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<SecureInput> secureInput;
+    std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<SyntheticKeyboard> keyboard;
+    std::optional<QString> unavailableReason;
+
+    // `resolver` is the application alias table; `clipboard` the application's clipboard.
+    static LinuxInputServices make(const LinuxSession& session, QClipboard* clipboard,
+                                   ApplicationIdentifierResolver resolver);
+};
+
+} // namespace cantomelle

@@ -1,0 +1,56 @@
+#include "support/TextWindowProcess.h"
+
+#include <QElapsedTimer>
+
+namespace cantomelle::test {
+
+TextWindowProcess::TextWindowProcess(const QString& program)
+{
+    m_process.setProgram(program);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+TextWindowProcess::~TextWindowProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(2000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+}
+
+bool TextWindowProcess::start()
+{
+    m_process.start();
+    return m_process.waitForStarted(5000) && waitForLine("ready", 10000);
+}
+
+bool TextWindowProcess::command(const QByteArray& command, const QByteArray& reply)
+{
+    m_process.write(command + '\n');
+    return waitForLine(reply, 5000);
+}
+
+bool TextWindowProcess::waitForLine(const QByteArray& line, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        const qsizetype end = m_output.indexOf('\n');
+        if (end >= 0) {
+            const QByteArray got = m_output.left(end);
+            m_output.remove(0, end + 1);
+            if (got == line)
+                return true;
+            continue;
+        }
+        if (!m_process.waitForReadyRead(50) && m_process.state() == QProcess::NotRunning)
+            return false;
+        m_output += m_process.readAllStandardOutput();
+    }
+    return false;
+}
+
+} // namespace cantomelle::test
