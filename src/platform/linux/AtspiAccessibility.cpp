@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 
 #include <atspi/atspi.h>
 
@@ -281,8 +282,14 @@ AccessibilityRead AtspiElement::focusedDescendant()
                 stack.emplace_back(child);
         }
     };
+    // Bounded in nodes and in time: an application that stops answering costs at most
+    // about one messaging timeout more.
+    QElapsedTimer elapsed;
+    elapsed.start();
     pushChildren(m_accessible);
     for (int visited = 0; !stack.empty() && visited < kWalkBudget; ++visited) {
+        if (elapsed.elapsed() > m_timeoutMilliseconds)
+            return AccessibilityRead::failed(AccessibilityError::cannotComplete);
         GObjectPtr<AtspiAccessible> node = std::move(stack.back());
         stack.pop_back();
         GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(node.get()));
