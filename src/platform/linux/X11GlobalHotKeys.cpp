@@ -135,7 +135,9 @@ void X11GlobalHotKeys::unregisterHotKey(HotKeyReference reference)
     if (it == m_grabs.end())
         return;
     ungrab(it->second.keycode, it->second.modifiers, lockVariants().size());
-    xcb_flush(m_connection->get());
+    // A round trip: once this returns the server has released the keys for other clients.
+    xcb_connection_t* connection = m_connection->get();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     m_grabs.erase(it);
 }
 
