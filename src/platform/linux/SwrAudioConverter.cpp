@@ -1,0 +1,118 @@
+#include "platform/linux/SwrAudioConverter.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace cantomelle {
+
+namespace {
+
+// libswresample takes at most this many planes in one call here.
+constexpr int kMaxPlanes = 64;
+
+AVSampleFormat sampleFormatOf(const AudioFormat& format)
+{
+    const bool planar = !format.interleaved && format.channels > 1;
+    switch (format.sampleType) {
+    case AudioSampleType::int16:
+        return planar ? AV_SAMPLE_FMT_S16P : AV_SAMPLE_FMT_S16;
+    case AudioSampleType::int32:
+        return planar ? AV_SAMPLE_FMT_S32P : AV_SAMPLE_FMT_S32;
+    case AudioSampleType::float32:
+        return planar ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_FLT;
+    case AudioSampleType::float64:
+        return planar ? AV_SAMPLE_FMT_DBLP : AV_SAMPLE_FMT_DBL;
+    }
+    return AV_SAMPLE_FMT_NONE;
+}
+
+bool rateFits(double rate)
+{
+    return std::isfinite(rate) && rate >= 1 && rate <= std::numeric_limits<int>::max() && rate == std::floor(rate);
+}
+
+} // namespace
+
+std::unique_ptr<AudioConverter> SwrAudioConverter::make(const AudioFormat& from, const AudioFormat& to)
+{
+    if (!from.isUsable() || !to.isUsable() || !rateFits(from.sampleRate) || !rateFits(to.sampleRate)
+        || from.channels > kMaxPlanes || to.channels > kMaxPlanes)
+        return nullptr;
+    AVChannelLayout inLayout;
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&inLayout, from.channels);
+    av_channel_layout_default(&outLayout, to.channels);
+    SwrContext* context = nullptr;
+    const int made = swr_alloc_set_opts2(&context, &outLayout, sampleFormatOf(to), int(to.sampleRate), &inLayout,
+                                         sampleFormatOf(from), int(from.sampleRate), 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outLayout);
+    if (made < 0 || !context || swr_init(context) < 0) {
+        swr_free(&context);
+        return nullptr;
+    }
+    return std::unique_ptr<AudioConverter>(new SwrAudioConverter(from, to, context));
+}
+
+SwrAudioConverter::SwrAudioConverter(const AudioFormat& from, const AudioFormat& to, SwrContext* context)
+    : m_from(from), m_to(to), m_context(context)
+{
+}
+
+SwrAudioConverter::~SwrAudioConverter()
+{
+    swr_free(&m_context);
+}
+
+AudioConverter::Status SwrAudioConverter::convert(const AudioBuffer& input, AudioBuffer& output)
+{
+    if (!(input.format() == m_from))
+        return Status::error;
+    return run(&input, output);
+}
+
+AudioConverter::Status SwrAudioConverter::drain(AudioBuffer& output)
+{
+    return run(nullptr, output);
+}
+
+AudioConverter::Status SwrAudioConverter::run(const AudioBuffer* input, AudioBuffer& output)
+{
+    if (!(output.format() == m_to) || output.frameCapacity() > std::uint32_t(std::numeric_limits<int>::max()))
+        return Status::error;
+    std::array<std::uint8_t*, kMaxPlanes> out{};
+    for (int i = 0; i < output.bufferCount(); ++i) {
+        out[std::size_t(i)] = reinterpret_cast<std::uint8_t*>(output.data(i));
+        if (!out[std::size_t(i)])
+            return Status::error;
+    }
+    std::array<const std::uint8_t*, kMaxPlanes> in{};
+    int inFrames = 0;
+    if (input) {
+        for (int i = 0; i < input->bufferCount(); ++i) {
+            in[std::size_t(i)] = reinterpret_cast<const std::uint8_t*>(input->data(i));
+            if (!in[std::size_t(i)])
+                return Status::error;
+        }
+        inFrames = int(input->frameLength());
+    }
+    const int produced = swr_convert(m_context, out.data(), int(output.frameCapacity()),
+                                     input ? in.data() : nullptr, inFrames);
+    if (produced < 0) {
+        output.setFrameLength(0);
+        return Status::error;
+    }
+    output.setFrameLength(std::uint32_t(produced));
+    if (std::uint32_t(produced) == output.frameCapacity())
+        return Status::haveData;
+    return input ? Status::inputRanDry : Status::endOfStream;
+}
+
+} // namespace cantomelle
