@@ -1,0 +1,51 @@
+#include "support/platform/FakeSpeechEngines.h"
+
+#include <stdexcept>
+
+namespace cantomelle::test {
+
+QCoro::Task<void> FakeLiveTranscription::start(AnalyzerInputStream stream)
+{
+    ++starts;
+    input = std::move(stream);
+    co_return;
+}
+
+QCoro::Task<void> FakeLiveTranscription::finish()
+{
+    ++finishes;
+    m_pieces.finish();
+    co_return;
+}
+
+QCoro::Task<void> FakeLiveTranscription::cancel()
+{
+    ++cancels;
+    m_pieces.finish();
+    co_return;
+}
+
+MacLiveTranscriberSource FakeLiveTranscriberSource::source()
+{
+    return {[this](QLocale, QStringList) -> QCoro::Task<std::shared_ptr<MacLiveTranscription>> {
+        ++prepares;
+        co_await clock().sleepFor(delay);
+        if (refusal)
+            throw LiveTranscriptionUnavailableError(*refusal);
+        if (throwsOtherError)
+            throw std::runtime_error("the analyzer could not be prepared");
+        co_return transcription;
+    }};
+}
+
+std::unique_ptr<SpeechRecognitionTask> FakeSpeechRecognizer::recognitionTask(
+    std::shared_ptr<SpeechAudioBufferRecognitionRequest> request, SpeechRecognitionResultHandler handler)
+{
+    auto task = std::make_unique<Task>();
+    task->request = std::move(request);
+    task->handler = std::move(handler);
+    lastTask = task.get();
+    return task;
+}
+
+} // namespace cantomelle::test

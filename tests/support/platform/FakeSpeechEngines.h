@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/MacLiveTranscription.h"
+#include "platform/MacPermissions.h"
+#include "platform/SpeechRecognizer.h"
+#include "runtime/Clock.h"
+
+#include <memory>
+#include <optional>
+
+namespace cantomelle::test {
+
+// A newer-engine transcription the test drives: it keeps the input stream it was started on
+// and reports the pieces the test gives it.
+class FakeLiveTranscription final : public MacLiveTranscription {
+public:
+    explicit FakeLiveTranscription(AudioFormat format = AudioFormat::speech16k()) : m_format(format) {}
+
+    AudioFormat audioFormat() const override { return m_format; }
+    AsyncStream<MacLiveTranscriptPiece> pieces() const override { return m_pieces; }
+    QCoro::Task<void> start(AnalyzerInputStream input) override;
+    QCoro::Task<void> finish() override;
+    QCoro::Task<void> cancel() override;
+
+    void report(MacLiveTranscriptPiece piece) { m_pieces.yield(std::move(piece)); }
+    void fail(const SpeechEngineError& error) { m_pieces.finish(std::make_exception_ptr(error)); }
+
+    std::optional<AnalyzerInputStream> input;
+    int starts = 0;
+    int finishes = 0;
+    int cancels = 0;
+
+private:
+    AudioFormat m_format;
+    AsyncStream<MacLiveTranscriptPiece> m_pieces;
+};
+
+// A source whose prepare takes `delay` on the clock, then gives `transcription` or throws.
+struct FakeLiveTranscriberSource {
+    Seconds delay{0};
+    std::shared_ptr<FakeLiveTranscription> transcription = std::make_shared<FakeLiveTranscription>();
+    std::optional<MacLiveTranscriptionUnavailable> refusal;
+    bool throwsOtherError = false;
+    int prepares = 0;
+
+    // The source's prepare over this script; the script must outlive the calls.
+    MacLiveTranscriberSource source();
+};
+
+// An older-engine recognizer whose tasks the test drives through the handler they were given.
+class FakeSpeechRecognizer final : public SpeechRecognizer {
+public:
+    class Task final : public SpeechRecognitionTask {
+    public:
+        void finish() override { ++finishes; }
+        void cancel() override { ++cancels; }
+        std::shared_ptr<SpeechAudioBufferRecognitionRequest> request;
+        SpeechRecognitionResultHandler handler;
+        int finishes = 0;
+        int cancels = 0;
+    };
+
+    bool supportsOnDeviceRecognition() const override { return onDevice; }
+    bool isAvailable() const override { return available; }
+    std::unique_ptr<SpeechRecognitionTask> recognitionTask(std::shared_ptr<SpeechAudioBufferRecognitionRequest> request,
+                                                           SpeechRecognitionResultHandler handler) override;
+
+    bool onDevice = true;
+    bool available = true;
+    Task* lastTask = nullptr; // owned by the caller of recognitionTask
+};
+
+// Answers what the test sets; requests answer at once with the set status.
+class FakePermissions final : public MacPermissions {
+public:
+    MacAuthorizationStatus speechRecognitionStatus() const override { return speech; }
+    void requestSpeechRecognition(std::function<void(MacAuthorizationStatus)> answer) override
+    {
+        ++speechRequests;
+        answer(speechAnswer);
+    }
+    MacAuthorizationStatus microphoneStatus() const override { return microphone; }
+    void requestMicrophone(std::function<void(bool)> answer) override
+    {
+        ++microphoneRequests;
+        answer(microphoneGranted);
+    }
+
+    MacAuthorizationStatus speech = MacAuthorizationStatus::authorized;
+    MacAuthorizationStatus speechAnswer = MacAuthorizationStatus::authorized;
+    MacAuthorizationStatus microphone = MacAuthorizationStatus::authorized;
+    bool microphoneGranted = true;
+    int speechRequests = 0;
+    int microphoneRequests = 0;
+};
+
+} // namespace cantomelle::test
