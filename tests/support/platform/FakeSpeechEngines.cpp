@@ -34,7 +34,8 @@ MacLiveTranscriberSource FakeLiveTranscriberSource::source()
             throw LiveTranscriptionUnavailableError(*refusal);
         if (throwsOtherError)
             throw std::runtime_error("the analyzer could not be prepared");
-        co_return transcription;
+        // A copy: QCoro moves from an lvalue given to co_return.
+        co_return std::shared_ptr<MacLiveTranscription>(transcription);
     }};
 }
 
