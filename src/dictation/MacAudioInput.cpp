@@ -29,7 +29,9 @@ std::vector<MacInputDevice> MacAudioInput::listDevices(const AudioHardware& hard
             continue;
         listed.push_back(MacInputDevice{device.id, *device.uid, *device.name});
     }
-    QCollator collator;
+    // The C locale's collation has no numeric mode; fall back to English there.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(listed.begin(), listed.end(), [&](const MacInputDevice& a, const MacInputDevice& b) {
