@@ -6,6 +6,7 @@ namespace cantomelle::test {
 
 std::unique_ptr<AudioEngine> FakeAudioHardware::makeEngine()
 {
+    ++enginesMade;
     auto engine = std::make_unique<FakeAudioEngine>(*this);
     engines.push_back(engine.get());
     return engine;

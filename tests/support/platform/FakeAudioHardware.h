@@ -40,6 +40,7 @@ public:
     FakeNodeScript script;
     std::vector<FakeAudioEngine*> engines; // not owned
     int tapsRefused = 0;
+    int enginesMade = 0;
 };
 
 class FakeInputNode final : public AudioInputNode {
