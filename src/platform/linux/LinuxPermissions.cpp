@@ -1,0 +1,17 @@
+#include "platform/linux/LinuxPermissions.h"
+
+#include "runtime/MainThread.h"
+
+namespace cantomelle {
+
+void LinuxPermissions::requestSpeechRecognition(std::function<void(MacAuthorizationStatus)> answer)
+{
+    postToMain([answer = std::move(answer)] { answer(MacAuthorizationStatus::authorized); });
+}
+
+void LinuxPermissions::requestMicrophone(std::function<void(bool)> answer)
+{
+    postToMain([answer = std::move(answer)] { answer(true); });
+}
+
+} // namespace cantomelle

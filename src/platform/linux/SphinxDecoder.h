@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/linux/SphinxModel.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct ps_decoder_s;
+struct cmd_ln_s;
+
+namespace cantomelle {
+
+// One recognised word, in seconds from the start of the audio.
+struct SphinxWord {
+    QString text;
+    double start = 0;
+    double end = 0;
+};
+
+// A stretch of speech between pauses.
+struct SphinxUtterance {
+    std::vector<SphinxWord> words;
+
+    QString text() const;
+    double start() const { return words.empty() ? 0 : words.front().start; }
+    double end() const { return words.empty() ? 0 : words.back().end; }
+};
+
+// A pocketsphinx decoder over continuous 16 kHz mono 16-bit audio, cutting it into utterances
+// at pauses. Used from one thread at a time.
+class SphinxDecoder {
+public:
+    // Loads the model with the faster search settings; nothing when it cannot be loaded.
+    static std::unique_ptr<SphinxDecoder> load(const SphinxModel& model);
+    ~SphinxDecoder();
+
+    // False when the decoder failed.
+    bool feed(const std::int16_t* samples, std::size_t count);
+    // The open utterance's words when they changed, at most every tenth of a second of audio.
+    std::optional<SphinxUtterance> partial();
+    // Utterances a pause has closed since the last call, oldest first.
+    std::vector<SphinxUtterance> takeClosed();
+    // End of audio: closes the open utterance and gives what is not taken yet.
+    std::vector<SphinxUtterance> finish();
+
+    double secondsFed() const;
+
+private:
+    SphinxDecoder(ps_decoder_s* decoder, cmd_ln_s* config);
+    SphinxUtterance words() const;
+    void closeUtterance();
+
+    ps_decoder_s* m_decoder;
+    cmd_ln_s* m_config;
+    std::int64_t m_fed = 0;
+    std::int64_t m_utteranceOffset = 0;
+    std::int64_t m_lastPartialAt = 0;
+    bool m_inSpeech = false;
+    QString m_lastPartial;
+    std::vector<SphinxUtterance> m_closed;
+};
+
+} // namespace cantomelle

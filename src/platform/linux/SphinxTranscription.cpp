@@ -1,0 +1,194 @@
+#include "platform/linux/SphinxTranscription.h"
+
+#include "platform/linux/SphinxDecoder.h"
+#include "runtime/Background.h"
+#include "runtime/OneShot.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace cantomelle {
+
+struct SphinxTranscription::State {
+    std::unique_ptr<SphinxDecoder> decoder;
+    bool volatileResults = true;
+    AsyncStream<MacLiveTranscriptPiece> pieces;
+    std::optional<AnalyzerInputStream> input;
+    std::thread worker;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool finishing = false;
+    bool cancelled = false;
+    bool ended = false;
+    std::vector<OneShot<>> waiters;
+    std::exception_ptr error;
+
+    bool isCancelled()
+    {
+        std::lock_guard guard(lock);
+        return cancelled;
+    }
+
+    void report(const SphinxUtterance& utterance, bool isFinal)
+    {
+        pieces.yield(MacLiveTranscriptPiece{utterance.text(), utterance.start(), utterance.end(), isFinal});
+    }
+
+    void reportClosed()
+    {
+        for (const auto& utterance : decoder->takeClosed())
+            report(utterance, true);
+    }
+
+    void decode(const AudioBuffer& buffer)
+    {
+        if (!(buffer.format() == AudioFormat::speech16k()) || !decoder->feed(buffer.samples<std::int16_t>(0), buffer.frameLength()))
+            throw SpeechEngineError(SpeechEngineError::assistantDomain, 1101,
+                                    QStringLiteral("The speech decoder could not take the audio."));
+        reportClosed();
+        if (volatileResults) {
+            if (auto partial = decoder->partial())
+                report(*partial, false);
+        }
+    }
+
+    // The decoding thread: everything fed is decoded; the last utterance is settled when the
+    // input ends, and the pieces end once the caller finishes or cancels.
+    void run()
+    {
+        try {
+            while (auto next = input->take()) {
+                if (isCancelled())
+                    break;
+                if (next->buffer)
+                    decode(*next->buffer);
+            }
+            if (!isCancelled()) {
+                for (const auto& utterance : decoder->finish())
+                    report(utterance, true);
+            }
+        } catch (...) {
+            std::lock_guard guard(lock);
+            error = std::current_exception();
+        }
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return finishing || cancelled || error; });
+        pieces.finish(cancelled ? nullptr : error);
+        ended = true;
+        auto wake = std::exchange(waiters, {});
+        guard.unlock();
+        for (auto& waiter : wake)
+            waiter.complete();
+    }
+
+    // Main thread: resumes once the decoding thread has ended.
+    static QCoro::Task<void> workerEnded(std::shared_ptr<State> state)
+    {
+        OneShot<> waiter;
+        {
+            std::lock_guard guard(state->lock);
+            if (state->ended)
+                co_return;
+            state->waiters.push_back(waiter);
+        }
+        co_await waiter;
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard guard(lock);
+            cancelled = true;
+        }
+        changed.notify_all();
+        if (input)
+            input->terminate();
+    }
+};
+
+SphinxTranscription::SphinxTranscription(std::unique_ptr<SphinxDecoder> decoder, bool volatileResults)
+    : m_state(std::make_shared<State>())
+{
+    m_state->decoder = std::move(decoder);
+    m_state->volatileResults = volatileResults;
+}
+
+SphinxTranscription::~SphinxTranscription()
+{
+    m_state->stop();
+    if (m_state->worker.joinable())
+        m_state->worker.join();
+    m_state->pieces.finish();
+}
+
+AsyncStream<MacLiveTranscriptPiece> SphinxTranscription::pieces() const
+{
+    return m_state->pieces;
+}
+
+QCoro::Task<void> SphinxTranscription::start(AnalyzerInputStream input)
+{
+    if (m_state->worker.joinable() || m_state->isCancelled())
+        throw SpeechEngineError(SpeechEngineError::assistantDomain, 1101,
+                                QStringLiteral("The transcription was already started."));
+    m_state->input = std::move(input);
+    m_state->worker = std::thread([state = m_state] { state->run(); });
+    co_return;
+}
+
+QCoro::Task<void> SphinxTranscription::finish()
+{
+    auto state = m_state;
+    {
+        std::lock_guard guard(state->lock);
+        state->finishing = true;
+    }
+    state->changed.notify_all();
+    if (!state->worker.joinable())
+        co_return;
+    co_await State::workerEnded(state);
+    std::lock_guard guard(state->lock);
+    if (state->error && !state->cancelled)
+        std::rethrow_exception(state->error);
+}
+
+QCoro::Task<void> SphinxTranscription::cancel()
+{
+    auto state = m_state;
+    state->stop();
+    if (!state->worker.joinable()) {
+        state->pieces.finish();
+        co_return;
+    }
+    co_await State::workerEnded(state);
+}
+
+namespace {
+
+QCoro::Task<std::shared_ptr<MacLiveTranscription>> prepareTranscription(SphinxModel model, bool volatileResults,
+                                                                        QLocale locale)
+{
+    if (!SphinxModel::supports(locale))
+        throw LiveTranscriptionUnavailableError(MacLiveTranscriptionUnavailable::language);
+    if (!model.isInstalled())
+        throw LiveTranscriptionUnavailableError(MacLiveTranscriptionUnavailable::modelNotInstalled);
+    auto decoder = co_await runInBackground([model] { return SphinxDecoder::load(model); });
+    if (!decoder)
+        throw LiveTranscriptionUnavailableError(MacLiveTranscriptionUnavailable::failed);
+    co_return std::shared_ptr<MacLiveTranscription>(
+        std::make_shared<SphinxTranscription>(std::move(decoder), volatileResults));
+}
+
+} // namespace
+
+MacLiveTranscriberSource sphinxTranscriberSource(SphinxModel model, bool volatileResults)
+{
+    // Hints are taken but not used: the model has no contextual biasing.
+    return {[model, volatileResults](QLocale locale, QStringList) {
+        return prepareTranscription(model, volatileResults, std::move(locale));
+    }};
+}
+
+} // namespace cantomelle

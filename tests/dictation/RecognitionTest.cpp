@@ -1,0 +1,309 @@
+// Real recognition: Debian's pocketsphinx test recordings played through the fake microphone,
+// the tap and the recognition feed into both engines.
+#include "dictation/MacMicrophoneTap.h"
+#include "dictation/MacRecognitionFeed.h"
+#include "platform/linux/SphinxModel.h"
+#include "platform/linux/SphinxRecognizer.h"
+#include "platform/linux/SphinxTranscription.h"
+#include "platform/linux/SwrAudioConverter.h"
+#include "support/EventLoop.h"
+#include "support/Fixtures.h"
+#include "support/platform/AudioSamples.h"
+#include "support/platform/FakeAudioHardware.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace cantomelle;
+
+namespace {
+
+const QString kData = QStringLiteral("/usr/share/pocketsphinx/test/data");
+
+struct Clip {
+    const char* name;
+    QString path;
+    QString transcript;
+    double maxWordErrorRate;
+};
+
+void PrintTo(const Clip& clip, std::ostream* out)
+{
+    *out << clip.name;
+}
+
+QStringList wordsOf(const QString& text)
+{
+    return text.toLower().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+double wordErrorRate(const QString& reference, const QString& hypothesis)
+{
+    const QStringList ref = wordsOf(reference);
+    const QStringList hyp = wordsOf(hypothesis);
+    std::vector<qsizetype> row(std::size_t(hyp.size()) + 1);
+    for (qsizetype j = 0; j <= hyp.size(); ++j)
+        row[std::size_t(j)] = j;
+    for (qsizetype i = 1; i <= ref.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= hyp.size(); ++j) {
+            const qsizetype above = row[std::size_t(j)];
+            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1,
+                                            diagonal + (ref[i - 1] == hyp[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return double(row.back()) / double(std::max<qsizetype>(1, ref.size()));
+}
+
+// The shipped transcript of a LibriVox clip.
+QString transcriptOf(const QString& id)
+{
+    QFile file(kData + QStringLiteral("/librivox/transcription"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.contains(id))
+            return line.section(QLatin1Char('('), 0, 0).remove(QStringLiteral("<s>")).remove(QStringLiteral("</s>")).simplified();
+    }
+    return {};
+}
+
+Clip librivox(const char* name, const char* id, double maxRate)
+{
+    const QString clip = QString::fromLatin1(id);
+    return Clip{name, kData + QStringLiteral("/librivox/") + clip + QStringLiteral(".wav"), transcriptOf(clip), maxRate};
+}
+
+test::Recording load(const Clip& clip)
+{
+    return clip.path.endsWith(QStringLiteral(".raw")) ? test::readRaw16kFile(clip.path) : test::readWavFile(clip.path);
+}
+
+// The fake microphone: an engine at the recording's format, its tap installed with `feed`.
+struct Microphone {
+    explicit Microphone(std::shared_ptr<MacRecognitionFeed> feed, const AudioFormat& format)
+    {
+        hardware.addInput(1, QStringLiteral("test-mic"), QStringLiteral("Test Mic"));
+        hardware.defaultDevice = 1;
+        hardware.script.inputFormat = format;
+        auto opened = openMicrophoneTap(hardware, input, MacTapContext{std::move(feed), nullptr, nullptr, nullptr});
+        engine = std::move(opened->engine);
+    }
+
+    // Plays the whole recording from the source thread as fast as the tap takes it.
+    void play(const test::Recording& recording)
+    {
+        auto& fake = static_cast<test::FakeAudioEngine&>(*engine);
+        fake.playOnSourceThread(test::chunked(recording, 1024));
+        fake.waitForSource();
+    }
+
+    test::FakeAudioHardware hardware;
+    test::TemporaryUserDefaults defaults;
+    MacAudioInput input{hardware, *defaults, false};
+    std::unique_ptr<AudioEngine> engine;
+};
+
+struct Pieces {
+    std::vector<MacLiveTranscriptPiece> all;
+
+    QString finalText() const
+    {
+        QStringList texts;
+        for (const auto& piece : all) {
+            if (piece.isFinal)
+                texts.push_back(piece.text);
+        }
+        return texts.join(QLatin1Char(' '));
+    }
+};
+
+QCoro::Task<Pieces> readPieces(std::shared_ptr<MacLiveTranscription> transcription)
+{
+    Pieces pieces;
+    auto stream = transcription->pieces();
+    while (auto piece = co_await stream.next())
+        pieces.all.push_back(*piece);
+    co_return pieces;
+}
+
+// Collects the older engine's callbacks and resumes the test at the last one.
+struct OlderEngineResults {
+    std::mutex lock;
+    std::vector<SpeechRecognitionResult> results;
+    std::optional<SpeechEngineError> error;
+    OneShot<> ended;
+
+    SpeechRecognitionResultHandler handler()
+    {
+        return [this](std::optional<SpeechRecognitionResult> result, std::optional<SpeechEngineError> failure) {
+            std::lock_guard guard(lock);
+            if (failure)
+                error = failure;
+            if (result)
+                results.push_back(*result);
+            if (failure || (result && result->isFinal))
+                ended.complete();
+        };
+    }
+
+    QCoro::Task<void> waitForEnd() { co_await ended; }
+};
+
+class RecognitionTest : public ::testing::TestWithParam<Clip> {
+protected:
+    void SetUp() override
+    {
+        if (!SphinxModel::installed().isInstalled() || !QFile::exists(GetParam().path))
+            GTEST_SKIP() << "pocketsphinx-en-us and pocketsphinx-testdata are not installed";
+    }
+
+    std::shared_ptr<MacLiveTranscription> prepareNewerEngine()
+    {
+        auto source = sphinxTranscriberSource(SphinxModel::installed());
+        auto preparing = source.prepare(QLocale(QStringLiteral("en-US")), {});
+        return test::waitFor(preparing);
+    }
+};
+
+TEST_P(RecognitionTest, NewerEngineGivesPartialsFirstThenTheTranscript)
+{
+    const auto recording = load(GetParam());
+    auto transcription = prepareNewerEngine();
+    AnalyzerInputStream input;
+    auto feed = MacRecognitionFeed::forNewerEngine(transcription->audioFormat(), input, SwrAudioConverter::make);
+    auto starting = transcription->start(input);
+    test::waitFor(starting);
+    auto reading = readPieces(transcription);
+
+    Microphone microphone(feed, recording.format);
+    microphone.play(recording);
+    feed->close();
+    auto finishing = transcription->finish();
+    test::waitFor(finishing);
+    const Pieces pieces = test::waitFor(reading);
+
+    ASSERT_FALSE(pieces.all.empty());
+    EXPECT_FALSE(pieces.all.front().isFinal) << "a partial result arrives before the final one";
+    double previousEnd = 0;
+    for (const auto& piece : pieces.all) {
+        if (!piece.isFinal)
+            continue;
+        EXPECT_GE(piece.start, previousEnd) << "final results never overlap";
+        EXPECT_LT(piece.start, piece.end);
+        EXPECT_LE(piece.end, recording.seconds() + 0.01);
+        previousEnd = piece.end;
+    }
+    const QString text = pieces.finalText();
+    EXPECT_LE(wordErrorRate(GetParam().transcript, text), GetParam().maxWordErrorRate)
+        << "heard: " << text.toStdString() << "\nsaid:  " << GetParam().transcript.toStdString();
+}
+
+TEST_P(RecognitionTest, OlderEngineTakesOverTheReplayedAudio)
+{
+    const auto recording = load(GetParam());
+    auto transcription = prepareNewerEngine();
+    AnalyzerInputStream input;
+    auto feed = MacRecognitionFeed::forNewerEngine(transcription->audioFormat(), input, SwrAudioConverter::make);
+
+    // The newer engine never starts; the older one takes over the held audio halfway through.
+    Microphone microphone(feed, recording.format);
+    const auto buffers = test::chunked(recording, 1024);
+    auto& fake = static_cast<test::FakeAudioEngine&>(*microphone.engine);
+    const auto half = buffers.begin() + std::ptrdiff_t(buffers.size() / 2);
+    fake.playOnSourceThread({buffers.begin(), half});
+    fake.waitForSource();
+
+    SphinxRecognizer recognizer(SphinxModel::installed(), SwrAudioConverter::make);
+    auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();
+    OlderEngineResults older;
+    auto task = recognizer.recognitionTask(request, older.handler());
+    ASSERT_TRUE(feed->replayToRecognizer(request));
+    EXPECT_TRUE(input.isEnded());
+    fake.playOnSourceThread({half, buffers.end()});
+    fake.waitForSource();
+    feed->close();
+    auto ending = older.waitForEnd();
+    test::waitFor(ending);
+
+    std::lock_guard guard(older.lock);
+    ASSERT_FALSE(older.error) << older.error->description.toStdString();
+    ASSERT_GE(older.results.size(), 2u);
+    EXPECT_FALSE(older.results.front().isFinal) << "partial results come first";
+    const auto& last = older.results.back();
+    ASSERT_TRUE(last.isFinal);
+    const auto& segments = last.bestTranscription.segments;
+    for (std::size_t i = 1; i < segments.size(); ++i)
+        EXPECT_GE(segments[i].timestamp, segments[i - 1].timestamp);
+    EXPECT_LE(wordErrorRate(GetParam().transcript, last.bestTranscription.formattedString),
+              GetParam().maxWordErrorRate)
+        << "heard: " << last.bestTranscription.formattedString.toStdString();
+}
+
+// The decoder is deterministic: each bound is the word error rate measured here plus a little,
+// so that a worse decoding shows. The read speech of the LibriVox clips is hard for this model.
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, RecognitionTest,
+    ::testing::Values(
+        Clip{"goforward", kData + QStringLiteral("/goforward.raw"), QStringLiteral("go forward ten meters"), 0.0},
+        librivox("librivox0870", "sense_and_sensibility_01_austen_64kb-0870", 0.40),
+        librivox("librivox0880", "sense_and_sensibility_01_austen_64kb-0880", 0.30),
+        librivox("librivox0890", "sense_and_sensibility_01_austen_64kb-0890", 0.45),
+        librivox("librivox0920", "sense_and_sensibility_01_austen_64kb-0920", 0.45),
+        librivox("librivox0930", "sense_and_sensibility_01_austen_64kb-0930", 0.80)),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SphinxEngineTest, OnlyEnglishUsIsOffered)
+{
+    auto factory = sphinxRecognizerFactory(SphinxModel::installed(), SwrAudioConverter::make);
+    EXPECT_TRUE(factory(QLocale(QStringLiteral("en-US"))));
+    EXPECT_FALSE(factory(QLocale(QStringLiteral("fr-FR"))));
+    EXPECT_FALSE(factory(QLocale(QStringLiteral("en-GB"))));
+
+    auto source = sphinxTranscriberSource(SphinxModel::installed());
+    auto preparing = source.prepare(QLocale(QStringLiteral("de-DE")), {});
+    try {
+        test::waitFor(preparing);
+        ADD_FAILURE() << "a German transcription was prepared";
+    } catch (const LiveTranscriptionUnavailableError& error) {
+        EXPECT_EQ(error.reason, MacLiveTranscriptionUnavailable::language);
+    }
+
+    auto missing = sphinxTranscriberSource(SphinxModel{QStringLiteral("/nonexistent")});
+    auto preparingMissing = missing.prepare(QLocale(QStringLiteral("en-US")), {});
+    try {
+        test::waitFor(preparingMissing);
+        ADD_FAILURE() << "a transcription without a model was prepared";
+    } catch (const LiveTranscriptionUnavailableError& error) {
+        EXPECT_EQ(error.reason, MacLiveTranscriptionUnavailable::modelNotInstalled);
+    }
+    SphinxRecognizer recognizer(SphinxModel{QStringLiteral("/nonexistent")}, SwrAudioConverter::make);
+    EXPECT_FALSE(recognizer.isAvailable());
+}
+
+TEST(SphinxEngineTest, SilenceEndsTheOlderEnginesRequestWithNoSpeechDetected)
+{
+    if (!SphinxModel::installed().isInstalled())
+        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    SphinxRecognizer recognizer(SphinxModel::installed(), SwrAudioConverter::make);
+    auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();
+    OlderEngineResults older;
+    auto task = recognizer.recognitionTask(request, older.handler());
+    for (int i = 0; i < 20; ++i)
+        request->append(test::constantBuffer(test::floatFormat(48000, 1), 4800, 0.0));
+    request->endAudio();
+    auto ending = older.waitForEnd();
+    test::waitFor(ending);
+    std::lock_guard guard(older.lock);
+    ASSERT_TRUE(older.error);
+    EXPECT_EQ(older.error->domain, SpeechEngineError::assistantDomain);
+    EXPECT_EQ(older.error->code, 1110);
+}
+
+} // namespace
