@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <stdexcept>
+
 namespace cantomelle {
 
 struct FileError {
@@ -15,6 +17,16 @@ struct FileError {
     int code = 0; // errno, when the system gave one
 
     QString message() const;
+};
+
+// A file error thrown by an operation that reports its failures by throwing.
+class FileFailure : public std::runtime_error {
+public:
+    explicit FileFailure(FileError error) : std::runtime_error(error.message().toStdString()), m_error(std::move(error)) {}
+    const FileError& error() const { return m_error; }
+
+private:
+    FileError m_error;
 };
 
 struct AtomicWriteOptions {

@@ -151,4 +151,12 @@ Result<QByteArray, JsonWriteError> JsonWriter::write(const Json& value, JsonWrit
     return writer.take();
 }
 
+QByteArray JsonWriter::writeOrThrow(const Json& value, JsonWriteOptions options)
+{
+    auto bytes = write(value, options);
+    if (!bytes)
+        throw JsonEncodingError(bytes.error());
+    return std::move(bytes).value();
+}
+
 } // namespace cantomelle

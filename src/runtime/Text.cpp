@@ -1,6 +1,7 @@
 #include "runtime/Text.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/ubrk.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -47,6 +48,21 @@ icu::BreakIterator* characterBreaks()
     return iterator.get();
 }
 
+icu::BreakIterator* wordBreaks()
+{
+    thread_local const std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+        return U_FAILURE(status) ? nullptr : std::move(it);
+    }();
+    return iterator.get();
+}
+
+icu::UnicodeString aliasOf(QStringView text)
+{
+    return icu::UnicodeString(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+}
+
 // Between two ASCII units there is always a character break, except inside CR LF.
 bool asciiBreakBetween(char16_t before, char16_t after)
 {
@@ -62,11 +78,49 @@ qsizetype graphemeCount(QStringView text)
     icu::BreakIterator* it = characterBreaks();
     if (!it)
         return text.size();
-    const icu::UnicodeString input(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+    const icu::UnicodeString input = aliasOf(text);
     it->setText(input);
     qsizetype count = 0;
     for (int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next())
         ++count;
+    return count;
+}
+
+QString prefixGraphemes(const QString& text, qsizetype count)
+{
+    if (count <= 0)
+        return QString();
+    if (text.size() <= count)
+        return text;
+    icu::BreakIterator* it = characterBreaks();
+    if (!it)
+        return prefixUtf16(text, count);
+    const icu::UnicodeString input = aliasOf(text);
+    it->setText(input);
+    int32_t end = it->first();
+    for (qsizetype i = 0; i < count; ++i) {
+        const int32_t next = it->next();
+        if (next == icu::BreakIterator::DONE)
+            return text;
+        end = next;
+    }
+    return text.left(end);
+}
+
+qsizetype countWords(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    icu::BreakIterator* it = wordBreaks();
+    if (!it)
+        return 0;
+    const icu::UnicodeString input = aliasOf(text);
+    it->setText(input);
+    qsizetype count = 0;
+    for (int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next()) {
+        if (it->getRuleStatus() >= UBRK_WORD_NONE_LIMIT)
+            ++count;
+    }
     return count;
 }
 
@@ -79,7 +133,7 @@ qsizetype firstGraphemeLength(QStringView text)
     icu::BreakIterator* it = characterBreaks();
     if (!it)
         return 1;
-    const icu::UnicodeString input(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+    const icu::UnicodeString input = aliasOf(text);
     it->setText(input);
     const int32_t end = it->following(0);
     return end == icu::BreakIterator::DONE ? text.size() : end;
@@ -95,7 +149,7 @@ qsizetype lastGraphemeLength(QStringView text)
     icu::BreakIterator* it = characterBreaks();
     if (!it)
         return 1;
-    const icu::UnicodeString input(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(n));
+    const icu::UnicodeString input = aliasOf(text);
     it->setText(input);
     const int32_t start = it->preceding(int32_t(n));
     return start == icu::BreakIterator::DONE ? n : n - start;

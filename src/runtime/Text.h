@@ -13,6 +13,13 @@ qsizetype utf8Length(QStringView text);
 // User-perceived characters (extended grapheme clusters).
 qsizetype graphemeCount(QStringView text);
 
+// The first `count` user-perceived characters, never cutting one apart.
+QString prefixGraphemes(const QString& text, qsizetype count);
+
+// Words as the platform's by-word enumeration finds them: runs of letters, digits, kana or
+// ideographs. Spaces and punctuation are not words.
+qsizetype countWords(QStringView text);
+
 // UTF-16 length of the first or the last user-perceived character; 0 for an empty text.
 qsizetype firstGraphemeLength(QStringView text);
 qsizetype lastGraphemeLength(QStringView text);

@@ -63,4 +63,11 @@ TEST(JsonWriterTest, NumbersRoundTripExactly)
     EXPECT_EQ(*back, v);
 }
 
+TEST(JsonWriterTest, WriteOrThrowThrowsForANonFiniteNumber)
+{
+    EXPECT_EQ(JsonWriter::writeOrThrow(Json::array({1})), QByteArray("[1]"));
+    EXPECT_THROW(JsonWriter::writeOrThrow(Json::array({std::nan("")})), JsonEncodingError);
+}
+
 } // namespace
+

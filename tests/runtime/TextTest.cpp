@@ -49,4 +49,23 @@ TEST(TextTest, PrefixNeverSplitsASurrogatePair)
     EXPECT_EQ(prefixUtf16(QStringLiteral("ab😀c"), 4), QStringLiteral("ab😀"));
 }
 
+TEST(TextTest, GraphemePrefixKeepsWholeCharacters)
+{
+    EXPECT_EQ(prefixGraphemes(QStringLiteral("e\u0301te\u0301"), 2), QStringLiteral("e\u0301t"));
+    EXPECT_EQ(prefixGraphemes(QStringLiteral("👍🏽👍🏽"), 1), QStringLiteral("👍🏽"));
+    EXPECT_EQ(prefixGraphemes(QStringLiteral("ab"), 5), QStringLiteral("ab"));
+    EXPECT_EQ(prefixGraphemes(QStringLiteral("ab"), 0), QString());
+}
+
+TEST(TextTest, WordsLeaveOutSpacesAndPunctuation)
+{
+    EXPECT_EQ(countWords(u""), 0);
+    EXPECT_EQ(countWords(u"  \n\t "), 0);
+    EXPECT_EQ(countWords(u"Hello, world!"), 2);
+    EXPECT_EQ(countWords(u"I don't know — 3.5 km"), 5);
+    EXPECT_EQ(countWords(u"... !!"), 0);
+    EXPECT_EQ(countWords(QStringLiteral("Grüße aus Köln")), 3);
+}
+
 } // namespace
+

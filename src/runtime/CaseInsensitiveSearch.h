@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+namespace cantomelle {
+
+// Finds a text inside others the way the user's locale compares text without regard to
+// case: letters match across case (with the locale's own rules for dotted and dotless i),
+// canonically equivalent forms match, accents still count. An empty needle is found
+// nowhere. Fold the needle once, then search many texts; safe to share between threads.
+class CaseInsensitiveSearch {
+public:
+    explicit CaseInsensitiveSearch(const QString& needle, const QLocale& locale = QLocale());
+
+    bool isFoundIn(QStringView text) const;
+
+private:
+    bool m_turkic = false;
+    QString m_folded;
+};
+
+} // namespace cantomelle

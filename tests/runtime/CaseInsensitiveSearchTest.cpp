@@ -1,0 +1,49 @@
+#include "runtime/CaseInsensitiveSearch.h"
+
+#include <gtest/gtest.h>
+
+using namespace cantomelle;
+
+namespace {
+
+struct SearchCase {
+    const char* name;
+    const char* needle;
+    const char* text;
+    bool found;
+};
+
+class CaseInsensitiveSearchCases : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(CaseInsensitiveSearchCases, FindsTheNeedleAcrossCaseOnly)
+{
+    const SearchCase& c = GetParam();
+    const CaseInsensitiveSearch search(QString::fromUtf8(c.needle), QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(search.isFoundIn(QString::fromUtf8(c.text)), c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaseInsensitiveSearchCases,
+    ::testing::Values(SearchCase{"sameCase", "world", "hello world", true},
+                      SearchCase{"otherCase", "WORLD", "hello world", true},
+                      SearchCase{"accentedCapitals", "élan", "Quel ÉLAN!", true},
+                      SearchCase{"accentsStillCount", "elan", "Quel élan", false},
+                      SearchCase{"decomposedText", "café", "CAFE\xcc\x81 noir", true},
+                      SearchCase{"greek", "σοφία", "ΣΟΦΊΑ", true},
+                      SearchCase{"cyrillic", "москва", "Привет, МОСКВА", true},
+                      SearchCase{"emptyNeedle", "", "anything", false},
+                      SearchCase{"emptyText", "a", "", false},
+                      SearchCase{"sqlWildcards", "50%_off", "Now 50%_OFF today", true},
+                      SearchCase{"wildcardIsLiteral", "5_%", "50%", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CaseInsensitiveSearchTest, TurkishLocaleFoldsDottedAndDotlessI)
+{
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    EXPECT_TRUE(CaseInsensitiveSearch(QStringLiteral("istanbul"), turkish).isFoundIn(QStringLiteral("İSTANBUL")));
+    EXPECT_FALSE(CaseInsensitiveSearch(QStringLiteral("istanbul"), turkish).isFoundIn(QStringLiteral("ISTANBUL")));
+    EXPECT_TRUE(CaseInsensitiveSearch(QStringLiteral("ırmak"), turkish).isFoundIn(QStringLiteral("IRMAK")));
+    EXPECT_TRUE(CaseInsensitiveSearch(QStringLiteral("istanbul"), QLocale(QLocale::English)).isFoundIn(QStringLiteral("ISTANBUL")));
+}
+
+} // namespace
