@@ -172,6 +172,15 @@ std::optional<QUuid> JsonObjectReader::optionalUuid(std::string_view key) const
     return uuid(key);
 }
 
+std::vector<QString> JsonObjectReader::strings(std::string_view key) const
+{
+    return list<QString>(key, [](const Json& element) {
+        if (!element.is_string())
+            throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QString(), QStringLiteral("expected a string"));
+        return toQString(element.get_ref<const std::string&>());
+    });
+}
+
 const Json& JsonObjectReader::object(std::string_view key) const
 {
     const Json& v = required(key);

@@ -56,6 +56,9 @@ public:
     double date(std::string_view key) const { return number(key); }
     std::optional<double> optionalDate(std::string_view key) const { return optionalNumber(key); }
 
+    // An array of strings; any other element fails the whole.
+    std::vector<QString> strings(std::string_view key) const;
+
     const Json& object(std::string_view key) const;
     const Json* optionalObject(std::string_view key) const;
     const Json& array(std::string_view key) const;

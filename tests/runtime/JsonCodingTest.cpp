@@ -87,4 +87,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"elementNotAnObject", R"({"items":[3]})", JsonDecodingError::Kind::wrongType, "items[0]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(JsonCodingTest, AStringListFailsOnAnyOtherElement)
+{
+    const Json good = parsed(R"({"names":["a","b"]})");
+    EXPECT_EQ(JsonObjectReader(good).strings("names"), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    const Json bad = parsed(R"({"names":["a",null]})");
+    try {
+        JsonObjectReader(bad).strings("names");
+        FAIL() << "decoded";
+    } catch (const JsonDecodingError& e) {
+        EXPECT_EQ(e.key(), QStringLiteral("names[1]"));
+    }
+}
+
 } // namespace
+
