@@ -1,0 +1,80 @@
+#include "sync/engine/SyncPrivacyReceipt.h"
+
+#include "runtime/JsonCoding.h"
+
+#include <array>
+#include <cmath>
+#include <set>
+#include <string_view>
+
+namespace cantomelle {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kStatusNames = {"notFound", "conflict", "deleted", "purged"};
+
+JsonDecodingError invalid(const char* key, const char* detail)
+{
+    return JsonDecodingError(JsonDecodingError::Kind::invalidValue, QString::fromLatin1(key), QString::fromLatin1(detail));
+}
+
+SyncPrivacyReceipt::Status decodeStatus(const JsonObjectReader& r)
+{
+    if (auto status = privacyReceiptStatus(r.string("status")))
+        return *status;
+    throw invalid("status", "not a receipt status");
+}
+
+} // namespace
+
+QString rawValue(SyncPrivacyReceipt::Status status)
+{
+    return QString::fromLatin1(kStatusNames[std::size_t(status)]);
+}
+
+std::optional<SyncPrivacyReceipt::Status> privacyReceiptStatus(const QString& raw)
+{
+    for (std::size_t i = 0; i < kStatusNames.size(); ++i) {
+        if (raw == QLatin1String(kStatusNames[i]))
+            return SyncPrivacyReceipt::Status(i);
+    }
+    return std::nullopt;
+}
+
+Json SyncPrivacyReceipt::toJson() const
+{
+    Json out = {{"accountID", cantomelle::toJson(accountID)},
+                {"id", cantomelle::toJson(id)},
+                {"status", rawValue(status).toStdString()}};
+    putOptional(out, "revision", revision);
+    putOptional(out, "deletedAt", deletedAt);
+    return out;
+}
+
+SyncPrivacyReceipt SyncPrivacyReceipt::fromJson(const Json& value)
+{
+    JsonObjectReader r(value);
+    SyncPrivacyReceipt receipt{r.uuid("accountID"), r.uuid("id"), decodeStatus(r), r.optionalInteger("revision"),
+                               r.optionalDate("deletedAt")};
+
+    // Every key counts here, also one whose value is null.
+    std::set<std::string> expected = {"accountID", "id", "status"};
+    if (receipt.status != Status::notFound) {
+        expected.insert("revision");
+        if (!receipt.revision || *receipt.revision < 1)
+            throw invalid("revision", "a receipt of this status needs a revision of at least 1");
+    }
+    if (receipt.status == Status::deleted) {
+        expected.insert("deletedAt");
+        if (!receipt.deletedAt || !std::isfinite(*receipt.deletedAt))
+            throw invalid("deletedAt", "a deleted receipt needs a finite deletion time");
+    }
+    std::set<std::string> present;
+    for (auto it = value.begin(); it != value.end(); ++it)
+        present.insert(it.key());
+    if (present != expected)
+        throw invalid("", "the receipt's keys do not fit its status");
+    return receipt;
+}
+
+} // namespace cantomelle

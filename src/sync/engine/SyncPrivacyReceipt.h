@@ -1,0 +1,33 @@
+#pragma once
+
+#include "runtime/Json.h"
+
+#include <QUuid>
+
+#include <optional>
+
+namespace cantomelle {
+
+// The server's answer to a privacy deletion; also kept on disk inside privacy markers.
+struct SyncPrivacyReceipt {
+    enum class Status { notFound, conflict, deleted, purged };
+
+    QUuid accountID;
+    QUuid id;
+    Status status = Status::notFound;
+    // Present (and at least 1) for every status but notFound.
+    std::optional<qint64> revision;
+    // Present exactly for deleted.
+    std::optional<double> deletedAt;
+
+    Json toJson() const;
+    // Refuses any key set other than the one its status calls for; throws JsonDecodingError.
+    static SyncPrivacyReceipt fromJson(const Json& value);
+
+    bool operator==(const SyncPrivacyReceipt&) const = default;
+};
+
+QString rawValue(SyncPrivacyReceipt::Status status);
+std::optional<SyncPrivacyReceipt::Status> privacyReceiptStatus(const QString& raw);
+
+} // namespace cantomelle

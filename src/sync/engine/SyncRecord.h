@@ -1,0 +1,36 @@
+#pragma once
+
+#include "sync/engine/SyncValue.h"
+
+#include <QUuid>
+
+#include <variant>
+
+namespace cantomelle {
+
+// One record as the server holds it, as last known to this device.
+struct SyncRecord {
+    struct Active {
+        SyncValue value;
+    };
+    // Keeps the last value and the deletion time.
+    struct Deleted {
+        SyncValue value;
+        double at = 0;
+    };
+    struct Purged {};
+    using State = std::variant<Active, Deleted, Purged>;
+
+    QUuid id;
+    SyncValue::Kind kind = SyncValue::Kind::vocabulary;
+    qint64 revision = 0;
+    State state = Purged{};
+
+    Json toJson() const;
+    // Checks the shape only; throws JsonDecodingError.
+    static SyncRecord fromJson(const Json& value);
+
+    bool operator==(const SyncRecord& other) const;
+};
+
+} // namespace cantomelle

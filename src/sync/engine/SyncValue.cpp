@@ -1,0 +1,188 @@
+#include "sync/engine/SyncValue.h"
+
+#include "runtime/Text.h"
+#include "sync/engine/CaseCoding.h"
+
+#include <algorithm>
+
+namespace cantomelle {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kKindNames = {"vocabulary",      "snippet", "writingPreferences", "dictation",
+                                                        "learnedSpelling", "emoji"};
+constexpr std::array<std::string_view, 6> kStyleNames = {"unchanged", "light", "email", "message", "social", "notes"};
+
+template <std::size_t N>
+std::optional<std::size_t> indexOf(const std::array<std::string_view, N>& names, const QString& raw)
+{
+    const std::string utf8 = raw.toStdString();
+    auto it = std::find(names.begin(), names.end(), utf8);
+    if (it == names.end())
+        return std::nullopt;
+    return std::size_t(it - names.begin());
+}
+
+bool optionalTextEquals(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.has_value() == b.has_value() && (!a || textEquals(*a, *b));
+}
+
+// Keys that are canonically equivalent are one key.
+std::map<QString, QString> composedKeys(const std::map<QString, QString>& tones)
+{
+    std::map<QString, QString> out;
+    for (const auto& [key, value] : tones)
+        out[key.normalized(QString::NormalizationForm_C)] = value;
+    return out;
+}
+
+bool emojiEquals(const SyncValue::Emoji& a, const SyncValue::Emoji& b)
+{
+    if (!std::equal(a.recents.begin(), a.recents.end(), b.recents.begin(), b.recents.end(), textEquals))
+        return false;
+    const auto left = composedKeys(a.tones);
+    const auto right = composedKeys(b.tones);
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                      [](const auto& x, const auto& y) { return x.first == y.first && textEquals(x.second, y.second); });
+}
+
+SyncValue::WritingStyle decodeStyle(const JsonObjectReader& r)
+{
+    if (auto style = writingStyle(r.string("style")))
+        return *style;
+    throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, QStringLiteral("style"),
+                            QStringLiteral("not a writing style"));
+}
+
+std::map<QString, QString> decodeTones(const JsonObjectReader& r)
+{
+    std::map<QString, QString> tones;
+    for (const auto& [key, value] : r.object("tones").items()) {
+        if (!value.is_string())
+            throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QStringLiteral("tones.") + toQString(key),
+                                    QStringLiteral("expected a string"));
+        tones[toQString(key)] = toQString(value.get_ref<const std::string&>());
+    }
+    return tones;
+}
+
+SyncValue::Payload decodePayload(SyncValue::Kind kind, const JsonObjectReader& r)
+{
+    switch (kind) {
+    case SyncValue::Kind::vocabulary: return SyncValue::Vocabulary{r.string("spoken"), r.string("written")};
+    case SyncValue::Kind::snippet: return SyncValue::Snippet{r.string("phrase"), r.string("text")};
+    case SyncValue::Kind::writingPreferences: return SyncValue::WritingPreferences{decodeStyle(r)};
+    case SyncValue::Kind::dictation:
+        return SyncValue::Dictation{r.string("text"), r.optionalString("originalText"), r.date("createdAt")};
+    case SyncValue::Kind::learnedSpelling: return SyncValue::LearnedSpelling{r.string("written")};
+    case SyncValue::Kind::emoji: return SyncValue::Emoji{r.strings("recents"), decodeTones(r)};
+    }
+    throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, QString(), QStringLiteral("unknown kind"));
+}
+
+struct BodyEncoder {
+    Json operator()(const SyncValue::Vocabulary& v) const
+    {
+        return {{"spoken", v.spoken.toStdString()}, {"written", v.written.toStdString()}};
+    }
+    Json operator()(const SyncValue::Snippet& v) const
+    {
+        return {{"phrase", v.phrase.toStdString()}, {"text", v.text.toStdString()}};
+    }
+    Json operator()(const SyncValue::WritingPreferences& v) const { return {{"style", rawValue(v.style).toStdString()}}; }
+    Json operator()(const SyncValue::Dictation& v) const
+    {
+        Json out = {{"text", v.text.toStdString()}};
+        putOptional(out, "originalText", v.originalText);
+        out["createdAt"] = v.createdAt;
+        return out;
+    }
+    Json operator()(const SyncValue::LearnedSpelling& v) const { return {{"written", v.written.toStdString()}}; }
+    Json operator()(const SyncValue::Emoji& v) const
+    {
+        Json recents = Json::array();
+        for (const QString& recent : v.recents)
+            recents.push_back(recent.toStdString());
+        Json tones = Json::object();
+        for (const auto& [key, value] : v.tones)
+            tones[key.toStdString()] = value.toStdString();
+        return {{"recents", std::move(recents)}, {"tones", std::move(tones)}};
+    }
+};
+
+struct PayloadEquals {
+    template <class A, class B>
+    bool operator()(const A&, const B&) const
+    {
+        return false;
+    }
+    bool operator()(const SyncValue::Vocabulary& a, const SyncValue::Vocabulary& b) const
+    {
+        return textEquals(a.spoken, b.spoken) && textEquals(a.written, b.written);
+    }
+    bool operator()(const SyncValue::Snippet& a, const SyncValue::Snippet& b) const
+    {
+        return textEquals(a.phrase, b.phrase) && textEquals(a.text, b.text);
+    }
+    bool operator()(const SyncValue::WritingPreferences& a, const SyncValue::WritingPreferences& b) const
+    {
+        return a.style == b.style;
+    }
+    bool operator()(const SyncValue::Dictation& a, const SyncValue::Dictation& b) const
+    {
+        return textEquals(a.text, b.text) && optionalTextEquals(a.originalText, b.originalText) &&
+               a.createdAt == b.createdAt;
+    }
+    bool operator()(const SyncValue::LearnedSpelling& a, const SyncValue::LearnedSpelling& b) const
+    {
+        return textEquals(a.written, b.written);
+    }
+    bool operator()(const SyncValue::Emoji& a, const SyncValue::Emoji& b) const { return emojiEquals(a, b); }
+};
+
+} // namespace
+
+QString rawValue(SyncValue::Kind kind)
+{
+    return QString::fromLatin1(kKindNames[std::size_t(kind)]);
+}
+
+std::optional<SyncValue::Kind> syncValueKind(const QString& raw)
+{
+    if (auto i = indexOf(kKindNames, raw))
+        return SyncValue::Kind(*i);
+    return std::nullopt;
+}
+
+QString rawValue(SyncValue::WritingStyle style)
+{
+    return QString::fromLatin1(kStyleNames[std::size_t(style)]);
+}
+
+std::optional<SyncValue::WritingStyle> writingStyle(const QString& raw)
+{
+    if (auto i = indexOf(kStyleNames, raw))
+        return SyncValue::WritingStyle(*i);
+    return std::nullopt;
+}
+
+Json SyncValue::toJson() const
+{
+    return sync::caseObject(kKindNames[m_payload.index()], std::visit(BodyEncoder{}, m_payload));
+}
+
+SyncValue SyncValue::fromJson(const Json& value)
+{
+    const auto [index, body] = sync::decodeCase(value, kKindNames);
+    const Kind kind = Kind(index);
+    return sync::decodeCaseBody(kKindNames[index], *body,
+                                [kind](const JsonObjectReader& r) { return SyncValue(decodePayload(kind, r)); });
+}
+
+bool SyncValue::operator==(const SyncValue& other) const
+{
+    return std::visit(PayloadEquals{}, m_payload, other.m_payload);
+}
+
+} // namespace cantomelle
