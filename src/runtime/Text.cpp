@@ -5,6 +5,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace cantomelle {
@@ -14,6 +15,17 @@ bool textEquals(const QString& a, const QString& b)
     if (a == b)
         return true;
     return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+bool textEquals(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.has_value() == b.has_value() && (!a || textEquals(*a, *b));
+}
+
+bool textEquals(const std::vector<QString>& a, const std::vector<QString>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const QString& x, const QString& y) { return textEquals(x, y); });
 }
 
 qsizetype utf8Length(QStringView text)

@@ -3,10 +3,17 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+#include <vector>
+
 namespace cantomelle {
 
 // Unicode canonical equivalence: equal when their NFC forms are equal.
 bool textEquals(const QString& a, const QString& b);
+// Absent equals only absent.
+bool textEquals(const std::optional<QString>& a, const std::optional<QString>& b);
+// Element by element, in order.
+bool textEquals(const std::vector<QString>& a, const std::vector<QString>& b);
 
 qsizetype utf8Length(QStringView text);
 

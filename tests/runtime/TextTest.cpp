@@ -13,6 +13,11 @@ TEST(TextTest, CanonicallyEquivalentTextIsEqual)
     EXPECT_NE(composed, decomposed);
     EXPECT_TRUE(textEquals(composed, decomposed));
     EXPECT_FALSE(textEquals(composed, QStringLiteral("cafe")));
+    EXPECT_TRUE(textEquals(std::optional<QString>(composed), std::optional<QString>(decomposed)));
+    EXPECT_TRUE(textEquals(std::optional<QString>(), std::optional<QString>()));
+    EXPECT_FALSE(textEquals(std::optional<QString>(QString()), std::optional<QString>()));
+    EXPECT_TRUE(textEquals(std::vector<QString>{composed}, std::vector<QString>{decomposed}));
+    EXPECT_FALSE(textEquals(std::vector<QString>{composed}, std::vector<QString>{composed, composed}));
 }
 
 TEST(TextTest, LengthsInBytesGraphemesAndUnits)

@@ -23,11 +23,6 @@ std::optional<std::size_t> indexOf(const std::array<std::string_view, N>& names,
     return std::size_t(it - names.begin());
 }
 
-bool optionalTextEquals(const std::optional<QString>& a, const std::optional<QString>& b)
-{
-    return a.has_value() == b.has_value() && (!a || textEquals(*a, *b));
-}
-
 // Keys that are canonically equivalent are one key.
 std::map<QString, QString> composedKeys(const std::map<QString, QString>& tones)
 {
@@ -39,7 +34,7 @@ std::map<QString, QString> composedKeys(const std::map<QString, QString>& tones)
 
 bool emojiEquals(const SyncValue::Emoji& a, const SyncValue::Emoji& b)
 {
-    if (!std::equal(a.recents.begin(), a.recents.end(), b.recents.begin(), b.recents.end(), textEquals))
+    if (!textEquals(a.recents, b.recents))
         return false;
     const auto left = composedKeys(a.tones);
     const auto right = composedKeys(b.tones);
@@ -131,7 +126,7 @@ struct PayloadEquals {
     }
     bool operator()(const SyncValue::Dictation& a, const SyncValue::Dictation& b) const
     {
-        return textEquals(a.text, b.text) && optionalTextEquals(a.originalText, b.originalText) &&
+        return textEquals(a.text, b.text) && textEquals(a.originalText, b.originalText) &&
                a.createdAt == b.createdAt;
     }
     bool operator()(const SyncValue::LearnedSpelling& a, const SyncValue::LearnedSpelling& b) const
