@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace cantomelle {
 
@@ -132,6 +133,27 @@ inline void putOptional(Json& object, const char* key, const std::optional<QUuid
 inline Json toJson(const QUuid& id)
 {
     return Json(uuidString(id).toStdString());
+}
+
+// A JSON array of the encoded items, in order.
+template <class T, class Encode>
+Json jsonArray(const std::vector<T>& items, Encode&& encode)
+{
+    Json out = Json::array();
+    for (const T& item : items)
+        out.push_back(encode(item));
+    return out;
+}
+
+template <class T>
+Json jsonArray(const std::vector<T>& items)
+{
+    return jsonArray(items, [](const T& item) { return item.toJson(); });
+}
+
+inline Json jsonArray(const std::vector<QString>& texts)
+{
+    return jsonArray(texts, [](const QString& text) { return toJson(text); });
 }
 
 } // namespace cantomelle

@@ -100,5 +100,12 @@ TEST(JsonCodingTest, AStringListFailsOnAnyOtherElement)
     }
 }
 
+TEST(JsonCodingTest, ListsEncodeInOrder)
+{
+    EXPECT_EQ(jsonArray(std::vector<QString>{QStringLiteral("b"), QStringLiteral("a")}), parsed(R"(["b","a"])"));
+    EXPECT_EQ(jsonArray(std::vector<int>{3, 1}, [](int n) { return Json(n * 2); }), parsed("[6,2]"));
+    EXPECT_EQ(jsonArray(std::vector<QString>{}), Json::array());
+}
+
 } // namespace
 
