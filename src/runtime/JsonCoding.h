@@ -4,6 +4,7 @@
 
 #include <QUuid>
 
+#include <concepts>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -77,6 +78,16 @@ public:
         }
     }
 
+    // The same for an optional value: absent when the key is missing or null.
+    template <class Decode>
+    auto optionalDecode(std::string_view key, Decode&& decodeValue) const
+        -> std::optional<std::decay_t<decltype(decodeValue(std::declval<const Json&>()))>>
+    {
+        if (!has(key))
+            return std::nullopt;
+        return decode(key, decodeValue);
+    }
+
     // Decodes each element of an array under `key`; any failing element fails the whole.
     template <class T, class Decode>
     std::vector<T> list(std::string_view key, Decode&& decodeElement) const
@@ -128,6 +139,15 @@ inline void putOptional(Json& object, const char* key, const std::optional<QUuid
 {
     if (value)
         object[key] = uuidString(*value).toStdString();
+}
+
+// A record that encodes itself.
+template <class T>
+    requires requires(const T& t) { { t.toJson() } -> std::convertible_to<Json>; }
+void putOptional(Json& object, const char* key, const std::optional<T>& value)
+{
+    if (value)
+        object[key] = value->toJson();
 }
 
 inline Json toJson(const QUuid& id)

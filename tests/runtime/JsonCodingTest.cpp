@@ -1,4 +1,5 @@
 #include "runtime/JsonCoding.h"
+#include "runtime/RawValues.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,47 @@ TEST(JsonCodingTest, ListsEncodeInOrder)
     EXPECT_EQ(jsonArray(std::vector<QString>{QStringLiteral("b"), QStringLiteral("a")}), parsed(R"(["b","a"])"));
     EXPECT_EQ(jsonArray(std::vector<int>{3, 1}, [](int n) { return Json(n * 2); }), parsed("[6,2]"));
     EXPECT_EQ(jsonArray(std::vector<QString>{}), Json::array());
+}
+
+struct Nested {
+    qint64 n = 0;
+    Json toJson() const { return {{"n", n}}; }
+    static Nested fromJson(const Json& v) { return {JsonObjectReader(v).integer("n")}; }
+};
+
+TEST(JsonCodingTest, OptionalNestedRecordsAreLeftOutAndNameTheirKeyInErrors)
+{
+    Json out = Json::object();
+    putOptional(out, "inner", std::optional<Nested>());
+    EXPECT_FALSE(out.contains("inner"));
+    putOptional(out, "inner", std::optional<Nested>(Nested{4}));
+    EXPECT_EQ(out, parsed(R"({"inner":{"n":4}})"));
+
+    const Json doc = parsed(R"({"inner":{"n":4},"none":null,"bad":{"n":"x"}})");
+    JsonObjectReader r(doc);
+    EXPECT_EQ(r.optionalDecode("inner", Nested::fromJson)->n, 4);
+    EXPECT_FALSE(r.optionalDecode("none", Nested::fromJson));
+    EXPECT_FALSE(r.optionalDecode("missing", Nested::fromJson));
+    try {
+        r.optionalDecode("bad", Nested::fromJson);
+        FAIL() << "decoded";
+    } catch (const JsonDecodingError& e) {
+        EXPECT_EQ(e.key(), QStringLiteral("bad.n"));
+    }
+}
+
+TEST(JsonCodingTest, RawValuesNameCasesExactly)
+{
+    enum class Colour { red, deepBlue };
+    constexpr RawValues<Colour, 2> colours({"red", "deepBlue"});
+    EXPECT_EQ(colours.name(Colour::deepBlue), QStringLiteral("deepBlue"));
+    EXPECT_EQ(colours.value(QStringLiteral("red")), Colour::red);
+    EXPECT_FALSE(colours.value(QStringLiteral("Red")));
+    const Json doc = parsed(R"({"c":"deepBlue","d":"green","e":1})");
+    JsonObjectReader r(doc);
+    EXPECT_EQ(colours.read(r, "c"), Colour::deepBlue);
+    EXPECT_THROW(colours.read(r, "d"), JsonDecodingError);
+    EXPECT_THROW(colours.read(r, "e"), JsonDecodingError);
 }
 
 } // namespace
