@@ -13,10 +13,9 @@ namespace cantomelle {
 
 // The names of an enumeration coded as strings, listed in the order of its cases.
 // Names compare exactly: another letter case is another name.
-template <class E, std::size_t N>
-class RawValues {
+template <class E, std::size_t N> class RawValues {
 public:
-    constexpr explicit RawValues(std::array<std::string_view, N> names) : m_names(names) {}
+    constexpr explicit RawValues(std::array<std::string_view, N> names) : m_names(names) { }
 
     std::string_view utf8Name(E value) const { return m_names[std::size_t(value)]; }
     QString name(E value) const
@@ -41,7 +40,7 @@ public:
         if (auto v = value(reader.string(key).toStdString()))
             return *v;
         throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, JsonObjectReader::keyName(key),
-                                QStringLiteral("not one of the known names"));
+            QStringLiteral("not one of the known names"));
     }
 
     const std::array<std::string_view, N>& names() const { return m_names; }

@@ -16,8 +16,7 @@ namespace cantomelle {
 // result. Main thread only; pieces still queued keep the queue's state alive.
 class SerialQueue {
 public:
-    template <class Fn>
-    auto run(Fn work) -> QCoro::Task<std::invoke_result_t<Fn>>
+    template <class Fn> auto run(Fn work) -> QCoro::Task<std::invoke_result_t<Fn>>
     {
         auto state = m_state;
         if (state->busy) {
@@ -26,7 +25,7 @@ public:
             co_await turn;
         }
         state->busy = true;
-        const Turn turn{state};
+        const Turn turn { state };
         co_return co_await runInBackground(std::move(work));
     }
 

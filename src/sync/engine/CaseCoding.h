@@ -28,16 +28,15 @@ std::pair<std::size_t, const Json*> decodeCase(const Json& value, const std::arr
     }
     if (matches != 1)
         throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, QString(),
-                                QStringLiteral("Invalid number of keys found, expected one."));
+            QStringLiteral("Invalid number of keys found, expected one."));
     if (!body->is_object())
         throw JsonDecodingError(JsonDecodingError::Kind::wrongType, JsonObjectReader::keyName(cases[found]),
-                                QStringLiteral("expected an object"));
-    return {found, body};
+            QStringLiteral("expected an object"));
+    return { found, body };
 }
 
 // Runs `decode` on the case's object, naming the case in any error it raises.
-template <class Decode>
-auto decodeCaseBody(std::string_view name, const Json& body, Decode&& decode)
+template <class Decode> auto decodeCaseBody(std::string_view name, const Json& body, Decode&& decode)
 {
     try {
         return decode(JsonObjectReader(body));

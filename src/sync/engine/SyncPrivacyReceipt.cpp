@@ -1,8 +1,7 @@
 #include "sync/engine/SyncPrivacyReceipt.h"
 
-#include "runtime/JsonCoding.h"
+#include "runtime/RawValues.h"
 
-#include <array>
 #include <cmath>
 #include <set>
 #include <string_view>
@@ -11,41 +10,30 @@ namespace cantomelle {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kStatusNames = {"notFound", "conflict", "deleted", "purged"};
+constexpr RawValues<SyncPrivacyReceipt::Status, 4> kStatuses({ "notFound", "conflict", "deleted", "purged" });
 
 JsonDecodingError invalid(const char* key, const char* detail)
 {
-    return JsonDecodingError(JsonDecodingError::Kind::invalidValue, QString::fromLatin1(key), QString::fromLatin1(detail));
-}
-
-SyncPrivacyReceipt::Status decodeStatus(const JsonObjectReader& r)
-{
-    if (auto status = privacyReceiptStatus(r.string("status")))
-        return *status;
-    throw invalid("status", "not a receipt status");
+    return JsonDecodingError(
+        JsonDecodingError::Kind::invalidValue, QString::fromLatin1(key), QString::fromLatin1(detail));
 }
 
 } // namespace
 
 QString rawValue(SyncPrivacyReceipt::Status status)
 {
-    return QString::fromLatin1(kStatusNames[std::size_t(status)]);
+    return kStatuses.name(status);
 }
 
 std::optional<SyncPrivacyReceipt::Status> privacyReceiptStatus(const QString& raw)
 {
-    for (std::size_t i = 0; i < kStatusNames.size(); ++i) {
-        if (raw == QLatin1String(kStatusNames[i]))
-            return SyncPrivacyReceipt::Status(i);
-    }
-    return std::nullopt;
+    return kStatuses.value(raw);
 }
 
 Json SyncPrivacyReceipt::toJson() const
 {
-    Json out = {{"accountID", cantomelle::toJson(accountID)},
-                {"id", cantomelle::toJson(id)},
-                {"status", rawValue(status).toStdString()}};
+    Json out = { { "accountID", cantomelle::toJson(accountID) }, { "id", cantomelle::toJson(id) },
+        { "status", rawValue(status).toStdString() } };
     putOptional(out, "revision", revision);
     putOptional(out, "deletedAt", deletedAt);
     return out;
@@ -54,11 +42,11 @@ Json SyncPrivacyReceipt::toJson() const
 SyncPrivacyReceipt SyncPrivacyReceipt::fromJson(const Json& value)
 {
     JsonObjectReader r(value);
-    SyncPrivacyReceipt receipt{r.uuid("accountID"), r.uuid("id"), decodeStatus(r), r.optionalInteger("revision"),
-                               r.optionalDate("deletedAt")};
+    SyncPrivacyReceipt receipt { r.uuid("accountID"), r.uuid("id"), kStatuses.read(r, "status"),
+        r.optionalInteger("revision"), r.optionalDate("deletedAt") };
 
     // Every key counts here, also one whose value is null.
-    std::set<std::string> expected = {"accountID", "id", "status"};
+    std::set<std::string> expected = { "accountID", "id", "status" };
     if (receipt.status != Status::notFound) {
         expected.insert("revision");
         if (!receipt.revision || *receipt.revision < 1)

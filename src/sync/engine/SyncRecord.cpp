@@ -7,23 +7,22 @@ namespace cantomelle {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kStateNames = {"active", "deleted", "purged"};
+constexpr std::array<std::string_view, 3> kStateNames = { "active", "deleted", "purged" };
 
 struct StateEncoder {
-    Json operator()(const SyncRecord::Active& s) const { return sync::caseObject("active", {{"_0", s.value.toJson()}}); }
+    Json operator()(const SyncRecord::Active& s) const
+    {
+        return sync::caseObject("active", { { "_0", s.value.toJson() } });
+    }
     Json operator()(const SyncRecord::Deleted& s) const
     {
-        return sync::caseObject("deleted", {{"_0", s.value.toJson()}, {"at", s.at}});
+        return sync::caseObject("deleted", { { "_0", s.value.toJson() }, { "at", s.at } });
     }
     Json operator()(const SyncRecord::Purged&) const { return sync::caseObject("purged", Json::object()); }
 };
 
 struct StateEquals {
-    template <class A, class B>
-    bool operator()(const A&, const B&) const
-    {
-        return false;
-    }
+    template <class A, class B> bool operator()(const A&, const B&) const { return false; }
     bool operator()(const SyncRecord::Active& a, const SyncRecord::Active& b) const { return a.value == b.value; }
     bool operator()(const SyncRecord::Deleted& a, const SyncRecord::Deleted& b) const
     {
@@ -37,41 +36,35 @@ SyncRecord::State decodeState(const Json& value)
     const auto [index, body] = sync::decodeCase(value, kStateNames);
     return sync::decodeCaseBody(kStateNames[index], *body, [index](const JsonObjectReader& r) -> SyncRecord::State {
         switch (index) {
-        case 0: return SyncRecord::Active{r.decode("_0", SyncValue::fromJson)};
-        case 1: return SyncRecord::Deleted{r.decode("_0", SyncValue::fromJson), r.date("at")};
-        default: return SyncRecord::Purged{};
+        case 0:
+            return SyncRecord::Active { r.decode("_0", SyncValue::fromJson) };
+        case 1:
+            return SyncRecord::Deleted { r.decode("_0", SyncValue::fromJson), r.date("at") };
+        default:
+            return SyncRecord::Purged {};
         }
     });
-}
-
-SyncValue::Kind decodeKind(const JsonObjectReader& r)
-{
-    if (auto kind = syncValueKind(r.string("kind")))
-        return *kind;
-    throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, QStringLiteral("kind"),
-                            QStringLiteral("not a record kind"));
 }
 
 } // namespace
 
 Json SyncRecord::toJson() const
 {
-    return {{"id", cantomelle::toJson(id)},
-            {"kind", rawValue(kind).toStdString()},
-            {"revision", revision},
-            {"state", std::visit(StateEncoder{}, state)}};
+    return { { "id", cantomelle::toJson(id) }, { "kind", rawValue(kind).toStdString() }, { "revision", revision },
+        { "state", std::visit(StateEncoder {}, state) } };
 }
 
 SyncRecord SyncRecord::fromJson(const Json& value)
 {
     JsonObjectReader r(value);
-    return SyncRecord{r.uuid("id"), decodeKind(r), r.integer("revision"), r.decode("state", decodeState)};
+    return SyncRecord { r.uuid("id"), readSyncValueKind(r, "kind"), r.integer("revision"),
+        r.decode("state", decodeState) };
 }
 
 bool SyncRecord::operator==(const SyncRecord& other) const
 {
-    return id == other.id && kind == other.kind && revision == other.revision &&
-           std::visit(StateEquals{}, state, other.state);
+    return id == other.id && kind == other.kind && revision == other.revision
+        && std::visit(StateEquals {}, state, other.state);
 }
 
 } // namespace cantomelle

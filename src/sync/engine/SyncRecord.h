@@ -18,13 +18,13 @@ struct SyncRecord {
         SyncValue value;
         double at = 0;
     };
-    struct Purged {};
+    struct Purged { };
     using State = std::variant<Active, Deleted, Purged>;
 
     QUuid id;
     SyncValue::Kind kind = SyncValue::Kind::vocabulary;
     qint64 revision = 0;
-    State state = Purged{};
+    State state = Purged {};
 
     Json toJson() const;
     // Checks the shape only; throws JsonDecodingError.

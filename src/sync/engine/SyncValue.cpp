@@ -1,5 +1,6 @@
 #include "sync/engine/SyncValue.h"
 
+#include "runtime/RawValues.h"
 #include "runtime/Text.h"
 #include "sync/engine/CaseCoding.h"
 
@@ -9,19 +10,10 @@ namespace cantomelle {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kKindNames = {"vocabulary",      "snippet", "writingPreferences", "dictation",
-                                                        "learnedSpelling", "emoji"};
-constexpr std::array<std::string_view, 6> kStyleNames = {"unchanged", "light", "email", "message", "social", "notes"};
-
-template <std::size_t N>
-std::optional<std::size_t> indexOf(const std::array<std::string_view, N>& names, const QString& raw)
-{
-    const std::string utf8 = raw.toStdString();
-    auto it = std::find(names.begin(), names.end(), utf8);
-    if (it == names.end())
-        return std::nullopt;
-    return std::size_t(it - names.begin());
-}
+constexpr RawValues<SyncValue::Kind, 6> kKinds(
+    { "vocabulary", "snippet", "writingPreferences", "dictation", "learnedSpelling", "emoji" });
+constexpr RawValues<SyncValue::WritingStyle, 6> kStyles(
+    { "unchanged", "light", "email", "message", "social", "notes" });
 
 // Keys that are canonically equivalent are one key.
 std::map<QString, QString> composedKeys(const std::map<QString, QString>& tones)
@@ -39,15 +31,7 @@ bool emojiEquals(const SyncValue::Emoji& a, const SyncValue::Emoji& b)
     const auto left = composedKeys(a.tones);
     const auto right = composedKeys(b.tones);
     return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](const auto& x, const auto& y) { return x.first == y.first && textEquals(x.second, y.second); });
-}
-
-SyncValue::WritingStyle decodeStyle(const JsonObjectReader& r)
-{
-    if (auto style = writingStyle(r.string("style")))
-        return *style;
-    throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, QStringLiteral("style"),
-                            QStringLiteral("not a writing style"));
+        [](const auto& x, const auto& y) { return x.first == y.first && textEquals(x.second, y.second); });
 }
 
 std::map<QString, QString> decodeTones(const JsonObjectReader& r)
@@ -56,7 +40,7 @@ std::map<QString, QString> decodeTones(const JsonObjectReader& r)
     for (const auto& [key, value] : r.object("tones").items()) {
         if (!value.is_string())
             throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QStringLiteral("tones.") + toQString(key),
-                                    QStringLiteral("expected a string"));
+                QStringLiteral("expected a string"));
         tones[toQString(key)] = toQString(value.get_ref<const std::string&>());
     }
     return tones;
@@ -65,13 +49,18 @@ std::map<QString, QString> decodeTones(const JsonObjectReader& r)
 SyncValue::Payload decodePayload(SyncValue::Kind kind, const JsonObjectReader& r)
 {
     switch (kind) {
-    case SyncValue::Kind::vocabulary: return SyncValue::Vocabulary{r.string("spoken"), r.string("written")};
-    case SyncValue::Kind::snippet: return SyncValue::Snippet{r.string("phrase"), r.string("text")};
-    case SyncValue::Kind::writingPreferences: return SyncValue::WritingPreferences{decodeStyle(r)};
+    case SyncValue::Kind::vocabulary:
+        return SyncValue::Vocabulary { r.string("spoken"), r.string("written") };
+    case SyncValue::Kind::snippet:
+        return SyncValue::Snippet { r.string("phrase"), r.string("text") };
+    case SyncValue::Kind::writingPreferences:
+        return SyncValue::WritingPreferences { kStyles.read(r, "style") };
     case SyncValue::Kind::dictation:
-        return SyncValue::Dictation{r.string("text"), r.optionalString("originalText"), r.date("createdAt")};
-    case SyncValue::Kind::learnedSpelling: return SyncValue::LearnedSpelling{r.string("written")};
-    case SyncValue::Kind::emoji: return SyncValue::Emoji{r.strings("recents"), decodeTones(r)};
+        return SyncValue::Dictation { r.string("text"), r.optionalString("originalText"), r.date("createdAt") };
+    case SyncValue::Kind::learnedSpelling:
+        return SyncValue::LearnedSpelling { r.string("written") };
+    case SyncValue::Kind::emoji:
+        return SyncValue::Emoji { r.strings("recents"), decodeTones(r) };
     }
     throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, QString(), QStringLiteral("unknown kind"));
 }
@@ -79,39 +68,35 @@ SyncValue::Payload decodePayload(SyncValue::Kind kind, const JsonObjectReader& r
 struct BodyEncoder {
     Json operator()(const SyncValue::Vocabulary& v) const
     {
-        return {{"spoken", v.spoken.toStdString()}, {"written", v.written.toStdString()}};
+        return { { "spoken", v.spoken.toStdString() }, { "written", v.written.toStdString() } };
     }
     Json operator()(const SyncValue::Snippet& v) const
     {
-        return {{"phrase", v.phrase.toStdString()}, {"text", v.text.toStdString()}};
+        return { { "phrase", v.phrase.toStdString() }, { "text", v.text.toStdString() } };
     }
-    Json operator()(const SyncValue::WritingPreferences& v) const { return {{"style", rawValue(v.style).toStdString()}}; }
+    Json operator()(const SyncValue::WritingPreferences& v) const
+    {
+        return { { "style", rawValue(v.style).toStdString() } };
+    }
     Json operator()(const SyncValue::Dictation& v) const
     {
-        Json out = {{"text", v.text.toStdString()}};
+        Json out = { { "text", v.text.toStdString() } };
         putOptional(out, "originalText", v.originalText);
         out["createdAt"] = v.createdAt;
         return out;
     }
-    Json operator()(const SyncValue::LearnedSpelling& v) const { return {{"written", v.written.toStdString()}}; }
+    Json operator()(const SyncValue::LearnedSpelling& v) const { return { { "written", v.written.toStdString() } }; }
     Json operator()(const SyncValue::Emoji& v) const
     {
-        Json recents = Json::array();
-        for (const QString& recent : v.recents)
-            recents.push_back(recent.toStdString());
         Json tones = Json::object();
         for (const auto& [key, value] : v.tones)
             tones[key.toStdString()] = value.toStdString();
-        return {{"recents", std::move(recents)}, {"tones", std::move(tones)}};
+        return { { "recents", jsonArray(v.recents) }, { "tones", std::move(tones) } };
     }
 };
 
 struct PayloadEquals {
-    template <class A, class B>
-    bool operator()(const A&, const B&) const
-    {
-        return false;
-    }
+    template <class A, class B> bool operator()(const A&, const B&) const { return false; }
     bool operator()(const SyncValue::Vocabulary& a, const SyncValue::Vocabulary& b) const
     {
         return textEquals(a.spoken, b.spoken) && textEquals(a.written, b.written);
@@ -126,8 +111,7 @@ struct PayloadEquals {
     }
     bool operator()(const SyncValue::Dictation& a, const SyncValue::Dictation& b) const
     {
-        return textEquals(a.text, b.text) && textEquals(a.originalText, b.originalText) &&
-               a.createdAt == b.createdAt;
+        return textEquals(a.text, b.text) && textEquals(a.originalText, b.originalText) && a.createdAt == b.createdAt;
     }
     bool operator()(const SyncValue::LearnedSpelling& a, const SyncValue::LearnedSpelling& b) const
     {
@@ -140,44 +124,45 @@ struct PayloadEquals {
 
 QString rawValue(SyncValue::Kind kind)
 {
-    return QString::fromLatin1(kKindNames[std::size_t(kind)]);
+    return kKinds.name(kind);
 }
 
 std::optional<SyncValue::Kind> syncValueKind(const QString& raw)
 {
-    if (auto i = indexOf(kKindNames, raw))
-        return SyncValue::Kind(*i);
-    return std::nullopt;
+    return kKinds.value(raw);
 }
 
 QString rawValue(SyncValue::WritingStyle style)
 {
-    return QString::fromLatin1(kStyleNames[std::size_t(style)]);
+    return kStyles.name(style);
 }
 
 std::optional<SyncValue::WritingStyle> writingStyle(const QString& raw)
 {
-    if (auto i = indexOf(kStyleNames, raw))
-        return SyncValue::WritingStyle(*i);
-    return std::nullopt;
+    return kStyles.value(raw);
+}
+
+SyncValue::Kind readSyncValueKind(const JsonObjectReader& reader, std::string_view key)
+{
+    return kKinds.read(reader, key);
 }
 
 Json SyncValue::toJson() const
 {
-    return sync::caseObject(kKindNames[m_payload.index()], std::visit(BodyEncoder{}, m_payload));
+    return sync::caseObject(kKinds.utf8Name(kind()), std::visit(BodyEncoder {}, m_payload));
 }
 
 SyncValue SyncValue::fromJson(const Json& value)
 {
-    const auto [index, body] = sync::decodeCase(value, kKindNames);
+    const auto [index, body] = sync::decodeCase(value, kKinds.names());
     const Kind kind = Kind(index);
-    return sync::decodeCaseBody(kKindNames[index], *body,
-                                [kind](const JsonObjectReader& r) { return SyncValue(decodePayload(kind, r)); });
+    return sync::decodeCaseBody(
+        kKinds.utf8Name(kind), *body, [kind](const JsonObjectReader& r) { return SyncValue(decodePayload(kind, r)); });
 }
 
 bool SyncValue::operator==(const SyncValue& other) const
 {
-    return std::visit(PayloadEquals{}, m_payload, other.m_payload);
+    return std::visit(PayloadEquals {}, m_payload, other.m_payload);
 }
 
 } // namespace cantomelle

@@ -6,10 +6,13 @@
 
 #include <map>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace cantomelle {
+
+class JsonObjectReader;
 
 // The payload of one synced record. Each case is coded as an object with one key, the
 // case name, holding the case's fields.
@@ -44,7 +47,7 @@ public:
 
     using Payload = std::variant<Vocabulary, Snippet, WritingPreferences, Dictation, LearnedSpelling, Emoji>;
 
-    SyncValue(Payload payload) : m_payload(std::move(payload)) {}
+    SyncValue(Payload payload) : m_payload(std::move(payload)) { }
 
     Kind kind() const { return Kind(m_payload.index()); }
     const Payload& payload() const { return m_payload; }
@@ -64,5 +67,7 @@ QString rawValue(SyncValue::Kind kind);
 std::optional<SyncValue::Kind> syncValueKind(const QString& raw);
 QString rawValue(SyncValue::WritingStyle style);
 std::optional<SyncValue::WritingStyle> writingStyle(const QString& raw);
+// Reads `key` as a kind's name; throws JsonDecodingError for any other.
+SyncValue::Kind readSyncValueKind(const JsonObjectReader& reader, std::string_view key);
 
 } // namespace cantomelle

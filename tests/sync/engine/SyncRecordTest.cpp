@@ -1,5 +1,5 @@
-#include "runtime/JsonCoding.h"
 #include "sync/engine/SyncRecord.h"
+#include "runtime/JsonCoding.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct RoundTrip {
     const char* value;
 };
 
-class SyncValueRoundTrips : public ::testing::TestWithParam<RoundTrip> {};
+class SyncValueRoundTrips : public ::testing::TestWithParam<RoundTrip> { };
 
 TEST_P(SyncValueRoundTrips, DecodeAndEncodeBackToTheSameObject)
 {
@@ -34,16 +34,15 @@ TEST_P(SyncValueRoundTrips, DecodeAndEncodeBackToTheSameObject)
     EXPECT_EQ(SyncValue::fromJson(value.toJson()), value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SyncValueRoundTrips,
-    ::testing::Values(RoundTrip{"vocabulary", R"({"vocabulary":{"spoken":"open ai","written":"OpenAI"}})"},
-                      RoundTrip{"snippet", R"({"snippet":{"phrase":"sig","text":"Best,\nAda"}})"},
-                      RoundTrip{"writingPreferences", R"({"writingPreferences":{"style":"social"}})"},
-                      RoundTrip{"dictation", R"({"dictation":{"text":"hi","originalText":"hey","createdAt":1.5}})"},
-                      RoundTrip{"dictationWithoutOriginal", R"({"dictation":{"text":"hi","createdAt":2}})"},
-                      RoundTrip{"learnedSpelling", R"({"learnedSpelling":{"written":"Zoë"}})"},
-                      RoundTrip{"emptyEmoji", R"({"emoji":{"recents":[],"tones":{}}})"},
-                      RoundTrip{"emoji", R"({"emoji":{"recents":["👍","🎉"],"tones":{"👍":"👍🏽"}}})"}),
+INSTANTIATE_TEST_SUITE_P(Cases, SyncValueRoundTrips,
+    ::testing::Values(RoundTrip { "vocabulary", R"({"vocabulary":{"spoken":"open ai","written":"OpenAI"}})" },
+        RoundTrip { "snippet", R"({"snippet":{"phrase":"sig","text":"Best,\nAda"}})" },
+        RoundTrip { "writingPreferences", R"({"writingPreferences":{"style":"social"}})" },
+        RoundTrip { "dictation", R"({"dictation":{"text":"hi","originalText":"hey","createdAt":1.5}})" },
+        RoundTrip { "dictationWithoutOriginal", R"({"dictation":{"text":"hi","createdAt":2}})" },
+        RoundTrip { "learnedSpelling", R"({"learnedSpelling":{"written":"Zoë"}})" },
+        RoundTrip { "emptyEmoji", R"({"emoji":{"recents":[],"tones":{}}})" },
+        RoundTrip { "emoji", R"({"emoji":{"recents":["👍","🎉"],"tones":{"👍":"👍🏽"}}})" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Refusal {
@@ -51,31 +50,29 @@ struct Refusal {
     std::string record;
 };
 
-class SyncRecordRefusals : public ::testing::TestWithParam<Refusal> {};
+class SyncRecordRefusals : public ::testing::TestWithParam<Refusal> { };
 
 TEST_P(SyncRecordRefusals, FailToDecode)
 {
     EXPECT_THROW(SyncRecord::fromJson(parsed(GetParam().record)), JsonDecodingError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SyncRecordRefusals,
-    ::testing::Values(
-        Refusal{"twoStates", recordWithState(R"({"purged":{},"active":{"_0":{"learnedSpelling":{"written":"a"}}}})")},
-        Refusal{"noState", recordWithState("{}")},
-        Refusal{"stateNotAnObject", recordWithState(R"("purged")")},
-        Refusal{"activeWithoutValue", recordWithState(R"({"active":{}})")},
-        Refusal{"deletedWithoutTime", recordWithState(R"({"deleted":{"_0":{"learnedSpelling":{"written":"a"}}}})")},
-        Refusal{"valueMissingAField", recordWithState(R"({"active":{"_0":{"vocabulary":{"spoken":"a"}}}})")},
-        Refusal{"kindInOtherCase", std::string(R"({"id":")") + kId +
-                                       R"(","kind":"Vocabulary","revision":1,"state":{"purged":{}}})"},
-        Refusal{"snakeCaseKind", std::string(R"({"id":")") + kId +
-                                     R"(","kind":"writing_preferences","revision":1,"state":{"purged":{}}})"},
-        Refusal{"fractionalRevision",
-                std::string(R"({"id":")") + kId + R"(","kind":"snippet","revision":1.5,"state":{"purged":{}}})"},
-        Refusal{"unknownStyle", recordWithState(R"({"active":{"_0":{"writingPreferences":{"style":"loud"}}}})")},
-        Refusal{"toneNotAString", recordWithState(R"({"active":{"_0":{"emoji":{"recents":[],"tones":{"a":1}}}}})")},
-        Refusal{"badId", R"({"id":"nope","kind":"snippet","revision":1,"state":{"purged":{}}})"}),
+INSTANTIATE_TEST_SUITE_P(Cases, SyncRecordRefusals,
+    ::testing::Values(Refusal { "twoStates",
+                          recordWithState(R"({"purged":{},"active":{"_0":{"learnedSpelling":{"written":"a"}}}})") },
+        Refusal { "noState", recordWithState("{}") }, Refusal { "stateNotAnObject", recordWithState(R"("purged")") },
+        Refusal { "activeWithoutValue", recordWithState(R"({"active":{}})") },
+        Refusal { "deletedWithoutTime", recordWithState(R"({"deleted":{"_0":{"learnedSpelling":{"written":"a"}}}})") },
+        Refusal { "valueMissingAField", recordWithState(R"({"active":{"_0":{"vocabulary":{"spoken":"a"}}}})") },
+        Refusal { "kindInOtherCase",
+            std::string(R"({"id":")") + kId + R"(","kind":"Vocabulary","revision":1,"state":{"purged":{}}})" },
+        Refusal { "snakeCaseKind",
+            std::string(R"({"id":")") + kId + R"(","kind":"writing_preferences","revision":1,"state":{"purged":{}}})" },
+        Refusal { "fractionalRevision",
+            std::string(R"({"id":")") + kId + R"(","kind":"snippet","revision":1.5,"state":{"purged":{}}})" },
+        Refusal { "unknownStyle", recordWithState(R"({"active":{"_0":{"writingPreferences":{"style":"loud"}}}})") },
+        Refusal { "toneNotAString", recordWithState(R"({"active":{"_0":{"emoji":{"recents":[],"tones":{"a":1}}}}})") },
+        Refusal { "badId", R"({"id":"nope","kind":"snippet","revision":1,"state":{"purged":{}}})" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SyncRecordTest, TwoCaseKeysGiveTheOneKeyMessage)
@@ -104,8 +101,8 @@ TEST(SyncRecordTest, StatesRoundTripAndUnknownKeysBesideTheCaseAreIgnored)
 
 TEST(SyncRecordTest, AMismatchedKindStillDecodes)
 {
-    const SyncRecord record = SyncRecord::fromJson(parsed(
-        std::string(R"({"id":")") + kId + R"(","kind":"dictation","revision":1,"state":{"active":{"_0":{"emoji":{"recents":[],"tones":{}}}}}})"));
+    const SyncRecord record = SyncRecord::fromJson(parsed(std::string(R"({"id":")") + kId
+        + R"(","kind":"dictation","revision":1,"state":{"active":{"_0":{"emoji":{"recents":[],"tones":{}}}}}})"));
     EXPECT_EQ(record.kind, SyncValue::Kind::dictation);
 }
 
@@ -118,24 +115,25 @@ TEST(SyncRecordTest, LowerCaseIdsReadBackAndAreWrittenUpperCase)
 
 TEST(SyncValueTest, EqualityIsCanonicalAndCountsTheCreationTime)
 {
-    const SyncValue composed(SyncValue::Dictation{QStringLiteral("caf\u00E9"), std::nullopt, 10});
-    const SyncValue decomposed(SyncValue::Dictation{QStringLiteral("cafe\u0301"), std::nullopt, 10});
-    const SyncValue later(SyncValue::Dictation{QStringLiteral("caf\u00E9"), std::nullopt, 11});
-    const SyncValue withOriginal(SyncValue::Dictation{QStringLiteral("caf\u00E9"), QString(), 10});
+    const SyncValue composed(SyncValue::Dictation { QStringLiteral("caf\u00E9"), std::nullopt, 10 });
+    const SyncValue decomposed(SyncValue::Dictation { QStringLiteral("cafe\u0301"), std::nullopt, 10 });
+    const SyncValue later(SyncValue::Dictation { QStringLiteral("caf\u00E9"), std::nullopt, 11 });
+    const SyncValue withOriginal(SyncValue::Dictation { QStringLiteral("caf\u00E9"), QString(), 10 });
     EXPECT_EQ(composed, decomposed);
     EXPECT_FALSE(composed == later);
     EXPECT_FALSE(composed == withOriginal);
-    EXPECT_FALSE(SyncValue(SyncValue::LearnedSpelling{QStringLiteral("a")}) ==
-                 SyncValue(SyncValue::Vocabulary{QStringLiteral("a"), QStringLiteral("a")}));
+    EXPECT_FALSE(SyncValue(SyncValue::LearnedSpelling { QStringLiteral("a") })
+        == SyncValue(SyncValue::Vocabulary { QStringLiteral("a"), QStringLiteral("a") }));
 
-    const SyncValue tones(SyncValue::Emoji{{}, {{QStringLiteral("caf\u00E9"), QStringLiteral("x")}}});
-    const SyncValue equivalentTones(SyncValue::Emoji{{}, {{QStringLiteral("cafe\u0301"), QStringLiteral("x")}}});
+    const SyncValue tones(SyncValue::Emoji { {}, { { QStringLiteral("caf\u00E9"), QStringLiteral("x") } } });
+    const SyncValue equivalentTones(SyncValue::Emoji { {}, { { QStringLiteral("cafe\u0301"), QStringLiteral("x") } } });
     EXPECT_EQ(tones, equivalentTones);
 }
 
 TEST(SyncValueTest, AnAbsentOrNullOriginalTextIsLeftOut)
 {
-    const SyncValue value = SyncValue::fromJson(parsed(R"({"dictation":{"text":"a","originalText":null,"createdAt":1}})"));
+    const SyncValue value
+        = SyncValue::fromJson(parsed(R"({"dictation":{"text":"a","originalText":null,"createdAt":1}})"));
     EXPECT_FALSE(std::get<SyncValue::Dictation>(value.payload()).originalText);
     EXPECT_FALSE(value.toJson()["dictation"].contains("originalText"));
 }

@@ -1,0 +1,113 @@
+#include "store/LibraryData.h"
+
+#include "runtime/JsonCoding.h"
+#include "runtime/Text.h"
+#include "store/LibraryError.h"
+
+#include <algorithm>
+
+namespace cantomelle {
+
+namespace {
+
+template <class T, class Encode> Json uuidMap(const std::map<QUuid, T>& map, Encode&& encode)
+{
+    Json out = Json::object();
+    for (const auto& [id, value] : map)
+        out[uuidString(id).toStdString()] = encode(value);
+    return out;
+}
+
+// A missing or null map reads as empty.
+template <class T, class Decode>
+std::map<QUuid, T> readUuidMap(const JsonObjectReader& r, std::string_view key, Decode&& decode)
+{
+    std::map<QUuid, T> out;
+    const Json* object = r.optionalObject(key);
+    if (!object)
+        return out;
+    const QString name = JsonObjectReader::keyName(key);
+    for (auto it = object->begin(); it != object->end(); ++it) {
+        const QString member = toQString(it.key());
+        const auto id = parseUuid(member);
+        if (!id)
+            throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, name, QStringLiteral("a key is not a UUID"));
+        try {
+            out.insert_or_assign(*id, decode(it.value()));
+        } catch (const JsonDecodingError& e) {
+            throw e.nestedIn(name + QLatin1Char('.') + member);
+        }
+    }
+    return out;
+}
+
+double decodeDate(const Json& value)
+{
+    if (!value.is_number())
+        throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QString(), QStringLiteral("expected a number"));
+    return value.get<double>();
+}
+
+} // namespace
+
+void LibraryData::saveNote(const SavedNote& note, double now)
+{
+    if (note.isBlank())
+        throw LibraryFailure(LibraryError::emptyNote);
+    SavedNote stored = note;
+    stored.title = note.title.trimmed();
+    stored.updatedAt = now;
+    auto existing = std::find_if(notes.begin(), notes.end(), [&](const SavedNote& n) { return n.id == note.id; });
+    if (existing == notes.end()) {
+        notes.push_back(std::move(stored));
+        return;
+    }
+    stored.createdAt = existing->createdAt;
+    *existing = std::move(stored);
+}
+
+Json LibraryData::toJson(PrivateStorage flag) const
+{
+    Json out = {
+        { "history", jsonArray(history, [flag](const CaptureResult& capture) { return capture.toJson(flag); }) },
+        { "words", jsonArray(words) },
+        { "snippets", jsonArray(snippets) },
+        { "scratchpad", scratchpad.toStdString() },
+        { "notes", jsonArray(notes) },
+        { "preferredWordClaims", uuidMap(preferredWordClaims, [](double date) { return Json(date); }) },
+    };
+    if (flag == PrivateStorage::on) {
+        out["localSyncLinks"] = uuidMap(localSyncLinks, [](const auto& link) { return link.toJson(); });
+        out["localHistorySyncLinks"] = uuidMap(localHistorySyncLinks, [](const auto& link) { return link.toJson(); });
+    }
+    return out;
+}
+
+LibraryData LibraryData::fromJson(const Json& value, PrivateStorage flag)
+{
+    JsonObjectReader r(value);
+    LibraryData data;
+    data.history = r.list<CaptureResult>("history", [flag](const Json& v) { return CaptureResult::fromJson(v, flag); });
+    data.words = r.list<WordEntry>("words", WordEntry::fromJson);
+    data.snippets = r.list<Snippet>("snippets", Snippet::fromJson);
+    data.scratchpad = r.string("scratchpad");
+    if (r.has("notes"))
+        data.notes = r.list<SavedNote>("notes", SavedNote::fromJson);
+    data.preferredWordClaims = readUuidMap<double>(r, "preferredWordClaims", decodeDate);
+    if (flag == PrivateStorage::on) {
+        data.localSyncLinks = readUuidMap<NativeLibrarySyncLink>(r, "localSyncLinks", NativeLibrarySyncLink::fromJson);
+        data.localHistorySyncLinks
+            = readUuidMap<NativeHistorySyncLink>(r, "localHistorySyncLinks", NativeHistorySyncLink::fromJson);
+    }
+    return data;
+}
+
+bool LibraryData::operator==(const LibraryData& other) const
+{
+    return history == other.history && words == other.words && snippets == other.snippets
+        && textEquals(scratchpad, other.scratchpad) && notes == other.notes
+        && preferredWordClaims == other.preferredWordClaims && localSyncLinks == other.localSyncLinks
+        && localHistorySyncLinks == other.localHistorySyncLinks && syncLearnedSpellings == other.syncLearnedSpellings;
+}
+
+} // namespace cantomelle

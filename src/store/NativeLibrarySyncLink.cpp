@@ -1,0 +1,29 @@
+#include "store/NativeLibrarySyncLink.h"
+
+#include "runtime/JsonCoding.h"
+
+namespace cantomelle {
+
+Json NativeLibrarySyncLink::toJson() const
+{
+    Json out = { { "accountID", cantomelle::toJson(accountID) } };
+    putOptional(out, "baseline", baseline);
+    out["removedFromDevice"] = removedFromDevice;
+    putOptional(out, "appliedDecisionID", appliedDecisionID);
+    putOptional(out, "privacyMarker", privacyMarker);
+    return out;
+}
+
+NativeLibrarySyncLink NativeLibrarySyncLink::fromJson(const Json& value)
+{
+    JsonObjectReader r(value);
+    NativeLibrarySyncLink link;
+    link.accountID = r.uuid("accountID");
+    link.baseline = r.optionalDecode("baseline", SyncRecord::fromJson);
+    link.removedFromDevice = r.boolean("removedFromDevice");
+    link.appliedDecisionID = r.optionalUuid("appliedDecisionID");
+    link.privacyMarker = r.optionalDecode("privacyMarker", NativePrivacyMarker::fromJson);
+    return link;
+}
+
+} // namespace cantomelle

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "runtime/Json.h"
+
+#include <QString>
+#include <QUuid>
+
+namespace cantomelle {
+
+// A dictionary word, or a learned spelling (whose two forms are the same word).
+struct WordEntry {
+    QUuid id;
+    // The form as heard.
+    QString spoken;
+    // The form to write, inserted exactly as stored.
+    QString written;
+
+    Json toJson() const;
+    // Throws JsonDecodingError.
+    static WordEntry fromJson(const Json& value);
+
+    bool operator==(const WordEntry& other) const;
+};
+
+} // namespace cantomelle

@@ -1,0 +1,86 @@
+#include "store/LearnedWords.h"
+#include "runtime/JsonCoding.h"
+#include "store/LibraryError.h"
+#include "store/MacLearnedVocabulary.h"
+
+#include <gtest/gtest.h>
+
+using namespace cantomelle;
+
+namespace {
+
+WordEntry learned(const QString& word)
+{
+    return WordEntry { QUuid::createUuid(), word, word };
+}
+
+struct WordCase {
+    const char* name;
+    const char* word;
+    bool learnable;
+};
+
+class LearnableWords : public ::testing::TestWithParam<WordCase> { };
+
+TEST_P(LearnableWords, AreOneWordOfLetters)
+{
+    EXPECT_EQ(learnableWords(QString::fromUtf8(GetParam().word)), GetParam().learnable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LearnableWords,
+    ::testing::Values(WordCase { "plain", "Zoë", true }, WordCase { "oneLetter", "a", false },
+        WordCase { "twoLetters", "ok", true }, WordCase { "digits", "abc1", false },
+        WordCase { "twoWords", "New York", false }, WordCase { "trailingApostrophe", "dogs'", false },
+        WordCase { "contraction", "don't", true }, WordCase { "typographicApostrophe", "don’t", true },
+        WordCase { "hyphenated", "well-known", true }, WordCase { "doubleHyphen", "well--known", false },
+        WordCase { "leadingHyphen", "-ab", false }, WordCase { "combiningMark", "Zoe\xcc\x88", true },
+        WordCase { "cyrillic", "Москва", true }, WordCase { "empty", "", false },
+        WordCase { "sixtyFour", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", true },
+        WordCase { "sixtyFive", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+bool accepted(qint64 version, const std::vector<WordEntry>& words)
+{
+    try {
+        validatedLearnedWords(version, words);
+        return true;
+    } catch (const LibraryFailure& failure) {
+        EXPECT_EQ(failure.error(), LibraryError::unavailable);
+        return false;
+    }
+}
+
+TEST(LearnedWordsTest, AFileIsAcceptedOrRefusedAsAWhole)
+{
+    EXPECT_TRUE(accepted(1, {}));
+    EXPECT_TRUE(accepted(1, { learned(QStringLiteral("Zoë")), learned(QStringLiteral("Ada")) }));
+    EXPECT_FALSE(accepted(2, { learned(QStringLiteral("Zoë")) }));
+
+    std::vector<WordEntry> many;
+    for (int i = 0; i < 500; ++i)
+        many.push_back(learned(QStringLiteral("word") + QString(QChar(u'a' + i % 26)) + QString(QChar(u'a' + i / 26))));
+    EXPECT_TRUE(accepted(1, many));
+    many.push_back(learned(QStringLiteral("extra")));
+    EXPECT_FALSE(accepted(1, many));
+
+    EXPECT_FALSE(accepted(1, { learned(QStringLiteral("Zoë")), learned(QStringLiteral(" zoë ")) }))
+        << "written forms equal but for case";
+    const WordEntry word = learned(QStringLiteral("Ada"));
+    EXPECT_FALSE(accepted(1, { word, WordEntry { word.id, QStringLiteral("Grace"), QStringLiteral("Grace") } }));
+    EXPECT_FALSE(accepted(1, { WordEntry { QUuid::createUuid(), QStringLiteral("ada"), QStringLiteral("Ada") } }));
+    EXPECT_FALSE(accepted(1, { learned(QStringLiteral("two words")) }));
+}
+
+TEST(LearnedWordsTest, TheSideFileNeedsBothKeys)
+{
+    const Json doc = Json::parse(
+        R"({"version":1,"words":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","spoken":"Zoë","written":"Zoë"}]})");
+    const MacLearnedVocabulary vocabulary = MacLearnedVocabulary::fromJson(doc);
+    EXPECT_EQ(vocabulary.toJson(), doc);
+    EXPECT_THROW(MacLearnedVocabulary::fromJson(Json::parse(R"({"words":[]})")), JsonDecodingError);
+    EXPECT_THROW(MacLearnedVocabulary::fromJson(Json::parse(R"({"version":1})")), JsonDecodingError);
+    EXPECT_THROW(
+        MacLearnedVocabulary::fromJson(Json::parse(R"({"version":1,"words":[{"id":"x"}]})")), JsonDecodingError);
+}
+
+} // namespace
