@@ -1,0 +1,41 @@
+#include "store/UsageSummary.h"
+
+#include "runtime/Text.h"
+#include "store/CaptureResult.h"
+
+#include <cmath>
+
+namespace cantomelle {
+
+namespace {
+
+bool isTimed(const CaptureResult& capture, double recordedSeconds)
+{
+    if (!capture.recordingSeconds)
+        return false;
+    const double seconds = *capture.recordingSeconds;
+    if (!std::isfinite(seconds) || seconds <= 0 || seconds > 86400 || !std::isfinite(recordedSeconds + seconds))
+        return false;
+    if (!capture.originalText || capture.originalText->isEmpty() || !capture.cleanupState)
+        return false;
+    const QString& state = *capture.cleanupState;
+    return state != QLatin1String("pending") && state != QLatin1String("cancelled")
+        && state != QLatin1String("original:incompleteRecognition");
+}
+
+} // namespace
+
+void UsageSummary::add(const CaptureResult& capture)
+{
+    entries += 1;
+    words += countWords(capture.text);
+    if (capture.text.trimmed().isEmpty())
+        blankEntries += 1;
+    if (!isTimed(capture, recordedSeconds))
+        return;
+    timedEntries += 1;
+    recordedSeconds += *capture.recordingSeconds;
+    recognizedWords += countWords(*capture.originalText);
+}
+
+} // namespace cantomelle

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace cantomelle {
+
+struct CaptureResult;
+
+// Usage totals of saved dictations, measured on this device.
+struct UsageSummary {
+    qint64 entries = 0;
+    // Words in the final texts.
+    qint64 words = 0;
+    // Dictations whose final text is empty after trimming.
+    qint64 blankEntries = 0;
+    // Dictations that qualify for the pace.
+    qint64 timedEntries = 0;
+    // Recording time of the timed dictations.
+    double recordedSeconds = 0;
+    // Words in the recognised texts of the timed dictations.
+    qint64 recognizedWords = 0;
+
+    // Counts one dictation; only a finished one with a recording time within a day and a
+    // recognised text counts towards the pace.
+    void add(const CaptureResult& capture);
+
+    bool operator==(const UsageSummary&) const = default;
+};
+
+} // namespace cantomelle
