@@ -66,20 +66,50 @@ void LibraryData::saveNote(const SavedNote& note, double now)
     *existing = std::move(stored);
 }
 
-Json LibraryData::toJson(PrivateStorage flag) const
+// Every member but the history, in writing order.
+Json LibraryData::membersAfterHistory(PrivateStorage flag) const
 {
-    Json out = {
-        { "history", jsonArray(history, [flag](const CaptureResult& capture) { return capture.toJson(flag); }) },
-        { "words", jsonArray(words) },
-        { "snippets", jsonArray(snippets) },
-        { "scratchpad", scratchpad.toStdString() },
-        { "notes", jsonArray(notes) },
-        { "preferredWordClaims", uuidMap(preferredWordClaims, [](double date) { return Json(date); }) },
-    };
+    Json out = Json::object();
+    out["words"] = jsonArray(words);
+    out["snippets"] = jsonArray(snippets);
+    out["scratchpad"] = scratchpad.toStdString();
+    out["notes"] = jsonArray(notes);
+    out["preferredWordClaims"] = uuidMap(preferredWordClaims, [](double date) { return Json(date); });
     if (flag == PrivateStorage::on) {
         out["localSyncLinks"] = uuidMap(localSyncLinks, [](const auto& link) { return link.toJson(); });
         out["localHistorySyncLinks"] = uuidMap(localHistorySyncLinks, [](const auto& link) { return link.toJson(); });
     }
+    return out;
+}
+
+Json LibraryData::toJson(PrivateStorage flag) const
+{
+    Json out = Json::object();
+    out["history"] = jsonArray(history, [flag](const CaptureResult& capture) { return capture.toJson(flag); });
+    out.update(membersAfterHistory(flag));
+    return out;
+}
+
+Result<QByteArray, JsonWriteError> LibraryData::encode(PrivateStorage flag) const
+{
+    auto tail = JsonWriter::write(membersAfterHistory(flag));
+    if (!tail)
+        return failure(tail.error());
+
+    QByteArray out = QByteArrayLiteral("{\"history\":[");
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        auto capture = JsonWriter::write(history[i].toJson(flag));
+        if (!capture)
+            return failure(capture.error());
+        if (i > 0)
+            out.append(',');
+        out.append(capture.value());
+    }
+    out.append(']');
+    // The other members follow as the tree writes them, after its opening brace.
+    if (tail.value().size() > 2)
+        out.append(',');
+    out.append(tail.value().constData() + 1, tail.value().size() - 1);
     return out;
 }
 

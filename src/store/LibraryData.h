@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Json.h"
+#include "runtime/JsonWriter.h"
 #include "store/CaptureResult.h"
 #include "store/NativeHistorySyncLink.h"
 #include "store/NativeLibrarySyncLink.h"
@@ -42,11 +43,17 @@ struct LibraryData {
 
     // The maps keyed by UUID are JSON objects whose member names are the identifiers.
     Json toJson(PrivateStorage flag) const;
+    // The same document as compact JSON, written record by record so that a large history
+    // never stands as one tree in memory. Fails for a number that is not finite.
+    Result<QByteArray, JsonWriteError> encode(PrivateStorage flag) const;
     // One bad element fails the whole document; throws JsonDecodingError.
     static LibraryData fromJson(const Json& value, PrivateStorage flag);
 
     // All nine fields, the in-memory learned spellings and both link maps included.
     bool operator==(const LibraryData& other) const;
+
+private:
+    Json membersAfterHistory(PrivateStorage flag) const;
 };
 
 } // namespace cantomelle

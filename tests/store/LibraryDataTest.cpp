@@ -1,8 +1,11 @@
 #include "store/LibraryData.h"
 #include "runtime/JsonCoding.h"
+#include "runtime/JsonWriter.h"
 #include "store/LibraryError.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace cantomelle;
 
@@ -88,6 +91,20 @@ TEST(LibraryDataTest, WithoutTheFlagNoSyncBookkeepingIsWrittenOrRead)
     damaged["localSyncLinks"] = "garbage";
     EXPECT_NO_THROW(LibraryData::fromJson(damaged, PrivateStorage::off));
     EXPECT_THROW(LibraryData::fromJson(damaged, PrivateStorage::on), JsonDecodingError);
+}
+
+TEST(LibraryDataTest, TheEncodedFileIsTheDocumentWrittenCompact)
+{
+    const LibraryData data = fullLibrary();
+    for (PrivateStorage flag : { PrivateStorage::on, PrivateStorage::off })
+        EXPECT_EQ(data.encode(flag).value(), JsonWriter::write(data.toJson(flag)).value());
+    const LibraryData empty;
+    EXPECT_EQ(empty.encode(PrivateStorage::off).value(),
+        QByteArray(R"({"history":[],"words":[],"snippets":[],"scratchpad":"","notes":[],"preferredWordClaims":{}})"));
+
+    LibraryData broken = data;
+    broken.history.front().recordingSeconds = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(broken.encode(PrivateStorage::on).ok());
 }
 
 TEST(LibraryDataTest, LearnedSpellingsInMemoryAreNeverWritten)
