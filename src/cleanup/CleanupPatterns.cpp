@@ -31,6 +31,12 @@ const Regex& protectedSpanPattern()
     return pattern;
 }
 
+const Regex& spokenQuotePattern()
+{
+    static const Regex pattern(uR"re(\bquote\b[\s\S]*?(?:\bunquote\b|\bend quote\b|$))re"_s, Regex::CaseInsensitive);
+    return pattern;
+}
+
 const QString& honorificTitles()
 {
     static const QString text = u"(?:"_s + titleWords().join(u'|') + uR"re()\.)re"_s;

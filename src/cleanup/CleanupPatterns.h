@@ -23,6 +23,10 @@ bool startsWithEmailAddress(QStringView text);
 // quoted passages in straight or typographic quotation marks.
 const Regex& protectedSpanPattern();
 
+// A dictated quotation, from "quote" to the nearest "unquote" or "end quote", or to the
+// end of the text (case-insensitive).
+const Regex& spokenQuotePattern();
+
 // Pattern texts, for building larger patterns.
 // A personal title followed by its full stop: "(?:Dr|Mr|…|Hon)\.".
 const QString& honorificTitles();

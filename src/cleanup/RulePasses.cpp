@@ -28,13 +28,6 @@ const Regex& weekdayExcuseMePattern()
     return pattern;
 }
 
-// A dictated quotation runs from "quote" to "unquote" or "end quote", or to the end.
-const Regex& spokenQuotePattern()
-{
-    static const Regex pattern(uR"re(\bquote\b[\s\S]*?(?:\bunquote\b|\bend quote\b|$))re"_s, Regex::CaseInsensitive);
-    return pattern;
-}
-
 std::vector<TextRange> protectedSpans(QStringView text)
 {
     std::vector<TextRange> spans;
