@@ -4,6 +4,8 @@
 #include "cleanup/SpokenTakeBackWordTests.h"
 #include "runtime/Text.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace cantomelle::SpokenTakeBack {
@@ -13,19 +15,42 @@ namespace {
 constexpr qsizetype kMaximumBytes = 5000;
 constexpr int kMaximumTokens = 600;
 
-// Which spoken tokens from i on can be matched against which cleaned keys from j on,
+// The two texts' words as numbers, equal where their keys are equal.
+struct WordNumbers {
+    std::vector<int> spoken;
+    std::vector<int> cleaned;
+    std::vector<bool> hesitation;
+};
+
+WordNumbers numbered(const TokenizedText& spoken, const std::vector<Token>& cleaned)
+{
+    QHash<QString, int> numbers;
+    WordNumbers words;
+    for (const Token& token : spoken.tokens()) {
+        auto number = numbers.constFind(token.key);
+        if (number == numbers.constEnd())
+            number = numbers.insert(token.key, int(numbers.size()));
+        words.spoken.push_back(*number);
+        words.hesitation.push_back(isHesitation(token.key));
+    }
+    for (const Token& token : cleaned)
+        words.cleaned.push_back(numbers.value(token.key, -1));
+    return words;
+}
+
+// Which spoken words from i on can be matched against which cleaned words from j on,
 // word for word, passing over hesitation sounds and jumping over take-backs.
 class Alignment {
 public:
-    Alignment(const TokenizedText& spoken, const QStringList& cleaned, const std::vector<std::vector<int>>& jumps)
-        : m_spoken(spoken), m_cleaned(cleaned), m_jumps(jumps), m_rows(spoken.count() + 1),
-          m_columns(int(cleaned.size()) + 1), m_reach(std::size_t(m_rows) * std::size_t(m_columns), false)
+    Alignment(const WordNumbers& words, const std::vector<std::vector<int>>& jumps)
+        : m_words(words), m_jumps(jumps), m_rows(int(words.spoken.size()) + 1),
+          m_columns(int(words.cleaned.size()) + 1), m_reach(std::size_t(m_rows) * std::size_t(m_columns), false)
     {
         const int spokenCount = m_rows - 1;
-        at(spokenCount, m_columns - 1) = true;
+        m_reach[index(spokenCount, m_columns - 1)] = true;
         for (int i = spokenCount - 1; i >= 0; --i) {
             for (int j = m_columns - 1; j >= 0; --j)
-                at(i, j) = matches(i, j) || passesHesitation(i, j) || jumpTarget(i, j).has_value();
+                m_reach[index(i, j)] = matches(i, j) || passesHesitation(i, j) || jumpTarget(i, j).has_value();
         }
     }
 
@@ -33,10 +58,11 @@ public:
 
     bool matches(int i, int j) const
     {
-        return j < m_columns - 1 && m_spoken.key(i) == m_cleaned[j] && reaches(i + 1, j + 1);
+        return j < m_columns - 1 && m_words.spoken[std::size_t(i)] == m_words.cleaned[std::size_t(j)]
+            && reaches(i + 1, j + 1);
     }
 
-    bool passesHesitation(int i, int j) const { return isHesitation(m_spoken.key(i)) && reaches(i + 1, j); }
+    bool passesHesitation(int i, int j) const { return m_words.hesitation[std::size_t(i)] && reaches(i + 1, j); }
 
     // The nearest end of a take-back at i after which the rest still aligns.
     std::optional<int> jumpTarget(int i, int j) const
@@ -50,10 +76,8 @@ public:
 
 private:
     std::size_t index(int i, int j) const { return std::size_t(i) * std::size_t(m_columns) + std::size_t(j); }
-    std::vector<bool>::reference at(int i, int j) { return m_reach[index(i, j)]; }
 
-    const TokenizedText& m_spoken;
-    const QStringList& m_cleaned;
+    const WordNumbers& m_words;
     const std::vector<std::vector<int>>& m_jumps;
     int m_rows;
     int m_columns;
@@ -90,11 +114,9 @@ std::optional<QString> applyToCleaned(const QString& spoken, const QString& clea
     if (utf8Length(spoken) > kMaximumBytes)
         return std::nullopt;
     const TokenizedText spokenText(spoken);
-    QStringList cleanedKeys;
-    for (const Token& token : tokens(cleaned))
-        cleanedKeys << token.key;
-    if (spokenText.count() == 0 || cleanedKeys.isEmpty() || spokenText.count() > kMaximumTokens
-        || cleanedKeys.size() > kMaximumTokens)
+    const std::vector<Token> cleanedTokens = tokens(cleaned);
+    if (spokenText.count() == 0 || cleanedTokens.empty() || spokenText.count() > kMaximumTokens
+        || cleanedTokens.size() > std::size_t(kMaximumTokens))
         return std::nullopt;
 
     const EditedText edited = applyEdits(spoken, context);
@@ -106,7 +128,8 @@ std::optional<QString> applyToCleaned(const QString& spoken, const QString& clea
     for (std::vector<int>& list : jumps)
         std::sort(list.begin(), list.end());
 
-    const Alignment alignment(spokenText, cleanedKeys, jumps);
+    const WordNumbers words = numbered(spokenText, cleanedTokens);
+    const Alignment alignment(words, jumps);
     if (!alignment.reaches(0, 0))
         return std::nullopt;
     const std::optional<std::vector<TextRange>> deletions = carriedOutDeletions(spokenText, alignment);

@@ -36,17 +36,61 @@ QStringList splitAtWhiteSpace(const QString& term)
     return pieces;
 }
 
-// The term's words, each escaped, joined by blanks and kept from touching a longer word.
+// The term's words, each escaped, joined by runs of spaces and tabs. The space separators
+// (\p{Zs}) are listed: a property class costs far more to compile than the term itself.
 std::optional<QString> termPatternText(const QString& term)
 {
+    static const QString blanks = uR"re([\t\x{20}\x{A0}\x{1680}\x{2000}-\x{200A}\x{202F}\x{205F}\x{3000}]+)re"_s;
     const QStringList pieces = splitAtWhiteSpace(term);
     if (pieces.isEmpty())
         return std::nullopt;
     QStringList escaped;
     for (const QString& piece : pieces)
         escaped << Regex::escapedPattern(piece);
-    return uR"re((?<![\p{L}\p{N}\p{M}]))re"_s + escaped.join(uR"re([\p{Zs}\t]+)re"_s)
-         + uR"re((?![\p{L}\p{N}\p{M}]))re"_s;
+    return escaped.join(blanks);
+}
+
+char32_t codePointBefore(QStringView text, qsizetype position)
+{
+    if (position >= 2 && text[position - 1].isLowSurrogate() && text[position - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[position - 2], text[position - 1]);
+    return text[position - 1].unicode();
+}
+
+char32_t codePointAt(QStringView text, qsizetype position)
+{
+    if (position + 1 < text.size() && text[position].isHighSurrogate() && text[position + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[position], text[position + 1]);
+    return text[position].unicode();
+}
+
+bool isWordCharacter(char32_t c)
+{
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
+
+// The term stands whole: no letter, digit or mark right before or after it.
+bool standsWhole(QStringView text, TextRange range)
+{
+    if (range.start > 0 && isWordCharacter(codePointBefore(text, range.start)))
+        return false;
+    return range.end() >= text.size() || !isWordCharacter(codePointAt(text, range.end()));
+}
+
+// Every match that stands whole. A match inside a longer word does not hide one that
+// starts within it, as a search with look-around would find that one too.
+void appendWholeMatches(const Regex& pattern, QStringView text, std::vector<TextRange>& ranges)
+{
+    qsizetype from = 0;
+    while (const std::optional<RegexMatch> match = pattern.firstMatch(text, from)) {
+        const TextRange range = match->range();
+        if (standsWhole(text, range)) {
+            ranges.push_back(range);
+            from = std::max(range.end(), range.start + 1);
+        } else {
+            from = range.start + 1;
+        }
+    }
 }
 
 } // namespace
@@ -78,14 +122,16 @@ void ProtectedTerms::appendRanges(QStringView text, std::vector<TextRange>& rang
     if (m_terms.isEmpty())
         return;
     for (const Regex& pattern : patterns().list)
-        appendMatchRanges(pattern, text, ranges);
+        appendWholeMatches(pattern, text, ranges);
 }
 
 std::vector<TextRange> protectedRanges(QStringView text, const ProtectedTerms& terms)
 {
     std::vector<TextRange> ranges;
     appendMatchRanges(protectedSpanPattern(), text, ranges);
-    appendMatchRanges(emailAddressPattern(), text, ranges);
+    // An address has an at sign; the scan for one is the dearest of these.
+    if (text.contains(u'@'))
+        appendMatchRanges(emailAddressPattern(), text, ranges);
     appendMatchRanges(spokenQuotePattern(), text, ranges);
     terms.appendRanges(text, ranges);
     return ranges;

@@ -91,6 +91,14 @@ TEST(SpokenTakeBackTokenTest, ProtectedTermsMatchWholeWordsInAnyCase)
     EXPECT_EQ(protectedTexts(u"it was 1+1 (total), not 11 total"_s, {u"1+1 (total)"_s}), (QStringList{u"1+1 (total)"_s}));
     EXPECT_EQ(protectedTexts(u"a.b and axb"_s, {u"a.b"_s}), (QStringList{u"a.b"_s}));
     EXPECT_EQ(protectedTexts(u"x\tMacBook  Pro"_s, {u" MacBook\nPro "_s, u"   "_s}), (QStringList{u"MacBook  Pro"_s}));
+    // Any space separator joins the words; a letter, digit or combining mark next to the
+    // term makes it part of a longer word.
+    EXPECT_EQ(protectedTexts(u"New\u00A0York and New\u3000York"_s, terms), (QStringList{u"New\u00A0York"_s, u"New\u3000York"_s}));
+    EXPECT_TRUE(protectedTexts(u"Cafe\u0301 and 2Cafe and Cafe😀"_s, {u"Cafe"_s}).size() == 1);
+    // A match inside a longer word does not hide one that starts within it.
+    const QString text = u"ba-a-a"_s;
+    const std::vector<TextRange> ranges = protectedRanges(text, ProtectedTerms({u"a-a"_s}));
+    EXPECT_EQ(ranges, (std::vector<TextRange>{{3, 3}}));
 }
 
 TEST(SpokenTakeBackTokenTest, ProtectedStretchesBeforeTerms)
