@@ -17,7 +17,7 @@ namespace {
 
 const QStringList& plainSentences()
 {
-    static const QStringList list{
+    static const QStringList list {
         QStringLiteral("Hi Sarah, thanks for sending the notes from the planning call this morning."),
         QStringLiteral("I went through the budget and the numbers look fine to me for the first quarter."),
         QStringLiteral("Could you ask Dana to share the latest draft of the report with the whole team?"),
@@ -30,7 +30,7 @@ const QStringList& plainSentences()
 
 const QStringList& correctedSentences()
 {
-    static const QStringList list{
+    static const QStringList list {
         QStringLiteral("Let's meet on Tuesday, no wait, Wednesday at noon."),
         QStringLiteral("Please send the contract to the office, sorry I meant the lab."),
         QStringLiteral("The total is $400, no wait, $450."),
@@ -104,8 +104,16 @@ void BM_CarryOverToCleaned(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TakeBacks)->ArgsProduct({{0, 3}, {0, 100, 1000}})->ArgNames({"corrections", "terms"})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TakeBacksCompilingTermsEachPass)->Arg(0)->Arg(100)->Arg(1000)->ArgName("terms")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TakeBacks)
+    ->ArgsProduct({ { 0, 3 }, { 0, 100, 1000 } })
+    ->ArgNames({ "corrections", "terms" })
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TakeBacksCompilingTermsEachPass)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->ArgName("terms")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CarryOverToCleaned)->Arg(0)->Arg(1000)->ArgName("terms")->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -31,7 +31,7 @@ Context::Context(const QStringList& protectedTerms, bool keepsEveryWord)
 
 EditedText applyEdits(const QString& text, const Context& context)
 {
-    EditedText result{text, {}};
+    EditedText result { text, {} };
     if (context.keepsEveryWord() || utf8Length(text) > kMaximumBytes)
         return result;
     TokenizedText current(text);
@@ -49,7 +49,8 @@ EditedText applyEdits(const QString& text, const Context& context)
         // name the wrong words.
         if (std::size_t(edited.count()) != shortened.size())
             break;
-        result.edits.push_back({inputIndex[std::size_t(next->edit.slip)], inputIndex[std::size_t(next->edit.follower)]});
+        result.edits.push_back(
+            { inputIndex[std::size_t(next->edit.slip)], inputIndex[std::size_t(next->edit.follower)] });
         result.text = next->text;
         current = std::move(edited);
         inputIndex = std::move(shortened);

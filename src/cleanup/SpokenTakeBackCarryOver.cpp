@@ -98,7 +98,7 @@ std::optional<std::vector<TextRange>> carriedOutDeletions(const TokenizedText& s
             ++i;
         } else if (const std::optional<int> t = alignment.jumpTarget(i, j)) {
             const qsizetype from = spoken.startWithSigns(i);
-            deletions.push_back({from, spoken.startWithSigns(*t) - from});
+            deletions.push_back({ from, spoken.startWithSigns(*t) - from });
             i = *t;
         } else {
             return std::nullopt;

@@ -26,13 +26,12 @@ bool isAmPm(const QString& key)
 }
 
 // From token a up to the first later token whose gap before it passes the test.
-template <typename GapTest>
-Slice sliceUntil(const TokenizedText& text, int a, GapTest endsBefore)
+template <typename GapTest> Slice sliceUntil(const TokenizedText& text, int a, GapTest endsBefore)
 {
     int end = a + 1;
     while (end < text.count() && !endsBefore(text.gapBefore(end)))
         ++end;
-    return {a, end};
+    return { a, end };
 }
 
 bool holdsAdditive(const TokenizedText& text, Slice slice)
@@ -66,9 +65,8 @@ bool holdsSecondPerson(const TokenizedText& text, Slice slice)
 
 bool dateTailFits(const TokenizedText& text, int r)
 {
-    const Slice phrase = sliceUntil(text, r + 1, [](QStringView gap) {
-        return containsSentenceEnd(gap) || containsClausePunctuation(gap);
-    });
+    const Slice phrase = sliceUntil(
+        text, r + 1, [](QStringView gap) { return containsSentenceEnd(gap) || containsClausePunctuation(gap); });
     if (holdsVerbLike(text, phrase))
         return false;
     if (text.key(r + 1) == u"and")
@@ -86,11 +84,11 @@ std::optional<Slice> phraseExtent(const TokenizedText& text, int a)
         if (j == text.count() - 1) {
             if (!matchesWhole(closingMarks, text.textAfter(j)))
                 return std::nullopt;
-            return Slice{a, j + 1};
+            return Slice { a, j + 1 };
         }
         const QStringView gap = text.gapAfter(j);
         if (containsSentenceEnd(gap))
-            return Slice{a, j + 1};
+            return Slice { a, j + 1 };
         const bool numberJoined = isNumber(text, j) && isNumber(text, j + 1) && matchesWhole(numberJoint, gap);
         if (!numberJoined && !isBlanks(gap))
             return std::nullopt;
@@ -118,8 +116,8 @@ bool continuationFits(const Pairing& pairing, const TokenizedText& text)
         return true;
     if (pairing.kind == PairingKind::number)
         return false;
-    const std::optional<int> beforeSlip =
-        pairing.slipStart > 0 ? std::optional<int>(pairing.slipStart - 1) : std::nullopt;
+    const std::optional<int> beforeSlip
+        = pairing.slipStart > 0 ? std::optional<int>(pairing.slipStart - 1) : std::nullopt;
     if (continuationShape(text, r + 1, beforeSlip) == ContinuationShape::other)
         return false;
     return !holdsSecondPerson(text, tail);
@@ -132,7 +130,7 @@ ContinuationShape continuationShape(const TokenizedText& text, int a, std::optio
         return ContinuationShape::other;
     const QString& first = text.key(a);
     if (topicPrepositions().contains(first))
-        return isNounPhrase(text, {a + 1, phrase->end}, 2) ? ContinuationShape::complement : ContinuationShape::other;
+        return isNounPhrase(text, { a + 1, phrase->end }, 2) ? ContinuationShape::complement : ContinuationShape::other;
     if (!isArticle(first))
         return ContinuationShape::other;
     if (beforeSlip && givingVerbs().contains(text.key(*beforeSlip)))
@@ -176,7 +174,7 @@ bool isNounPhrase(const TokenizedText& text, Slice slice, int units)
         return true;
     if (!linkPrepositions().contains(text.key(*rest)))
         return false;
-    return nounUnitsEnd(text, {*rest + 1, slice.end}, 2) == slice.end;
+    return nounUnitsEnd(text, { *rest + 1, slice.end }, 2) == slice.end;
 }
 
 bool isClockTime(const TokenizedText& text, Slice slice)
@@ -199,7 +197,7 @@ bool isTimeTail(const TokenizedText& text, Slice slice)
     if (slice.isEmpty() || text.key(slice.first) == u"instead")
         return true;
     const QString& first = text.key(slice.first);
-    const Slice rest{slice.first + 1, slice.end};
+    const Slice rest { slice.first + 1, slice.end };
     if (first == u"before" || first == u"after")
         return isClockTime(text, rest);
     if (first == u"at") {
@@ -219,7 +217,7 @@ bool isTimeTail(const TokenizedText& text, Slice slice)
     if (timesOfDay().contains(first)) {
         if (rest.isEmpty())
             return true;
-        return text.key(rest.first) == u"at" && isClockTime(text, {rest.first + 1, rest.end});
+        return text.key(rest.first) == u"at" && isClockTime(text, { rest.first + 1, rest.end });
     }
     return false;
 }
@@ -244,7 +242,7 @@ std::optional<TextRange> closingCommaRange(const CueSite& site, const Pairing& p
     const std::optional<int> beforeSlip = p > 0 ? std::optional<int>(p - 1) : std::nullopt;
     if (continuationShape(text, next, beforeSlip) != ContinuationShape::complement)
         return std::nullopt;
-    return TextRange{text.token(r).range.end(), 1};
+    return TextRange { text.token(r).range.end(), 1 };
 }
 
 bool isMidSentenceName(const TokenizedText& text, int i)
@@ -256,8 +254,8 @@ bool isMidSentenceName(const TokenizedText& text, int i)
     if (!lowerLater && token.text.size() > 3)
         return false;
     const QString& key = token.key;
-    for (const CleanupWordSet* set : {&nonContentWords(), &reportingWords(), &commonVerbs(), &negationWords(),
-                                      &weekdayNames(), &monthNames(), &numberWords(), &addressWords()}) {
+    for (const CleanupWordSet* set : { &nonContentWords(), &reportingWords(), &commonVerbs(), &negationWords(),
+             &weekdayNames(), &monthNames(), &numberWords(), &addressWords() }) {
         if (set->contains(key))
             return false;
     }

@@ -55,12 +55,12 @@ int clauseEnd(const CueSite& site, const TokenizedText& text)
 
 std::optional<Pairing> restatedPhrasePairing(const PairingBounds& bounds, const TokenizedText& text)
 {
-    const std::optional<int> start =
-        restatedPhraseStart(bounds.floor, bounds.slipEnd, bounds.follower, bounds.limit, text);
+    const std::optional<int> start
+        = restatedPhraseStart(bounds.floor, bounds.slipEnd, bounds.follower, bounds.limit, text);
     if (!start || !allConnectives(leadInWords(text, *start), text)
         || !readsAsCorrection(text, bounds.follower, bounds.limit) || saysOrNegatesBefore(*start, text))
         return std::nullopt;
-    return Pairing{*start, 0, PairingKind::fallback};
+    return Pairing { *start, 0, PairingKind::fallback };
 }
 
 // The words before a number, date or anchor slip must read as a frame it fits into, and
@@ -82,7 +82,7 @@ bool pairingFits(const Pairing& pairing, int slipLast, const TokenizedText& text
 
 std::optional<Pairing> findPairing(const CueSite& site, const TokenizedText& text)
 {
-    const PairingBounds bounds{windowStart(site, text), site.slipLast + 1, site.follower, clauseEnd(site, text)};
+    const PairingBounds bounds { windowStart(site, text), site.slipLast + 1, site.follower, clauseEnd(site, text) };
     std::optional<Pairing> found = valuePairing(bounds, text);
     if (!found && site.occurrence.cue->strength == Strength::weak)
         return std::nullopt;
@@ -105,7 +105,7 @@ std::optional<Decision> replacementDecision(const CueSite& site, const Tokenized
     const std::optional<Pairing> found = findPairing(site, text);
     if (!found)
         return std::nullopt;
-    Decision decision{*found, std::nullopt};
+    Decision decision { *found, std::nullopt };
     if (*sentenceEnds == 1)
         decision.endMark = endMarkRepair(site.gapBefore, clauseEnd(site, text), text);
     return decision;
@@ -123,7 +123,7 @@ std::optional<EndMark> endMarkRepair(QStringView gapBefore, int clauseEnd, const
     const QStringView present = run ? rest.mid(0, run->range().length) : QStringView();
     if (present == mark)
         return std::nullopt;
-    return EndMark{{text.token(clauseEnd).range.end(), present.size()}, mark};
+    return EndMark { { text.token(clauseEnd).range.end(), present.size() }, mark };
 }
 
 bool saysOrNegatesBefore(int slipStart, const TokenizedText& text)

@@ -33,7 +33,7 @@ std::optional<Decision> slipOf(const CueSite& site, const TokenizedText& text)
     const std::optional<int> start = restartedSentenceStart(site, text);
     if (!start)
         return std::nullopt;
-    return Decision{{*start, 0, PairingKind::fallback}, std::nullopt};
+    return Decision { { *start, 0, PairingKind::fallback }, std::nullopt };
 }
 
 bool slipHoldsNegation(int slip, const Occurrence& occurrence, const TokenizedText& text)
@@ -48,7 +48,7 @@ bool slipHoldsNegation(int slip, const Occurrence& occurrence, const TokenizedTe
 TextRange hull(TextRange a, TextRange b)
 {
     const qsizetype start = std::min(a.start, b.start);
-    return {start, std::max(a.end(), b.end()) - start};
+    return { start, std::max(a.end(), b.end()) - start };
 }
 
 // The text with the edit applied, the last range first, so that each range still refers
@@ -71,7 +71,7 @@ QString applied(const Edit& edit, const QString& text)
 
 std::optional<CueSite> cueSiteOf(const Occurrence& occurrence, const TokenizedText& text)
 {
-    CueSite site{occurrence, occurrence.first - 1, occurrence.last + 1, {}, {}};
+    CueSite site { occurrence, occurrence.first - 1, occurrence.last + 1, {}, {} };
     while (site.slipLast > 0 && isHesitation(text.key(site.slipLast)))
         --site.slipLast;
     while (site.follower < text.count() - 1 && isHesitation(text.key(site.follower)))
@@ -84,8 +84,8 @@ std::optional<CueSite> cueSiteOf(const Occurrence& occurrence, const TokenizedTe
     return site;
 }
 
-std::optional<Edit> editForOccurrence(const Occurrence& occurrence, const TokenizedText& text,
-                                      const std::vector<TextRange>& protectedSpans)
+std::optional<Edit> editForOccurrence(
+    const Occurrence& occurrence, const TokenizedText& text, const std::vector<TextRange>& protectedSpans)
 {
     if (occurrence.first == 0 || occurrence.last + 1 >= text.count() || !cueIsLowercase(occurrence, text))
         return std::nullopt;
@@ -103,7 +103,7 @@ std::optional<Edit> editForOccurrence(const Occurrence& occurrence, const Tokeni
     edit.slip = slip;
     edit.follower = site->follower;
     const qsizetype from = text.startWithSigns(slip);
-    edit.deletion = {from, text.startWithSigns(site->follower) - from};
+    edit.deletion = { from, text.startWithSigns(site->follower) - from };
     edit.endMark = decision->endMark;
     if (occurrence.cue->action == Action::replace && decision->pairing.kind != PairingKind::fallback)
         edit.closingComma = closingCommaRange(*site, decision->pairing, text);
@@ -117,7 +117,7 @@ std::optional<Edit> editForOccurrence(const Occurrence& occurrence, const Tokeni
         return std::nullopt;
 
     edit.capitalizeFollower = text.startsSentence(slip) && startsWithUppercase(text.token(slip).text)
-                           && startsWithLowercase(text.token(site->follower).text);
+        && startsWithLowercase(text.token(site->follower).text);
     return edit;
 }
 
@@ -131,7 +131,7 @@ std::optional<EditedPass> nextEdit(const TokenizedText& text, const ProtectedTer
     const std::vector<TextRange> spans = protectedRanges(text.text(), terms);
     for (const Occurrence& occurrence : found) {
         if (const std::optional<Edit> edit = editForOccurrence(occurrence, text, spans))
-            return EditedPass{applied(*edit, text.text()), *edit};
+            return EditedPass { applied(*edit, text.text()), *edit };
     }
     return std::nullopt;
 }

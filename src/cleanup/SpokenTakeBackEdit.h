@@ -38,8 +38,8 @@ std::optional<CueSite> cueSiteOf(const Occurrence& occurrence, const TokenizedTe
 
 // The edit an occurrence yields, or nothing. `protectedSpans` are the stretches of the
 // text no edit may touch.
-std::optional<Edit> editForOccurrence(const Occurrence& occurrence, const TokenizedText& text,
-                                      const std::vector<TextRange>& protectedSpans);
+std::optional<Edit> editForOccurrence(
+    const Occurrence& occurrence, const TokenizedText& text, const std::vector<TextRange>& protectedSpans);
 
 // One pass: applies the first edit that an occurrence of the text yields.
 std::optional<EditedPass> nextEdit(const TokenizedText& text, const ProtectedTerms& terms);

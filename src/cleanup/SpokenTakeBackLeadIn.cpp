@@ -84,17 +84,17 @@ public:
     std::vector<SubjectEnd> subjectEnds(int i) const
     {
         if (keyIn(i, beContractions()))
-            return {{i + 1, false}};
+            return { { i + 1, false } };
         if (keyIn(i, intentContractions()) || keyIn(i, subjectPronouns()))
-            return {{i + 1, true}};
+            return { { i + 1, true } };
         if (keyIn(i, determiners()) && !keyIn(i, shortDeterminers()))
             return {};
         const int s = keyIn(i, shortDeterminers()) ? i + 1 : i;
         std::vector<SubjectEnd> ends;
         if (isPlain(s)) {
-            ends.push_back({s + 1, true});
+            ends.push_back({ s + 1, true });
             if (isPlain(s + 1))
-                ends.push_back({s + 2, true});
+                ends.push_back({ s + 2, true });
         }
         return ends;
     }
@@ -106,12 +106,13 @@ public:
             return reachesEndAfterObject(i);
         if (i >= size())
             return false;
-        std::vector<int> verbs{i};
+        std::vector<int> verbs { i };
         if (keyIn(i, modalVerbs()))
             verbs.push_back(i + 1);
         if (keyIn(i, needVerbs()) && keyIs(i + 1, u"to"))
             verbs.push_back(i + 2);
-        return std::any_of(verbs.begin(), verbs.end(), [&](int v) { return isVerb(v) && reachesEndAfterObject(v + 1); });
+        return std::any_of(
+            verbs.begin(), verbs.end(), [&](int v) { return isVerb(v) && reachesEndAfterObject(v + 1); });
     }
 
 private:
@@ -176,8 +177,7 @@ bool isAmountLeadIn(const std::vector<int>& words, int slipStart, int slipLast, 
     return true;
 }
 
-bool isDateLeadIn(const std::vector<int>& words, bool slipHasSeveralTokens, bool monthSlip,
-                  const TokenizedText& text)
+bool isDateLeadIn(const std::vector<int>& words, bool slipHasSeveralTokens, bool monthSlip, const TokenizedText& text)
 {
     const LeadIn lead(words, text);
     const int last = lead.size() - 1;

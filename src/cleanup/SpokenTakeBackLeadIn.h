@@ -19,7 +19,6 @@ bool isAmountLeadIn(const std::vector<int>& words, int slipStart, int slipLast, 
 
 // The frame takes a date ("let's meet on", "the meeting is"). A lone capitalised month needs
 // a meeting-like frame unless "on", "in" or "due" ends the lead-in.
-bool isDateLeadIn(const std::vector<int>& words, bool slipHasSeveralTokens, bool monthSlip,
-                  const TokenizedText& text);
+bool isDateLeadIn(const std::vector<int>& words, bool slipHasSeveralTokens, bool monthSlip, const TokenizedText& text);
 
 } // namespace cantomelle::SpokenTakeBack

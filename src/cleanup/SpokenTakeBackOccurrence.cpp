@@ -46,7 +46,7 @@ std::vector<Occurrence> occurrences(const TokenizedText& text)
             continue;
         }
         const int words = int(match->words.size());
-        found.push_back({match, i, i + words - 1});
+        found.push_back({ match, i, i + words - 1 });
         i += words;
     }
     return found;

@@ -84,7 +84,7 @@ std::optional<Pairing> numberPairing(const PairingBounds& bounds, const Tokenize
         return std::nullopt;
     if (isListItem(text, *t, isNumberToken))
         return std::nullopt;
-    return Pairing{*t, end, PairingKind::number};
+    return Pairing { *t, end, PairingKind::number };
 }
 
 std::optional<Pairing> weekdayPairing(const PairingBounds& bounds, const TokenizedText& text)
@@ -94,7 +94,7 @@ std::optional<Pairing> weekdayPairing(const PairingBounds& bounds, const Tokeniz
         return std::nullopt;
     if (isListItem(text, s, isWeekdayToken))
         return std::nullopt;
-    return Pairing{s, bounds.follower, PairingKind::date};
+    return Pairing { s, bounds.follower, PairingKind::date };
 }
 
 std::optional<Pairing> monthPairing(const PairingBounds& bounds, const TokenizedText& text)
@@ -119,7 +119,7 @@ std::optional<Pairing> monthPairing(const PairingBounds& bounds, const Tokenized
         return std::nullopt;
     if (isListItem(text, t, isMonth))
         return std::nullopt;
-    return Pairing{t, e, PairingKind::date};
+    return Pairing { t, e, PairingKind::date };
 }
 
 } // namespace
@@ -141,7 +141,7 @@ std::optional<Pairing> valuePairing(const PairingBounds& bounds, const Tokenized
 int numberRunEnd(const TokenizedText& text, int a, int b)
 {
     while (a + 1 <= b && a + 1 < text.count() && isNumberToken(text, a + 1)
-           && matchesWhole(numberGapPattern(), text.gapAfter(a)))
+        && matchesWhole(numberGapPattern(), text.gapAfter(a)))
         ++a;
     return a;
 }

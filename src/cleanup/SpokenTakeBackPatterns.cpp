@@ -10,22 +10,21 @@ namespace {
 // "can you " …
 const QString& leadInOpening()
 {
-    static const QString text =
-        uR"re((?:(?:let's|we'll|i'll|it'll|we'd|i'd) |(?:we|i|it) (?:(?:will|should|can|could|would|must) )?|(?:can|could|would|will) you )?)re"_s;
+    static const QString text
+        = uR"re((?:(?:let's|we'll|i'll|it'll|we'd|i'd) |(?:we|i|it) (?:(?:will|should|can|could|would|must) )?|(?:can|could|would|will) you )?)re"_s;
     return text;
 }
 
 const QString& quantityNouns()
 {
-    static const QString text =
-        uR"re((?:total|price|cost|rate|rent|amount|balance|budget|discount|temperature|heat|volume|dose|timer|reminder|time|number|count|quantity|weight|height|width|length|speed|score|age|version|address|code|size|distance|duration|limit|room))re"_s;
+    static const QString text
+        = uR"re((?:total|price|cost|rate|rent|amount|balance|budget|discount|temperature|heat|volume|dose|timer|reminder|time|number|count|quantity|weight|height|width|length|speed|score|age|version|address|code|size|distance|duration|limit|room))re"_s;
     return text;
 }
 
 const QString& eventNouns()
 {
-    static const QString text =
-        uR"re((?:meeting|deadline|flight|appointment|lunch|dinner|party|event|trip|date))re"_s;
+    static const QString text = uR"re((?:meeting|deadline|flight|appointment|lunch|dinner|party|event|trip|date))re"_s;
     return text;
 }
 
@@ -56,13 +55,14 @@ const Regex& callOrOpenPattern()
 
 const std::array<Regex, 6>& amountPhrasePatterns()
 {
-    static const std::array<Regex, 6> patterns{
+    static const std::array<Regex, 6> patterns {
         wholePhrase(leadInOpening() + u"(?:order|add|buy|get|bring|take|make)"_s),
         wholePhrase(leadInOpening() + u"make it"_s),
         wholePhrase(leadInOpening() + u"(?:set|turn) (?:it|(?:the|our|my|a) "_s + quantityNouns() + u") (?:to|for)"_s),
-        wholePhrase(u"(?:(?:the|our|my|this|that|a|an) )?"_s + quantityNouns()
-                    + u" (?:is|was|are|were|ends in)(?: at)?"_s),
-        wholePhrase(uR"re((?:it's|that's|it is|it was|it costs|it weighs|we have|we need|we owe|i have|i need|i owe))re"_s),
+        wholePhrase(
+            u"(?:(?:the|our|my|this|that|a|an) )?"_s + quantityNouns() + u" (?:is|was|are|were|ends in)(?: at)?"_s),
+        wholePhrase(
+            uR"re((?:it's|that's|it is|it was|it costs|it weighs|we have|we need|we owe|i have|i need|i owe))re"_s),
         wholePhrase(leadInOpening() + u"pay (?:me|us|them|him|her|you)"_s),
     };
     return patterns;
@@ -70,13 +70,13 @@ const std::array<Regex, 6>& amountPhrasePatterns()
 
 const std::array<Regex, 6>& datePhrasePatterns()
 {
-    static const std::array<Regex, 6> patterns{
+    static const std::array<Regex, 6> patterns {
         wholePhrase(leadInOpening() + u"(?:meet|arrive|leave|start|begin|end|land|open|close|finish)(?: on| in)?"_s),
         wholePhrase(leadInOpening() + u"pick (?:me|us|them|him|her|you) up(?: on)?"_s),
         wholePhrase(leadInOpening()
-                    + u"(?:ship|book|reserve|schedule) (?:it|(?:the|our|my|a) (?:room|table|flight|meeting|appointment))(?: on| in| for)"_s),
+            + u"(?:ship|book|reserve|schedule) (?:it|(?:the|our|my|a) (?:room|table|flight|meeting|appointment))(?: on| in| for)"_s),
         wholePhrase(u"(?:(?:the|our|my|this|that|a|an) )?"_s + eventNouns()
-                    + u" (?:is|was|will be|starts|ends|leaves)(?: on| in| due| due on| due in)?"_s),
+            + u" (?:is|was|will be|starts|ends|leaves)(?: on| in| due| due on| due in)?"_s),
         wholePhrase(u"(?:is|was) (?:(?:the|our|my|this|that|a|an) )?"_s + eventNouns() + u"(?: on| in)?"_s),
         wholePhrase(u"(?:the|our|my|this) (?:report|task|payment) is due(?: on| in)?"_s),
     };

@@ -22,7 +22,7 @@ std::optional<std::pair<int, int>> firstTwoContentTokens(const TokenizedText& te
     }
     if (found.size() < 2)
         return std::nullopt;
-    return std::pair{found[0], found[1]};
+    return std::pair { found[0], found[1] };
 }
 
 // How many replacement words, from `follower` on, repeat the words from j on.
@@ -81,11 +81,11 @@ std::optional<Pairing> anchorPairing(const PairingBounds& bounds, const Tokenize
         return std::nullopt;
     if (keysEqual(text, j, bounds.follower, d + 1))
         return std::nullopt;
-    return Pairing{j, bounds.follower + d, PairingKind::anchor};
+    return Pairing { j, bounds.follower + d, PairingKind::anchor };
 }
 
-std::optional<int> restatedPhraseStart(int floor, int slipEnd, int follower, int replacementLast,
-                                       const TokenizedText& text)
+std::optional<int> restatedPhraseStart(
+    int floor, int slipEnd, int follower, int replacementLast, const TokenizedText& text)
 {
     const int length = replacementLast - follower + 1;
     if (slipEnd - floor < 2 || length < 3)

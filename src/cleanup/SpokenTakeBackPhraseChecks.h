@@ -20,8 +20,8 @@ std::optional<Pairing> anchorPairing(const PairingBounds& bounds, const Tokenize
 // The replacement (tokens `follower` to `replacementLast`) repeats two or more words said
 // once before the cue and then changes a content word ("I'll take the blue shirt, no wait,
 // I'll take the red shirt"). Returns the first repeated word before the cue.
-std::optional<int> restatedPhraseStart(int floor, int slipEnd, int follower, int replacementLast,
-                                       const TokenizedText& text);
+std::optional<int> restatedPhraseStart(
+    int floor, int slipEnd, int follower, int replacementLast, const TokenizedText& text);
 
 // The words of token a's clause before it, hesitation sounds left out.
 std::vector<int> leadInWords(const TokenizedText& text, int a);

@@ -95,8 +95,7 @@ void appendWholeMatches(const Regex& pattern, QStringView text, std::vector<Text
 
 } // namespace
 
-ProtectedTerms::ProtectedTerms(QStringList terms)
-    : m_terms(std::move(terms)), m_patterns(std::make_shared<Patterns>())
+ProtectedTerms::ProtectedTerms(QStringList terms) : m_terms(std::move(terms)), m_patterns(std::make_shared<Patterns>())
 {
 }
 

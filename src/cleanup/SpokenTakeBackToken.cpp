@@ -13,12 +13,14 @@ std::vector<Token> tokens(QStringView text)
     for (const RegexMatch& match : wordPattern().allMatches(text)) {
         const TextRange range = match.range();
         const QString word = text.mid(range.start, range.length).toString();
-        list.push_back({word.toLower().replace(QChar(0x2019), QLatin1Char('\'')), word, range});
+        list.push_back({ word.toLower().replace(QChar(0x2019), QLatin1Char('\'')), word, range });
     }
     return list;
 }
 
-TokenizedText::TokenizedText(QString text) : m_text(std::move(text)), m_tokens(SpokenTakeBack::tokens(m_text)) {}
+TokenizedText::TokenizedText(QString text) : m_text(std::move(text)), m_tokens(SpokenTakeBack::tokens(m_text))
+{
+}
 
 QStringView TokenizedText::gapAfter(int i) const
 {
@@ -82,7 +84,7 @@ TextRange TokenizedText::signPrefixRange(int i) const
             break;
         --p;
     }
-    return {p, location - p};
+    return { p, location - p };
 }
 
 } // namespace cantomelle::SpokenTakeBack

@@ -20,8 +20,7 @@ char32_t firstCodePoint(QStringView text)
     return text[0].unicode();
 }
 
-template <typename Test>
-bool allCodePoints(QStringView text, Test test)
+template <typename Test> bool allCodePoints(QStringView text, Test test)
 {
     for (const char32_t c : text.toUcs4()) {
         if (!test(c))

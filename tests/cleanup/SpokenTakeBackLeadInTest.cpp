@@ -27,14 +27,13 @@ bool requestFrame(const QString& leadIn)
 
 TEST(LeadInTest, RequestAndStatementFrames)
 {
-    for (const QString& frame :
-         {u"send it to"_s, u"please call"_s, u"can you book the table for"_s, u"let's meet on"_s, u"I need to pay"_s,
-          u"the price is"_s, u"is the meeting on"_s, u"could we move"_s, u"so then send it"_s, u"it's"_s,
-          u"we should move it back to"_s, u"invite Anna Smith to"_s, u"the blue box is"_s, u"we will pay"_s,
-          u"are the flights"_s})
+    for (const QString& frame : { u"send it to"_s, u"please call"_s, u"can you book the table for"_s,
+             u"let's meet on"_s, u"I need to pay"_s, u"the price is"_s, u"is the meeting on"_s, u"could we move"_s,
+             u"so then send it"_s, u"it's"_s, u"we should move it back to"_s, u"invite Anna Smith to"_s,
+             u"the blue box is"_s, u"we will pay"_s, u"are the flights"_s })
         EXPECT_TRUE(requestFrame(frame)) << frame.toStdString();
-    for (const QString& frame : {u""_s, u"so then please"_s, u"could we"_s, u"can you"_s, u"I think"_s, u"send it to the"_s,
-                                 u"your price is"_s, u"the meeting we had on"_s, u"do they move"_s})
+    for (const QString& frame : { u""_s, u"so then please"_s, u"could we"_s, u"can you"_s, u"I think"_s,
+             u"send it to the"_s, u"your price is"_s, u"the meeting we had on"_s, u"do they move"_s })
         EXPECT_FALSE(requestFrame(frame)) << frame.toStdString();
 }
 

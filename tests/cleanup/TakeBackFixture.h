@@ -36,17 +36,17 @@ inline QString tokenTexts(const SpokenTakeBack::TokenizedText& text, int first, 
 inline SpokenTakeBack::PairingBounds boundsAroundFirstCue(const SpokenTakeBack::TokenizedText& text)
 {
     const SpokenTakeBack::Occurrence cue = SpokenTakeBack::occurrences(text).at(0);
-    return {0, cue.first, cue.last + 1, text.count() - 1};
+    return { 0, cue.first, cue.last + 1, text.count() - 1 };
 }
 
 // A pairing written as its slip and replacement ("Tuesday → Wednesday").
-inline QString describe(const SpokenTakeBack::TokenizedText& text, const std::optional<SpokenTakeBack::Pairing>& pairing,
-                        const SpokenTakeBack::PairingBounds& bounds)
+inline QString describe(const SpokenTakeBack::TokenizedText& text,
+    const std::optional<SpokenTakeBack::Pairing>& pairing, const SpokenTakeBack::PairingBounds& bounds)
 {
     if (!pairing)
         return QStringLiteral("none");
     return tokenTexts(text, pairing->slipStart, bounds.slipEnd) + QStringLiteral(" → ")
-         + tokenTexts(text, bounds.follower, pairing->replacementEnd + 1);
+        + tokenTexts(text, bounds.follower, pairing->replacementEnd + 1);
 }
 
 } // namespace cantomelle::test
