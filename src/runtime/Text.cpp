@@ -3,10 +3,12 @@
 #include <unicode/brkiter.h>
 #include <unicode/ubrk.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace cantomelle {
 
@@ -165,6 +167,64 @@ qsizetype lastGraphemeLength(QStringView text)
     it->setText(input);
     const int32_t start = it->preceding(int32_t(n));
     return start == icu::BreakIterator::DONE ? n : n - start;
+}
+
+std::vector<QStringView> characters(QStringView text)
+{
+    std::vector<QStringView> list;
+    icu::BreakIterator* it = characterBreaks();
+    if (!it) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            list.push_back(text.mid(i, 1));
+        return list;
+    }
+    const icu::UnicodeString input(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+    it->setText(input);
+    int32_t start = it->first();
+    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
+        list.push_back(text.mid(start, end - start));
+    return list;
+}
+
+namespace {
+
+// The one scalar of a character, or nothing when it has several.
+std::optional<char32_t> singleScalar(QStringView character)
+{
+    if (character.size() == 1)
+        return character[0].unicode();
+    if (character.size() == 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(character[0], character[1]);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isUpperCaseCharacter(QStringView character)
+{
+    if (character.isEmpty())
+        return false;
+    if (const std::optional<char32_t> scalar = singleScalar(character))
+        return u_isUUppercase(UChar32(*scalar));
+    return character.toString().toUpper() == character && character.toString().toLower() != character;
+}
+
+bool isLowerCaseCharacter(QStringView character)
+{
+    if (character.isEmpty())
+        return false;
+    if (const std::optional<char32_t> scalar = singleScalar(character))
+        return u_isULowercase(UChar32(*scalar));
+    return character.toString().toLower() == character && character.toString().toUpper() != character;
+}
+
+bool containsUpperCase(QStringView text)
+{
+    for (QStringView character : characters(text)) {
+        if (isUpperCaseCharacter(character))
+            return true;
+    }
+    return false;
 }
 
 QString foldCaseAndDiacritics(const QString& text)

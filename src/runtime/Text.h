@@ -31,6 +31,17 @@ qsizetype countWords(QStringView text);
 qsizetype firstGraphemeLength(QStringView text);
 qsizetype lastGraphemeLength(QStringView text);
 
+// The user-perceived characters of the text, in order.
+std::vector<QStringView> characters(QStringView text);
+
+// Case tests of one user-perceived character: a single scalar by its Uppercase or Lowercase
+// property; several scalars when one case mapping leaves them as they are and the other
+// changes them.
+bool isUpperCaseCharacter(QStringView character);
+bool isLowerCaseCharacter(QStringView character);
+// Some character of the text is upper case.
+bool containsUpperCase(QStringView text);
+
 // Case- and diacritic-insensitive form, as the POSIX English locale folds text.
 QString foldCaseAndDiacritics(const QString& text);
 

@@ -43,6 +43,33 @@ TEST(TextTest, FirstAndLastCharacterSpanWholeClusters)
     EXPECT_EQ(lastGraphemeLength(u"."), 1);
 }
 
+TEST(TextTest, CharactersAreWholeClusters)
+{
+    const std::vector<QStringView> list = characters(QStringLiteral("ae\u0301👍🏽\r\n"));
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[1], QStringLiteral("e\u0301"));
+    EXPECT_EQ(list[2], QStringLiteral("👍🏽"));
+    EXPECT_EQ(list[3], QStringLiteral("\r\n"));
+    EXPECT_TRUE(characters(u"").empty());
+}
+
+TEST(TextTest, CaseOfOneCharacter)
+{
+    EXPECT_TRUE(isUpperCaseCharacter(u"A"));
+    EXPECT_TRUE(isUpperCaseCharacter(QStringLiteral("E\u0301")));
+    EXPECT_TRUE(isUpperCaseCharacter(QStringLiteral("\U0001D400"))) << "mathematical bold A";
+    EXPECT_FALSE(isUpperCaseCharacter(u"a"));
+    EXPECT_FALSE(isUpperCaseCharacter(u"1"));
+    EXPECT_FALSE(isUpperCaseCharacter(u""));
+    EXPECT_TRUE(isLowerCaseCharacter(u"\u00DF"));
+    EXPECT_TRUE(isLowerCaseCharacter(QStringLiteral("e\u0301")));
+    EXPECT_FALSE(isLowerCaseCharacter(u"\u01C5")) << "title case Dz is neither";
+    EXPECT_FALSE(isUpperCaseCharacter(u"\u01C5"));
+    EXPECT_FALSE(isLowerCaseCharacter(u"-"));
+    EXPECT_TRUE(containsUpperCase(u"gitHub"));
+    EXPECT_FALSE(containsUpperCase(u"github 42"));
+}
+
 TEST(TextTest, FoldingIgnoresCaseAndDiacritics)
 {
     EXPECT_EQ(foldCaseAndDiacritics(QStringLiteral("Crème BRÛLÉE")), QStringLiteral("creme brulee"));
