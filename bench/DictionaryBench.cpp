@@ -1,9 +1,14 @@
-// The dictionary's passes over a 200-word dictation: near-miss repair of saved words,
-// addresses and domains, with dictionaries of 20, 500 and 5,000 saved words.
+// The dictionary's passes over a 200-word dictation, with dictionaries of 20, 500 and 5,000
+// words and snippets: the store's word pass (snippets, words, spoken emoji), the same with the
+// near-miss repair of English dictations, and the near-miss repair alone.
 #include "personalize/NearMissRepair.h"
+#include "platform/SpellChecker.h"
+#include "runtime/UserDefaults.h"
+#include "store/DictionaryPass.h"
 
 #include <QHash>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +73,77 @@ qsizetype repairedWords(const QString& before, const QString& after, const QStri
         count += after.count(word) - before.count(word);
     return count;
 }
+
+// Answers as the cached known-word test does.
+class BenchSpellChecker final : public SpellChecker {
+public:
+    std::optional<TextRange> firstMisspelledRange(const QString& text, const QString&) override
+    {
+        return cachedKnownWords()(text) ? std::nullopt : std::optional<TextRange>(TextRange{0, text.size()});
+    }
+};
+
+struct Dictionary {
+    std::vector<WordEntry> words;
+    std::vector<Snippet> snippets;
+};
+
+// Saved words spoken as their syllables ("zin tro kal" for "Zintrokal"), and as many snippets.
+Dictionary dictionaryOf(int count)
+{
+    Dictionary dictionary;
+    for (const QString& written : savedWords(count)) {
+        QString spoken;
+        for (qsizetype i = 0; i < written.size(); i += 3)
+            spoken += (spoken.isEmpty() ? QString() : QStringLiteral(" ")) + written.mid(i, 3).toLower();
+        dictionary.words.push_back({QUuid::createUuid(), spoken, written});
+        dictionary.snippets.push_back({QUuid::createUuid(), QStringLiteral("insert ") + spoken,
+                                       QStringLiteral("A longer block of text for ") + written});
+    }
+    return dictionary;
+}
+
+void runWordPass(benchmark::State& state, const std::optional<QString>& locale)
+{
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    BenchSpellChecker checker;
+    DictionaryPass pass(checker, defaults);
+    const Dictionary dictionary = dictionaryOf(int(state.range(0)));
+    // The patterns are compiled when the dictionary changes (BM_CompileWordPatterns), not per dictation.
+    pass.applyWordsAndSnippets(dictation, locale, {}, dictionary.words, dictionary.snippets, {});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            pass.applyWordsAndSnippets(dictation, locale, {}, dictionary.words, dictionary.snippets, {}));
+    }
+    state.counters["words"] = double(dictionary.words.size());
+    state.counters["snippets"] = double(dictionary.snippets.size());
+    // Once per dictionary, however many dictations.
+    state.counters["patternBuilds"] = double(pass.patternCache().builds());
+}
+
+void BM_CompileWordPatterns(benchmark::State& state)
+{
+    const Dictionary dictionary = dictionaryOf(int(state.range(0)));
+    for (auto _ : state) {
+        DictionaryPatternCache cache;
+        benchmark::DoNotOptimize(cache.compiledWordPatterns(WordField::spoken, dictionary.words));
+    }
+    state.counters["words"] = double(dictionary.words.size());
+}
+BENCHMARK(BM_CompileWordPatterns)->Arg(20)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_WordPass(benchmark::State& state)
+{
+    runWordPass(state, std::nullopt);
+}
+BENCHMARK(BM_WordPass)->Arg(20)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_WordPassWithNearMissRepair(benchmark::State& state)
+{
+    runWordPass(state, QStringLiteral("en-US"));
+}
+BENCHMARK(BM_WordPassWithNearMissRepair)->Arg(20)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_NearMissRepair(benchmark::State& state)
 {

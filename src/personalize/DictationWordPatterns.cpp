@@ -4,6 +4,8 @@
 #include "runtime/Regex.h"
 #include "runtime/Text.h"
 
+#include <stdexcept>
+
 namespace cantomelle::DictationWordPatterns {
 
 using namespace Qt::StringLiterals;
@@ -36,28 +38,54 @@ bool isAlphanumeric(QChar unit)
     return unit.isLetterOrNumber() || unit.isMark();
 }
 
-} // namespace
+const QString& leadingGuard()
+{
+    static const QString guard = uR"re((?<![\p{L}\p{N}\p{M}]))re"_s;
+    return guard;
+}
 
-QString build(QStringView form, bool allowComma)
+const QString& trailingGuard()
+{
+    static const QString guard = uR"re((?![\p{L}\p{N}\p{M}]))re"_s;
+    return guard;
+}
+
+QString body(QStringView form, bool allowComma)
 {
     const QString separator = allowComma ? uR"re((?:[\p{Zs}\t]*,)?[\p{Zs}\t]+)re"_s : uR"re([\p{Zs}\t]+)re"_s;
-    QString body;
+    QString pattern;
     QStringView previous;
     bool inBlankRun = false;
     for (QStringView character : characters(form)) {
         if (isBlank(character)) {
             if (!inBlankRun)
-                body += separator;
+                pattern += separator;
             inBlankRun = true;
         } else {
             inBlankRun = false;
             if (!previous.isEmpty() && isLowerCaseCharacter(previous) && isUpperCaseCharacter(character))
-                body += u"(?:"_s + separator + u")?"_s;
-            body += Regex::escapedPattern(character.toString());
+                pattern += u"(?:"_s + separator + u")?"_s;
+            pattern += Regex::escapedPattern(character.toString());
         }
         previous = character;
     }
-    return uR"re((?<![\p{L}\p{N}\p{M}]))re"_s + body + uR"re((?![\p{L}\p{N}\p{M}]))re"_s;
+    return pattern;
+}
+
+} // namespace
+
+QString build(QStringView form, bool allowComma)
+{
+    return leadingGuard() + body(form, allowComma) + trailingGuard();
+}
+
+std::optional<Regex> compile(QStringView form, bool allowComma)
+{
+    try {
+        return Regex(leadingGuard() + u"(?i:"_s + body(form, allowComma) + u")"_s + trailingGuard());
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
 }
 
 bool shouldReplace(qsizetype location, qsizetype length, QStringView text, QStringView written)

@@ -2,7 +2,6 @@
 
 #include "personalize/DictationWordPatterns.h"
 
-#include <stdexcept>
 
 namespace cantomelle {
 
@@ -13,12 +12,8 @@ std::optional<Regex> patternOf(const WordEntry& word, WordField field)
     const QString& form = field == WordField::spoken ? word.spoken : word.written;
     if (form.isEmpty() || word.written.isEmpty())
         return std::nullopt;
-    try {
-        return Regex(DictationWordPatterns::build(form, field == WordField::spoken), Regex::CaseInsensitive);
-    } catch (const std::invalid_argument&) {
-        // Only that word goes unmatched.
-        return std::nullopt;
-    }
+    // A pattern that does not compile leaves only that word unmatched.
+    return DictationWordPatterns::compile(form, field == WordField::spoken);
 }
 
 } // namespace

@@ -22,18 +22,27 @@ void PrintTo(const PatternCase& c, std::ostream* os)
 
 class WordPatternTest : public ::testing::TestWithParam<PatternCase> {};
 
-TEST_P(WordPatternTest, FindsTheFormAsAWholeWord)
+std::vector<QString> matchedTexts(const Regex& pattern, const QString& text)
 {
-    const PatternCase& c = GetParam();
-    const Regex pattern(DictationWordPatterns::build(QString::fromUtf8(c.form), c.allowComma), Regex::CaseInsensitive);
-    const QString text = QString::fromUtf8(c.text);
     std::vector<QString> found;
     for (const RegexMatch& match : pattern.allMatches(text))
         found.push_back(match.captured(text));
+    return found;
+}
+
+TEST_P(WordPatternTest, FindsTheFormAsAWholeWord)
+{
+    const PatternCase& c = GetParam();
+    const QString form = QString::fromUtf8(c.form);
+    const QString text = QString::fromUtf8(c.text);
     std::vector<QString> expected;
     for (const char* f : c.found)
         expected.push_back(QString::fromUtf8(f));
-    EXPECT_EQ(found, expected);
+    EXPECT_EQ(matchedTexts(Regex(DictationWordPatterns::build(form, c.allowComma), Regex::CaseInsensitive), text),
+              expected);
+    const std::optional<Regex> compiled = DictationWordPatterns::compile(form, c.allowComma);
+    ASSERT_TRUE(compiled);
+    EXPECT_EQ(matchedTexts(*compiled, text), expected) << "the compiled form matches as the built text does";
 }
 
 const PatternCase spacing[] = {
