@@ -2,6 +2,7 @@
 
 #include "runtime/Text.h"
 #include "store/LearnedWords.h"
+#include "store/LibraryError.h"
 
 #include <algorithm>
 
@@ -70,6 +71,17 @@ LearnedSpellingChange learnCorrectedWord(const QString& word, bool atSentenceSta
     if (wasFirst)
         return {LearnedSpellingOutcome::alreadyKnown, std::nullopt, false};
     return {LearnedSpellingOutcome::alreadyKnown, std::move(list), true};
+}
+
+std::vector<WordEntry> wordsWithNewWord(const std::vector<WordEntry>& words, const QString& spoken,
+                                        const QString& written, const QUuid& newId)
+{
+    const QString key = spoken.trimmed().toLower();
+    if (std::any_of(words.begin(), words.end(), [&](const WordEntry& word) { return word.spoken.trimmed().toLower() == key; }))
+        throw LibraryFailure(LibraryError::duplicatePhrase);
+    std::vector<WordEntry> list{WordEntry{newId, spoken, written}};
+    list.insert(list.end(), words.begin(), words.end());
+    return list;
 }
 
 } // namespace cantomelle

@@ -1,7 +1,10 @@
 #include "store/SpeechPriority.h"
 
+#include "runtime/AtomicFile.h"
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonWriter.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -54,6 +57,21 @@ std::optional<std::vector<QUuid>> prioritizedOrder(const QUuid& id, const std::v
 QByteArray encodeSpeechPriority(const std::vector<QUuid>& order)
 {
     return JsonWriter::writeOrThrow(jsonArray(order, [](const QUuid& id) { return toJson(id); }));
+}
+
+} // namespace cantomelle
+
+namespace cantomelle {
+
+std::vector<QUuid> writeSpeechPriority(const QString& file, const std::vector<QUuid>& order,
+                                       const std::vector<WordEntry>& words)
+{
+    const std::vector<QUuid> writable = writableSpeechPriority(order, words);
+    if (auto folder = ensureFolder(QFileInfo(file).absolutePath()); !folder)
+        throw FileFailure(folder.error());
+    if (auto written = writeFileAtomically(file, encodeSpeechPriority(writable)); !written)
+        throw FileFailure(written.error());
+    return writable;
 }
 
 } // namespace cantomelle

@@ -29,4 +29,10 @@ std::vector<QUuid> writableSpeechPriority(const std::vector<QUuid>& order, const
 // The side file's content: a JSON array of identifiers.
 QByteArray encodeSpeechPriority(const std::vector<QUuid>& order);
 
+// Writes the order, as writableSpeechPriority() gives it, to the side file: the folder is
+// made when missing and the file replaced atomically. Throws FileFailure; returns what
+// was written.
+std::vector<QUuid> writeSpeechPriority(const QString& file, const std::vector<QUuid>& order,
+                                       const std::vector<WordEntry>& words);
+
 } // namespace cantomelle

@@ -1,4 +1,5 @@
 #include "store/LearnedSpellingLearning.h"
+#include "store/LibraryError.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,21 @@ TEST_F(LearnCorrectedWordTest, FiveHundredthIsTheLast)
     EXPECT_EQ(learn(u"Quentara"_s).outcome, LearnedSpellingOutcome::notLearned);
     EXPECT_EQ(learn(u"Marisol"_s).outcome, LearnedSpellingOutcome::alreadyKnown);
     EXPECT_EQ(learn(u"marisol"_s).outcome, LearnedSpellingOutcome::updated) << "a full list still takes new forms";
+}
+
+TEST(WordsWithNewWord, RefusesASpokenFormAlreadySaved)
+{
+    const std::vector<WordEntry> words{{QUuid::createUuid(), u"Git Hub"_s, u"GitHub"_s}};
+    const QUuid id = QUuid::createUuid();
+    const std::vector<WordEntry> added = wordsWithNewWord(words, u"kal vora"_s, u"Kalvora"_s, id);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added.front(), (WordEntry{id, u"kal vora"_s, u"Kalvora"_s}));
+    try {
+        wordsWithNewWord(words, u" git hub\n"_s, u"Github"_s, id);
+        FAIL() << "a duplicate phrase was added";
+    } catch (const LibraryFailure& failure) {
+        EXPECT_EQ(failure.error(), LibraryError::duplicatePhrase);
+    }
 }
 
 TEST(CapitalizedVariant, OnlyTheSentenceCapital)

@@ -1,4 +1,8 @@
 #include "store/SpeechPriority.h"
+#include "runtime/AtomicFile.h"
+#include "support/Fixtures.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,26 @@ TEST(SpeechPriority, FileIsAJsonArrayOfIdentifiers)
     const QUuid id = QUuid::fromString(u"0F8FAD5B-D9CB-469F-A165-70867728950E"_s);
     EXPECT_EQ(encodeSpeechPriority({id}), QByteArray(R"(["0F8FAD5B-D9CB-469F-A165-70867728950E"])"));
     EXPECT_EQ(encodeSpeechPriority({}), QByteArray("[]"));
+}
+
+TEST(SpeechPriority, WritingDropsRemovedWordsAndCreatesTheFolder)
+{
+    test::TemporaryFolder folder;
+    const QString file = folder.file(u"Cantomelle/mac-library.json.speech-priority"_s);
+    const std::vector<WordEntry> words = wordsNamed({u"a", u"b"});
+    const std::vector<QUuid> written = writeSpeechPriority(file, {words[1].id, QUuid::createUuid(), words[0].id}, words);
+    EXPECT_EQ(written, (std::vector<QUuid>{words[1].id, words[0].id}));
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), encodeSpeechPriority(written));
+}
+
+TEST(SpeechPriority, FailedWriteThrowsAndLeavesNothing)
+{
+    test::TemporaryFolder folder;
+    const QString blocker = folder.file(u"blocker"_s);
+    ASSERT_TRUE(writeFileAtomically(blocker, "x"));
+    EXPECT_THROW(writeSpeechPriority(blocker + u"/mac-library.json.speech-priority"_s, {}, {}), FileFailure);
 }
 
 } // namespace
