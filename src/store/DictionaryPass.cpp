@@ -108,9 +108,10 @@ WordsAndSnippets DictionaryPass::applyWordsAndSnippets(const QString& text, cons
                                                        const std::vector<Snippet>& snippets,
                                                        const std::vector<WordEntry>& learnedHints)
 {
-    const QString trimmed = trimmedForSnippet(text);
+    // Canonically equivalent texts compare equal, as the platform's comparison has them.
+    const QString trimmed = trimmedForSnippet(text).normalized(QString::NormalizationForm_C);
     for (const Snippet& snippet : snippets) {
-        if (snippet.phrase.compare(trimmed, Qt::CaseInsensitive) == 0)
+        if (snippet.phrase.normalized(QString::NormalizationForm_C).compare(trimmed, Qt::CaseInsensitive) == 0)
             return {snippet.text, true};
     }
     const QString replaced = SpokenEmoji::apply(replaceSpokenWords(text, WordField::spoken, words), m_defaults);

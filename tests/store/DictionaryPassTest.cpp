@@ -93,6 +93,8 @@ TEST_F(DictionaryPassTest, SnippetReplacesOnlyTheWholeDictation)
     EXPECT_EQ(apply("send my address").text, u"send my address"_s);
     EXPECT_FALSE(apply("send my address").snippet);
     EXPECT_FALSE(apply("sign off").snippet) << "the stored phrase is not trimmed";
+    snippets = {snippet("caf\u00E9 order", "one flat white")};
+    EXPECT_EQ(apply("Cafe\u0301 order.").text, u"one flat white"_s);
 }
 
 TEST_F(DictionaryPassTest, WordsThenEmojiThenNearMissRepairForEnglish)
