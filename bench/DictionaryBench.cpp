@@ -34,11 +34,10 @@ const QString dictation = QStringLiteral(
 // Invented words that no spell checker knows: the saved spellings of a dictionary.
 QStringList savedWords(int count)
 {
-    static const char* const syllables[] = {"zin", "tro", "kal", "vor", "qui", "lo", "ra", "mex",
-                                            "dra", "pel", "sto", "nix", "bru", "fen", "gal", "tor"};
-    QStringList words{QStringLiteral("Zyntrex"), QStringLiteral("DataForge"), QStringLiteral("Kalvora"),
-                      QStringLiteral("Quillora"), QStringLiteral("jon.smith@example.com"),
-                      QStringLiteral("build.example.com")};
+    static const char* const syllables[] = { "zin", "tro", "kal", "vor", "qui", "lo", "ra", "mex", "dra", "pel", "sto",
+        "nix", "bru", "fen", "gal", "tor" };
+    QStringList words { QStringLiteral("Zyntrex"), QStringLiteral("DataForge"), QStringLiteral("Kalvora"),
+        QStringLiteral("Quillora"), QStringLiteral("jon.smith@example.com"), QStringLiteral("build.example.com") };
     for (int i = 0; words.size() < count; ++i) {
         QString word;
         for (int n = i, parts = 0; parts < 3; n /= 16, ++parts)
@@ -79,7 +78,7 @@ class BenchSpellChecker final : public SpellChecker {
 public:
     std::optional<TextRange> firstMisspelledRange(const QString& text, const QString&) override
     {
-        return cachedKnownWords()(text) ? std::nullopt : std::optional<TextRange>(TextRange{0, text.size()});
+        return cachedKnownWords()(text) ? std::nullopt : std::optional<TextRange>(TextRange { 0, text.size() });
     }
 };
 
@@ -96,9 +95,9 @@ Dictionary dictionaryOf(int count)
         QString spoken;
         for (qsizetype i = 0; i < written.size(); i += 3)
             spoken += (spoken.isEmpty() ? QString() : QStringLiteral(" ")) + written.mid(i, 3).toLower();
-        dictionary.words.push_back({QUuid::createUuid(), spoken, written});
-        dictionary.snippets.push_back({QUuid::createUuid(), QStringLiteral("insert ") + spoken,
-                                       QStringLiteral("A longer block of text for ") + written});
+        dictionary.words.push_back({ QUuid::createUuid(), spoken, written });
+        dictionary.snippets.push_back({ QUuid::createUuid(), QStringLiteral("insert ") + spoken,
+            QStringLiteral("A longer block of text for ") + written });
     }
     return dictionary;
 }

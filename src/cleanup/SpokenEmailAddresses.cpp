@@ -35,13 +35,17 @@ const Regex& spokenDotPattern()
 const std::vector<std::pair<Regex, QString>>& spokenEmailSymbols()
 {
     static const std::vector<std::pair<Regex, QString>> symbols = [] {
-        const std::array<std::pair<const char16_t*, const char16_t*>, 5> rows{{
-            {u"dot", u"."}, {u"underscore", u"_"}, {u"plus", u"+"}, {u"dash", u"-"}, {u"hyphen", u"-"},
-        }};
+        const std::array<std::pair<const char16_t*, const char16_t*>, 5> rows { {
+            { u"dot", u"." },
+            { u"underscore", u"_" },
+            { u"plus", u"+" },
+            { u"dash", u"-" },
+            { u"hyphen", u"-" },
+        } };
         std::vector<std::pair<Regex, QString>> list;
         for (const auto& [word, symbol] : rows)
             list.emplace_back(Regex(u"[ \\t]+"_s + QString::fromUtf16(word) + u"[ \\t]+"_s, Regex::CaseInsensitive),
-                              QString::fromUtf16(symbol));
+                QString::fromUtf16(symbol));
         return list;
     }();
     return symbols;

@@ -37,9 +37,8 @@ bool correctionWorthLearning(const SpellingCorrection& correction, const Misspel
 
 bool correctionWorthLearning(const SpellingCorrection& correction, SpellChecker& checker)
 {
-    return correctionWorthLearning(correction, [&checker](const QString& word) {
-        return isMisspelled(checker, word, QStringLiteral("en_US"));
-    });
+    return correctionWorthLearning(
+        correction, [&checker](const QString& word) { return isMisspelled(checker, word, QStringLiteral("en_US")); });
 }
 
 } // namespace cantomelle

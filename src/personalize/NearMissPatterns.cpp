@@ -20,7 +20,7 @@ const Regex& domainLikePattern()
 bool matchesWhole(const Regex& pattern, QStringView text)
 {
     const std::vector<RegexMatch> matches = pattern.allMatches(text);
-    return matches.size() == 1 && matches.front().range() == TextRange{0, text.size()};
+    return matches.size() == 1 && matches.front().range() == TextRange { 0, text.size() };
 }
 
 } // namespace cantomelle::DictionaryNearMatch

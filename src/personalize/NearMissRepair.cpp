@@ -26,7 +26,8 @@ struct WindowSound {
 
 bool closeEnough(int distance, int allowed, std::size_t a, std::size_t b)
 {
-    return distance <= allowed && double(distance) / double(std::max<std::size_t>({a, b, 1})) <= kLargestRelativeDistance;
+    return distance <= allowed
+        && double(distance) / double(std::max<std::size_t>({ a, b, 1 })) <= kLargestRelativeDistance;
 }
 
 bool containsNumber(const QString& word)
@@ -140,7 +141,7 @@ bool isBlankGap(QStringView gap)
 } // namespace
 
 std::optional<TargetChoice> bestTarget(const QStringList& window, const SavedKeys& savedKeys,
-                                       const KnownWordTest& knownWord, const std::vector<Target>& targets)
+    const KnownWordTest& knownWord, const std::vector<Target>& targets)
 {
     std::u32string joined;
     for (const QString& word : window) {
@@ -173,7 +174,7 @@ std::optional<TargetChoice> bestTarget(const QStringList& window, const SavedKey
         if (!cost)
             continue;
         if (!best || *cost < best->cost) {
-            best = TargetChoice{*cost, target.written};
+            best = TargetChoice { *cost, target.written };
             bestKey = foldedKey(target.written);
             ambiguous = false;
         } else if (*cost == best->cost && foldedKey(target.written) != bestKey) {
@@ -186,7 +187,7 @@ std::optional<TargetChoice> bestTarget(const QStringList& window, const SavedKey
 }
 
 std::optional<TargetChoice> bestTargetWithPlural(const QStringList& window, const SavedKeys& savedKeys,
-                                                 const KnownWordTest& knownWord, const std::vector<Target>& targets)
+    const KnownWordTest& knownWord, const std::vector<Target>& targets)
 {
     const std::optional<TargetChoice> r = bestTarget(window, savedKeys, knownWord, targets);
     if (window.size() != 1)
@@ -197,9 +198,9 @@ std::optional<TargetChoice> bestTargetWithPlural(const QStringList& window, cons
     const QString lower = word.toLower();
     if (!lower.endsWith(u's') || lower.endsWith(u"ss"_s))
         return r;
-    const std::optional<TargetChoice> singular = bestTarget({word.chopped(1)}, savedKeys, knownWord, targets);
+    const std::optional<TargetChoice> singular = bestTarget({ word.chopped(1) }, savedKeys, knownWord, targets);
     if (singular && (!r || singular->cost < r->cost))
-        return TargetChoice{singular->cost, singular->written + u's'};
+        return TargetChoice { singular->cost, singular->written + u's' };
     return r;
 }
 
@@ -224,7 +225,8 @@ QString repair(const QString& input, const QStringList& savedWords, const KnownW
         QStringList window;
         for (std::size_t w = 1; w <= std::size_t(kLongestWindow) && h + w <= tokens.size(); ++w) {
             const TextRange last = tokens[h + w - 1];
-            if (w > 1 && !isBlankGap(QStringView(text).mid(tokens[h + w - 2].end(), last.start - tokens[h + w - 2].end())))
+            if (w > 1
+                && !isBlankGap(QStringView(text).mid(tokens[h + w - 2].end(), last.start - tokens[h + w - 2].end())))
                 break;
             window.append(text.mid(last.start, last.length));
             const std::optional<TargetChoice> choice = bestTargetWithPlural(window, savedKeys, knownWord, targets);

@@ -42,10 +42,10 @@ struct TargetChoice {
 using SavedKeys = std::set<std::u32string>;
 
 std::optional<TargetChoice> bestTarget(const QStringList& window, const SavedKeys& savedKeys,
-                                       const KnownWordTest& knownWord, const std::vector<Target>& targets);
+    const KnownWordTest& knownWord, const std::vector<Target>& targets);
 // bestTarget, and for a single long unknown plural word also its singular with "s" added.
 std::optional<TargetChoice> bestTargetWithPlural(const QStringList& window, const SavedKeys& savedKeys,
-                                                 const KnownWordTest& knownWord, const std::vector<Target>& targets);
+    const KnownWordTest& knownWord, const std::vector<Target>& targets);
 
 // Saved addresses and domains first, then single words. No e-mail address of the text, and
 // no word inside a file name, path, handle, link or hyphenated compound, is changed.

@@ -112,8 +112,8 @@ Sound soft(const Sound& sound)
 {
     Sound result;
     for (std::size_t i = 0; i < sound.size(); ++i) {
-        const bool closesVowel = sound[i] == U'r' && i > 0 && isVowel(sound[i - 1])
-            && (i + 1 == sound.size() || !isVowel(sound[i + 1]));
+        const bool closesVowel
+            = sound[i] == U'r' && i > 0 && isVowel(sound[i - 1]) && (i + 1 == sound.size() || !isVowel(sound[i + 1]));
         if (!closesVowel)
             result.push_back(sound[i]);
     }

@@ -40,7 +40,7 @@ template <class Sequence> int editDistance(const Sequence& a, const Sequence& b)
         current[0] = int(i);
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const int substitution = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
+            current[j] = std::min({ previous[j] + 1, current[j - 1] + 1, substitution });
         }
         std::swap(previous, current);
     }

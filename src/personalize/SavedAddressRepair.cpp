@@ -107,8 +107,7 @@ std::optional<int> costOf(const AddressScan& scan, const Saved& entry, const QSt
     if (entry.email)
         name = name.toLower().replace(u"ue"_s, u"u"_s);
     const Sound ns = sound(name);
-    if (entry.nameSound.size() < std::size_t(kShortestNameSound) || ns.empty()
-        || ns.front() != entry.nameSound.front())
+    if (entry.nameSound.size() < std::size_t(kShortestNameSound) || ns.empty() || ns.front() != entry.nameSound.front())
         return std::nullopt;
     const int allowed = !entry.email ? 1 : entry.nameSound.size() < 5 ? 1 : int(entry.nameSound.size() / 4);
     const int distance = editDistance(ns, entry.nameSound);
@@ -140,11 +139,11 @@ Gap gapSymbol(QStringView between)
         } else if (const std::optional<QString> word = symbolWord(scalar); word && !gap.symbol) {
             gap.symbol = word;
         } else {
-            return Gap{false, std::nullopt, false};
+            return Gap { false, std::nullopt, false };
         }
     }
     if (gap.symbol && gap.blank)
-        return Gap{false, std::nullopt, false};
+        return Gap { false, std::nullopt, false };
     return gap;
 }
 
@@ -178,8 +177,8 @@ std::vector<Saved> savedEntries(const QStringList& savedWords)
 }
 
 std::optional<AddressCandidate> addressCandidate(std::size_t start, const std::vector<TextRange>& tokens,
-                                                 QStringView text, const std::vector<TextRange>& protectedRanges,
-                                                 qsizetype longestKey, const std::vector<Saved>& entries)
+    QStringView text, const std::vector<TextRange>& protectedRanges, qsizetype longestKey,
+    const std::vector<Saved>& entries)
 {
     static const QString insideAddress = u"@./_-"_s;
     const qsizetype first = tokens[start].start;
@@ -230,7 +229,7 @@ std::optional<AddressCandidate> addressCandidate(std::size_t start, const std::v
             if (entry.email == scan.inLocal)
                 continue;
             if (const std::optional<int> cost = costOf(scan, entry, w))
-                candidates.push_back({j, entry.written, *cost});
+                candidates.push_back({ j, entry.written, *cost });
         }
     }
     if (candidates.empty())
@@ -269,15 +268,16 @@ QString repairSavedAddresses(const QString& text, const QStringList& savedWords)
     qsizetype cursor = 0;
     std::size_t i = 0;
     while (i < tokens.size()) {
-        const std::optional<AddressCandidate> c = addressCandidate(i, tokens, text, protectedRanges, longestKey, entries);
+        const std::optional<AddressCandidate> c
+            = addressCandidate(i, tokens, text, protectedRanges, longestKey, entries);
         if (!c) {
             ++i;
             continue;
         }
         if (c->cost > 0 && i + 1 < tokens.size()) {
             // A later start at equal or lower cost wins.
-            const std::optional<AddressCandidate> later =
-                addressCandidate(i + 1, tokens, text, protectedRanges, longestKey, entries);
+            const std::optional<AddressCandidate> later
+                = addressCandidate(i + 1, tokens, text, protectedRanges, longestKey, entries);
             if (later && later->cost <= c->cost) {
                 ++i;
                 continue;

@@ -52,8 +52,8 @@ struct AddressCandidate {
 // The saved address or domain that the tokens from `start` on spell, if exactly one does
 // at the lowest cost.
 std::optional<AddressCandidate> addressCandidate(std::size_t start, const std::vector<TextRange>& tokens,
-                                                 QStringView text, const std::vector<TextRange>& protectedRanges,
-                                                 qsizetype longestKey, const std::vector<Saved>& entries);
+    QStringView text, const std::vector<TextRange>& protectedRanges, qsizetype longestKey,
+    const std::vector<Saved>& entries);
 
 QString repairSavedAddresses(const QString& text, const QStringList& savedWords);
 

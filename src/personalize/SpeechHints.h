@@ -8,7 +8,7 @@ namespace cantomelle {
 // in composed form, under 65 scalars, without control characters, each once (compared
 // lower-cased). The first 20 learned spellings come first, then the dictionary phrases in
 // speech-priority order, then the other learned spellings; at most `cap` hints.
-QStringList speechHintsFromWords(const QStringList& dictionaryPhrases, const QStringList& learnedPhrases,
-                                 qsizetype cap);
+QStringList speechHintsFromWords(
+    const QStringList& dictionaryPhrases, const QStringList& learnedPhrases, qsizetype cap);
 
 } // namespace cantomelle

@@ -27,8 +27,8 @@ bool fallsOnCharacters(QStringView text, TextRange range)
     return range.start >= 0 && range.end() <= text.size() && !splitsPair(range.start) && !splitsPair(range.end());
 }
 
-std::vector<Replacement> replacementsOf(const QString& text, const std::vector<WordEntry>& words,
-                                        const DictionaryPatternCache::Patterns& patterns)
+std::vector<Replacement> replacementsOf(
+    const QString& text, const std::vector<WordEntry>& words, const DictionaryPatternCache::Patterns& patterns)
 {
     const std::vector<TextRange> protectedRanges = emailAddressRanges(text);
     std::vector<Replacement> replacements;
@@ -40,7 +40,7 @@ std::vector<Replacement> replacementsOf(const QString& text, const std::vector<W
             if (intersectsAny(range, protectedRanges)
                 || !DictationWordPatterns::shouldReplace(range.start, range.length, text, words[i].written))
                 continue;
-            replacements.push_back({range, words[i].written, i});
+            replacements.push_back({ range, words[i].written, i });
         }
     }
     std::sort(replacements.begin(), replacements.end(), [](const Replacement& a, const Replacement& b) {
@@ -61,10 +61,10 @@ QString trimmedForSnippet(const QString& text)
     qsizetype end = text.size();
     const auto scalarAt = [&](qsizetype i, bool backwards) -> std::pair<char32_t, qsizetype> {
         if (!backwards && text[i].isHighSurrogate() && i + 1 < end && text[i + 1].isLowSurrogate())
-            return {QChar::surrogateToUcs4(text[i], text[i + 1]), 2};
+            return { QChar::surrogateToUcs4(text[i], text[i + 1]), 2 };
         if (backwards && text[i].isLowSurrogate() && i > start && text[i - 1].isHighSurrogate())
-            return {QChar::surrogateToUcs4(text[i - 1], text[i]), 2};
-        return {text[i].unicode(), 1};
+            return { QChar::surrogateToUcs4(text[i - 1], text[i]), 2 };
+        return { text[i].unicode(), 1 };
     };
     while (start < end) {
         const auto [scalar, units] = scalarAt(start, false);
@@ -103,20 +103,18 @@ QString DictionaryPass::replaceSpokenWords(const QString& text, WordField field,
 }
 
 WordsAndSnippets DictionaryPass::applyWordsAndSnippets(const QString& text, const std::optional<QString>& locale,
-                                                       const DictionaryNearMatch::KnownWordTest& knownWord,
-                                                       const std::vector<WordEntry>& words,
-                                                       const std::vector<Snippet>& snippets,
-                                                       const std::vector<WordEntry>& learnedHints)
+    const DictionaryNearMatch::KnownWordTest& knownWord, const std::vector<WordEntry>& words,
+    const std::vector<Snippet>& snippets, const std::vector<WordEntry>& learnedHints)
 {
     // Canonically equivalent texts compare equal, as the platform's comparison has them.
     const QString trimmed = trimmedForSnippet(text).normalized(QString::NormalizationForm_C);
     for (const Snippet& snippet : snippets) {
         if (snippet.phrase.normalized(QString::NormalizationForm_C).compare(trimmed, Qt::CaseInsensitive) == 0)
-            return {snippet.text, true};
+            return { snippet.text, true };
     }
     const QString replaced = SpokenEmoji::apply(replaceSpokenWords(text, WordField::spoken, words), m_defaults);
     if (!nearMissRepairEnabled(m_defaults) || !locale || !isEnglishLocale(*locale))
-        return {replaced, false};
+        return { replaced, false };
     QStringList saved;
     saved.reserve(qsizetype(words.size() + learnedHints.size()));
     for (const WordEntry& word : words)
@@ -124,7 +122,7 @@ WordsAndSnippets DictionaryPass::applyWordsAndSnippets(const QString& text, cons
     for (const WordEntry& word : learnedHints)
         saved.append(word.written);
     const DictionaryNearMatch::KnownWordTest storeTest = [this](const QString& word) { return isKnownWord(word); };
-    return {DictionaryNearMatch::repair(replaced, saved, knownWord ? knownWord : storeTest), false};
+    return { DictionaryNearMatch::repair(replaced, saved, knownWord ? knownWord : storeTest), false };
 }
 
 } // namespace cantomelle

@@ -38,9 +38,8 @@ public:
     DictionaryPass(SpellChecker& checker, const UserDefaults& defaults);
 
     WordsAndSnippets applyWordsAndSnippets(const QString& text, const std::optional<QString>& locale,
-                                           const DictionaryNearMatch::KnownWordTest& knownWord,
-                                           const std::vector<WordEntry>& words, const std::vector<Snippet>& snippets,
-                                           const std::vector<WordEntry>& learnedHints);
+        const DictionaryNearMatch::KnownWordTest& knownWord, const std::vector<WordEntry>& words,
+        const std::vector<Snippet>& snippets, const std::vector<WordEntry>& learnedHints);
 
     // Every match of a word's searched form outside e-mail addresses, replaced by its written
     // form; of overlapping matches the earliest, then the longest, then the first word wins.

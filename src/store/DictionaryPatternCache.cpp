@@ -2,7 +2,6 @@
 
 #include "personalize/DictationWordPatterns.h"
 
-
 namespace cantomelle {
 
 namespace {
@@ -18,13 +17,13 @@ std::optional<Regex> patternOf(const WordEntry& word, WordField field)
 
 } // namespace
 
-const DictionaryPatternCache::Patterns& DictionaryPatternCache::compiledWordPatterns(WordField field,
-                                                                                  const std::vector<WordEntry>& words)
+const DictionaryPatternCache::Patterns& DictionaryPatternCache::compiledWordPatterns(
+    WordField field, const std::vector<WordEntry>& words)
 {
     const auto found = m_entries.find(field);
     if (found != m_entries.end() && found->second.words == words)
         return found->second.patterns;
-    Entry entry{words, {}};
+    Entry entry { words, {} };
     entry.patterns.reserve(words.size());
     for (const WordEntry& word : words)
         entry.patterns.push_back(patternOf(word, field));

@@ -35,12 +35,12 @@ struct LearnedSpellingChange {
 // Learning `word` given the dictionary words and the learned spellings, most recent first.
 // `newId` is the identifier a new learned spelling gets.
 LearnedSpellingChange learnCorrectedWord(const QString& word, bool atSentenceStart, const std::vector<WordEntry>& words,
-                                         const std::vector<WordEntry>& learned, const QUuid& newId);
+    const std::vector<WordEntry>& learned, const QUuid& newId);
 
 // The dictionary words with a new word in front, for keeping a learned spelling in the
 // dictionary. Throws LibraryFailure: duplicatePhrase when a word is already spoken so (compared
 // trimmed and lower-cased).
-std::vector<WordEntry> wordsWithNewWord(const std::vector<WordEntry>& words, const QString& spoken,
-                                        const QString& written, const QUuid& newId);
+std::vector<WordEntry> wordsWithNewWord(
+    const std::vector<WordEntry>& words, const QString& spoken, const QString& written, const QUuid& newId);
 
 } // namespace cantomelle

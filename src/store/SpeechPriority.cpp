@@ -13,7 +13,8 @@
 
 namespace cantomelle {
 
-std::vector<WordEntry> wordsInSpeechPriorityOrder(const std::vector<WordEntry>& words, const std::vector<QUuid>& priority)
+std::vector<WordEntry> wordsInSpeechPriorityOrder(
+    const std::vector<WordEntry>& words, const std::vector<QUuid>& priority)
 {
     std::map<QUuid, std::size_t> position;
     for (std::size_t i = 0; i < priority.size(); ++i)
@@ -23,8 +24,8 @@ std::vector<WordEntry> wordsInSpeechPriorityOrder(const std::vector<WordEntry>& 
         return found == position.end() ? std::numeric_limits<std::size_t>::max() : found->second;
     };
     std::vector<WordEntry> ordered = words;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [&](const WordEntry& a, const WordEntry& b) { return rank(a) < rank(b); });
+    std::stable_sort(
+        ordered.begin(), ordered.end(), [&](const WordEntry& a, const WordEntry& b) { return rank(a) < rank(b); });
     return ordered;
 }
 
@@ -44,12 +45,12 @@ std::vector<QUuid> writableSpeechPriority(const std::vector<QUuid>& order, const
     return writable;
 }
 
-std::optional<std::vector<QUuid>> prioritizedOrder(const QUuid& id, const std::vector<WordEntry>& words,
-                                                   const std::vector<QUuid>& priority)
+std::optional<std::vector<QUuid>> prioritizedOrder(
+    const QUuid& id, const std::vector<WordEntry>& words, const std::vector<QUuid>& priority)
 {
     if (std::none_of(words.begin(), words.end(), [&](const WordEntry& word) { return word.id == id; }))
         return std::nullopt;
-    std::vector<QUuid> order{id};
+    std::vector<QUuid> order { id };
     order.insert(order.end(), priority.begin(), priority.end());
     return writableSpeechPriority(order, words);
 }
@@ -63,8 +64,8 @@ QByteArray encodeSpeechPriority(const std::vector<QUuid>& order)
 
 namespace cantomelle {
 
-std::vector<QUuid> writeSpeechPriority(const QString& file, const std::vector<QUuid>& order,
-                                       const std::vector<WordEntry>& words)
+std::vector<QUuid> writeSpeechPriority(
+    const QString& file, const std::vector<QUuid>& order, const std::vector<WordEntry>& words)
 {
     const std::vector<QUuid> writable = writableSpeechPriority(order, words);
     if (auto folder = ensureFolder(QFileInfo(file).absolutePath()); !folder)

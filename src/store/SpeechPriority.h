@@ -15,12 +15,12 @@ inline constexpr std::size_t kSpeechPriorityLimit = 20000;
 
 // The dictionary words in speech-hint order: the listed words first, in list order, then
 // every other word in dictionary order.
-std::vector<WordEntry> wordsInSpeechPriorityOrder(const std::vector<WordEntry>& words,
-                                                  const std::vector<QUuid>& priority);
+std::vector<WordEntry> wordsInSpeechPriorityOrder(
+    const std::vector<WordEntry>& words, const std::vector<QUuid>& priority);
 
 // The order with the word first; nothing when no dictionary word has that identifier.
-std::optional<std::vector<QUuid>> prioritizedOrder(const QUuid& id, const std::vector<WordEntry>& words,
-                                                   const std::vector<QUuid>& priority);
+std::optional<std::vector<QUuid>> prioritizedOrder(
+    const QUuid& id, const std::vector<WordEntry>& words, const std::vector<QUuid>& priority);
 
 // The order as it may be written: identifiers of words no longer in the dictionary dropped,
 // repeats dropped, and at most the limit of the loader, the highest ranked kept.
@@ -32,7 +32,7 @@ QByteArray encodeSpeechPriority(const std::vector<QUuid>& order);
 // Writes the order, as writableSpeechPriority() gives it, to the side file: the folder is
 // made when missing and the file replaced atomically. Throws FileFailure; returns what
 // was written.
-std::vector<QUuid> writeSpeechPriority(const QString& file, const std::vector<QUuid>& order,
-                                       const std::vector<WordEntry>& words);
+std::vector<QUuid> writeSpeechPriority(
+    const QString& file, const std::vector<QUuid>& order, const std::vector<WordEntry>& words);
 
 } // namespace cantomelle

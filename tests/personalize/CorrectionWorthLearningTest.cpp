@@ -1,5 +1,5 @@
-#include "personalize/CorrectionWordChecks.h"
 #include "personalize/CorrectionWorthLearning.h"
+#include "personalize/CorrectionWordChecks.h"
 #include "support/FakeSpellChecker.h"
 
 #include <QSet>
@@ -27,14 +27,15 @@ void PrintTo(const LearningCase& c, std::ostream* os)
 
 SpellingCorrection correctionOf(const LearningCase& c)
 {
-    return {QString::fromUtf8(c.spelling), QString::fromUtf8(c.original), {0, 1}, c.atSentenceStart, c.splitMessage};
+    return { QString::fromUtf8(c.spelling), QString::fromUtf8(c.original), { 0, 1 }, c.atSentenceStart,
+        c.splitMessage };
 }
 
 class WorthLearningTest : public ::testing::TestWithParam<LearningCase> {
 protected:
     // Knows ordinary words and "Paris" only with its capital.
-    test::FakeSpellChecker checker{{u"cell"_s, u"sell"_s, u"dog"_s, u"cat"_s, u"wreck"_s, u"nasa"_s, u"pairs"_s,
-                                    u"resume"_s, u"résumé"_s, u"bob"_s, u"Bob"_s}};
+    test::FakeSpellChecker checker { { u"cell"_s, u"sell"_s, u"dog"_s, u"cat"_s, u"wreck"_s, u"nasa"_s, u"pairs"_s,
+        u"resume"_s, u"résumé"_s, u"bob"_s, u"Bob"_s } };
 };
 
 TEST_P(WorthLearningTest, WithTheSpellChecker)
@@ -43,26 +44,26 @@ TEST_P(WorthLearningTest, WithTheSpellChecker)
 }
 
 const LearningCase withChecker[] = {
-    {"house", "Hauzer", false, false, true},      // 1.2: unknown spelling that sounds alike
-    {"zyntex", "Zyntrex", false, false, true},    // 1.1: misspelled original, near-miss fix
-    {"zyntex", "zintrecks", false, false, true},  // 1.1 whatever the checker thinks of it
-    {"dog", "cat", false, false, false},          // two known words
-    {"cell", "sell", false, false, false},        // known sound-alike
-    {"paris", "Paris", false, false, true},       // case change inside a sentence
-    {"the", "The", true, false, false},           // capital at a sentence start
-    {"nasa", "NASA", true, false, true},          // two capitals at a sentence start
-    {"iphone", "iPhone", true, false, true},      // mixed case at a sentence start
-    {"house", "HOUSE", false, true, true},        // split: two capitals
-    {"house", "House", false, true, false},       // split: only a capital
-    {"resume", "résumé", false, false, true},     // accents inside a sentence
-    {"pairs", "Paris", false, false, true},       // 1.3: capitalised name, original without capitals
-    {"Pairs", "Paris", false, false, true},       // 1.3: a name the checker knows only with its capital
-    {"Sel", "Cell", false, false, false},         // 1.3: the spelling is an ordinary word
-    {"ab", "Ab", true, false, true},              // misspelled at a sentence start
+    { "house", "Hauzer", false, false, true }, // 1.2: unknown spelling that sounds alike
+    { "zyntex", "Zyntrex", false, false, true }, // 1.1: misspelled original, near-miss fix
+    { "zyntex", "zintrecks", false, false, true }, // 1.1 whatever the checker thinks of it
+    { "dog", "cat", false, false, false }, // two known words
+    { "cell", "sell", false, false, false }, // known sound-alike
+    { "paris", "Paris", false, false, true }, // case change inside a sentence
+    { "the", "The", true, false, false }, // capital at a sentence start
+    { "nasa", "NASA", true, false, true }, // two capitals at a sentence start
+    { "iphone", "iPhone", true, false, true }, // mixed case at a sentence start
+    { "house", "HOUSE", false, true, true }, // split: two capitals
+    { "house", "House", false, true, false }, // split: only a capital
+    { "resume", "résumé", false, false, true }, // accents inside a sentence
+    { "pairs", "Paris", false, false, true }, // 1.3: capitalised name, original without capitals
+    { "Pairs", "Paris", false, false, true }, // 1.3: a name the checker knows only with its capital
+    { "Sel", "Cell", false, false, false }, // 1.3: the spelling is an ordinary word
+    { "ab", "Ab", true, false, true }, // misspelled at a sentence start
 };
 INSTANTIATE_TEST_SUITE_P(Cases, WorthLearningTest, ::testing::ValuesIn(withChecker));
 
-class EverythingKnownTest : public ::testing::TestWithParam<LearningCase> {};
+class EverythingKnownTest : public ::testing::TestWithParam<LearningCase> { };
 
 TEST_P(EverythingKnownTest, OnlyCaseChangesAndCapitalisedNames)
 {
@@ -71,14 +72,14 @@ TEST_P(EverythingKnownTest, OnlyCaseChangesAndCapitalisedNames)
 }
 
 const LearningCase everythingKnown[] = {
-    {"paris", "Paris", false, false, true},
-    {"nasa", "NASA", true, false, true},
-    {"iphone", "iPhone", false, true, true},
-    {"the", "The", true, false, false},
-    {"house", "Hauzer", false, false, false},
-    {"zyntex", "Zyntrex", false, false, false},
-    {"kathy", "Cathy", false, false, true},
-    {"Kathy", "Cathy", false, false, false},
+    { "paris", "Paris", false, false, true },
+    { "nasa", "NASA", true, false, true },
+    { "iphone", "iPhone", false, true, true },
+    { "the", "The", true, false, false },
+    { "house", "Hauzer", false, false, false },
+    { "zyntex", "Zyntrex", false, false, false },
+    { "kathy", "Cathy", false, false, true },
+    { "Kathy", "Cathy", false, false, false },
 };
 INSTANTIATE_TEST_SUITE_P(Cases, EverythingKnownTest, ::testing::ValuesIn(everythingKnown));
 

@@ -12,10 +12,9 @@ namespace {
 // Ordinary English words of the dictations below.
 bool isKnownWord(const QString& word)
 {
-    static const QSet<QString> known{u"i"_s,    u"use"_s,   u"daily"_s, u"data"_s,  u"forge"_s, u"is"_s,
-                                     u"the"_s,  u"new"_s,   u"house"_s, u"pro"_s,   u"me"_s,
-                                     u"at"_s,   u"dot"_s,   u"com"_s,   u"see"_s,   u"and"_s,   u"on"_s,
-                                     u"build"_s, u"example"_s, u"path"_s, u"to"_s,  u"today"_s, u"v"_s};
+    static const QSet<QString> known { u"i"_s, u"use"_s, u"daily"_s, u"data"_s, u"forge"_s, u"is"_s, u"the"_s, u"new"_s,
+        u"house"_s, u"pro"_s, u"me"_s, u"at"_s, u"dot"_s, u"com"_s, u"see"_s, u"and"_s, u"on"_s, u"build"_s,
+        u"example"_s, u"path"_s, u"to"_s, u"today"_s, u"v"_s };
     return known.contains(word.toLower());
 }
 
@@ -30,7 +29,7 @@ void PrintTo(const RepairCase& c, std::ostream* os)
     *os << "«" << c.dictated << "»";
 }
 
-class NearMissRepairTest : public ::testing::TestWithParam<RepairCase> {};
+class NearMissRepairTest : public ::testing::TestWithParam<RepairCase> { };
 
 TEST_P(NearMissRepairTest, RepairsOnlyTrueNearMisses)
 {
@@ -38,37 +37,37 @@ TEST_P(NearMissRepairTest, RepairsOnlyTrueNearMisses)
     for (const char* word : GetParam().saved)
         saved.append(QString::fromUtf8(word));
     EXPECT_EQ(DictionaryNearMatch::repair(QString::fromUtf8(GetParam().dictated), saved, isKnownWord),
-              QString::fromUtf8(GetParam().repaired));
+        QString::fromUtf8(GetParam().repaired));
 }
 
 const RepairCase repaired[] = {
-    {{"Zyntrex"}, "I use Zintrex daily", "I use Zyntrex daily"},
-    {{"Zyntrex"}, "I use ZINTREX, daily.", "I use Zyntrex, daily."},
-    {{"Zyntrex"}, "(zintrex)", "(Zyntrex)"},
-    {{"DataForge"}, "the data forge is new", "the DataForge is new"},
-    {{"DataForge"}, "the data\tforge is new", "the DataForge is new"},
-    {{"Zentoria"}, "see Zintorias today", "see Zentorias today"},
-    {{"Emayl"}, "email", "Emayl"},
-    {{"Zyntrex", "Kalvora"}, "zintrex and kalvorra", "Zyntrex and Kalvora"},
+    { { "Zyntrex" }, "I use Zintrex daily", "I use Zyntrex daily" },
+    { { "Zyntrex" }, "I use ZINTREX, daily.", "I use Zyntrex, daily." },
+    { { "Zyntrex" }, "(zintrex)", "(Zyntrex)" },
+    { { "DataForge" }, "the data forge is new", "the DataForge is new" },
+    { { "DataForge" }, "the data\tforge is new", "the DataForge is new" },
+    { { "Zentoria" }, "see Zintorias today", "see Zentorias today" },
+    { { "Emayl" }, "email", "Emayl" },
+    { { "Zyntrex", "Kalvora" }, "zintrex and kalvorra", "Zyntrex and Kalvora" },
 };
 INSTANTIATE_TEST_SUITE_P(Repaired, NearMissRepairTest, ::testing::ValuesIn(repaired));
 
 const RepairCase unchanged[] = {
-    {{"Dataforge"}, "the data forge is new", "the data forge is new"},
-    {{"Howse"}, "the house", "the house"},
-    {{"e-mail", "Emayl"}, "email", "email"},
-    {{"New York", "Zynt"}, "zint new yorc", "zint new yorc"},
-    {{"Zyntrex", "ZyntrexPro"}, "Zyntrex pro", "Zyntrex pro"},
-    {{"Zyntrex", "Zintrecks"}, "I use Zintrex", "I use Zintrex"},
-    {{"Zyntrex"}, "build-zintrex.example.com", "build-zintrex.example.com"},
-    {{"Zyntrex"}, "@zintrex #zintrex path/zintrex zintrex_v2", "@zintrex #zintrex path/zintrex zintrex_v2"},
-    {{"Zyntrex"}, "see v.zintrex and zintrex:8080", "see v.zintrex and zintrex:8080"},
-    {{"Zyntrex"}, "email me at zintrex at example dot com", "email me at zintrex at example dot com"},
-    {{"Zyntrex"}, "zintrex@example.com", "zintrex@example.com"},
-    {{"DataForge"}, "data, forge", "data, forge"},
-    {{"DataForge"}, "data. forge", "data. forge"},
-    {{"DataForge"}, "data\nforge", "data\nforge"},
-    {{}, "I use Zintrex", "I use Zintrex"},
+    { { "Dataforge" }, "the data forge is new", "the data forge is new" },
+    { { "Howse" }, "the house", "the house" },
+    { { "e-mail", "Emayl" }, "email", "email" },
+    { { "New York", "Zynt" }, "zint new yorc", "zint new yorc" },
+    { { "Zyntrex", "ZyntrexPro" }, "Zyntrex pro", "Zyntrex pro" },
+    { { "Zyntrex", "Zintrecks" }, "I use Zintrex", "I use Zintrex" },
+    { { "Zyntrex" }, "build-zintrex.example.com", "build-zintrex.example.com" },
+    { { "Zyntrex" }, "@zintrex #zintrex path/zintrex zintrex_v2", "@zintrex #zintrex path/zintrex zintrex_v2" },
+    { { "Zyntrex" }, "see v.zintrex and zintrex:8080", "see v.zintrex and zintrex:8080" },
+    { { "Zyntrex" }, "email me at zintrex at example dot com", "email me at zintrex at example dot com" },
+    { { "Zyntrex" }, "zintrex@example.com", "zintrex@example.com" },
+    { { "DataForge" }, "data, forge", "data, forge" },
+    { { "DataForge" }, "data. forge", "data. forge" },
+    { { "DataForge" }, "data\nforge", "data\nforge" },
+    { {}, "I use Zintrex", "I use Zintrex" },
 };
 INSTANTIATE_TEST_SUITE_P(Unchanged, NearMissRepairTest, ::testing::ValuesIn(unchanged));
 
@@ -76,9 +75,9 @@ TEST(NearMissRepairLimits, LongTextsAndLongWordListsAreLeftAlone)
 {
     const QString tail = u" Zintrex"_s;
     const QString longText = QString(DictionaryNearMatch::kNearMissTextLimit + 1 - tail.size(), u' ') + tail;
-    EXPECT_EQ(DictionaryNearMatch::repair(longText, {u"Zyntrex"_s}, isKnownWord), longText);
-    EXPECT_EQ(DictionaryNearMatch::repair(longText.mid(1), {u"Zyntrex"_s}, isKnownWord),
-              longText.mid(1).replace(u"Zintrex"_s, u"Zyntrex"_s));
+    EXPECT_EQ(DictionaryNearMatch::repair(longText, { u"Zyntrex"_s }, isKnownWord), longText);
+    EXPECT_EQ(DictionaryNearMatch::repair(longText.mid(1), { u"Zyntrex"_s }, isKnownWord),
+        longText.mid(1).replace(u"Zintrex"_s, u"Zyntrex"_s));
 
     QStringList many(DictionaryNearMatch::kNearMissWordLimit, u"Qwerty"_s);
     many.append(u"Zyntrex"_s);
@@ -94,14 +93,14 @@ TEST(NearMissRepairLimits, AsksTheKnownWordTestOnlyWhenThereAreTargets)
         ++asked;
         return isKnownWord(word);
     };
-    EXPECT_EQ(DictionaryNearMatch::repair(u"see the house"_s, {u"Zynt"_s}, counting), u"see the house"_s);
+    EXPECT_EQ(DictionaryNearMatch::repair(u"see the house"_s, { u"Zynt"_s }, counting), u"see the house"_s);
     EXPECT_EQ(asked, 0);
 }
 
 TEST(BestTarget, PluralRetryNeedsALongUnknownWord)
 {
     DictionaryNearMatch::SavedKeys keys;
-    const QStringList saved{u"Zentoria"_s};
+    const QStringList saved { u"Zentoria"_s };
     const std::vector<DictionaryNearMatch::Target> targets = [&] {
         std::vector<DictionaryNearMatch::Target> list;
         DictionaryNearMatch::Target t;
@@ -114,11 +113,11 @@ TEST(BestTarget, PluralRetryNeedsALongUnknownWord)
         keys.insert(DictionaryNearMatch::foldedKey(t.written));
         return list;
     }();
-    const auto plural = DictionaryNearMatch::bestTargetWithPlural({u"Zintorias"_s}, keys, isKnownWord, targets);
+    const auto plural = DictionaryNearMatch::bestTargetWithPlural({ u"Zintorias"_s }, keys, isKnownWord, targets);
     ASSERT_TRUE(plural);
     EXPECT_EQ(plural->written, u"Zentorias"_s);
     EXPECT_EQ(plural->cost, 1);
-    const auto direct = DictionaryNearMatch::bestTarget({u"Zintorias"_s}, keys, isKnownWord, targets);
+    const auto direct = DictionaryNearMatch::bestTarget({ u"Zintorias"_s }, keys, isKnownWord, targets);
     ASSERT_TRUE(direct);
     EXPECT_EQ(direct->written, u"Zentoria"_s);
     EXPECT_EQ(direct->cost, 2);

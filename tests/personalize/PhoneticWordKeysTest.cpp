@@ -17,7 +17,7 @@ void PrintTo(const SoundCase& c, std::ostream* os)
     *os << c.word;
 }
 
-class SoundTest : public ::testing::TestWithParam<SoundCase> {};
+class SoundTest : public ::testing::TestWithParam<SoundCase> { };
 
 TEST_P(SoundTest, SpellsTheWordAsItSounds)
 {
@@ -25,19 +25,19 @@ TEST_P(SoundTest, SpellsTheWordAsItSounds)
 }
 
 const SoundCase sounds[] = {
-    {"Phoenix", U"foeniks"},
-    {"Quick", U"kuik"},
-    {"Jazz", U"jas"},
-    {"Lady", U"lati"},
-    {"Daddy", U"dati"},
-    {"Café", U"kafe"},
-    {"cafe", U"kafe"},
-    {"C3PO", U"k3po"},
-    {"it's", U"its"},
-    {"Cycle", U"sikle"},
-    {"back", U"bak"},
-    {"", U""},
-    {"?!", U""},
+    { "Phoenix", U"foeniks" },
+    { "Quick", U"kuik" },
+    { "Jazz", U"jas" },
+    { "Lady", U"lati" },
+    { "Daddy", U"dati" },
+    { "Café", U"kafe" },
+    { "cafe", U"kafe" },
+    { "C3PO", U"k3po" },
+    { "it's", U"its" },
+    { "Cycle", U"sikle" },
+    { "back", U"bak" },
+    { "", U"" },
+    { "?!", U"" },
 };
 INSTANTIATE_TEST_SUITE_P(Words, SoundTest, ::testing::ValuesIn(sounds));
 
@@ -74,9 +74,9 @@ TEST(PhoneticWordKeys, SoundDistanceIsRelativeToTheLongerSound)
 
 TEST(PhoneticWordKeys, CamelCaseNeedsAnInnerCapitalAndALowerCaseLetter)
 {
-    for (const char16_t* word : {u"iPhone", u"McDonald", u"JavaScript", u"eBay"})
+    for (const char16_t* word : { u"iPhone", u"McDonald", u"JavaScript", u"eBay" })
         EXPECT_TRUE(isCamelCase(word)) << QString::fromUtf16(word).toStdString();
-    for (const char16_t* word : {u"NASA", u"Hello", u"hello", u"A", u"", u"R2D2"})
+    for (const char16_t* word : { u"NASA", u"Hello", u"hello", u"A", u"", u"R2D2" })
         EXPECT_FALSE(isCamelCase(word)) << QString::fromUtf16(word).toStdString();
 }
 

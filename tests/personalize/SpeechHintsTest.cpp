@@ -17,24 +17,24 @@ QStringList numbered(const QString& prefix, int count)
 
 TEST(SpeechHints, CleansAndDropsPhrases)
 {
-    const QStringList dictionary{
-        u"one two three four five six seven"_s,   // 7 words
-        QString(65, u'x'),                          // 65 scalars
-        u"tab\there"_s,                             // control character
-        u"line\nbreak"_s,                           // control character
-        u"soft\u00ADhyphen"_s,                      // format character
-        u"  Open   AI\u00A0\u00A0Labs "_s,          // runs of spaces and no-break spaces
-        QString(64, u'y'),                          // 64 scalars: kept
-        u"   "_s,                                   // no words
+    const QStringList dictionary {
+        u"one two three four five six seven"_s, // 7 words
+        QString(65, u'x'), // 65 scalars
+        u"tab\there"_s, // control character
+        u"line\nbreak"_s, // control character
+        u"soft\u00ADhyphen"_s, // format character
+        u"  Open   AI\u00A0\u00A0Labs "_s, // runs of spaces and no-break spaces
+        QString(64, u'y'), // 64 scalars: kept
+        u"   "_s, // no words
         QString(257, u'z'),
     };
-    EXPECT_EQ(speechHintsFromWords(dictionary, {}, 100), (QStringList{u"Open AI Labs"_s, QString(64, u'y')}));
+    EXPECT_EQ(speechHintsFromWords(dictionary, {}, 100), (QStringList { u"Open AI Labs"_s, QString(64, u'y') }));
 }
 
 TEST(SpeechHints, LearnedSpellingInTheDictionaryIsListedOnceInItsDictionaryForm)
 {
-    EXPECT_EQ(speechHintsFromWords({u"GitHub"_s, u"Zed"_s}, {u"github"_s, u"Kalvora"_s}, 100),
-              (QStringList{u"Kalvora"_s, u"GitHub"_s, u"Zed"_s}));
+    EXPECT_EQ(speechHintsFromWords({ u"GitHub"_s, u"Zed"_s }, { u"github"_s, u"Kalvora"_s }, 100),
+        (QStringList { u"Kalvora"_s, u"GitHub"_s, u"Zed"_s }));
 }
 
 TEST(SpeechHints, FirstTwentyLearnedThenDictionaryThenTheRest)
@@ -48,8 +48,8 @@ TEST(SpeechHints, FirstTwentyLearnedThenDictionaryThenTheRest)
 
 TEST(SpeechHints, DuplicatesGiveOneHintTheFirstSpellingWins)
 {
-    EXPECT_EQ(speechHintsFromWords({u"DataForge"_s, u"dataforge"_s}, {}, 100), QStringList{u"DataForge"_s});
-    EXPECT_EQ(speechHintsFromWords({u"cafe\u0301"_s, u"caf\u00E9"_s}, {}, 100), QStringList{u"caf\u00E9"_s});
+    EXPECT_EQ(speechHintsFromWords({ u"DataForge"_s, u"dataforge"_s }, {}, 100), QStringList { u"DataForge"_s });
+    EXPECT_EQ(speechHintsFromWords({ u"cafe\u0301"_s, u"caf\u00E9"_s }, {}, 100), QStringList { u"caf\u00E9"_s });
 }
 
 } // namespace

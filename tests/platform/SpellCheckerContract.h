@@ -33,10 +33,10 @@ TYPED_TEST_P(SpellCheckerContract, KnownWordsAreSpelledCorrectly)
 
 TYPED_TEST_P(SpellCheckerContract, UnknownWordsAreMisspelled)
 {
-    EXPECT_EQ(this->misspelled("Zyntrex"), (TextRange{0, 7}));
-    EXPECT_EQ(this->misspelled("the zyntrex house qwzzk"), (TextRange{4, 7}));
-    EXPECT_EQ(this->misspelled("paris"), (TextRange{0, 5})) << "a name is known only with its capital";
-    EXPECT_EQ(this->misspelled("hous"), (TextRange{0, 4}));
+    EXPECT_EQ(this->misspelled("Zyntrex"), (TextRange { 0, 7 }));
+    EXPECT_EQ(this->misspelled("the zyntrex house qwzzk"), (TextRange { 4, 7 }));
+    EXPECT_EQ(this->misspelled("paris"), (TextRange { 0, 5 })) << "a name is known only with its capital";
+    EXPECT_EQ(this->misspelled("hous"), (TextRange { 0, 4 }));
 }
 
 REGISTER_TYPED_TEST_SUITE_P(SpellCheckerContract, KnownWordsAreSpelledCorrectly, UnknownWordsAreMisspelled);

@@ -11,12 +11,12 @@ namespace {
 
 WordEntry word(const char* spoken, const char* written)
 {
-    return {QUuid::createUuid(), QString::fromUtf8(spoken), QString::fromUtf8(written)};
+    return { QUuid::createUuid(), QString::fromUtf8(spoken), QString::fromUtf8(written) };
 }
 
 Snippet snippet(const char* phrase, const char* text)
 {
-    return {QUuid::createUuid(), QString::fromUtf8(phrase), QString::fromUtf8(text)};
+    return { QUuid::createUuid(), QString::fromUtf8(phrase), QString::fromUtf8(text) };
 }
 
 class DictionaryPassTest : public ::testing::Test {
@@ -25,11 +25,14 @@ protected:
     {
         return pass.applyWordsAndSnippets(QString::fromUtf8(text), locale, {}, words, snippets, learned);
     }
-    QString spoken(const char* text) { return pass.replaceSpokenWords(QString::fromUtf8(text), WordField::spoken, words); }
+    QString spoken(const char* text)
+    {
+        return pass.replaceSpokenWords(QString::fromUtf8(text), WordField::spoken, words);
+    }
 
     test::TemporaryUserDefaults defaults;
-    test::FakeSpellChecker checker{{u"I"_s, u"use"_s, u"daily"_s}};
-    DictionaryPass pass{checker, *defaults};
+    test::FakeSpellChecker checker { { u"I"_s, u"use"_s, u"daily"_s } };
+    DictionaryPass pass { checker, *defaults };
     std::vector<WordEntry> words;
     std::vector<Snippet> snippets;
     std::vector<WordEntry> learned;
@@ -46,7 +49,7 @@ void PrintTo(const PassCase& c, std::ostream* os)
     *os << "«" << c.dictated << "»";
 }
 
-class SpokenWordsTest : public DictionaryPassTest, public ::testing::WithParamInterface<PassCase> {};
+class SpokenWordsTest : public DictionaryPassTest, public ::testing::WithParamInterface<PassCase> { };
 
 TEST_P(SpokenWordsTest, ReplacesSpokenFormsByWrittenForms)
 {
@@ -56,50 +59,53 @@ TEST_P(SpokenWordsTest, ReplacesSpokenFormsByWrittenForms)
 }
 
 const PassCase spokenCases[] = {
-    {{{"new york", "New York City"}}, "I love new, york and NEW  YORK.", "I love New York City and New York City."},
-    {{{"git hub", "GitHub"}}, "Push to Git Hub, then git hub!", "Push to GitHub, then GitHub!"},
-    {{{"iphone", "iphone"}}, "my iPhone and my IPHONE", "my iPhone and my iphone"},
-    {{{"com", "dot com"}}, "see example.com and com now", "see example.com and dot com now"},
+    { { { "new york", "New York City" } }, "I love new, york and NEW  YORK.",
+        "I love New York City and New York City." },
+    { { { "git hub", "GitHub" } }, "Push to Git Hub, then git hub!", "Push to GitHub, then GitHub!" },
+    { { { "iphone", "iphone" } }, "my iPhone and my IPHONE", "my iPhone and my iphone" },
+    { { { "com", "dot com" } }, "see example.com and com now", "see example.com and dot com now" },
     // Only a form that ends a dotted name is kept; the first part of a file or domain name is a word.
-    {{{"report", "Report-2024"}}, "open report.pdf and the report", "open Report-2024.pdf and the Report-2024"},
-    {{{"cantomelle", "Cantomelle"}}, "site cantomelle.io or www.cantomelle.io", "site Cantomelle.io or www.cantomelle.io"},
-    {{{"io", "IO"}}, "site cantomelle.io, io", "site cantomelle.io, IO"},
-    {{{"smith", "Smyth"}}, "email smith@example.com or Smith", "email smith@example.com or Smyth"},
-    {{{"smith", "Smyth"}}, "email me at john smith at example dot com", "email me at john smith at example dot com"},
-    {{{"new york", "NYC"}, {"new", "brand-new"}}, "new york is new", "NYC is brand-new"},
-    {{{"new", "brand-new"}, {"new york", "NYC"}}, "new york is new", "NYC is brand-new"},
-    {{{"data", "DATA"}, {"data", "Data"}}, "the data", "the DATA"},
-    {{{"a b", "X"}, {"b c", "Y"}}, "a b c", "X c"},
-    {{{"", "Empty"}, {"empty", ""}}, "empty words", "empty words"},
-    {{{"(beta)", "β"}}, "the (beta) build", "the β build"},
-    {{{"c++", "C++"}}, "I write c++ and c", "I write C++ and c"},
-    {{{"new york", "New York"}}, "newyork, new-york and new yorker", "newyork, new-york and new yorker"},
-    {{{"open ai", "OpenAI"}}, "«open ai», (Open AI)", "«OpenAI», (OpenAI)"},
+    { { { "report", "Report-2024" } }, "open report.pdf and the report", "open Report-2024.pdf and the Report-2024" },
+    { { { "cantomelle", "Cantomelle" } }, "site cantomelle.io or www.cantomelle.io",
+        "site Cantomelle.io or www.cantomelle.io" },
+    { { { "io", "IO" } }, "site cantomelle.io, io", "site cantomelle.io, IO" },
+    { { { "smith", "Smyth" } }, "email smith@example.com or Smith", "email smith@example.com or Smyth" },
+    { { { "smith", "Smyth" } }, "email me at john smith at example dot com",
+        "email me at john smith at example dot com" },
+    { { { "new york", "NYC" }, { "new", "brand-new" } }, "new york is new", "NYC is brand-new" },
+    { { { "new", "brand-new" }, { "new york", "NYC" } }, "new york is new", "NYC is brand-new" },
+    { { { "data", "DATA" }, { "data", "Data" } }, "the data", "the DATA" },
+    { { { "a b", "X" }, { "b c", "Y" } }, "a b c", "X c" },
+    { { { "", "Empty" }, { "empty", "" } }, "empty words", "empty words" },
+    { { { "(beta)", "β" } }, "the (beta) build", "the β build" },
+    { { { "c++", "C++" } }, "I write c++ and c", "I write C++ and c" },
+    { { { "new york", "New York" } }, "newyork, new-york and new yorker", "newyork, new-york and new yorker" },
+    { { { "open ai", "OpenAI" } }, "«open ai», (Open AI)", "«OpenAI», (OpenAI)" },
 };
 INSTANTIATE_TEST_SUITE_P(Words, SpokenWordsTest, ::testing::ValuesIn(spokenCases));
 
 TEST_F(DictionaryPassTest, WrittenFormsPutBackTheirExactShape)
 {
-    words = {word("mc donald", "McDonald"), word("git hub", "GitHub")};
+    words = { word("mc donald", "McDonald"), word("git hub", "GitHub") };
     EXPECT_EQ(pass.replaceSpokenWords(u"Mc Donald and mcdonald, not mc, donald; github"_s, WordField::written, words),
-              u"McDonald and McDonald, not mc, donald; GitHub"_s);
+        u"McDonald and McDonald, not mc, donald; GitHub"_s);
 }
 
 TEST_F(DictionaryPassTest, SnippetReplacesOnlyTheWholeDictation)
 {
-    snippets = {snippet("my address", "1 Main Street"), snippet("My Address", "second"), snippet("sign off.", "x")};
+    snippets = { snippet("my address", "1 Main Street"), snippet("My Address", "second"), snippet("sign off.", "x") };
     EXPECT_EQ(apply("  My address!  ").text, u"1 Main Street"_s);
     EXPECT_TRUE(apply("My address.").snippet);
     EXPECT_EQ(apply("send my address").text, u"send my address"_s);
     EXPECT_FALSE(apply("send my address").snippet);
     EXPECT_FALSE(apply("sign off").snippet) << "the stored phrase is not trimmed";
-    snippets = {snippet("caf\u00E9 order", "one flat white")};
+    snippets = { snippet("caf\u00E9 order", "one flat white") };
     EXPECT_EQ(apply("Cafe\u0301 order.").text, u"one flat white"_s);
 }
 
 TEST_F(DictionaryPassTest, WordsThenEmojiThenNearMissRepairForEnglish)
 {
-    words = {word("zyn trex", "Zyntrex"), word("kal vora", "Kalvora")};
+    words = { word("zyn trex", "Zyntrex"), word("kal vora", "Kalvora") };
     EXPECT_EQ(apply("I use zyn trex daily rocket emoji").text, u"I use Zyntrex daily 🚀"_s);
     EXPECT_EQ(apply("I use Zintrex daily").text, u"I use Zyntrex daily"_s);
     EXPECT_EQ(apply("I use Zintrex daily", u"fr-FR"_s).text, u"I use Zintrex daily"_s);
@@ -110,22 +116,22 @@ TEST_F(DictionaryPassTest, WordsThenEmojiThenNearMissRepairForEnglish)
 
 TEST_F(DictionaryPassTest, LearnedSpellingsAreNearMissTargetsToo)
 {
-    learned = {word("Quillora", "Quillora")};
+    learned = { word("Quillora", "Quillora") };
     EXPECT_EQ(apply("I use Kwillora daily").text, u"I use Quillora daily"_s);
 }
 
 TEST_F(DictionaryPassTest, CallersKnownWordTestReplacesTheSpellChecker)
 {
-    words = {word("zyntrex", "Zyntrex")};
+    words = { word("zyntrex", "Zyntrex") };
     const auto everythingKnown = [](const QString&) { return true; };
     EXPECT_EQ(pass.applyWordsAndSnippets(u"I use Zintrex"_s, u"en"_s, everythingKnown, words, snippets, learned).text,
-              u"I use Zintrex"_s);
+        u"I use Zintrex"_s);
     EXPECT_TRUE(checker.asked.isEmpty());
 }
 
 TEST_F(DictionaryPassTest, PatternsAreBuiltOncePerWordListAndField)
 {
-    words = {word("zyn trex", "Zyntrex")};
+    words = { word("zyn trex", "Zyntrex") };
     spoken("a");
     spoken("b");
     pass.replaceSpokenWords(u"c"_s, WordField::written, words);

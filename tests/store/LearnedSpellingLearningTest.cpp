@@ -10,7 +10,7 @@ namespace {
 
 WordEntry learnedWord(const QString& form)
 {
-    return {QUuid::createUuid(), form, form};
+    return { QUuid::createUuid(), form, form };
 }
 
 class LearnCorrectedWordTest : public ::testing::Test {
@@ -20,8 +20,8 @@ protected:
         return learnCorrectedWord(word, atSentenceStart, words, learned, newId);
     }
 
-    std::vector<WordEntry> words{{QUuid::createUuid(), u"git hub"_s, u"GitHub"_s}};
-    std::vector<WordEntry> learned{learnedWord(u"zyntrex"_s), learnedWord(u"Kalvora"_s), learnedWord(u"quillora"_s)};
+    std::vector<WordEntry> words { { QUuid::createUuid(), u"git hub"_s, u"GitHub"_s } };
+    std::vector<WordEntry> learned { learnedWord(u"zyntrex"_s), learnedWord(u"Kalvora"_s), learnedWord(u"quillora"_s) };
     const QUuid newId = QUuid::createUuid();
 };
 
@@ -33,13 +33,13 @@ TEST_F(LearnCorrectedWordTest, NewWordGoesFirst)
     ASSERT_EQ(added.outcome, LearnedSpellingOutcome::added);
     ASSERT_TRUE(added.learned);
     ASSERT_EQ(added.learned->size(), 4u);
-    EXPECT_EQ(added.learned->front(), (WordEntry{newId, u"Marisol"_s, u"Marisol"_s}));
+    EXPECT_EQ(added.learned->front(), (WordEntry { newId, u"Marisol"_s, u"Marisol"_s }));
     EXPECT_FALSE(added.mayFailQuietly);
 }
 
 TEST_F(LearnCorrectedWordTest, UnlearnableWordsAreRefused)
 {
-    for (const QString& word : {u"a"_s, u"r2d2"_s, u"two words"_s, u"rock'"_s, QString(65, u'x'), QString()})
+    for (const QString& word : { u"a"_s, u"r2d2"_s, u"two words"_s, u"rock'"_s, QString(65, u'x'), QString() })
         EXPECT_EQ(learn(word).outcome, LearnedSpellingOutcome::notLearned) << word.toStdString();
     EXPECT_EQ(learn(u"don't"_s).outcome, LearnedSpellingOutcome::added);
     EXPECT_EQ(learn(u"e-mail"_s).outcome, LearnedSpellingOutcome::added);
@@ -74,7 +74,7 @@ TEST_F(LearnCorrectedWordTest, CapitalAtSentenceStartKeepsTheStoredForm)
 
     const LearnedSpellingChange inside = learn(u"Quillora"_s, false);
     EXPECT_EQ(inside.outcome, LearnedSpellingOutcome::updated);
-    EXPECT_EQ(inside.learned->front(), (WordEntry{learned[2].id, u"Quillora"_s, u"Quillora"_s}));
+    EXPECT_EQ(inside.learned->front(), (WordEntry { learned[2].id, u"Quillora"_s, u"Quillora"_s }));
 
     const LearnedSpellingChange other = learn(u"KalVora"_s, true);
     EXPECT_EQ(other.outcome, LearnedSpellingOutcome::updated) << "more than the first capital changed";
@@ -85,7 +85,8 @@ TEST_F(LearnCorrectedWordTest, FiveHundredthIsTheLast)
 {
     learned.clear();
     for (std::size_t i = 0; i + 1 < kLearnedSpellingLimit; ++i)
-        learned.push_back(learnedWord(u"word"_s + QString(QChar(char16_t(u'a' + i % 26))) + QString(QChar(char16_t(u'a' + i / 26)))));
+        learned.push_back(
+            learnedWord(u"word"_s + QString(QChar(char16_t(u'a' + i % 26))) + QString(QChar(char16_t(u'a' + i / 26)))));
     const LearnedSpellingChange last = learn(u"Marisol"_s);
     ASSERT_EQ(last.outcome, LearnedSpellingOutcome::added);
     EXPECT_EQ(last.learned->size(), kLearnedSpellingLimit);
@@ -97,11 +98,11 @@ TEST_F(LearnCorrectedWordTest, FiveHundredthIsTheLast)
 
 TEST(WordsWithNewWord, RefusesASpokenFormAlreadySaved)
 {
-    const std::vector<WordEntry> words{{QUuid::createUuid(), u"Git Hub"_s, u"GitHub"_s}};
+    const std::vector<WordEntry> words { { QUuid::createUuid(), u"Git Hub"_s, u"GitHub"_s } };
     const QUuid id = QUuid::createUuid();
     const std::vector<WordEntry> added = wordsWithNewWord(words, u"kal vora"_s, u"Kalvora"_s, id);
     ASSERT_EQ(added.size(), 2u);
-    EXPECT_EQ(added.front(), (WordEntry{id, u"kal vora"_s, u"Kalvora"_s}));
+    EXPECT_EQ(added.front(), (WordEntry { id, u"kal vora"_s, u"Kalvora"_s }));
     try {
         wordsWithNewWord(words, u" git hub\n"_s, u"Github"_s, id);
         FAIL() << "a duplicate phrase was added";

@@ -8,9 +8,9 @@ using namespace Qt::StringLiterals;
 
 FakeSpellChecker::FakeSpellChecker(const QStringList& moreKnownWords)
 {
-    addKnownWords({u"the"_s,  u"a"_s,     u"and"_s,   u"is"_s,    u"it's"_s,  u"my"_s,    u"house"_s,
-                   u"hello"_s, u"there"_s, u"their"_s, u"data"_s,  u"forge"_s, u"email"_s, u"new"_s,
-                   u"york"_s, u"Paris"_s, u"see"_s,   u"now"_s,   u"we"_s,    u"use"_s,   u"today"_s});
+    addKnownWords({ u"the"_s, u"a"_s, u"and"_s, u"is"_s, u"it's"_s, u"my"_s, u"house"_s, u"hello"_s, u"there"_s,
+        u"their"_s, u"data"_s, u"forge"_s, u"email"_s, u"new"_s, u"york"_s, u"Paris"_s, u"see"_s, u"now"_s, u"we"_s,
+        u"use"_s, u"today"_s });
     addKnownWords(moreKnownWords);
 }
 
@@ -27,7 +27,8 @@ bool FakeSpellChecker::knows(const QString& word) const
     const QString lower = word.toLower();
     const bool capitalised = word == lower.left(1).toUpper() + lower.mid(1);
     const bool capitals = word == word.toUpper();
-    return (capitalised || capitals) && (m_known.contains(lower) || m_known.contains(lower.left(1).toUpper() + lower.mid(1)));
+    return (capitalised || capitals)
+        && (m_known.contains(lower) || m_known.contains(lower.left(1).toUpper() + lower.mid(1)));
 }
 
 std::optional<TextRange> FakeSpellChecker::firstMisspelledRange(const QString& text, const QString& language)

@@ -35,7 +35,9 @@ bool isLanguageCode(const QString& language)
 
 } // namespace
 
-HunspellSpellChecker::HunspellSpellChecker(QString dictionaryFolder) : m_folder(std::move(dictionaryFolder)) { }
+HunspellSpellChecker::HunspellSpellChecker(QString dictionaryFolder) : m_folder(std::move(dictionaryFolder))
+{
+}
 
 HunspellSpellChecker::~HunspellSpellChecker() = default;
 
@@ -53,8 +55,8 @@ HunspellSpellChecker::Dictionary* HunspellSpellChecker::dictionary(const QString
     const QFileInfo aff(base + QStringLiteral(".aff"));
     const QFileInfo dic(base + QStringLiteral(".dic"));
     if (isLanguageCode(language) && aff.isFile() && dic.isFile()) {
-        auto hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff.filePath()).constData(),
-                                                   QFile::encodeName(dic.filePath()).constData());
+        auto hunspell = std::make_unique<Hunspell>(
+            QFile::encodeName(aff.filePath()).constData(), QFile::encodeName(dic.filePath()).constData());
         const QString encoding = QString::fromStdString(hunspell->get_dict_encoding()).toUpper();
         if (encoding == u"UTF-8" || encoding == u"ISO8859-1") {
             loaded = std::make_unique<Dictionary>();
@@ -90,7 +92,7 @@ std::optional<TextRange> HunspellSpellChecker::firstMisspelledRange(const QStrin
             continue;
         const QStringView word = QStringView(text).mid(start, end - start);
         if (!checker->knows(word))
-            return TextRange{start, end - start};
+            return TextRange { start, end - start };
     }
     return std::nullopt;
 }
