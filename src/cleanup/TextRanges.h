@@ -23,6 +23,16 @@ inline bool intersectsAny(TextRange range, const std::vector<TextRange>& spans)
     return false;
 }
 
+// True when the range meets one of the spans, also when they only touch at an end.
+inline bool touchesAny(TextRange range, const std::vector<TextRange>& spans)
+{
+    for (const TextRange& span : spans) {
+        if (span.start <= range.end() && span.end() >= range.start)
+            return true;
+    }
+    return false;
+}
+
 // Appends the range of every match of the pattern in the whole text.
 inline void appendMatchRanges(const Regex& pattern, QStringView text, std::vector<TextRange>& ranges)
 {

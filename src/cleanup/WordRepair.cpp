@@ -22,16 +22,6 @@ bool isFullStopThenBlanks(QStringView gap)
     return gap.size() >= 2 && gap.front() == u'.' && isSpacesAndTabs(gap.mid(1));
 }
 
-// Touching at an end counts.
-bool touchesAny(TextRange range, const std::vector<TextRange>& spans)
-{
-    for (const TextRange& span : spans) {
-        if (span.start <= range.end() && span.end() >= range.start)
-            return true;
-    }
-    return false;
-}
-
 // One discourse repair: the discourse word, its follower's new form and the joint that
 // takes the place of the full stop and blanks between them.
 struct DiscourseRepair {
