@@ -2,6 +2,7 @@
 
 #include "cleanup/CleanupErrorKind.h"
 #include "cleanup/EditCheck.h"
+#include "cleanup/TakeBackEditCheck.h"
 #include "runtime/MainThread.h"
 
 #include <cmath>
@@ -10,12 +11,19 @@ namespace cantomelle {
 
 using namespace Qt::StringLiterals;
 
-CleanupDeadline::CleanupDeadline(QString original) : m_original(std::move(original)), m_began(clock().now()) { }
+CleanupDeadline::CleanupDeadline(QString original, bool allowEnglishFillers,
+                                 std::optional<SpokenTakeBack::Context> takeBacks)
+    : m_original(std::move(original)), m_began(clock().now()), m_allowEnglishFillers(allowEnglishFillers),
+      m_takeBacks(std::move(takeBacks))
+{
+}
 
 QCoro::Task<CleanupOutcome> CleanupDeadline::run(QString original, Seconds timeout, bool allowEnglishFillers,
-                                                 Operation operation, CancelToken caller)
+                                                 std::optional<SpokenTakeBack::Context> takeBacks, Operation operation,
+                                                 CancelToken caller)
 {
-    const auto deadline = std::make_shared<CleanupDeadline>(std::move(original));
+    const auto deadline = std::make_shared<CleanupDeadline>(std::move(original), allowEnglishFillers,
+                                                            allowEnglishFillers ? std::move(takeBacks) : std::nullopt);
     const std::weak_ptr<CleanupDeadline> weak = deadline;
     // Cancellation may come from any thread; the race is settled on the main thread.
     const CancelRegistration cancellation(caller, [weak] {
@@ -27,14 +35,14 @@ QCoro::Task<CleanupOutcome> CleanupDeadline::run(QString original, Seconds timeo
     if (caller.isCancelled())
         deadline->finish(u"cancelled"_s);
     else
-        deadline->start(timeout, allowEnglishFillers, std::move(operation));
+        deadline->start(timeout, std::move(operation));
     co_return co_await deadline->m_continuation;
 }
 
-void CleanupDeadline::start(Seconds timeout, bool allowEnglishFillers, Operation operation)
+void CleanupDeadline::start(Seconds timeout, Operation operation)
 {
     const std::weak_ptr<CleanupDeadline> weak = weak_from_this();
-    m_worker = spawn([weak, allowEnglishFillers, operation = std::move(operation)](CancelToken token) -> QCoro::Task<void> {
+    m_worker = spawn([weak, operation = std::move(operation)](CancelToken token) -> QCoro::Task<void> {
         std::optional<Result<QString, LanguageModelError>> reply;
         try {
             reply.emplace(co_await operation(token));
@@ -48,7 +56,7 @@ void CleanupDeadline::start(Seconds timeout, bool allowEnglishFillers, Operation
         else if (!*reply)
             race->finish(u"failed"_s, std::nullopt, cleanupErrorKind(reply->error()));
         else
-            race->judge(reply->value(), allowEnglishFillers);
+            race->judge(reply->value());
     });
     m_timer = spawn([weak, timeout](CancelToken token) -> QCoro::Task<void> {
         try {
@@ -61,9 +69,12 @@ void CleanupDeadline::start(Seconds timeout, bool allowEnglishFillers, Operation
     });
 }
 
-void CleanupDeadline::judge(const QString& reply, bool allowEnglishFillers)
+void CleanupDeadline::judge(const QString& reply)
 {
-    if (CleanupRepair::keepsOriginalWords(m_original, reply, allowEnglishFillers))
+    // The model may carry out a spoken take-back itself, if it gives exactly what the
+    // take-back edit gives and changes no sign in front of a number.
+    if (CleanupRepair::keepsOriginalWords(m_original, reply, m_allowEnglishFillers)
+        || (m_takeBacks && CleanupRepair::keepsWordsAfterTakeBacks(m_original, reply, *m_takeBacks)))
         finish(u"cleaned"_s, reply);
     else
         finish(u"rejected"_s, reply);

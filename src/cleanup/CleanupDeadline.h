@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cleanup/CleanupOutcome.h"
+#include "cleanup/SpokenTakeBack.h"
 #include "platform/LanguageModelError.h"
 #include "runtime/CancelToken.h"
 #include "runtime/Clock.h"
@@ -28,19 +29,21 @@ public:
     using Operation = std::function<QCoro::Task<Result<QString, LanguageModelError>>(CancelToken)>;
 
     // `original` is the transcript the model was given; `allowEnglishFillers` lets the
-    // reply drop its hesitation words. `caller` is the calling task's token.
+    // reply drop its hesitation words, and with `takeBacks` (English only) the reply may
+    // carry out the speaker's take-backs itself. `caller` is the calling task's token.
     static QCoro::Task<CleanupOutcome> run(QString original, Seconds timeout, bool allowEnglishFillers,
-                                           Operation operation, CancelToken caller);
+                                           std::optional<SpokenTakeBack::Context> takeBacks, Operation operation,
+                                           CancelToken caller);
 
     // Settles the race; later calls do nothing.
     void finish(const QString& state, std::optional<QString> text = std::nullopt,
                 std::optional<QString> errorKind = std::nullopt);
 
-    explicit CleanupDeadline(QString original);
+    CleanupDeadline(QString original, bool allowEnglishFillers, std::optional<SpokenTakeBack::Context> takeBacks);
 
 private:
-    void start(Seconds timeout, bool allowEnglishFillers, Operation operation);
-    void judge(const QString& reply, bool allowEnglishFillers);
+    void start(Seconds timeout, Operation operation);
+    void judge(const QString& reply);
 
     OneShot<CleanupOutcome> m_continuation;
     TaskHandle<> m_worker;
@@ -48,6 +51,8 @@ private:
     bool m_completed = false;
     QString m_original;
     Seconds m_began;
+    bool m_allowEnglishFillers = false;
+    std::optional<SpokenTakeBack::Context> m_takeBacks;
 };
 
 // Whole milliseconds of a duration, truncated.

@@ -2,6 +2,7 @@
 
 #include "cleanup/CleanupOutcome.h"
 #include "cleanup/CleanupStyle.h"
+#include "cleanup/SpokenTakeBack.h"
 
 #include <QString>
 
@@ -15,8 +16,10 @@ bool isEditedOutcomeState(const QString& state);
 // straight apostrophes, and keeps a repair only when it keeps the spoken words; a refused
 // English reply close to the spoken words is merged into them ("merged"); anything else
 // falls back to the rule passes (English) or to the prepared transcript, under an
-// "original:" state (other languages).
+// "original:" state (other languages). With `takeBacks` (English only), words the edit
+// dropped count as kept when a spoken take-back explains them and no sign in front of a
+// number changed.
 CleanupOutcome repairOutcome(const CleanupOutcome& outcome, const QString& prepared, CleanupStyle style,
-                             bool allowEnglishFillers);
+                             bool allowEnglishFillers, const std::optional<SpokenTakeBack::Context>& takeBacks);
 
 } // namespace cantomelle::CleanupRepair

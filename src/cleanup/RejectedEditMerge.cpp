@@ -6,6 +6,7 @@
 #include "cleanup/CleanupWordSets.h"
 #include "cleanup/EditCheck.h"
 #include "cleanup/HesitationSounds.h"
+#include "cleanup/TakeBackEditCheck.h"
 #include "cleanup/TextCharacters.h"
 #include "cleanup/TextRanges.h"
 #include "runtime/Text.h"
@@ -97,7 +98,7 @@ public:
         appendMatchRanges(protectedSpanPattern(), m_spoken, m_quoted);
     }
 
-    std::optional<QString> run(const QString& prepared)
+    std::optional<QString> run(const QString& prepared, const std::optional<SpokenTakeBack::Context>& takeBacks)
     {
         if (utf8Length(m_spoken) > maximumSpokenBytes || utf8Length(m_reply) > maximumReplyBytes)
             return std::nullopt;
@@ -110,7 +111,8 @@ public:
         const QString merged = rebuilt();
         if (merged == m_spoken || unusualScalars(merged) != unusualScalars(m_spoken))
             return std::nullopt;
-        if (keepsOriginalWords(prepared, merged, true))
+        if (keepsOriginalWords(prepared, merged, true)
+            || (takeBacks && keepsWordsAfterTakeBacks(prepared, merged, *takeBacks)))
             return merged;
         return std::nullopt;
     }
@@ -358,9 +360,10 @@ private:
 
 } // namespace
 
-std::optional<QString> mergeRejectedEdit(const QString& prepared, const QString& reply)
+std::optional<QString> mergeRejectedEdit(const QString& prepared, const QString& reply,
+                                         const std::optional<SpokenTakeBack::Context>& takeBacks)
 {
-    return Merge(prepared, reply).run(prepared);
+    return Merge(prepared, reply).run(prepared, takeBacks);
 }
 
 bool isSpellingVariant(const QString& a, const QString& b)

@@ -23,7 +23,9 @@ protected:
     TaskHandle<> startRace(Seconds timeout, bool allowEnglishFillers = true)
     {
         return spawn([this, timeout, allowEnglishFillers](CancelToken token) -> QCoro::Task<void> {
-            outcome = co_await CleanupDeadline::run(spoken, timeout, allowEnglishFillers, operation(), token);
+            CleanupDeadline::Operation call = operation();
+            outcome = co_await CleanupDeadline::run(spoken, timeout, allowEnglishFillers, std::nullopt, std::move(call),
+                                                    token);
             ++settled;
         });
     }
@@ -145,7 +147,8 @@ TEST_F(CleanupDeadlineTest, CancelledCallerStartsNeitherTask)
     CancelToken cancelled;
     cancelled.cancel();
     auto task = [&]() -> QCoro::Task<void> {
-        outcome = co_await CleanupDeadline::run(spoken, 4s, true, operation(), cancelled);
+        CleanupDeadline::Operation call = operation();
+        outcome = co_await CleanupDeadline::run(spoken, 4s, true, std::nullopt, std::move(call), cancelled);
     }();
     test::runUntilIdle();
     ASSERT_TRUE(outcome);
@@ -163,6 +166,63 @@ TEST_F(CleanupDeadlineTest, CancellingAfterTheReplyChangesNothing)
     clock.advance(5s);
     EXPECT_EQ(settled, 1);
     EXPECT_EQ(outcome->state, QStringLiteral("cleaned"));
+}
+
+// A take-back the transcript still holds, which the model may carry out itself.
+struct TakeBackReplyCase {
+    const char16_t* original;
+    const char16_t* reply;
+    const char* state;
+};
+
+std::ostream& operator<<(std::ostream& os, const TakeBackReplyCase& c)
+{
+    return os << '"' << QString::fromUtf16(c.reply).toStdString() << '"';
+}
+
+class CleanupDeadlineTakeBackTest : public test::ManualClockTest,
+                                    public ::testing::WithParamInterface<TakeBackReplyCase> {};
+
+TEST_P(CleanupDeadlineTakeBackTest, ReplyThatCarriesOutATakeBack)
+{
+    test::FakeLanguageModel model;
+    const std::shared_ptr<LanguageModelSession> session = model.makeSession(QStringLiteral("instructions"));
+    model.script(Answer::reply(QString::fromUtf16(GetParam().reply)));
+    std::optional<CleanupOutcome> outcome;
+    auto race = [&]() -> QCoro::Task<void> {
+        CleanupDeadline::Operation call = [session](CancelToken token) {
+            return session->respond(QStringLiteral("p"), GenerationOptions{}, token);
+        };
+        outcome = co_await CleanupDeadline::run(QString::fromUtf16(GetParam().original), 4s, true,
+                                                SpokenTakeBack::Context({}, false), std::move(call), CancelToken{});
+    }();
+    test::runUntilIdle();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->state, QString::fromUtf8(GetParam().state));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, CleanupDeadlineTakeBackTest,
+    ::testing::Values(
+        TakeBackReplyCase{u"let's meet on Tuesday, no wait, Wednesday at noon", u"Let's meet on Wednesday at noon.",
+                          "cleaned"},
+        TakeBackReplyCase{u"the total is $20, no wait, $25", u"The total is $25.", "cleaned"},
+        TakeBackReplyCase{u"the total is $20, no wait, $25", u"The total is 25$.", "rejected"},
+        TakeBackReplyCase{u"let's meet on Tuesday, no wait, Wednesday at noon", u"Let's meet on Thursday at noon.",
+                          "rejected"},
+        TakeBackReplyCase{u"let's meet on Tuesday at noon", u"Let's meet at noon.", "rejected"}));
+
+TEST_F(CleanupDeadlineTest, WithoutTakeBacksACarriedOutTakeBackIsRefused)
+{
+    model.script(Answer::reply(QStringLiteral("Let's meet on Wednesday.")));
+    auto race = [&]() -> QCoro::Task<void> {
+        CleanupDeadline::Operation call = operation();
+        outcome = co_await CleanupDeadline::run(QStringLiteral("let's meet on Tuesday, no wait, Wednesday"), 4s, true,
+                                                std::nullopt, std::move(call), CancelToken{});
+    }();
+    test::runUntilIdle();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->state, QStringLiteral("rejected"));
 }
 
 TEST(WholeMillisecondsTest, Truncates)

@@ -27,7 +27,7 @@ class RepairOutcomeTest : public ::testing::TestWithParam<RepairCase> {};
 TEST_P(RepairOutcomeTest, Repairs)
 {
     const CleanupOutcome repaired = repairOutcome(GetParam().outcome, QString::fromUtf16(GetParam().prepared),
-                                                  CleanupStyle::light, GetParam().english);
+                                                  CleanupStyle::light, GetParam().english, std::nullopt);
     EXPECT_EQ(repaired.text, GetParam().repaired.text);
     EXPECT_EQ(repaired.state, GetParam().repaired.state);
     EXPECT_EQ(repaired.milliseconds, GetParam().repaired.milliseconds);
@@ -83,6 +83,23 @@ INSTANTIATE_TEST_SUITE_P(
                    outcome(u"we went home", "timeout", 4000)},
         RepairCase{"cancellation falls back", outcome(u"we went home um", "cancelled", 1), u"we went home um", true,
                    outcome(u"we went home", "cancelled", 1)}));
+
+TEST(RepairOutcomeTest, EditThatCarriedOutATakeBackKeepsItsRepairsOnlyWithTakeBacksOn)
+{
+    const QString prepared = QStringLiteral("so let's meet on Tuesday, no wait, Wednesday at noon");
+    const CleanupOutcome edited = outcome(u"So. Let's meet on Wednesday at noon.", "cleaned", 640);
+    const SpokenTakeBack::Context takeBacks({}, false);
+    EXPECT_EQ(repairOutcome(edited, prepared, CleanupStyle::light, true, takeBacks).text,
+              QStringLiteral("So, let's meet on Wednesday at noon."));
+    EXPECT_EQ(repairOutcome(edited, prepared, CleanupStyle::light, true, std::nullopt).text, edited.text);
+
+    const CleanupOutcome signMoved = outcome(u"So. The total is 25$.", "cleaned", 640);
+    EXPECT_EQ(repairOutcome(signMoved, QStringLiteral("so the total is $20, no wait, $25"), CleanupStyle::light, true,
+                            takeBacks)
+                  .text,
+              signMoved.text)
+        << "no repair where a sign in front of a number changed";
+}
 
 TEST(EditedOutcomeStatesTest, ExactKeys)
 {

@@ -28,7 +28,7 @@ class MergeRejectedEditTest : public ::testing::TestWithParam<MergeCase> {};
 TEST_P(MergeRejectedEditTest, Merges)
 {
     const std::optional<QString> merged =
-        mergeRejectedEdit(QString::fromUtf16(GetParam().prepared), QString::fromUtf16(GetParam().reply));
+        mergeRejectedEdit(QString::fromUtf16(GetParam().prepared), QString::fromUtf16(GetParam().reply), std::nullopt);
     if (GetParam().merged)
         EXPECT_EQ(merged, QString::fromUtf16(GetParam().merged));
     else
@@ -77,11 +77,11 @@ TEST(MergeRejectedEditTest, LimitsOfTheSpokenWords)
     QStringList words;
     for (int i = 0; i < 601; ++i)
         words << QStringLiteral("word");
-    EXPECT_EQ(mergeRejectedEdit(words.join(u' '), words.join(QStringLiteral(", "))), std::nullopt);
+    EXPECT_EQ(mergeRejectedEdit(words.join(u' '), words.join(QStringLiteral(", ")), std::nullopt), std::nullopt);
     words.removeLast();
-    EXPECT_NE(mergeRejectedEdit(words.join(u' '), words.join(QStringLiteral(", "))), std::nullopt);
+    EXPECT_NE(mergeRejectedEdit(words.join(u' '), words.join(QStringLiteral(", ")), std::nullopt), std::nullopt);
     const QString long5001 = test::paddedToBytes(QStringLiteral("word"), 5001);
-    EXPECT_EQ(mergeRejectedEdit(long5001, long5001 + u'!'), std::nullopt);
+    EXPECT_EQ(mergeRejectedEdit(long5001, long5001 + u'!', std::nullopt), std::nullopt);
 }
 
 TEST(MergeHelpersTest, SpellingVariants)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cleanup/CleanupOutcome.h"
+
 #include <QString>
 
 #include <ostream>
@@ -10,3 +12,18 @@ inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+
+namespace cantomelle {
+
+inline void PrintTo(const CleanupOutcome& outcome, std::ostream* os)
+{
+    *os << "{\"" << outcome.text.toStdString() << "\", " << outcome.state.toStdString() << ", "
+        << outcome.milliseconds << " ms";
+    if (outcome.candidate)
+        *os << ", candidate \"" << outcome.candidate->toStdString() << '"';
+    if (outcome.errorKind)
+        *os << ", " << outcome.errorKind->toStdString();
+    *os << '}';
+}
+
+} // namespace cantomelle
