@@ -1,3 +1,4 @@
+#include "cleanup/DictationCleaner.h"
 #include "platform/linux/LinuxLanguageModel.h"
 
 #include "support/EventLoop.h"
@@ -24,6 +25,24 @@ TEST(LinuxLanguageModelTest, HasNoModelToAnswer)
     ASSERT_TRUE(reply);
     ASSERT_FALSE(reply->ok());
     EXPECT_EQ(reply->error(), LanguageModelError::assetsUnavailable());
+}
+
+TEST(LinuxLanguageModelTest, DictationsTakeTheRulePath)
+{
+    LinuxLanguageModel model;
+    DictationCleaner cleaner(model);
+    cleaner.prewarm(CleanupStyle::light, QStringLiteral("en-US"), false);
+    EXPECT_FALSE(cleaner.hasPrepared());
+    std::optional<CleanupOutcome> outcome;
+    auto task = [&]() -> QCoro::Task<void> {
+        outcome = co_await cleaner.run(QStringLiteral("um so. they is ready"), CleanupStyle::light,
+                                       QStringLiteral("en-US"), Seconds{4}, std::nullopt, CancelToken{});
+    }();
+    test::runUntilIdle();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->text, QStringLiteral("So, they are ready"));
+    EXPECT_EQ(outcome->state, QStringLiteral("unavailable"));
+    EXPECT_EQ(outcome->historyLabel(), QStringLiteral("Basic cleanup · AI unavailable"));
 }
 
 } // namespace
