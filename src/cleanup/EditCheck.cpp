@@ -20,16 +20,25 @@ const Regex& quotedSpanPattern()
     return pattern;
 }
 
-// Numbers, emoji, symbols, then links and e-mail addresses: kept character for character.
-const std::array<Regex, 4>& verbatimPatterns()
+// Numbers, emoji and symbols: kept character for character.
+const std::array<Regex, 3>& verbatimPatterns()
 {
-    static const std::array<Regex, 4> patterns{
+    static const std::array<Regex, 3> patterns{
         Regex(uR"re([+−-]?\p{N}+(?:[.,:/-]\p{N}+)*(?:%|°)?)re"_s),
         Regex(uR"re(\p{Extended_Pictographic}|\p{Regional_Indicator})re"_s),
         Regex(uR"re([\p{Sc}+=<>@#%&/\\])re"_s),
-        Regex(uR"re((?i)(?:https?://|www\.)[^\s]+|[\p{L}\p{N}._%+-]+@[\p{L}\p{N}.-]+\.[\p{L}]{2,})re"_s),
     };
     return patterns;
+}
+
+// Links and e-mail addresses, also kept character for character. Every match holds "://",
+// "www." or an at sign; without one the costly scan would find nothing.
+QStringList linksAndAddresses(QStringView text)
+{
+    static const Regex pattern(uR"re((?i)(?:https?://|www\.)[^\s]+|[\p{L}\p{N}._%+-]+@[\p{L}\p{N}.-]+\.[\p{L}]{2,})re"_s);
+    if (!text.contains(u'@') && !text.contains(u"://") && !text.contains(u"www.", Qt::CaseInsensitive))
+        return {};
+    return regexMatchRanges(pattern, text);
 }
 
 // Walks the original's tokens over the edit's: each must be the edit's next token, except
@@ -112,7 +121,7 @@ bool keepsOriginalWords(const QString& original, const QString& edited, bool all
         if (regexMatchRanges(pattern, original) != regexMatchRanges(pattern, trimmed))
             return false;
     }
-    return true;
+    return linksAndAddresses(original) == linksAndAddresses(trimmed);
 }
 
 } // namespace CleanupRepair
