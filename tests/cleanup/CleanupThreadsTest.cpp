@@ -1,5 +1,9 @@
 #include "cleanup/FalseSentenceStarts.h"
 #include "cleanup/HesitationSounds.h"
+#include "cleanup/OutcomeRepair.h"
+#include "cleanup/QuotedReply.h"
+#include "cleanup/ReplyLetterFixes.h"
+#include "cleanup/SpokenContractions.h"
 #include "cleanup/RulePasses.h"
 #include "cleanup/SpokenTakeBack.h"
 #include "cleanup/StraightApostrophes.h"
@@ -83,6 +87,24 @@ TEST(CleanupThreadsTest, OneTakeBackContextServesManyThreads)
         thread.join();
     EXPECT_EQ(firstAnswers, (QStringList{QStringLiteral("let's meet on Wednesday at noon"), texts[1], texts[2]}));
     expectSameTextsOnManyThreads(takeBacks, texts);
+}
+
+// The checks and repairs of a model reply share the edit check's patterns and the
+// contraction table, built by whichever thread asks first.
+TEST(CleanupThreadsTest, ReplyChecksGiveTheSameTextsOnManyThreads)
+{
+    const QString spoken = QStringLiteral("um i called and she answered it's 25000 on iPhone “now” at www.x.io");
+    const auto repaired = [&spoken](const QString& reply) {
+        const QString fixed = restoreDroppedConjunctions(
+            spoken, keepSpokenContractionsAndNumbers(spoken, unwrapQuotedReply(spoken, reply)));
+        const CleanupOutcome refused{spoken, QStringLiteral("rejected"), 0, fixed};
+        return CleanupRepair::repairOutcome(refused, spoken, CleanupStyle::light, true, std::nullopt).text;
+    };
+    expectSameTextsOnManyThreads(repaired, {
+        QStringLiteral("I called. She answered, it is 25,000 on Iphone “now” at www.x.io."),
+        QStringLiteral("\"I called. She answered it's 25000 on iPhone “now” at www.x.io\""),
+        QStringLiteral("I called. She answered; it's 25000 on iPhone now at www.x.io!"),
+    });
 }
 
 } // namespace
