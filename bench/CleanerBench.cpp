@@ -27,24 +27,24 @@ struct Sentence {
 
 const std::vector<Sentence>& sentences()
 {
-    static const std::vector<Sentence> list{
-        {u"hi sarah thanks for the notes from tuesday", u"Hi Sarah, thanks for the notes from Tuesday.",
-         u"Hi Sarah, thanks for the notes from Tuesday."},
-        {u"um so the reports are ready and i sent them to dana this morning",
-         u"So, the reports are ready, and I sent them to Dana this morning.",
-         u"So, the reports are ready. I sent them to Dana this morning."},
-        {u"we still need the q3 numbers and the budget for new york by friday",
-         u"We still need the Q3 numbers and the budget for New York by Friday.",
-         u"We still need the Q3 numbers and the budget for New York by Friday."},
-        {u"i was uh thinking we could meet at 3:30 in the big room next to lee's desk",
-         u"I was thinking we could meet at 3:30 in the big room next to Lee's desk.",
-         u"I was thinking we could meet at 3:30 in the big room, right next to Lee's desk."},
-        {u"the invoices were not late they were waiting in the queue",
-         u"The invoices were not late; they were waiting in the queue.",
-         u"The invoices were not late; they were in the queue."},
-        {u"well a few things the draft is due monday and pat wants 2 copies",
-         u"Well, a few things: the draft is due Monday, and Pat wants 2 copies.",
-         u"Well, a few things: the draft is due Monday, and Pat wants 2 copies."},
+    static const std::vector<Sentence> list {
+        { u"hi sarah thanks for the notes from tuesday", u"Hi Sarah, thanks for the notes from Tuesday.",
+            u"Hi Sarah, thanks for the notes from Tuesday." },
+        { u"um so the reports are ready and i sent them to dana this morning",
+            u"So, the reports are ready, and I sent them to Dana this morning.",
+            u"So, the reports are ready. I sent them to Dana this morning." },
+        { u"we still need the q3 numbers and the budget for new york by friday",
+            u"We still need the Q3 numbers and the budget for New York by Friday.",
+            u"We still need the Q3 numbers and the budget for New York by Friday." },
+        { u"i was uh thinking we could meet at 3:30 in the big room next to lee's desk",
+            u"I was thinking we could meet at 3:30 in the big room next to Lee's desk.",
+            u"I was thinking we could meet at 3:30 in the big room, right next to Lee's desk." },
+        { u"the invoices were not late they were waiting in the queue",
+            u"The invoices were not late; they were waiting in the queue.",
+            u"The invoices were not late; they were in the queue." },
+        { u"well a few things the draft is due monday and pat wants 2 copies",
+            u"Well, a few things: the draft is due Monday, and Pat wants 2 copies.",
+            u"Well, a few things: the draft is due Monday, and Pat wants 2 copies." },
     };
     return list;
 }
@@ -66,7 +66,7 @@ Dictation dictationOfWords(qsizetype words)
         faithful << QString::fromUtf16(sentence.faithful);
         refused << QString::fromUtf16(sentence.refused);
     }
-    return {spoken.join(u' '), faithful.join(u' '), refused.join(u' ')};
+    return { spoken.join(u' '), faithful.join(u' '), refused.join(u' ') };
 }
 
 const Dictation& twoHundredWords()
@@ -76,10 +76,10 @@ const Dictation& twoHundredWords()
 }
 
 QCoro::Task<void> runInto(DictationCleaner& cleaner, const QString& spoken,
-                          std::optional<SpokenTakeBack::Context> takeBacks, CleanupOutcome& outcome)
+    std::optional<SpokenTakeBack::Context> takeBacks, CleanupOutcome& outcome)
 {
-    outcome = co_await cleaner.run(spoken, CleanupStyle::email, QStringLiteral("en-US"), Seconds{4},
-                                   std::move(takeBacks), CancelToken{});
+    outcome = co_await cleaner.run(
+        spoken, CleanupStyle::email, QStringLiteral("en-US"), Seconds { 4 }, std::move(takeBacks), CancelToken {});
 }
 
 void BM_RulePathWithoutModel(benchmark::State& state)
@@ -87,8 +87,8 @@ void BM_RulePathWithoutModel(benchmark::State& state)
     LinuxLanguageModel model;
     DictationCleaner cleaner(model);
     const QString& spoken = twoHundredWords().spoken;
-    const std::optional<SpokenTakeBack::Context> takeBacks =
-        state.range(0) ? std::optional(SpokenTakeBack::Context({}, false)) : std::nullopt;
+    const std::optional<SpokenTakeBack::Context> takeBacks
+        = state.range(0) ? std::optional(SpokenTakeBack::Context({}, false)) : std::nullopt;
     CleanupOutcome outcome;
     for (auto _ : state) {
         // Without a model the run never suspends, so it ends here.
@@ -115,7 +115,8 @@ void BM_MergeOfRefusedReply(benchmark::State& state)
     const Dictation& dictation = twoHundredWords();
     std::optional<QString> merged;
     for (auto _ : state)
-        benchmark::DoNotOptimize(merged = CleanupRepair::mergeRejectedEdit(dictation.spoken, dictation.refused, std::nullopt));
+        benchmark::DoNotOptimize(
+            merged = CleanupRepair::mergeRejectedEdit(dictation.spoken, dictation.refused, std::nullopt));
     if (!merged)
         state.SkipWithError("the refused reply was not merged");
 }
@@ -123,7 +124,7 @@ void BM_MergeOfRefusedReply(benchmark::State& state)
 void BM_RepairOfRefusedOutcome(benchmark::State& state)
 {
     const Dictation& dictation = twoHundredWords();
-    const CleanupOutcome refused{dictation.spoken, QStringLiteral("rejected"), 900, dictation.refused};
+    const CleanupOutcome refused { dictation.spoken, QStringLiteral("rejected"), 900, dictation.refused };
     CleanupOutcome repaired;
     for (auto _ : state) {
         const bool kept = CleanupRepair::keepsOriginalWords(dictation.spoken, dictation.refused, true);

@@ -11,19 +11,18 @@ namespace cantomelle {
 
 using namespace Qt::StringLiterals;
 
-CleanupDeadline::CleanupDeadline(QString original, bool allowEnglishFillers,
-                                 std::optional<SpokenTakeBack::Context> takeBacks)
+CleanupDeadline::CleanupDeadline(
+    QString original, bool allowEnglishFillers, std::optional<SpokenTakeBack::Context> takeBacks)
     : m_original(std::move(original)), m_began(clock().now()), m_allowEnglishFillers(allowEnglishFillers),
       m_takeBacks(std::move(takeBacks))
 {
 }
 
 QCoro::Task<CleanupOutcome> CleanupDeadline::run(QString original, Seconds timeout, bool allowEnglishFillers,
-                                                 std::optional<SpokenTakeBack::Context> takeBacks, Operation operation,
-                                                 CancelToken caller)
+    std::optional<SpokenTakeBack::Context> takeBacks, Operation operation, CancelToken caller)
 {
-    const auto deadline = std::make_shared<CleanupDeadline>(std::move(original), allowEnglishFillers,
-                                                            allowEnglishFillers ? std::move(takeBacks) : std::nullopt);
+    const auto deadline = std::make_shared<CleanupDeadline>(
+        std::move(original), allowEnglishFillers, allowEnglishFillers ? std::move(takeBacks) : std::nullopt);
     const std::weak_ptr<CleanupDeadline> weak = deadline;
     // Cancellation may come from any thread; the race is settled on the main thread.
     const CancelRegistration cancellation(caller, [weak] {
@@ -89,7 +88,7 @@ void CleanupDeadline::finish(const QString& state, std::optional<QString> text, 
     m_timer.reset();
     const bool accepted = state == u"cleaned" && text;
     const bool refused = state == u"rejected";
-    m_continuation.complete(CleanupOutcome{
+    m_continuation.complete(CleanupOutcome {
         accepted ? *text : m_original,
         state,
         wholeMilliseconds(clock().now() - m_began),

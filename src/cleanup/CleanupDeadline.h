@@ -32,12 +32,11 @@ public:
     // reply drop its hesitation words, and with `takeBacks` (English only) the reply may
     // carry out the speaker's take-backs itself. `caller` is the calling task's token.
     static QCoro::Task<CleanupOutcome> run(QString original, Seconds timeout, bool allowEnglishFillers,
-                                           std::optional<SpokenTakeBack::Context> takeBacks, Operation operation,
-                                           CancelToken caller);
+        std::optional<SpokenTakeBack::Context> takeBacks, Operation operation, CancelToken caller);
 
     // Settles the race; later calls do nothing.
     void finish(const QString& state, std::optional<QString> text = std::nullopt,
-                std::optional<QString> errorKind = std::nullopt);
+        std::optional<QString> errorKind = std::nullopt);
 
     CleanupDeadline(QString original, bool allowEnglishFillers, std::optional<SpokenTakeBack::Context> takeBacks);
 

@@ -41,7 +41,7 @@ namespace {
 constexpr qsizetype maximumBytes = 5000;
 constexpr qsizetype maximumWords = 500;
 constexpr int maximumResponseTokens = 1800;
-constexpr Seconds idlePoll{0.02};
+constexpr Seconds idlePoll { 0.02 };
 
 QString sessionInstructions(CleanupStyle style, const QString& locale, bool takeBacks)
 {
@@ -95,7 +95,7 @@ QCoro::Task<Result<QString, LanguageModelError>> respond(Respond request, Cancel
     if (!json)
         co_return failure(LanguageModelError::enumerationCase(u"EncodingError"_s, u"invalidValue"_s, true));
     const QString prompt = u"Edit this transcript JSON string:\n"_s + QString::fromUtf8(*json);
-    const GenerationOptions options{SamplingMode::greedy, std::nullopt, maximumResponseTokens};
+    const GenerationOptions options { SamplingMode::greedy, std::nullopt, maximumResponseTokens };
     Result<QString, LanguageModelError> reply = co_await request.session->respond(prompt, options, token);
     if (!reply)
         co_return reply;
@@ -104,7 +104,9 @@ QCoro::Task<Result<QString, LanguageModelError>> respond(Respond request, Cancel
 
 } // namespace
 
-DictationCleaner::DictationCleaner(LanguageModel& model) : m_model(model), m_work(std::make_shared<Work>()) { }
+DictationCleaner::DictationCleaner(LanguageModel& model) : m_model(model), m_work(std::make_shared<Work>())
+{
+}
 
 bool DictationCleaner::isWorking() const
 {
@@ -121,13 +123,14 @@ void DictationCleaner::prewarm(CleanupStyle style, const QString& locale, bool t
     if (m_prepared && m_prepared->style == style && m_prepared->locale == locale
         && m_prepared->takeBacks == withTakeBacks)
         return;
-    std::shared_ptr<LanguageModelSession> session = m_model.makeSession(sessionInstructions(style, locale, withTakeBacks));
+    std::shared_ptr<LanguageModelSession> session
+        = m_model.makeSession(sessionInstructions(style, locale, withTakeBacks));
     session->prewarm();
-    m_prepared = Prepared{style, locale, withTakeBacks, std::move(session)};
+    m_prepared = Prepared { style, locale, withTakeBacks, std::move(session) };
 }
 
-std::shared_ptr<LanguageModelSession> DictationCleaner::sessionFor(CleanupStyle style, const QString& locale,
-                                                                   bool takeBacks)
+std::shared_ptr<LanguageModelSession> DictationCleaner::sessionFor(
+    CleanupStyle style, const QString& locale, bool takeBacks)
 {
     // A session serves one run only.
     const std::optional<Prepared> prepared = std::exchange(m_prepared, std::nullopt);
@@ -137,17 +140,17 @@ std::shared_ptr<LanguageModelSession> DictationCleaner::sessionFor(CleanupStyle 
 }
 
 QCoro::Task<CleanupOutcome> DictationCleaner::run(QString original, CleanupStyle style, QString locale, Seconds timeout,
-                                                  std::optional<SpokenTakeBack::Context> takeBacks, CancelToken token)
+    std::optional<SpokenTakeBack::Context> takeBacks, CancelToken token)
 {
     if (style == CleanupStyle::unchanged)
-        co_return CleanupOutcome{original, u"unchanged"_s, 0};
+        co_return CleanupOutcome { original, u"unchanged"_s, 0 };
     const bool english = isEnglishLocale(locale);
     if (!english)
         takeBacks.reset();
     const QString prepared = DictationCleanup::preparedTranscript(original, english, takeBacks);
     const QString fallback = english ? DictationCleanup::ruleFallback(prepared, style) : prepared;
     const auto early = [&](const QString& state) {
-        return CleanupOutcome{fallback, english ? state : u"original:"_s + state, 0};
+        return CleanupOutcome { fallback, english ? state : u"original:"_s + state, 0 };
     };
     if (!m_model.supportsLocale(locale))
         co_return early(u"unsupportedLanguage"_s);
@@ -159,10 +162,10 @@ QCoro::Task<CleanupOutcome> DictationCleaner::run(QString original, CleanupStyle
     const std::shared_ptr<LanguageModelSession> session = sessionFor(style, locale, takeBacks.has_value());
     const auto started = std::make_shared<bool>(false);
     const quint64 call = m_work->begin();
-    const Respond request{prepared, session, english, style, started, m_work, call};
+    const Respond request { prepared, session, english, style, started, m_work, call };
     CleanupDeadline::Operation operation = [request](CancelToken t) { return respond(request, t); };
-    const CleanupOutcome raced =
-        co_await CleanupDeadline::run(prepared, timeout, english, takeBacks, std::move(operation), token);
+    const CleanupOutcome raced
+        = co_await CleanupDeadline::run(prepared, timeout, english, takeBacks, std::move(operation), token);
     if (!*started)
         m_work->end(call);
     else if (raced.state == u"timeout" || raced.state == u"cancelled")

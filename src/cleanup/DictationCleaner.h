@@ -26,7 +26,7 @@ public:
     // Longest a cancelled or timed-out model call keeps the cleaner busy: a model that stops
     // when asked ends sooner, and one that never comes back is abandoned then, so that the
     // next dictation can use the model.
-    static constexpr Seconds abandonAfter{1.0};
+    static constexpr Seconds abandonAfter { 1.0 };
 
     explicit DictationCleaner(LanguageModel& model);
 
@@ -38,7 +38,7 @@ public:
     // One cleanup of the recognised text, within `timeout` for the model stage. Never fails.
     // Take-backs are used for English only; `token` is the calling task's.
     QCoro::Task<CleanupOutcome> run(QString original, CleanupStyle style, QString locale, Seconds timeout,
-                                    std::optional<SpokenTakeBack::Context> takeBacks, CancelToken token);
+        std::optional<SpokenTakeBack::Context> takeBacks, CancelToken token);
 
     // True once no model call is in progress, unless `token` is cancelled or the timeout
     // passes first.

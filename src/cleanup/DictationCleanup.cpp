@@ -9,8 +9,8 @@
 
 namespace cantomelle::DictationCleanup {
 
-QString preparedTranscript(const QString& recognised, bool english,
-                           const std::optional<SpokenTakeBack::Context>& takeBacks)
+QString preparedTranscript(
+    const QString& recognised, bool english, const std::optional<SpokenTakeBack::Context>& takeBacks)
 {
     if (!english)
         return recognised;

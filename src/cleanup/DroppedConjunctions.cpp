@@ -18,7 +18,7 @@ namespace {
 
 bool isRestorableConjunction(const QString& key)
 {
-    static const QStringList conjunctions{u"and"_s, u"but"_s, u"or"_s, u"nor"_s, u"so"_s, u"yet"_s, u"because"_s};
+    static const QStringList conjunctions { u"and"_s, u"but"_s, u"or"_s, u"nor"_s, u"so"_s, u"yet"_s, u"because"_s };
     return conjunctions.contains(key);
 }
 
@@ -36,12 +36,12 @@ bool opensSentence(QStringView before)
 
 // A word the model capitalised because it opened a sentence keeps the capital behind a
 // restored conjunction only when it is "I" or a name; the speaker's form tells names.
-QString followerBehindConjunction(const CleanupRepair::Words& words, qsizetype index, const QString& reply,
-                                  const QString& spoken)
+QString followerBehindConjunction(
+    const CleanupRepair::Words& words, qsizetype index, const QString& reply, const QString& spoken)
 {
     const CleanupRepair::SpokenLookup lookup = [&spoken]() -> std::optional<QString> { return spoken; };
     return CleanupRepair::repairedFollower(words[index], CleanupRepair::adjacentWord(words, index, 1, reply),
-                                           CleanupRepair::isInNameRun(words, index, reply), lookup)
+        CleanupRepair::isInNameRun(words, index, reply), lookup)
         .value_or(words[index].text);
 }
 
@@ -83,7 +83,7 @@ QString restoreDroppedConjunctions(const QString& original, const QString& reply
                     + followerBehindConjunction(written, index, reply, spoken[found].text);
             else
                 text += word.text;
-            insertions.push_back({word.range, text});
+            insertions.push_back({ word.range, text });
         }
         p = found + 1;
     }

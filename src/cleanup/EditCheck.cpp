@@ -23,7 +23,7 @@ const Regex& quotedSpanPattern()
 // Numbers, emoji and symbols: kept character for character.
 const std::array<Regex, 3>& verbatimPatterns()
 {
-    static const std::array<Regex, 3> patterns{
+    static const std::array<Regex, 3> patterns {
         Regex(uR"re([+−-]?\p{N}+(?:[.,:/-]\p{N}+)*(?:%|°)?)re"_s),
         Regex(uR"re(\p{Extended_Pictographic}|\p{Regional_Indicator})re"_s),
         Regex(uR"re([\p{Sc}+=<>@#%&/\\])re"_s),
@@ -35,7 +35,8 @@ const std::array<Regex, 3>& verbatimPatterns()
 // "www." or an at sign; without one the costly scan would find nothing.
 QStringList linksAndAddresses(QStringView text)
 {
-    static const Regex pattern(uR"re((?i)(?:https?://|www\.)[^\s]+|[\p{L}\p{N}._%+-]+@[\p{L}\p{N}.-]+\.[\p{L}]{2,})re"_s);
+    static const Regex pattern(
+        uR"re((?i)(?:https?://|www\.)[^\s]+|[\p{L}\p{N}._%+-]+@[\p{L}\p{N}.-]+\.[\p{L}]{2,})re"_s);
     if (!text.contains(u'@') && !text.contains(u"://") && !text.contains(u"www.", Qt::CaseInsensitive))
         return {};
     return regexMatchRanges(pattern, text);

@@ -12,10 +12,10 @@ namespace cantomelle::CleanupRepair {
 
 namespace {
 
-CleanupOutcome withText(const CleanupOutcome& outcome, QString text, QString state,
-                        std::optional<QString> errorKind = std::nullopt)
+CleanupOutcome withText(
+    const CleanupOutcome& outcome, QString text, QString state, std::optional<QString> errorKind = std::nullopt)
 {
-    return {std::move(text), std::move(state), outcome.milliseconds, std::nullopt, std::move(errorKind)};
+    return { std::move(text), std::move(state), outcome.milliseconds, std::nullopt, std::move(errorKind) };
 }
 
 // The word repairs and straight apostrophes over a text the spoken words already check out.
@@ -27,7 +27,7 @@ QString repairedWords(const QString& text, const QString& prepared, CleanupStyle
 // The repaired text when it still keeps the spoken words, or changed them only as spoken
 // take-backs explain; else the text before the repair.
 QString verified(const QString& repaired, const QString& fallback, const QString& prepared,
-                 const std::optional<SpokenTakeBack::Context>& takeBacks)
+    const std::optional<SpokenTakeBack::Context>& takeBacks)
 {
     if (repaired == fallback || keepsOriginalWords(prepared, repaired, true))
         return repaired;
@@ -38,8 +38,8 @@ QString verified(const QString& repaired, const QString& fallback, const QString
 
 // What the speaker meant to say: the prepared transcript, less the spoken take-backs an
 // edit carried out when it does not keep every word.
-QString spokenReference(const QString& prepared, const QString& edited,
-                        const std::optional<SpokenTakeBack::Context>& takeBacks)
+QString spokenReference(
+    const QString& prepared, const QString& edited, const std::optional<SpokenTakeBack::Context>& takeBacks)
 {
     if (!takeBacks || keepsOriginalWords(prepared, edited, true))
         return prepared;
@@ -50,7 +50,7 @@ QString spokenReference(const QString& prepared, const QString& edited,
 
 bool isEditedOutcomeState(const QString& state)
 {
-    static const QStringList states{
+    static const QStringList states {
         QStringLiteral("cleaned"),
         QStringLiteral("merged"),
         QStringLiteral("contextual:edited"),
@@ -63,21 +63,21 @@ bool isEditedOutcomeState(const QString& state)
 }
 
 CleanupOutcome repairOutcome(const CleanupOutcome& outcome, const QString& prepared, CleanupStyle style,
-                             bool allowEnglishFillers, const std::optional<SpokenTakeBack::Context>& takeBacks)
+    bool allowEnglishFillers, const std::optional<SpokenTakeBack::Context>& takeBacks)
 {
     if (isEditedOutcomeState(outcome.state)) {
         if (!allowEnglishFillers)
             return withText(outcome, outcome.text, outcome.state);
         const QString cased = restoreSpokenCasing(spokenReference(prepared, outcome.text, takeBacks), outcome.text);
-        return withText(outcome, verified(repairedWords(cased, prepared, style), cased, prepared, takeBacks),
-                        outcome.state);
+        return withText(
+            outcome, verified(repairedWords(cased, prepared, style), cased, prepared, takeBacks), outcome.state);
     }
     if (!allowEnglishFillers)
         return withText(outcome, prepared, QStringLiteral("original:") + outcome.state, outcome.errorKind);
     if (outcome.state == u"rejected" && outcome.candidate) {
         if (const std::optional<QString> merged = mergeRejectedEdit(prepared, *outcome.candidate, takeBacks))
             return withText(outcome, verified(repairedWords(*merged, prepared, style), *merged, prepared, takeBacks),
-                            QStringLiteral("merged"));
+                QStringLiteral("merged"));
     }
     return withText(outcome, DictationCleanup::ruleFallback(prepared, style), outcome.state, outcome.errorKind);
 }

@@ -20,6 +20,6 @@ bool isEditedOutcomeState(const QString& state);
 // dropped count as kept when a spoken take-back explains them and no sign in front of a
 // number changed.
 CleanupOutcome repairOutcome(const CleanupOutcome& outcome, const QString& prepared, CleanupStyle style,
-                             bool allowEnglishFillers, const std::optional<SpokenTakeBack::Context>& takeBacks);
+    bool allowEnglishFillers, const std::optional<SpokenTakeBack::Context>& takeBacks);
 
 } // namespace cantomelle::CleanupRepair

@@ -149,12 +149,12 @@ private:
     // (-1, -1), every spoken word with a partner, then (n, m).
     std::vector<Anchor> anchors() const
     {
-        std::vector<Anchor> list{{none, none}};
+        std::vector<Anchor> list { { none, none } };
         for (qsizetype i = 0; i < n(); ++i) {
             if (partner(i) != none)
-                list.push_back({i, partner(i)});
+                list.push_back({ i, partner(i) });
         }
-        list.push_back({n(), m()});
+        list.push_back({ n(), m() });
         return list;
     }
 
@@ -208,7 +208,7 @@ private:
     {
         const qsizetype start = k == 0 ? 0 : m_said[k - 1].range.end();
         const qsizetype end = k == n() ? m_spoken.size() : m_said[k].range.start;
-        return {start, end - start};
+        return { start, end - start };
     }
 
     bool numbersMeetAt(qsizetype k) const
@@ -269,8 +269,7 @@ private:
     // The reply ends a sentence right after a cleanly separated aligned word.
     bool endsSentenceAfter(Anchor from) const
     {
-        return from.spoken >= 0 && isCleanlySeparated(from.spoken)
-            && gapEndsSentence(m_writtenGaps[from.reply + 1]);
+        return from.spoken >= 0 && isCleanlySeparated(from.spoken) && gapEndsSentence(m_writtenGaps[from.reply + 1]);
     }
 
     bool isAbbreviationPeriod(const QString& gap, qsizetype i) const
@@ -339,7 +338,7 @@ private:
                 const bool sentenceStart = opensSentence(i, merged, previous);
                 form = replyForm(i, sentenceStart).value_or(spokenForm(i, sentenceStart));
             }
-            previous = Word{{merged.size(), form.size()}, form, spoken.key};
+            previous = Word { { merged.size(), form.size() }, form, spoken.key };
             merged += form;
         }
         merged += m_newGaps[n()];
@@ -360,8 +359,8 @@ private:
 
 } // namespace
 
-std::optional<QString> mergeRejectedEdit(const QString& prepared, const QString& reply,
-                                         const std::optional<SpokenTakeBack::Context>& takeBacks)
+std::optional<QString> mergeRejectedEdit(
+    const QString& prepared, const QString& reply, const std::optional<SpokenTakeBack::Context>& takeBacks)
 {
     return Merge(prepared, reply).run(prepared, takeBacks);
 }
@@ -376,7 +375,7 @@ bool isSpellingVariant(const QString& a, const QString& b)
         return false;
     if (knownAbbreviations().contains(a) || knownAbbreviations().contains(b))
         return false;
-    for (const QString& key : {a, b}) {
+    for (const QString& key : { a, b }) {
         for (uint point : key.toUcs4()) {
             if (!QChar::isLetter(point) && point != u'\'')
                 return false;

@@ -15,8 +15,8 @@ namespace cantomelle::CleanupRepair {
 // The spoken words with the reply's punctuation and capitals, or none when the reply is
 // too far from them or the merge would change a word or a symbol beyond the spoken
 // take-backs the reply carried out. `prepared` is the transcript the model was given.
-std::optional<QString> mergeRejectedEdit(const QString& prepared, const QString& reply,
-                                         const std::optional<SpokenTakeBack::Context>& takeBacks);
+std::optional<QString> mergeRejectedEdit(
+    const QString& prepared, const QString& reply, const std::optional<SpokenTakeBack::Context>& takeBacks);
 
 // Two keys that may be one word spelled two ways ("color", "colour").
 bool isSpellingVariant(const QString& a, const QString& b);

@@ -59,8 +59,7 @@ QString removeInventedSignOff(const QString& original, const QString& reply)
     if (blankLine < 0)
         return reply;
     const QStringView tail = QStringView(reply).mid(blankLine + 2);
-    const bool invented =
-        tail == u"Thanks,\n[Name]" || (tail == u"—" && !original.trimmed().endsWith(u'—'));
+    const bool invented = tail == u"Thanks,\n[Name]" || (tail == u"—" && !original.trimmed().endsWith(u'—'));
     if (!invented)
         return reply;
     const QString fixed = restoreDroppedConjunctions(original, keepSpokenGreeting(original, reply.left(blankLine)));

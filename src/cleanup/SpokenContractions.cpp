@@ -21,30 +21,30 @@ using Expansion = QStringList;
 // What the model may have written for a contraction, tried in this order.
 const QHash<QString, QList<Expansion>>& contractionExpansions()
 {
-    static const QHash<QString, QList<Expansion>> table{
-        {u"it's"_s, {{u"it"_s, u"is"_s}, {u"it"_s, u"has"_s}}},
-        {u"that's"_s, {{u"that"_s, u"is"_s}, {u"that"_s, u"has"_s}}},
-        {u"there's"_s, {{u"there"_s, u"is"_s}, {u"there"_s, u"has"_s}}},
-        {u"what's"_s, {{u"what"_s, u"is"_s}, {u"what"_s, u"has"_s}}},
-        {u"i'm"_s, {{u"i"_s, u"am"_s}}},
-        {u"you're"_s, {{u"you"_s, u"are"_s}}},
-        {u"we're"_s, {{u"we"_s, u"are"_s}}},
-        {u"they're"_s, {{u"they"_s, u"are"_s}}},
-        {u"i've"_s, {{u"i"_s, u"have"_s}}},
-        {u"you've"_s, {{u"you"_s, u"have"_s}}},
-        {u"we've"_s, {{u"we"_s, u"have"_s}}},
-        {u"they've"_s, {{u"they"_s, u"have"_s}}},
-        {u"don't"_s, {{u"do"_s, u"not"_s}}},
-        {u"doesn't"_s, {{u"does"_s, u"not"_s}}},
-        {u"didn't"_s, {{u"did"_s, u"not"_s}}},
-        {u"can't"_s, {{u"can"_s, u"not"_s}, {u"cannot"_s}}},
-        {u"won't"_s, {{u"will"_s, u"not"_s}}},
-        {u"isn't"_s, {{u"is"_s, u"not"_s}}},
-        {u"aren't"_s, {{u"are"_s, u"not"_s}}},
-        {u"wasn't"_s, {{u"was"_s, u"not"_s}}},
-        {u"couldn't"_s, {{u"could"_s, u"not"_s}}},
-        {u"wouldn't"_s, {{u"would"_s, u"not"_s}}},
-        {u"shouldn't"_s, {{u"should"_s, u"not"_s}}},
+    static const QHash<QString, QList<Expansion>> table {
+        { u"it's"_s, { { u"it"_s, u"is"_s }, { u"it"_s, u"has"_s } } },
+        { u"that's"_s, { { u"that"_s, u"is"_s }, { u"that"_s, u"has"_s } } },
+        { u"there's"_s, { { u"there"_s, u"is"_s }, { u"there"_s, u"has"_s } } },
+        { u"what's"_s, { { u"what"_s, u"is"_s }, { u"what"_s, u"has"_s } } },
+        { u"i'm"_s, { { u"i"_s, u"am"_s } } },
+        { u"you're"_s, { { u"you"_s, u"are"_s } } },
+        { u"we're"_s, { { u"we"_s, u"are"_s } } },
+        { u"they're"_s, { { u"they"_s, u"are"_s } } },
+        { u"i've"_s, { { u"i"_s, u"have"_s } } },
+        { u"you've"_s, { { u"you"_s, u"have"_s } } },
+        { u"we've"_s, { { u"we"_s, u"have"_s } } },
+        { u"they've"_s, { { u"they"_s, u"have"_s } } },
+        { u"don't"_s, { { u"do"_s, u"not"_s } } },
+        { u"doesn't"_s, { { u"does"_s, u"not"_s } } },
+        { u"didn't"_s, { { u"did"_s, u"not"_s } } },
+        { u"can't"_s, { { u"can"_s, u"not"_s }, { u"cannot"_s } } },
+        { u"won't"_s, { { u"will"_s, u"not"_s } } },
+        { u"isn't"_s, { { u"is"_s, u"not"_s } } },
+        { u"aren't"_s, { { u"are"_s, u"not"_s } } },
+        { u"wasn't"_s, { { u"was"_s, u"not"_s } } },
+        { u"couldn't"_s, { { u"could"_s, u"not"_s } } },
+        { u"wouldn't"_s, { { u"would"_s, u"not"_s } } },
+        { u"shouldn't"_s, { { u"should"_s, u"not"_s } } },
     };
     return table;
 }
@@ -64,7 +64,7 @@ struct Match {
 TextRange spanOf(const CleanupRepair::Words& words, qsizetype first, qsizetype count)
 {
     const qsizetype start = words[first].range.start;
-    return {start, words[first + count - 1].range.end() - start};
+    return { start, words[first + count - 1].range.end() - start };
 }
 
 QStringList lowercasePiecesBetweenBlanks(QStringView text)
@@ -77,8 +77,8 @@ QStringList lowercasePiecesBetweenBlanks(QStringView text)
     return pieces;
 }
 
-std::optional<Match> contractionMatch(const KeyedWordToken& spoken, const QString& reply,
-                                      const CleanupRepair::Words& replyWords, qsizetype first)
+std::optional<Match> contractionMatch(
+    const KeyedWordToken& spoken, const QString& reply, const CleanupRepair::Words& replyWords, qsizetype first)
 {
     const auto row = contractionExpansions().constFind(spoken.key);
     if (row == contractionExpansions().cend())
@@ -96,7 +96,7 @@ std::optional<Match> contractionMatch(const KeyedWordToken& spoken, const QStrin
             continue;
         const QString& firstWritten = replyWords[first].text;
         const bool capital = isCapitalLetter(QStringView(firstWritten).left(firstGraphemeLength(firstWritten)));
-        return Match{count, {span, capital ? withFirstCharacterUppercased(spoken.text) : spoken.text}};
+        return Match { count, { span, capital ? withFirstCharacterUppercased(spoken.text) : spoken.text } };
     }
     return std::nullopt;
 }
@@ -112,8 +112,8 @@ bool isLongDigitString(const QString& key)
     return true;
 }
 
-std::optional<Match> numberMatch(const KeyedWordToken& spoken, const QString& reply,
-                                 const CleanupRepair::Words& replyWords, qsizetype first)
+std::optional<Match> numberMatch(
+    const KeyedWordToken& spoken, const QString& reply, const CleanupRepair::Words& replyWords, qsizetype first)
 {
     const qsizetype left = replyWords.size() - first;
     if (left < 2 || !isLongDigitString(spoken.key))
@@ -123,7 +123,7 @@ std::optional<Match> numberMatch(const KeyedWordToken& spoken, const QString& re
         const TextRange span = spanOf(replyWords, first, count);
         const QString written = reply.mid(span.start, span.length);
         if (groupedNumber.matches(written) && QString(written).remove(u',') == spoken.text)
-            return Match{count, {span, spoken.text}};
+            return Match { count, { span, spoken.text } };
     }
     return std::nullopt;
 }

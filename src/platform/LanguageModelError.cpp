@@ -2,15 +2,15 @@
 
 namespace cantomelle {
 
-LanguageModelError LanguageModelError::enumerationCase(QString typeName, QString caseName, bool carriesValue,
-                                                       bool describesItself)
+LanguageModelError LanguageModelError::enumerationCase(
+    QString typeName, QString caseName, bool carriesValue, bool describesItself)
 {
-    return {std::move(typeName), std::move(caseName), carriesValue, describesItself, 0};
+    return { std::move(typeName), std::move(caseName), carriesValue, describesItself, 0 };
 }
 
 LanguageModelError LanguageModelError::coded(QString typeName, qint64 code)
 {
-    return {std::move(typeName), std::nullopt, false, false, code};
+    return { std::move(typeName), std::nullopt, false, false, code };
 }
 
 LanguageModelError LanguageModelError::assetsUnavailable()

@@ -20,8 +20,8 @@ struct LanguageModelError {
     // The numeric code of an error that is no enumeration case.
     qint64 code = 0;
 
-    static LanguageModelError enumerationCase(QString typeName, QString caseName, bool carriesValue,
-                                              bool describesItself = false);
+    static LanguageModelError enumerationCase(
+        QString typeName, QString caseName, bool carriesValue, bool describesItself = false);
     static LanguageModelError coded(QString typeName, qint64 code);
 
     // The model's assets are not on this device.

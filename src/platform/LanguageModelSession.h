@@ -34,8 +34,9 @@ public:
     // The reply to one prompt, or why there is none. Cancelling the token asks the model to
     // stop; a model that stops throws Cancelled, and one that cannot may still come back
     // later.
-    virtual QCoro::Task<Result<QString, LanguageModelError>> respond(QString prompt, GenerationOptions options,
-                                                                     CancelToken token) = 0;
+    virtual QCoro::Task<Result<QString, LanguageModelError>> respond(
+        QString prompt, GenerationOptions options, CancelToken token)
+        = 0;
 };
 
 } // namespace cantomelle

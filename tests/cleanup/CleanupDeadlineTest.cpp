@@ -24,8 +24,8 @@ protected:
     {
         return spawn([this, timeout, allowEnglishFillers](CancelToken token) -> QCoro::Task<void> {
             CleanupDeadline::Operation call = operation();
-            outcome = co_await CleanupDeadline::run(spoken, timeout, allowEnglishFillers, std::nullopt, std::move(call),
-                                                    token);
+            outcome = co_await CleanupDeadline::run(
+                spoken, timeout, allowEnglishFillers, std::nullopt, std::move(call), token);
             ++settled;
         });
     }
@@ -33,7 +33,7 @@ protected:
     CleanupDeadline::Operation operation()
     {
         return [session = session](CancelToken token) {
-            return session->respond(QStringLiteral("prompt"), GenerationOptions{}, token);
+            return session->respond(QStringLiteral("prompt"), GenerationOptions {}, token);
         };
     }
 
@@ -49,7 +49,7 @@ TEST_F(CleanupDeadlineTest, ReplyThatKeepsTheWordsIsAccepted)
     const TaskHandle<> race = startRace(4s);
     clock.advance(1.25s);
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(*outcome, (CleanupOutcome{QStringLiteral("So we meet at noon."), QStringLiteral("cleaned"), 1250}));
+    EXPECT_EQ(*outcome, (CleanupOutcome { QStringLiteral("So we meet at noon."), QStringLiteral("cleaned"), 1250 }));
     EXPECT_EQ(clock.sleeperCount(), 0u) << "the timer is cancelled";
 }
 
@@ -59,7 +59,8 @@ TEST_F(CleanupDeadlineTest, ReplyThatDropsAWordIsRefusedWithTheReplyAsCandidate)
     const TaskHandle<> race = startRace(4s);
     clock.advance(0.5s);
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(*outcome, (CleanupOutcome{spoken, QStringLiteral("rejected"), 500, QStringLiteral("We meet at noon.")}));
+    EXPECT_EQ(
+        *outcome, (CleanupOutcome { spoken, QStringLiteral("rejected"), 500, QStringLiteral("We meet at noon.") }));
 }
 
 TEST_F(CleanupDeadlineTest, OutsideEnglishADroppedHesitationIsRefused)
@@ -78,8 +79,9 @@ TEST_F(CleanupDeadlineTest, ModelFailureIsNamed)
     const TaskHandle<> race = startRace(4s);
     clock.advance(0.2s);
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(*outcome, (CleanupOutcome{spoken, QStringLiteral("failed"), 200, std::nullopt,
-                                        QStringLiteral("GenerationError.rateLimited")}));
+    EXPECT_EQ(*outcome,
+        (CleanupOutcome {
+            spoken, QStringLiteral("failed"), 200, std::nullopt, QStringLiteral("GenerationError.rateLimited") }));
 }
 
 TEST_F(CleanupDeadlineTest, ReplyAfterTheDeadlineIsDropped)
@@ -88,7 +90,7 @@ TEST_F(CleanupDeadlineTest, ReplyAfterTheDeadlineIsDropped)
     const TaskHandle<> race = startRace(4s);
     clock.advance(4s);
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(*outcome, (CleanupOutcome{spoken, QStringLiteral("timeout"), 4000}));
+    EXPECT_EQ(*outcome, (CleanupOutcome { spoken, QStringLiteral("timeout"), 4000 }));
     EXPECT_EQ(model.callsInProgress(), 1) << "the model goes on";
     clock.advance(1s);
     EXPECT_EQ(model.callsInProgress(), 0);
@@ -124,7 +126,7 @@ TEST_F(CleanupDeadlineTest, CancellationSettlesTheRace)
     race.cancel();
     test::runUntilIdle();
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(*outcome, (CleanupOutcome{spoken, QStringLiteral("cancelled"), 1000}));
+    EXPECT_EQ(*outcome, (CleanupOutcome { spoken, QStringLiteral("cancelled"), 1000 }));
     clock.advance(10s);
     EXPECT_EQ(settled, 1) << "neither the late reply nor the timer settles it again";
     EXPECT_EQ(outcome->state, QStringLiteral("cancelled"));
@@ -152,7 +154,7 @@ TEST_F(CleanupDeadlineTest, CancelledCallerStartsNeitherTask)
     }();
     test::runUntilIdle();
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(*outcome, (CleanupOutcome{spoken, QStringLiteral("cancelled"), 0}));
+    EXPECT_EQ(*outcome, (CleanupOutcome { spoken, QStringLiteral("cancelled"), 0 }));
     EXPECT_TRUE(model.sessions()[0].prompts.isEmpty());
     EXPECT_EQ(clock.sleeperCount(), 0u);
 }
@@ -181,7 +183,7 @@ std::ostream& operator<<(std::ostream& os, const TakeBackReplyCase& c)
 }
 
 class CleanupDeadlineTakeBackTest : public test::ManualClockTest,
-                                    public ::testing::WithParamInterface<TakeBackReplyCase> {};
+                                    public ::testing::WithParamInterface<TakeBackReplyCase> { };
 
 TEST_P(CleanupDeadlineTakeBackTest, ReplyThatCarriesOutATakeBack)
 {
@@ -191,26 +193,24 @@ TEST_P(CleanupDeadlineTakeBackTest, ReplyThatCarriesOutATakeBack)
     std::optional<CleanupOutcome> outcome;
     auto race = [&]() -> QCoro::Task<void> {
         CleanupDeadline::Operation call = [session](CancelToken token) {
-            return session->respond(QStringLiteral("p"), GenerationOptions{}, token);
+            return session->respond(QStringLiteral("p"), GenerationOptions {}, token);
         };
         outcome = co_await CleanupDeadline::run(QString::fromUtf16(GetParam().original), 4s, true,
-                                                SpokenTakeBack::Context({}, false), std::move(call), CancelToken{});
+            SpokenTakeBack::Context({}, false), std::move(call), CancelToken {});
     }();
     test::runUntilIdle();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->state, QString::fromUtf8(GetParam().state));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, CleanupDeadlineTakeBackTest,
-    ::testing::Values(
-        TakeBackReplyCase{u"let's meet on Tuesday, no wait, Wednesday at noon", u"Let's meet on Wednesday at noon.",
-                          "cleaned"},
-        TakeBackReplyCase{u"the total is $20, no wait, $25", u"The total is $25.", "cleaned"},
-        TakeBackReplyCase{u"the total is $20, no wait, $25", u"The total is 25$.", "rejected"},
-        TakeBackReplyCase{u"let's meet on Tuesday, no wait, Wednesday at noon", u"Let's meet on Thursday at noon.",
-                          "rejected"},
-        TakeBackReplyCase{u"let's meet on Tuesday at noon", u"Let's meet at noon.", "rejected"}));
+INSTANTIATE_TEST_SUITE_P(Replies, CleanupDeadlineTakeBackTest,
+    ::testing::Values(TakeBackReplyCase { u"let's meet on Tuesday, no wait, Wednesday at noon",
+                          u"Let's meet on Wednesday at noon.", "cleaned" },
+        TakeBackReplyCase { u"the total is $20, no wait, $25", u"The total is $25.", "cleaned" },
+        TakeBackReplyCase { u"the total is $20, no wait, $25", u"The total is 25$.", "rejected" },
+        TakeBackReplyCase {
+            u"let's meet on Tuesday, no wait, Wednesday at noon", u"Let's meet on Thursday at noon.", "rejected" },
+        TakeBackReplyCase { u"let's meet on Tuesday at noon", u"Let's meet at noon.", "rejected" }));
 
 TEST_F(CleanupDeadlineTest, WithoutTakeBacksACarriedOutTakeBackIsRefused)
 {
@@ -218,7 +218,7 @@ TEST_F(CleanupDeadlineTest, WithoutTakeBacksACarriedOutTakeBackIsRefused)
     auto race = [&]() -> QCoro::Task<void> {
         CleanupDeadline::Operation call = operation();
         outcome = co_await CleanupDeadline::run(QStringLiteral("let's meet on Tuesday, no wait, Wednesday"), 4s, true,
-                                                std::nullopt, std::move(call), CancelToken{});
+            std::nullopt, std::move(call), CancelToken {});
     }();
     test::runUntilIdle();
     ASSERT_TRUE(outcome);
@@ -227,10 +227,10 @@ TEST_F(CleanupDeadlineTest, WithoutTakeBacksACarriedOutTakeBackIsRefused)
 
 TEST(WholeMillisecondsTest, Truncates)
 {
-    EXPECT_EQ(wholeMilliseconds(Seconds{0.3}), 300);
-    EXPECT_EQ(wholeMilliseconds(Seconds{1000.3} - Seconds{1000.0}), 300);
-    EXPECT_EQ(wholeMilliseconds(Seconds{0.0019}), 1);
-    EXPECT_EQ(wholeMilliseconds(Seconds{0}), 0);
+    EXPECT_EQ(wholeMilliseconds(Seconds { 0.3 }), 300);
+    EXPECT_EQ(wholeMilliseconds(Seconds { 1000.3 } - Seconds { 1000.0 }), 300);
+    EXPECT_EQ(wholeMilliseconds(Seconds { 0.0019 }), 1);
+    EXPECT_EQ(wholeMilliseconds(Seconds { 0 }), 0);
 }
 
 } // namespace

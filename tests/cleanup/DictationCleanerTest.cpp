@@ -1,5 +1,5 @@
-#include "cleanup/CleanerInstructions.h"
 #include "cleanup/DictationCleaner.h"
+#include "cleanup/CleanerInstructions.h"
 
 #include "support/FakeLanguageModel.h"
 #include "support/Fixtures.h"
@@ -21,7 +21,7 @@ class DictationCleanerTest : public test::ManualClockTest {
 protected:
     // Starts a run on the next turn of the loop; the handle's token is the caller's.
     TaskHandle<> start(QString original, CleanupStyle style = CleanupStyle::light, QString locale = english,
-                       std::optional<SpokenTakeBack::Context> takeBacks = std::nullopt, Seconds timeout = 4s)
+        std::optional<SpokenTakeBack::Context> takeBacks = std::nullopt, Seconds timeout = 4s)
     {
         return spawn([=, this](CancelToken token) -> QCoro::Task<void> {
             outcome = co_await cleaner.run(original, style, locale, timeout, takeBacks, token);
@@ -30,14 +30,13 @@ protected:
 
     // A run that ends without the clock moving on.
     CleanupOutcome runNow(const QString& original, CleanupStyle style = CleanupStyle::light,
-                          const QString& locale = english,
-                          std::optional<SpokenTakeBack::Context> takeBacks = std::nullopt)
+        const QString& locale = english, std::optional<SpokenTakeBack::Context> takeBacks = std::nullopt)
     {
         outcome.reset();
         const TaskHandle<> run = start(original, style, locale, std::move(takeBacks));
         test::runUntilIdle();
         EXPECT_TRUE(outcome) << "the run did not end";
-        return outcome.value_or(CleanupOutcome{});
+        return outcome.value_or(CleanupOutcome {});
     }
 
     // The cleaner goes first, so that the tasks it cancels settle while the clock still stands.
@@ -55,10 +54,10 @@ protected:
 
 TEST_F(DictationCleanerTest, StyleUnchangedReturnsTheRecognisedTextUntouched)
 {
-    model.supportedLocales = {english};
+    model.supportedLocales = { english };
     const QString original = test::paddedToBytes(QStringLiteral("  um they is ready "), 6000);
     EXPECT_EQ(runNow(original, CleanupStyle::unchanged, german),
-              (CleanupOutcome{original, QStringLiteral("unchanged"), 0}));
+        (CleanupOutcome { original, QStringLiteral("unchanged"), 0 }));
     EXPECT_TRUE(model.sessions().empty());
 }
 
@@ -69,7 +68,7 @@ TEST_F(DictationCleanerTest, AcceptedEditIsRepairedAgainstTheSpokenWords)
     clock.advance(0.8s);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(*outcome,
-              (CleanupOutcome{QStringLiteral("So, we bought an iPhone, it's great."), QStringLiteral("cleaned"), 800}));
+        (CleanupOutcome { QStringLiteral("So, we bought an iPhone, it's great."), QStringLiteral("cleaned"), 800 }));
     EXPECT_FALSE(cleaner.isWorking());
 }
 
@@ -79,9 +78,9 @@ TEST_F(DictationCleanerTest, ModelIsAskedForTheJsonTranscriptWithGreedyLimitedOu
     runNow(QStringLiteral("see a/b he said \"hi\""));
     ASSERT_EQ(model.sessions().size(), 1u);
     const test::FakeLanguageModel::SessionLog& session = model.sessions()[0];
-    EXPECT_EQ(session.instructions,
-              cleanerInstructions(english, false) + u'\n' + stylePrompt(CleanupStyle::light));
-    EXPECT_EQ(session.prompts, QStringList{QStringLiteral("Edit this transcript JSON string:\n\"see a\\/b he said \\\"hi\\\"\"")});
+    EXPECT_EQ(session.instructions, cleanerInstructions(english, false) + u'\n' + stylePrompt(CleanupStyle::light));
+    EXPECT_EQ(session.prompts,
+        QStringList { QStringLiteral("Edit this transcript JSON string:\n\"see a\\/b he said \\\"hi\\\"\"") });
     ASSERT_EQ(session.options.size(), 1u);
     EXPECT_EQ(session.options[0].sampling, SamplingMode::greedy);
     EXPECT_EQ(session.options[0].temperature, std::nullopt);
@@ -94,7 +93,7 @@ TEST_F(DictationCleanerTest, TranscriptIsPreparedBeforeTheModelSeesIt)
     model.script(Answer::reply(QStringLiteral("They are ready, see you Tuesday.")));
     const CleanupOutcome result = runNow(QStringLiteral("they is ready see you monday excuse me tuesday"));
     EXPECT_EQ(model.sessions()[0].prompts,
-              QStringList{QStringLiteral("Edit this transcript JSON string:\n\"they are ready see you tuesday\"")});
+        QStringList { QStringLiteral("Edit this transcript JSON string:\n\"they are ready see you tuesday\"") });
     EXPECT_EQ(result.state, QStringLiteral("cleaned"));
 }
 
@@ -102,12 +101,12 @@ TEST_F(DictationCleanerTest, TakeBacksAreAppliedAndNamedInTheInstructions)
 {
     model.script(Answer::reply(QStringLiteral("Let's meet on Wednesday.")));
     const CleanupOutcome result = runNow(QStringLiteral("let's meet on Tuesday, no wait, Wednesday"),
-                                         CleanupStyle::light, english, SpokenTakeBack::Context({}, false));
+        CleanupStyle::light, english, SpokenTakeBack::Context({}, false));
     EXPECT_EQ(model.sessions()[0].instructions,
-              cleanerInstructions(english, true) + u'\n' + stylePrompt(CleanupStyle::light));
+        cleanerInstructions(english, true) + u'\n' + stylePrompt(CleanupStyle::light));
     EXPECT_EQ(model.sessions()[0].prompts,
-              QStringList{QStringLiteral("Edit this transcript JSON string:\n\"let's meet on Wednesday\"")});
-    EXPECT_EQ(result, (CleanupOutcome{QStringLiteral("Let's meet on Wednesday."), QStringLiteral("cleaned"), 0}));
+        QStringList { QStringLiteral("Edit this transcript JSON string:\n\"let's meet on Wednesday\"") });
+    EXPECT_EQ(result, (CleanupOutcome { QStringLiteral("Let's meet on Wednesday."), QStringLiteral("cleaned"), 0 }));
 }
 
 TEST_F(DictationCleanerTest, RestoredConjunctionLeavesNoFalseCapital)
@@ -120,22 +119,23 @@ TEST_F(DictationCleanerTest, EmailReplyLosesItsInventedSignOff)
 {
     model.script(Answer::reply(QStringLiteral("Hi Alex,\n\nThe file is attached.\n\nThanks,\n[Name]")));
     const CleanupOutcome result = runNow(QStringLiteral("hey alex the file is attached"), CleanupStyle::email);
-    EXPECT_EQ(result, (CleanupOutcome{QStringLiteral("Hey Alex,\n\nThe file is attached."), QStringLiteral("cleaned"), 0}));
+    EXPECT_EQ(result,
+        (CleanupOutcome { QStringLiteral("Hey Alex,\n\nThe file is attached."), QStringLiteral("cleaned"), 0 }));
 }
 
 TEST_F(DictationCleanerTest, RefusedReplyIsMergedIntoTheSpokenWords)
 {
     model.script(Answer::reply(QStringLiteral("We will meet at noon. And eat.")));
     EXPECT_EQ(runNow(QStringLiteral("we will meet at noon tomorrow and eat")),
-              (CleanupOutcome{QStringLiteral("We will meet at noon. Tomorrow and eat."), QStringLiteral("merged"), 0}));
+        (CleanupOutcome { QStringLiteral("We will meet at noon. Tomorrow and eat."), QStringLiteral("merged"), 0 }));
 }
 
 TEST_F(DictationCleanerTest, ModelFailureFallsBackToTheRules)
 {
     model.script(Answer::fail(LanguageModelError::enumerationCase("GenerationError", "guardrailViolation", true)));
     EXPECT_EQ(runNow(QStringLiteral("um so. we went home")),
-              (CleanupOutcome{QStringLiteral("So, we went home"), QStringLiteral("failed"), 0, std::nullopt,
-                              QStringLiteral("GenerationError.guardrailViolation")}));
+        (CleanupOutcome { QStringLiteral("So, we went home"), QStringLiteral("failed"), 0, std::nullopt,
+            QStringLiteral("GenerationError.guardrailViolation") }));
 }
 
 struct EarlyCase {
@@ -153,28 +153,26 @@ std::ostream& operator<<(std::ostream& os, const EarlyCase& c)
     return os << c.name;
 }
 
-class DictationCleanerEarlyTest : public DictationCleanerTest, public ::testing::WithParamInterface<EarlyCase> {};
+class DictationCleanerEarlyTest : public DictationCleanerTest, public ::testing::WithParamInterface<EarlyCase> { };
 
 TEST_P(DictationCleanerEarlyTest, ReturnsWithoutTheModel)
 {
     model.available = GetParam().available;
     model.supportedLocales = GetParam().supportedLocales;
     EXPECT_EQ(runNow(QString::fromUtf16(GetParam().original), CleanupStyle::light, GetParam().locale),
-              (CleanupOutcome{QString::fromUtf16(GetParam().text), QString::fromUtf8(GetParam().state), 0}));
+        (CleanupOutcome { QString::fromUtf16(GetParam().text), QString::fromUtf8(GetParam().state), 0 }));
     EXPECT_TRUE(model.sessions().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DictationCleanerEarlyTest,
-    ::testing::Values(
-        EarlyCase{"English unsupported", true, {german}, english, u"um so. we went home", u"So, we went home",
-                  "unsupportedLanguage"},
-        EarlyCase{"German unsupported", true, {english}, german, u"ähm also. wir gehen", u"ähm also. wir gehen",
-                  "original:unsupportedLanguage"},
-        EarlyCase{"English unavailable", false, {}, english, u"they is ready um", u"they are ready", "unavailable"},
-        EarlyCase{"German unavailable", false, {}, german, u"wir gehen", u"wir gehen", "original:unavailable"},
-        EarlyCase{"unsupported before unavailable", false, {german}, english, u"we went", u"we went",
-                  "unsupportedLanguage"}));
+INSTANTIATE_TEST_SUITE_P(Cases, DictationCleanerEarlyTest,
+    ::testing::Values(EarlyCase { "English unsupported", true, { german }, english, u"um so. we went home",
+                          u"So, we went home", "unsupportedLanguage" },
+        EarlyCase { "German unsupported", true, { english }, german, u"ähm also. wir gehen", u"ähm also. wir gehen",
+            "original:unsupportedLanguage" },
+        EarlyCase { "English unavailable", false, {}, english, u"they is ready um", u"they are ready", "unavailable" },
+        EarlyCase { "German unavailable", false, {}, german, u"wir gehen", u"wir gehen", "original:unavailable" },
+        EarlyCase { "unsupported before unavailable", false, { german }, english, u"we went", u"we went",
+            "unsupportedLanguage" }));
 
 TEST_F(DictationCleanerTest, LongTranscriptsNeverGoToTheModel)
 {
@@ -204,7 +202,7 @@ TEST_F(DictationCleanerTest, OtherLanguagesKeepTheRecognisedTextWhenTheModelIsLa
     const TaskHandle<> run = start(QStringLiteral("ähm wir gehen"), CleanupStyle::light, german);
     clock.advance(4s);
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(*outcome, (CleanupOutcome{QStringLiteral("ähm wir gehen"), QStringLiteral("original:timeout"), 4000}));
+    EXPECT_EQ(*outcome, (CleanupOutcome { QStringLiteral("ähm wir gehen"), QStringLiteral("original:timeout"), 4000 }));
 }
 
 TEST_F(DictationCleanerTest, CancelledRunFallsBackToTheRules)
@@ -215,7 +213,7 @@ TEST_F(DictationCleanerTest, CancelledRunFallsBackToTheRules)
     run.cancel();
     test::runUntilIdle();
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(*outcome, (CleanupOutcome{QStringLiteral("We went home"), QStringLiteral("cancelled"), 500}));
+    EXPECT_EQ(*outcome, (CleanupOutcome { QStringLiteral("We went home"), QStringLiteral("cancelled"), 500 }));
     EXPECT_FALSE(cleaner.isWorking()) << "the model stopped when asked";
 }
 
@@ -225,7 +223,7 @@ TEST_F(DictationCleanerTest, PrewarmedSessionServesTheNextMatchingRunOnly)
     ASSERT_EQ(model.sessions().size(), 1u);
     EXPECT_EQ(model.sessions()[0].prewarms, 1);
     EXPECT_EQ(model.sessions()[0].instructions,
-              cleanerInstructions(english, true) + u'\n' + stylePrompt(CleanupStyle::light));
+        cleanerInstructions(english, true) + u'\n' + stylePrompt(CleanupStyle::light));
     cleaner.prewarm(CleanupStyle::light, english, true);
     EXPECT_EQ(model.sessions().size(), 1u) << "a matching session stays";
 
@@ -256,7 +254,7 @@ TEST_F(DictationCleanerTest, PrewarmStoresNoTakeBackFlagOutsideEnglish)
     cleaner.prewarm(CleanupStyle::message, french, true);
     ASSERT_EQ(model.sessions().size(), 1u);
     EXPECT_EQ(model.sessions()[0].instructions,
-              cleanerInstructions(french, false) + u'\n' + stylePrompt(CleanupStyle::message));
+        cleanerInstructions(french, false) + u'\n' + stylePrompt(CleanupStyle::message));
     model.script(Answer::reply(QStringLiteral("On y va.")));
     runNow(QStringLiteral("on y va"), CleanupStyle::message, french, SpokenTakeBack::Context({}, false));
     EXPECT_EQ(model.sessions().size(), 1u) << "the run without take-backs used the prewarmed session";
@@ -265,7 +263,7 @@ TEST_F(DictationCleanerTest, PrewarmStoresNoTakeBackFlagOutsideEnglish)
 TEST_F(DictationCleanerTest, PrewarmDoesNothingWithoutAModelToUse)
 {
     cleaner.prewarm(CleanupStyle::unchanged, english, false);
-    model.supportedLocales = {english};
+    model.supportedLocales = { english };
     cleaner.prewarm(CleanupStyle::light, german, false);
     model.available = false;
     cleaner.prewarm(CleanupStyle::light, english, false);
@@ -279,7 +277,7 @@ TEST_F(DictationCleanerTest, ModelCallThatNeverReturnsIsAbandoned)
     const TaskHandle<> first = start(QStringLiteral("uh we went home"));
     clock.advance(4s);
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(*outcome, (CleanupOutcome{QStringLiteral("We went home"), QStringLiteral("timeout"), 4000}));
+    EXPECT_EQ(*outcome, (CleanupOutcome { QStringLiteral("We went home"), QStringLiteral("timeout"), 4000 }));
     EXPECT_TRUE(cleaner.isWorking()) << "the call goes on for a while";
 
     EXPECT_EQ(runNow(QStringLiteral("we went")).state, QStringLiteral("unavailable"));
@@ -338,18 +336,18 @@ TEST_F(DictationCleanerTest, WaitUntilIdle)
         }));
         return answer;
     };
-    const auto idle = wait(0s, CancelToken{});
+    const auto idle = wait(0s, CancelToken {});
     test::runUntilIdle();
     EXPECT_EQ(*idle, true) << "idle";
 
     model.script(Answer::reply(QStringLiteral("We went."), 3s));
     const TaskHandle<> run = start(QStringLiteral("we went"));
     test::runUntilIdle();
-    const auto atOnce = wait(0s, CancelToken{});
+    const auto atOnce = wait(0s, CancelToken {});
     test::runUntilIdle();
     EXPECT_EQ(*atOnce, false) << "a timeout of 0 while working";
 
-    const auto late = wait(0.5s, CancelToken{});
+    const auto late = wait(0.5s, CancelToken {});
     clock.advance(0.6s);
     EXPECT_EQ(*late, false) << "the timeout passed first";
 
@@ -360,7 +358,7 @@ TEST_F(DictationCleanerTest, WaitUntilIdle)
     test::runUntilIdle();
     EXPECT_EQ(*cancelled, false) << "cancelled";
 
-    const auto ended = wait(5s, CancelToken{});
+    const auto ended = wait(5s, CancelToken {});
     clock.advance(2.2s);
     EXPECT_EQ(*ended, std::nullopt) << "the call is still in progress";
     clock.advance(0.2s);

@@ -23,54 +23,49 @@ std::ostream& operator<<(std::ostream& os, const MergeCase& c)
     return os << '"' << QString::fromUtf16(c.reply).toStdString() << '"';
 }
 
-class MergeRejectedEditTest : public ::testing::TestWithParam<MergeCase> {};
+class MergeRejectedEditTest : public ::testing::TestWithParam<MergeCase> { };
 
 TEST_P(MergeRejectedEditTest, Merges)
 {
-    const std::optional<QString> merged =
-        mergeRejectedEdit(QString::fromUtf16(GetParam().prepared), QString::fromUtf16(GetParam().reply), std::nullopt);
+    const std::optional<QString> merged = mergeRejectedEdit(
+        QString::fromUtf16(GetParam().prepared), QString::fromUtf16(GetParam().reply), std::nullopt);
     if (GetParam().merged)
         EXPECT_EQ(merged, QString::fromUtf16(GetParam().merged));
     else
         EXPECT_EQ(merged, std::nullopt) << merged->toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Punctuation, MergeRejectedEditTest,
-    ::testing::Values(
-        MergeCase{u"so we meet at noon then we eat", u"So, we meet at noon. Then we eat.",
-                  u"So, we meet at noon. Then we eat."},
-        MergeCase{u"so um we meet at noon then we eat", u"So, we meet at noon. Then we eat.",
-                  u"So, we meet at noon. Then we eat."},
-        MergeCase{u"buy milk buy bread buy tea", u"• Buy milk\n• Buy bread\n• Buy tea",
-                  u"• Buy milk\n• Buy bread\n• Buy tea"},
-        MergeCase{u"hi ann\nthe file is here", u"Hi Ann,\n\nThe file is here.", u"Hi Ann,\n\nThe file is here."},
-        MergeCase{u"he said \"go now\" and left", u"He said, \"Go now,\" and left.", u"He said \"go now\" and left."}));
+INSTANTIATE_TEST_SUITE_P(Punctuation, MergeRejectedEditTest,
+    ::testing::Values(MergeCase { u"so we meet at noon then we eat", u"So, we meet at noon. Then we eat.",
+                          u"So, we meet at noon. Then we eat." },
+        MergeCase { u"so um we meet at noon then we eat", u"So, we meet at noon. Then we eat.",
+            u"So, we meet at noon. Then we eat." },
+        MergeCase { u"buy milk buy bread buy tea", u"• Buy milk\n• Buy bread\n• Buy tea",
+            u"• Buy milk\n• Buy bread\n• Buy tea" },
+        MergeCase { u"hi ann\nthe file is here", u"Hi Ann,\n\nThe file is here.", u"Hi Ann,\n\nThe file is here." },
+        MergeCase {
+            u"he said \"go now\" and left", u"He said, \"Go now,\" and left.", u"He said \"go now\" and left." }));
 
-INSTANTIATE_TEST_SUITE_P(
-    WordsThatDiffer, MergeRejectedEditTest,
-    ::testing::Values(
-        MergeCase{u"we will meet at noon tomorrow and eat", u"We will meet at noon. And eat.",
-                  u"We will meet at noon. Tomorrow and eat."},
-        MergeCase{u"we meet at noon and eat", u"We meet at noon today, and eat.", u"We meet at noon and eat."},
-        MergeCase{u"we meet at noon and eat", u"We meet at noon. Today we eat.", u"We meet at noon. And eat."},
-        MergeCase{u"the color is nice and bright", u"The colour is nice, and bright!",
-                  u"The color is nice, and bright!"},
-        MergeCase{u"the color is nice and bright", u"The colour-is nice, and bright!",
-                  u"The color is nice, and bright!"},
-        MergeCase{u"we met dr. smith today", u"We met Dr. today.", u"We met Dr. smith today."},
-        MergeCase{u"the score was 3 5 today ok", u"The score was 3.5 today, ok.", u"The score was 3 5 today, ok."},
-        MergeCase{u"it costs 5 now and later", u"It costs $5 now, and later.", u"It costs 5 now, and later."},
-        MergeCase{u"call me at noon", u"Call me at noon 👍.", u"Call me at noon"}));
+INSTANTIATE_TEST_SUITE_P(WordsThatDiffer, MergeRejectedEditTest,
+    ::testing::Values(MergeCase { u"we will meet at noon tomorrow and eat", u"We will meet at noon. And eat.",
+                          u"We will meet at noon. Tomorrow and eat." },
+        MergeCase { u"we meet at noon and eat", u"We meet at noon today, and eat.", u"We meet at noon and eat." },
+        MergeCase { u"we meet at noon and eat", u"We meet at noon. Today we eat.", u"We meet at noon. And eat." },
+        MergeCase {
+            u"the color is nice and bright", u"The colour is nice, and bright!", u"The color is nice, and bright!" },
+        MergeCase {
+            u"the color is nice and bright", u"The colour-is nice, and bright!", u"The color is nice, and bright!" },
+        MergeCase { u"we met dr. smith today", u"We met Dr. today.", u"We met Dr. smith today." },
+        MergeCase { u"the score was 3 5 today ok", u"The score was 3.5 today, ok.", u"The score was 3 5 today, ok." },
+        MergeCase { u"it costs 5 now and later", u"It costs $5 now, and later.", u"It costs 5 now, and later." },
+        MergeCase { u"call me at noon", u"Call me at noon 👍.", u"Call me at noon" }));
 
-INSTANTIATE_TEST_SUITE_P(
-    NoMerge, MergeRejectedEditTest,
-    ::testing::Values(MergeCase{u"um we meet", u"we meet", nullptr},
-                      MergeCase{u"we don't know it", u"We don’t know it", nullptr},
-                      MergeCase{u"one two three four five six seven eight nine",
-                                u"One two three four five, ten eleven twelve thirteen.", nullptr},
-                      MergeCase{u"hello", u"Hello.", nullptr},
-                      MergeCase{u"we meet", u"", nullptr}));
+INSTANTIATE_TEST_SUITE_P(NoMerge, MergeRejectedEditTest,
+    ::testing::Values(MergeCase { u"um we meet", u"we meet", nullptr },
+        MergeCase { u"we don't know it", u"We don’t know it", nullptr },
+        MergeCase { u"one two three four five six seven eight nine",
+            u"One two three four five, ten eleven twelve thirteen.", nullptr },
+        MergeCase { u"hello", u"Hello.", nullptr }, MergeCase { u"we meet", u"", nullptr }));
 
 TEST(MergeRejectedEditTest, LimitsOfTheSpokenWords)
 {

@@ -20,26 +20,24 @@ std::ostream& operator<<(std::ostream& os, const CasingCase& c)
     return os << '"' << QString::fromUtf16(c.edited).toStdString() << '"';
 }
 
-class RestoreSpokenCasingTest : public ::testing::TestWithParam<CasingCase> {};
+class RestoreSpokenCasingTest : public ::testing::TestWithParam<CasingCase> { };
 
 TEST_P(RestoreSpokenCasingTest, Restores)
 {
     EXPECT_EQ(restoreSpokenCasing(QString::fromUtf16(GetParam().spoken), QString::fromUtf16(GetParam().edited)),
-              QString::fromUtf16(GetParam().restored));
+        QString::fromUtf16(GetParam().restored));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, RestoreSpokenCasingTest,
-    ::testing::Values(
-        CasingCase{u"my iPhone broke", u"My Iphone broke.", u"My iPhone broke."},
-        CasingCase{u"ask NASA and McKay", u"Ask Nasa and Mckay.", u"Ask NASA and McKay."},
-        CasingCase{u"iPhone sales are up", u"Iphone sales are up.", u"iPhone sales are up."},
-        CasingCase{u"ann@site.com wrote", u"ann@site.com wrote.", u"ann@site.com wrote."},
-        CasingCase{u"we met", u"we met.", u"We met."},
-        CasingCase{u"um my iPhone broke", u"my Iphone broke.", u"My iPhone broke."},
-        CasingCase{u"éclair time", u"éclair time.", u"Éclair time."},
-        CasingCase{u"my iPhone broke", u"My Iphone broke today.", u"My Iphone broke today."},
-        CasingCase{u"I think so", u"i think so.", u"I think so."}));
+INSTANTIATE_TEST_SUITE_P(Edits, RestoreSpokenCasingTest,
+    ::testing::Values(CasingCase { u"my iPhone broke", u"My Iphone broke.", u"My iPhone broke." },
+        CasingCase { u"ask NASA and McKay", u"Ask Nasa and Mckay.", u"Ask NASA and McKay." },
+        CasingCase { u"iPhone sales are up", u"Iphone sales are up.", u"iPhone sales are up." },
+        CasingCase { u"ann@site.com wrote", u"ann@site.com wrote.", u"ann@site.com wrote." },
+        CasingCase { u"we met", u"we met.", u"We met." },
+        CasingCase { u"um my iPhone broke", u"my Iphone broke.", u"My iPhone broke." },
+        CasingCase { u"éclair time", u"éclair time.", u"Éclair time." },
+        CasingCase { u"my iPhone broke", u"My Iphone broke today.", u"My Iphone broke today." },
+        CasingCase { u"I think so", u"i think so.", u"I think so." }));
 
 TEST(SpokenCasingTest, LowerFirstWithCapitalInside)
 {

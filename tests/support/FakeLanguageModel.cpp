@@ -25,8 +25,8 @@ public:
 
     void prewarm() override { ++m_log->sessions[m_index].prewarms; }
 
-    QCoro::Task<Result<QString, LanguageModelError>> respond(QString prompt, GenerationOptions options,
-                                                             CancelToken token) override
+    QCoro::Task<Result<QString, LanguageModelError>> respond(
+        QString prompt, GenerationOptions options, CancelToken token) override
     {
         const std::shared_ptr<Log> log = m_log;
         log->sessions[m_index].prompts << prompt;
@@ -43,9 +43,9 @@ public:
             co_await released;
             co_return failure(FakeLanguageModel::unscriptedError());
         }
-        const CancelToken stopper = answer.stopsWhenCancelled ? token : CancelToken{};
+        const CancelToken stopper = answer.stopsWhenCancelled ? token : CancelToken {};
         stopper.throwIfCancelled();
-        if (answer.delay > Seconds{0})
+        if (answer.delay > Seconds { 0 })
             co_await clock().sleepFor(answer.delay, stopper);
         if (answer.kind == Answer::Kind::fail)
             co_return failure(answer.error);
@@ -97,7 +97,7 @@ bool FakeLanguageModel::supportsLocale(const QString& locale) const
 
 std::shared_ptr<LanguageModelSession> FakeLanguageModel::makeSession(const QString& instructions)
 {
-    m_log->sessions.push_back(SessionLog{instructions, 0, {}, {}});
+    m_log->sessions.push_back(SessionLog { instructions, 0, {}, {} });
     return std::make_shared<FakeSession>(m_log, m_log->sessions.size() - 1);
 }
 
@@ -109,8 +109,8 @@ void FakeLanguageModel::endHungCalls()
 
 LanguageModelError FakeLanguageModel::unscriptedError()
 {
-    return LanguageModelError::enumerationCase(QStringLiteral("FakeLanguageModelError"),
-                                               QStringLiteral("unscripted"), false);
+    return LanguageModelError::enumerationCase(
+        QStringLiteral("FakeLanguageModelError"), QStringLiteral("unscripted"), false);
 }
 
 } // namespace cantomelle::test

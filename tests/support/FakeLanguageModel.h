@@ -22,12 +22,12 @@ public:
         QString text;
         LanguageModelError error;
         // How long the model takes.
-        Seconds delay{0};
+        Seconds delay { 0 };
         // Whether cancelling the call stops the model while it takes its time.
         bool stopsWhenCancelled = true;
 
-        static Answer reply(QString text, Seconds delay = Seconds{0});
-        static Answer fail(LanguageModelError error, Seconds delay = Seconds{0});
+        static Answer reply(QString text, Seconds delay = Seconds { 0 });
+        static Answer fail(LanguageModelError error, Seconds delay = Seconds { 0 });
         // A call that never comes back, cancelled or not, until endHungCalls().
         static Answer never();
         // The same answer from a model that goes on when its call is cancelled.

@@ -1,5 +1,5 @@
-#include "cleanup/DictationCleaner.h"
 #include "platform/linux/LinuxLanguageModel.h"
+#include "cleanup/DictationCleaner.h"
 
 #include "support/EventLoop.h"
 
@@ -19,7 +19,7 @@ TEST(LinuxLanguageModelTest, HasNoModelToAnswer)
     session->prewarm();
     std::optional<Result<QString, LanguageModelError>> reply;
     auto task = [&]() -> QCoro::Task<void> {
-        reply.emplace(co_await session->respond(QStringLiteral("hello"), GenerationOptions{}, CancelToken{}));
+        reply.emplace(co_await session->respond(QStringLiteral("hello"), GenerationOptions {}, CancelToken {}));
     }();
     test::runUntilIdle();
     ASSERT_TRUE(reply);
@@ -36,7 +36,7 @@ TEST(LinuxLanguageModelTest, DictationsTakeTheRulePath)
     std::optional<CleanupOutcome> outcome;
     auto task = [&]() -> QCoro::Task<void> {
         outcome = co_await cleaner.run(QStringLiteral("um so. they is ready"), CleanupStyle::light,
-                                       QStringLiteral("en-US"), Seconds{4}, std::nullopt, CancelToken{});
+            QStringLiteral("en-US"), Seconds { 4 }, std::nullopt, CancelToken {});
     }();
     test::runUntilIdle();
     ASSERT_TRUE(outcome);
