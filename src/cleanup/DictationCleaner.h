@@ -51,6 +51,7 @@ public:
     void clearPrepared() { m_prepared.reset(); }
     bool hasPrepared() const { return m_prepared.has_value(); }
 
+    // The model call in progress, shared with the calls themselves; defined with the cleaner.
     struct Work;
 
 private:
