@@ -14,9 +14,11 @@
 
 namespace cantomelle::test {
 
-// Installs a manual clock for the test's lifetime.
+// Installs a manual clock for the test's lifetime. The clock object outlives every test, so
+// a sleep cancelled while the fixture's members are destroyed can still remove its wake.
 class ManualClockTest : public ::testing::Test {
 protected:
+    ManualClockTest() : clock(ManualClock::shared()) { clock.reset(); }
     void SetUp() override { m_previous = Clock::install(&clock); }
     void TearDown() override
     {
@@ -24,7 +26,7 @@ protected:
         Clock::install(m_previous);
     }
 
-    ManualClock clock;
+    ManualClock& clock;
 
 private:
     Clock* m_previous = nullptr;

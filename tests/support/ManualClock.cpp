@@ -21,6 +21,19 @@ void ManualClock::cancelWake(WakeId id)
     }
 }
 
+void ManualClock::reset()
+{
+    m_now = Seconds(1000.0);
+    m_date = kStartDate;
+    m_wakes.clear();
+}
+
+ManualClock& ManualClock::shared()
+{
+    static ManualClock clock;
+    return clock;
+}
+
 void ManualClock::advance(Seconds duration)
 {
     const Seconds target = m_now + duration;

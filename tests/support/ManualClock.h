@@ -21,6 +21,10 @@ public:
     // Moves time forward by `duration`, waking due sleepers in deadline order (never early)
     // and letting their continuations run before time moves on.
     void advance(Seconds duration);
+    // Back to the start time with no sleepers; wake ids keep counting so stale ones match nothing.
+    void reset();
+    // One clock for the whole test process (see ManualClockTest).
+    static ManualClock& shared();
     void setDate(double date) { m_date = date; }
     std::size_t sleeperCount() const { return m_wakes.size(); }
 
