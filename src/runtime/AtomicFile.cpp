@@ -1,10 +1,12 @@
 #include "runtime/AtomicFile.h"
 
+#include "runtime/Background.h"
 #include "runtime/FileDescriptor.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +21,26 @@ FileError errorFor(FileError::Kind kind, const QString& path, int code = errno)
 {
     return FileError{kind, path, code};
 }
+
+// Keeps the file at `path` open until a worker thread closes it, so that the rename over it
+// does not wait for its blocks to be freed.
+class ReplacedFile {
+public:
+    ReplacedFile(const QString& path, bool release)
+        : m_fd(release ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1)
+    {
+    }
+    ~ReplacedFile()
+    {
+        if (m_fd >= 0)
+            detail::startOnWorker([fd = m_fd] { ::close(fd); });
+    }
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+private:
+    int m_fd;
+};
 
 bool syncFolder(const QByteArray& folder)
 {
@@ -60,6 +82,13 @@ Result<void, FileError> ensureFolder(const QString& path, unsigned mode)
 
 Result<void, FileError> writeFileAtomically(const QString& path, const QByteArray& bytes, AtomicWriteOptions options)
 {
+    const QByteArrayView piece(bytes);
+    return writeFileAtomically(path, std::span(&piece, 1), options);
+}
+
+Result<void, FileError> writeFileAtomically(const QString& path, std::span<const QByteArrayView> pieces,
+                                            AtomicWriteOptions options)
+{
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (auto made = ensureFolder(folder, options.folderMode); !made.ok())
@@ -75,13 +104,17 @@ Result<void, FileError> writeFileAtomically(const QString& path, const QByteArra
         ::unlink(temporary.constData());
         return failure(errorFor(FileError::Kind::writeFailed, path, code));
     };
-    if (::fchmod(fd, options.fileMode) != 0 || !writeAllBytes(fd, bytes) || ::fsync(fd) != 0)
+    const auto writePieces = [&] {
+        return std::all_of(pieces.begin(), pieces.end(), [fd](QByteArrayView piece) { return writeAllBytes(fd, piece); });
+    };
+    if (::fchmod(fd, options.fileMode) != 0 || !writePieces() || ::fsync(fd) != 0)
         return abandon(errno);
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(temporary.constData());
         return failure(errorFor(FileError::Kind::writeFailed, path, code));
     }
+    const ReplacedFile replaced(path, options.releaseReplacedInBackground);
     if (::rename(temporary.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
         const int code = errno;
         ::unlink(temporary.constData());

@@ -3,8 +3,10 @@
 #include "runtime/Result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <span>
 #include <stdexcept>
 
 namespace cantomelle {
@@ -33,11 +35,17 @@ struct AtomicWriteOptions {
     unsigned fileMode = 0600;
     // Missing parent folders are created with this mode.
     unsigned folderMode = 0700;
+    // The replaced file is let go on a worker thread: freeing a large file's blocks can take
+    // as long as writing it.
+    bool releaseReplacedInBackground = false;
 };
 
 // Writes a temporary file beside `path`, flushes it, renames it over `path` and flushes the
 // folder. On any failure the old file is untouched and the temporary file is removed.
 Result<void, FileError> writeFileAtomically(const QString& path, const QByteArray& bytes, AtomicWriteOptions options = {});
+// The same for content given as pieces, written in order.
+Result<void, FileError> writeFileAtomically(const QString& path, std::span<const QByteArrayView> pieces,
+                                            AtomicWriteOptions options = {});
 
 // Reads `path` whole after checking that it holds at most `maxBytes`.
 Result<QByteArray, FileError> readFileBounded(const QString& path, qint64 maxBytes);

@@ -52,6 +52,33 @@ TEST(AtomicFileTest, AFailedWriteLeavesTheOldFileIntactAndNoTemporaryFile)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("library.json")});
 }
 
+TEST(AtomicFileTest, WritesPiecesInOrder)
+{
+    test::TemporaryFolder folder;
+    const QString path = folder.file(QStringLiteral("pieces"));
+    // More pieces than one system call takes, some of them empty.
+    std::vector<QByteArray> parts;
+    QByteArray expected;
+    for (int i = 0; i < 3000; ++i) {
+        parts.push_back(i % 7 == 0 ? QByteArray() : QByteArray::number(i) + ',');
+        expected += parts.back();
+    }
+    const std::vector<QByteArrayView> pieces(parts.begin(), parts.end());
+    ASSERT_TRUE(writeFileAtomically(path, pieces).ok());
+    EXPECT_EQ(contentsOf(path), expected);
+}
+
+TEST(AtomicFileTest, AReplacedFileMayBeLetGoInTheBackground)
+{
+    test::TemporaryFolder folder;
+    const QString path = folder.file(QStringLiteral("large"));
+    const AtomicWriteOptions options{.releaseReplacedInBackground = true};
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray(1 << 20, 'a'), options).ok());
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray("small"), options).ok());
+    EXPECT_EQ(contentsOf(path), QByteArray("small"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("large")});
+}
+
 TEST(AtomicFileTest, BoundedReadChecksTheSizeFirst)
 {
     test::TemporaryFolder folder;
