@@ -1,0 +1,55 @@
+#pragma once
+
+#include "runtime/AtomicFile.h"
+#include "runtime/Result.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <span>
+
+namespace cantomelle {
+
+// The library file and the files the store keeps beside it, and how the store reads and
+// writes them. Each side file is the library file's full name with one extension appended.
+class LibraryFiles {
+public:
+    // Size limits of the reads. The library and the records beside it have none of their own;
+    // these only keep an absurd file from being read into memory.
+    static constexpr qint64 maxLibraryBytes = qint64(1) << 30;
+    static constexpr qint64 maxRecordBytes = qint64(64) << 20;
+    static constexpr qint64 maxSpeechPriorityBytes = 1'000'000;
+    static constexpr qint64 maxLearnedSpellingsBytes = 262'144;
+
+    explicit LibraryFiles(QString library);
+
+    // "mac-library.json" in the folder "Cantomelle" under the user's data location.
+    static QString defaultLibraryPath();
+
+    const QString& library() const { return m_library; }
+    QString folder() const;
+    QString pending() const { return sideFile("pending"); }
+    QString restorePending() const { return sideFile("restore-pending"); }
+    QString speechPriority() const { return sideFile("speech-priority"); }
+    QString historyPrivacy() const { return sideFile("history-privacy"); }
+    QString learnedSpellings() const { return sideFile("learned-spellings"); }
+    QString archive() const;
+
+    // False only when the file system says there is nothing at `path`; a path that cannot be
+    // checked counts as present, so that its read fails and nothing replaces it.
+    static bool exists(const QString& path);
+    // Removing a file that is already gone succeeds.
+    static Result<void, FileError> remove(const QString& path);
+    // Throw MacStoreError with the file error. A write creates missing folders (0700) and
+    // replaces the file (0600) atomically.
+    static QByteArray read(const QString& path, qint64 maxBytes);
+    static void write(const QString& path, const QByteArray& bytes);
+    static void write(const QString& path, std::span<const QByteArrayView> pieces);
+
+private:
+    QString sideFile(const char* extension) const;
+
+    QString m_library;
+};
+
+} // namespace cantomelle

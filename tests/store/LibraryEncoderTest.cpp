@@ -1,0 +1,133 @@
+#include "runtime/JsonWriter.h"
+#include "store/LibraryEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+using namespace cantomelle;
+
+namespace {
+
+CaptureResult record(const QString& text, double createdAt)
+{
+    CaptureResult capture;
+    capture.id = QUuid::createUuid();
+    capture.text = text;
+    capture.createdAt = createdAt;
+    capture.originalText = text;
+    capture.cleanupState = QStringLiteral("cleaned");
+    capture.recordingSeconds = 3.0;
+    return capture;
+}
+
+LibraryData library()
+{
+    LibraryData data;
+    for (int i = 0; i < 5; ++i)
+        data.history.push_back(record(QStringLiteral("Dictation %1 \"quoted\" / slashed").arg(i), 788918400.0 - i));
+    data.words = {WordEntry{QUuid::createUuid(), QStringLiteral("canto mel"), QStringLiteral("Cantomelle")}};
+    data.scratchpad = QStringLiteral("scratch");
+    data.preferredWordClaims = {{data.words.front().id, 788918000.5}};
+    return data;
+}
+
+QByteArray plainEncoding(const LibraryData& data)
+{
+    return JsonWriter::write(data.toJson(PrivateStorage::on)).value();
+}
+
+struct Edit {
+    const char* name;
+    std::function<void(CaptureResult&)> apply;
+};
+
+class LibraryEncoderEditTest : public ::testing::TestWithParam<Edit> {};
+
+// Every field of a record already encoded once is written anew when it changes, down to
+// its code units and bits.
+TEST_P(LibraryEncoderEditTest, WritesWhatTheRecordHoldsNow)
+{
+    LibraryEncoder encoder;
+    LibraryData data = library();
+    ASSERT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+    GetParam().apply(data.history[2]);
+    EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, LibraryEncoderEditTest,
+    ::testing::Values(
+        Edit{"Text", [](CaptureResult& c) { c.text = QStringLiteral("changed"); }},
+        Edit{"CanonicallyEquivalentText", [](CaptureResult& c) { c.text = QStringLiteral("Cafe\u0301"); }},
+        Edit{"CreatedAt", [](CaptureResult& c) { c.createdAt += 0.25; }},
+        Edit{"OriginalTextRemoved", [](CaptureResult& c) { c.originalText.reset(); }},
+        Edit{"CleanupState", [](CaptureResult& c) { c.cleanupState = QStringLiteral("pending"); }},
+        Edit{"CleanupMilliseconds", [](CaptureResult& c) { c.cleanupMilliseconds = 12; }},
+        Edit{"StopRequestedAt", [](CaptureResult& c) { c.stopRequestedAt = 1.5; }},
+        Edit{"RecognitionMilliseconds", [](CaptureResult& c) { c.recognitionMilliseconds = 7; }},
+        Edit{"RecognitionLocale", [](CaptureResult& c) { c.recognitionLocale = QStringLiteral("de_DE"); }},
+        Edit{"NegativeZeroSeconds", [](CaptureResult& c) { c.recordingSeconds = -0.0; }},
+        Edit{"Origin", [](CaptureResult& c) {
+                 c.localSyncOrigin = CaptureSyncOrigin{QUuid::createUuid(), QUuid::createUuid(),
+                                                       CaptureSyncOrigin::Source::remote};
+             }},
+        Edit{"CleanupStyle", [](CaptureResult& c) { c.cleanupStyle = QStringLiteral("email"); }},
+        Edit{"CleanupErrorKind", [](CaptureResult& c) { c.cleanupErrorKind = QStringLiteral("timeout"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LibraryEncoderTest, FollowsInsertionsRemovalsAndRepeatedIds)
+{
+    LibraryEncoder encoder;
+    LibraryData data = library();
+    ASSERT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+
+    data.history.insert(data.history.begin(), record(QStringLiteral("newest"), 788918401.0));
+    data.history.erase(data.history.begin() + 3);
+    EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+
+    CaptureResult twin = data.history[1];
+    twin.text = QStringLiteral("same id, other text");
+    data.history.push_back(twin);
+    EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+
+    data.history.clear();
+    data.notes.clear();
+    EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+    EXPECT_EQ(encoder.encode(LibraryData{}).value().joined(), plainEncoding(LibraryData{}));
+}
+
+// Edits of every kind, many times over, so that the kept bytes get scattered over many
+// buffers and are gathered again.
+TEST(LibraryEncoderTest, StaysExactThroughALongRunOfEdits)
+{
+    LibraryEncoder encoder;
+    LibraryData data = library();
+    std::mt19937 random(4);
+    for (int step = 0; step < 400; ++step) {
+        auto& history = data.history;
+        const auto at = [&](std::size_t extra = 0) { return std::size_t(random()) % (history.size() + extra); };
+        switch (random() % 6) {
+        case 0: history.insert(history.begin(), record(QStringLiteral("new %1").arg(step), 788918500.0 + step)); break;
+        case 1: if (!history.empty()) history[at()].text += QStringLiteral("!"); break;
+        case 2: if (!history.empty()) history.erase(history.begin() + qsizetype(at())); break;
+        case 3: if (history.size() > 1) std::swap(history[at()], history[at()]); break;
+        case 4: history.insert(history.begin() + qsizetype(at(1)), record(QStringLiteral("middle"), 788918000.0)); break;
+        case 5: data.scratchpad = QString::number(step); break;
+        }
+        ASSERT_EQ(encoder.encode(data).value().joined(), plainEncoding(data)) << "step " << step;
+    }
+}
+
+TEST(LibraryEncoderTest, RefusesANonFiniteNumber)
+{
+    LibraryEncoder encoder;
+    LibraryData data = library();
+    data.history[1].recordingSeconds = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(encoder.encode(data).ok());
+    data.history[1].recordingSeconds = 1.0;
+    EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+}
+
+} // namespace
