@@ -57,11 +57,11 @@ Result<QByteArray, JsonWriteError> encodeAllButHistory(const LibraryData& librar
 bool encodesIdentically(const CaptureResult& a, const CaptureResult& b)
 {
     // Equality lets canonically equivalent texts and 0 and -0 match; their bytes differ.
-    return sameUnits(a.text, b.text) && sameUnits(a.originalText, b.originalText) &&
-           sameUnits(a.cleanupState, b.cleanupState) && sameUnits(a.recognitionLocale, b.recognitionLocale) &&
-           sameUnits(a.cleanupStyle, b.cleanupStyle) && sameUnits(a.cleanupErrorKind, b.cleanupErrorKind) &&
-           sameBits(a.createdAt, b.createdAt) && sameBits(a.stopRequestedAt, b.stopRequestedAt) &&
-           sameBits(a.recordingSeconds, b.recordingSeconds) && a == b;
+    return sameUnits(a.text, b.text) && sameUnits(a.originalText, b.originalText)
+        && sameUnits(a.cleanupState, b.cleanupState) && sameUnits(a.recognitionLocale, b.recognitionLocale)
+        && sameUnits(a.cleanupStyle, b.cleanupStyle) && sameUnits(a.cleanupErrorKind, b.cleanupErrorKind)
+        && sameBits(a.createdAt, b.createdAt) && sameBits(a.stopRequestedAt, b.stopRequestedAt)
+        && sameBits(a.recordingSeconds, b.recordingSeconds) && a == b;
 }
 
 QByteArray EncodedLibrary::joined() const
@@ -132,7 +132,7 @@ Result<EncodedLibrary, JsonWriteError> LibraryEncoder::encode(const LibraryData&
     for (std::size_t i = 0; i < history.size(); ++i) {
         if (reuse[i] < 0) {
             const auto [offset, size] = freshSpans[nextFresh++];
-            records.push_back(std::make_unique<Encoded>(Encoded{history[i], freshBuffer, offset, size}));
+            records.push_back(std::make_unique<Encoded>(Encoded { history[i], freshBuffer, offset, size }));
         } else {
             records.push_back(std::move(m_records[std::size_t(reuse[i])]));
         }
@@ -155,8 +155,8 @@ Result<EncodedLibrary, JsonWriteError> LibraryEncoder::encode(const LibraryData&
     };
     for (std::size_t i = 0; i < m_records.size(); ++i) {
         const Encoded& record = *m_records[i];
-        if (runEnd >= 0 && record.buffer == runBuffer && record.offset == runEnd + 1 &&
-            m_buffers[runBuffer].at(runEnd) == ',') {
+        if (runEnd >= 0 && record.buffer == runBuffer && record.offset == runEnd + 1
+            && m_buffers[runBuffer].at(runEnd) == ',') {
             runEnd = record.offset + record.size;
             continue;
         }
@@ -212,7 +212,7 @@ void LibraryEncoder::compactIfScattered(qsizetype liveBytes)
         record.buffer = 0;
         record.offset = offset;
     }
-    m_buffers = {std::move(joined)};
+    m_buffers = { std::move(joined) };
 }
 
 } // namespace cantomelle

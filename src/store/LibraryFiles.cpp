@@ -12,12 +12,14 @@
 
 namespace cantomelle {
 
-LibraryFiles::LibraryFiles(QString library) : m_library(std::move(library)) {}
+LibraryFiles::LibraryFiles(QString library) : m_library(std::move(library))
+{
+}
 
 QString LibraryFiles::defaultLibraryPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Cantomelle/mac-library.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Cantomelle/mac-library.json");
 }
 
 QString LibraryFiles::folder() const
@@ -37,7 +39,7 @@ QString LibraryFiles::sideFile(const char* extension) const
 
 bool LibraryFiles::exists(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         return true;
     return errno != ENOENT && errno != ENOTDIR;
@@ -46,7 +48,7 @@ bool LibraryFiles::exists(const QString& path)
 Result<void, FileError> LibraryFiles::remove(const QString& path)
 {
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        return failure(FileError{FileError::Kind::writeFailed, path, errno});
+        return failure(FileError { FileError::Kind::writeFailed, path, errno });
     return {};
 }
 
@@ -67,7 +69,7 @@ void LibraryFiles::write(const QString& path, const QByteArray& bytes)
 void LibraryFiles::write(const QString& path, std::span<const QByteArrayView> pieces)
 {
     // A replaced library file is freed on a worker: that can take as long as writing it.
-    if (auto written = writeFileAtomically(path, pieces, {.releaseReplacedInBackground = true}); !written)
+    if (auto written = writeFileAtomically(path, pieces, { .releaseReplacedInBackground = true }); !written)
         throw MacStoreError(written.error());
 }
 

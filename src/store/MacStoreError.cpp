@@ -11,7 +11,7 @@ QString messageOf(const MacStoreError::Cause& cause)
         QString operator()(const FileError& e) const { return e.message(); }
         QString operator()(const LibraryCodingError& e) const { return e.message; }
     };
-    return std::visit(Sentence{}, cause);
+    return std::visit(Sentence {}, cause);
 }
 
 } // namespace
@@ -20,7 +20,8 @@ MacStoreError::MacStoreError(LibraryError error) : std::runtime_error(descriptio
 {
 }
 
-MacStoreError::MacStoreError(FileError error) : std::runtime_error(error.message().toStdString()), m_cause(std::move(error))
+MacStoreError::MacStoreError(FileError error)
+    : std::runtime_error(error.message().toStdString()), m_cause(std::move(error))
 {
 }
 

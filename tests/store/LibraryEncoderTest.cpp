@@ -1,5 +1,5 @@
-#include "runtime/JsonWriter.h"
 #include "store/LibraryEncoder.h"
+#include "runtime/JsonWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@ LibraryData library()
     LibraryData data;
     for (int i = 0; i < 5; ++i)
         data.history.push_back(record(QStringLiteral("Dictation %1 \"quoted\" / slashed").arg(i), 788918400.0 - i));
-    data.words = {WordEntry{QUuid::createUuid(), QStringLiteral("canto mel"), QStringLiteral("Cantomelle")}};
+    data.words = { WordEntry { QUuid::createUuid(), QStringLiteral("canto mel"), QStringLiteral("Cantomelle") } };
     data.scratchpad = QStringLiteral("scratch");
-    data.preferredWordClaims = {{data.words.front().id, 788918000.5}};
+    data.preferredWordClaims = { { data.words.front().id, 788918000.5 } };
     return data;
 }
 
@@ -43,7 +43,7 @@ struct Edit {
     std::function<void(CaptureResult&)> apply;
 };
 
-class LibraryEncoderEditTest : public ::testing::TestWithParam<Edit> {};
+class LibraryEncoderEditTest : public ::testing::TestWithParam<Edit> { };
 
 // Every field of a record already encoded once is written anew when it changes, down to
 // its code units and bits.
@@ -56,25 +56,24 @@ TEST_P(LibraryEncoderEditTest, WritesWhatTheRecordHoldsNow)
     EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, LibraryEncoderEditTest,
-    ::testing::Values(
-        Edit{"Text", [](CaptureResult& c) { c.text = QStringLiteral("changed"); }},
-        Edit{"CanonicallyEquivalentText", [](CaptureResult& c) { c.text = QStringLiteral("Cafe\u0301"); }},
-        Edit{"CreatedAt", [](CaptureResult& c) { c.createdAt += 0.25; }},
-        Edit{"OriginalTextRemoved", [](CaptureResult& c) { c.originalText.reset(); }},
-        Edit{"CleanupState", [](CaptureResult& c) { c.cleanupState = QStringLiteral("pending"); }},
-        Edit{"CleanupMilliseconds", [](CaptureResult& c) { c.cleanupMilliseconds = 12; }},
-        Edit{"StopRequestedAt", [](CaptureResult& c) { c.stopRequestedAt = 1.5; }},
-        Edit{"RecognitionMilliseconds", [](CaptureResult& c) { c.recognitionMilliseconds = 7; }},
-        Edit{"RecognitionLocale", [](CaptureResult& c) { c.recognitionLocale = QStringLiteral("de_DE"); }},
-        Edit{"NegativeZeroSeconds", [](CaptureResult& c) { c.recordingSeconds = -0.0; }},
-        Edit{"Origin", [](CaptureResult& c) {
-                 c.localSyncOrigin = CaptureSyncOrigin{QUuid::createUuid(), QUuid::createUuid(),
-                                                       CaptureSyncOrigin::Source::remote};
-             }},
-        Edit{"CleanupStyle", [](CaptureResult& c) { c.cleanupStyle = QStringLiteral("email"); }},
-        Edit{"CleanupErrorKind", [](CaptureResult& c) { c.cleanupErrorKind = QStringLiteral("timeout"); }}),
+INSTANTIATE_TEST_SUITE_P(Fields, LibraryEncoderEditTest,
+    ::testing::Values(Edit { "Text", [](CaptureResult& c) { c.text = QStringLiteral("changed"); } },
+        Edit { "CanonicallyEquivalentText", [](CaptureResult& c) { c.text = QStringLiteral("Cafe\u0301"); } },
+        Edit { "CreatedAt", [](CaptureResult& c) { c.createdAt += 0.25; } },
+        Edit { "OriginalTextRemoved", [](CaptureResult& c) { c.originalText.reset(); } },
+        Edit { "CleanupState", [](CaptureResult& c) { c.cleanupState = QStringLiteral("pending"); } },
+        Edit { "CleanupMilliseconds", [](CaptureResult& c) { c.cleanupMilliseconds = 12; } },
+        Edit { "StopRequestedAt", [](CaptureResult& c) { c.stopRequestedAt = 1.5; } },
+        Edit { "RecognitionMilliseconds", [](CaptureResult& c) { c.recognitionMilliseconds = 7; } },
+        Edit { "RecognitionLocale", [](CaptureResult& c) { c.recognitionLocale = QStringLiteral("de_DE"); } },
+        Edit { "NegativeZeroSeconds", [](CaptureResult& c) { c.recordingSeconds = -0.0; } },
+        Edit { "Origin",
+            [](CaptureResult& c) {
+                c.localSyncOrigin
+                    = CaptureSyncOrigin { QUuid::createUuid(), QUuid::createUuid(), CaptureSyncOrigin::Source::remote };
+            } },
+        Edit { "CleanupStyle", [](CaptureResult& c) { c.cleanupStyle = QStringLiteral("email"); } },
+        Edit { "CleanupErrorKind", [](CaptureResult& c) { c.cleanupErrorKind = QStringLiteral("timeout"); } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LibraryEncoderTest, FollowsInsertionsRemovalsAndRepeatedIds)
@@ -95,7 +94,7 @@ TEST(LibraryEncoderTest, FollowsInsertionsRemovalsAndRepeatedIds)
     data.history.clear();
     data.notes.clear();
     EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
-    EXPECT_EQ(encoder.encode(LibraryData{}).value().joined(), plainEncoding(LibraryData{}));
+    EXPECT_EQ(encoder.encode(LibraryData {}).value().joined(), plainEncoding(LibraryData {}));
 }
 
 // Edits of every kind, many times over, so that the kept bytes get scattered over many
@@ -109,12 +108,27 @@ TEST(LibraryEncoderTest, StaysExactThroughALongRunOfEdits)
         auto& history = data.history;
         const auto at = [&](std::size_t extra = 0) { return std::size_t(random()) % (history.size() + extra); };
         switch (random() % 6) {
-        case 0: history.insert(history.begin(), record(QStringLiteral("new %1").arg(step), 788918500.0 + step)); break;
-        case 1: if (!history.empty()) history[at()].text += QStringLiteral("!"); break;
-        case 2: if (!history.empty()) history.erase(history.begin() + qsizetype(at())); break;
-        case 3: if (history.size() > 1) std::swap(history[at()], history[at()]); break;
-        case 4: history.insert(history.begin() + qsizetype(at(1)), record(QStringLiteral("middle"), 788918000.0)); break;
-        case 5: data.scratchpad = QString::number(step); break;
+        case 0:
+            history.insert(history.begin(), record(QStringLiteral("new %1").arg(step), 788918500.0 + step));
+            break;
+        case 1:
+            if (!history.empty())
+                history[at()].text += QStringLiteral("!");
+            break;
+        case 2:
+            if (!history.empty())
+                history.erase(history.begin() + qsizetype(at()));
+            break;
+        case 3:
+            if (history.size() > 1)
+                std::swap(history[at()], history[at()]);
+            break;
+        case 4:
+            history.insert(history.begin() + qsizetype(at(1)), record(QStringLiteral("middle"), 788918000.0));
+            break;
+        case 5:
+            data.scratchpad = QString::number(step);
+            break;
         }
         ASSERT_EQ(encoder.encode(data).value().joined(), plainEncoding(data)) << "step " << step;
     }

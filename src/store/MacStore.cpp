@@ -1,0 +1,134 @@
+#include "store/MacStore.h"
+
+#include "runtime/Clock.h"
+#include "store/MacStoreMessages.h"
+#include "store/StoreCoding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cantomelle {
+
+MacStore::MacStore(const QString& libraryFile, NotificationCenter& notifications, QObject* parent)
+    : QObject(parent), m_notifications(notifications), m_files(libraryFile), m_archive(m_files.archive())
+{
+    load();
+}
+
+void MacStore::setData(LibraryData data)
+{
+    m_data = std::move(data);
+    Q_EMIT changed();
+}
+
+void MacStore::setError(std::optional<QString> error)
+{
+    if (error == m_error)
+        return;
+    m_error = std::move(error);
+    Q_EMIT changed();
+}
+
+void MacStore::setHistoryError(std::optional<QString> error)
+{
+    if (error == m_historyError)
+        return;
+    m_historyError = std::move(error);
+    Q_EMIT changed();
+}
+
+void MacStore::setHistory(std::vector<CaptureResult> history)
+{
+    m_data.history = std::move(history);
+    Q_EMIT changed();
+}
+
+void MacStore::postLocalChange()
+{
+    m_notifications.post(Notifications::syncLocalChange);
+}
+
+std::optional<QString> MacStore::pendingRecoveryMessage() const
+{
+    if (!m_recoveryReadable)
+        return MacStoreMessages::checkpointUnreadable();
+    if (LibraryFiles::exists(m_files.restorePending()))
+        return MacStoreMessages::restorePending();
+    return std::nullopt;
+}
+
+bool MacStore::historyAccepts(const CaptureResult& capture) const
+{
+    return m_privacyReadable && !m_privacy.deleteAll && !m_privacy.deletedIDs.contains(capture.id)
+        && !m_revokedHistory.contains(capture.id) && keeps(m_privacy.retention, capture, Clock::current().date());
+}
+
+bool MacStore::prunes(const CaptureResult& capture, double date) const
+{
+    return m_privacy.deleteAll || m_privacy.deletedIDs.contains(capture.id)
+        || !keeps(m_privacy.retention, capture, date);
+}
+
+std::vector<CaptureResult> MacStore::pruneByRetention(std::vector<CaptureResult> history, double date) const
+{
+    std::erase_if(history, [&](const CaptureResult& capture) { return prunes(capture, date); });
+    return history;
+}
+
+void MacStore::beginCapture(const QUuid& id)
+{
+    m_captureStart = CaptureStart { id, m_syncHistoryOrigin ? m_syncHistoryOrigin() : std::nullopt };
+}
+
+std::optional<CaptureSyncOrigin> MacStore::takeCaptureOrigin(const QUuid& id)
+{
+    if (!m_captureStart || m_captureStart->id != id)
+        return std::nullopt;
+    auto origin = std::move(m_captureStart->origin);
+    m_captureStart.reset();
+    return origin;
+}
+
+void MacStore::upsertCapture(CaptureResult capture, bool stampOrigin)
+{
+    // A length that is not a number would make every later save of the library fail.
+    if (capture.recordingSeconds && !std::isfinite(*capture.recordingSeconds))
+        capture.recordingSeconds.reset();
+
+    auto& history = m_data.history;
+    auto known = std::find_if(history.begin(), history.end(), [&](const auto& c) { return c.id == capture.id; });
+    if (known != history.end()) {
+        capture.localSyncOrigin = known->localSyncOrigin;
+        *known = std::move(capture);
+    } else {
+        if (stampOrigin)
+            capture.localSyncOrigin = takeCaptureOrigin(capture.id);
+        history.insert(history.begin(), std::move(capture));
+    }
+    Q_EMIT changed();
+}
+
+QByteArray MacStore::encodeLibrary(const LibraryData& library)
+{
+    return encodeLibraryPieces(library).joined();
+}
+
+EncodedLibrary MacStore::encodeLibraryPieces(const LibraryData& library)
+{
+    auto encoded = m_encoder.encode(library);
+    if (!encoded)
+        throw MacStoreError(LibraryCodingError { encoded.error().message });
+    return std::move(encoded).value();
+}
+
+LibraryData MacStore::decodeLibrary(const QByteArray& bytes)
+{
+    return decodeStoreJson(bytes, [](const Json& json) { return LibraryData::fromJson(json, PrivateStorage::on); });
+}
+
+CaptureResult MacStore::decodeCapture(const QByteArray& bytes)
+{
+    return decodeStoreJson(bytes, [](const Json& json) { return CaptureResult::fromJson(json, PrivateStorage::on); });
+}
+
+} // namespace cantomelle
