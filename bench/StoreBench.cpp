@@ -1,0 +1,245 @@
+// The library store's save, dictation commit and launch load with 1,000, 10,000 and 100,000
+// dictations in the history. Each figure is also given as a ratio to the physical floor:
+// writing the same number of bytes to a new file and fsyncing it with plain POSIX calls.
+#include "runtime/NotificationCenter.h"
+#include "store/MacStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <random>
+#include <unistd.h>
+#include <vector>
+
+using namespace cantomelle;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kWords[] = { "the", "meeting", "tomorrow", "I", "think", "we", "should", "send", "notes", "to",
+    "everyone", "about", "project", "timeline", "please", "review", "draft", "and", "let", "me", "know", "if", "you",
+    "have", "questions", "budget", "for", "next", "quarter", "looks", "good", "but", "design", "team", "needs", "more",
+    "time", "on", "onboarding", "flow", "call", "Sarah", "after", "lunch", "Kubernetes", "cluster" };
+
+QString sentence(std::mt19937& random)
+{
+    QString out;
+    const int words = 6 + int(random() % 18);
+    for (int i = 0; i < words; ++i) {
+        if (i)
+            out += QLatin1Char(' ');
+        out += QLatin1String(kWords[random() % std::size(kWords)]);
+    }
+    out[0] = out[0].toUpper();
+    return out + QLatin1Char('.');
+}
+
+CaptureResult dictation(std::mt19937& random, double createdAt)
+{
+    CaptureResult capture;
+    capture.id = QUuid::createUuid();
+    const int sentences = 1 + int(random() % 4);
+    for (int i = 0; i < sentences; ++i)
+        capture.text += (i ? QStringLiteral(" ") : QString()) + sentence(random);
+    capture.createdAt = createdAt;
+    capture.originalText = capture.text.toLower().remove(QLatin1Char('.'));
+    capture.cleanupState = QStringLiteral("cleaned");
+    capture.cleanupMilliseconds = qint64(random() % 900);
+    capture.stopRequestedAt = createdAt - 0.4;
+    capture.recognitionMilliseconds = qint64(random() % 2000);
+    capture.recognitionLocale = QStringLiteral("en-US");
+    capture.recordingSeconds = 1.0 + double(random() % 6000) / 100.0;
+    if (random() % 2)
+        capture.localSyncOrigin
+            = CaptureSyncOrigin { QUuid::createUuid(), QUuid::createUuid(), CaptureSyncOrigin::Source::newDictation };
+    capture.cleanupStyle = QStringLiteral("casual");
+    return capture;
+}
+
+// One library folder per history size, written once and reused by every benchmark.
+struct Library {
+    QTemporaryDir folder;
+    QString file;
+    qint64 bytes = 0;
+};
+
+Library& library(int dictations)
+{
+    static std::map<int, std::unique_ptr<Library>> libraries;
+    auto& slot = libraries[dictations];
+    if (!slot) {
+        slot = std::make_unique<Library>();
+        slot->file = slot->folder.filePath(QStringLiteral("Cantomelle/mac-library.json"));
+        std::mt19937 random { unsigned(dictations) };
+        LibraryData data;
+        data.history.reserve(std::size_t(dictations));
+        for (int i = 0; i < dictations; ++i)
+            data.history.push_back(dictation(random, 788918400.0 - 60.0 * i));
+        NotificationCenter notifications;
+        MacStore store(slot->file, notifications);
+        store.commit(std::move(data));
+        slot->bytes = QFile(slot->file).size();
+    }
+    return *slot;
+}
+
+// Writes `bytes` to a new file in `folder` and fsyncs it; answers the seconds it took.
+double posixWrite(const QByteArray& folder, const QByteArray& bytes)
+{
+    const QByteArray path = folder + "/floor";
+    const auto start = Clock::now();
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    for (qsizetype done = 0; fd >= 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::fsync(fd);
+    ::close(fd);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ::unlink(path.constData());
+    return seconds;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Times each step by hand (what `prepare` does is not counted). Right after each step the
+// floor is measured with the same number of bytes, so that the ratio of the two is taken
+// under the same load of the machine; the medians are reported.
+template <class Prepare, class Step>
+void measure(benchmark::State& state, const Library& lib, Prepare&& prepare, Step&& step)
+{
+    const QByteArray folder = QFile::encodeName(lib.folder.path());
+    const QByteArray bytes(lib.bytes, 'x');
+    std::vector<double> times;
+    std::vector<double> floors;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        prepare();
+        const auto start = Clock::now();
+        step();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
+        floors.push_back(posixWrite(folder, bytes));
+        ratios.push_back(seconds / floors.back());
+    }
+    state.counters["MB"] = double(lib.bytes) / 1e6;
+    state.counters["median_ms"] = median(times) * 1e3;
+    state.counters["floor_ms"] = median(floors) * 1e3;
+    state.counters["x_floor"] = median(ratios);
+}
+
+void BM_PosixFloor(benchmark::State& state)
+{
+    const Library& lib = library(int(state.range(0)));
+    const QByteArray folder = QFile::encodeName(lib.folder.path());
+    const QByteArray bytes(lib.bytes, 'x');
+    for (auto _ : state)
+        state.SetIterationTime(posixWrite(folder, bytes));
+    state.counters["MB"] = double(lib.bytes) / 1e6;
+}
+
+void BM_Save(benchmark::State& state)
+{
+    const Library& lib = library(int(state.range(0)));
+    NotificationCenter notifications;
+    MacStore store(lib.file, notifications);
+    store.save(); // the launch's first save encodes every record once
+    int edit = 0;
+    const auto edited = [&] {
+        LibraryData data = store.data();
+        data.scratchpad = QString::number(++edit);
+        store.setData(std::move(data));
+    };
+    measure(state, lib, edited, [&] {
+        if (!store.save())
+            state.SkipWithError("save failed");
+    });
+}
+
+void BM_FirstSaveAfterLaunch(benchmark::State& state)
+{
+    const Library& lib = library(int(state.range(0)));
+    NotificationCenter notifications;
+    std::unique_ptr<MacStore> store;
+    measure(
+        state, lib, [&] { store = std::make_unique<MacStore>(lib.file, notifications); },
+        [&] {
+            if (!store->save())
+                state.SkipWithError("save failed");
+        });
+}
+
+void BM_CommitDictation(benchmark::State& state)
+{
+    const Library& lib = library(int(state.range(0)));
+    NotificationCenter notifications;
+    MacStore store(lib.file, notifications);
+    store.save();
+    std::mt19937 random(7);
+    CaptureResult capture;
+    // As the recorder does it: the checkpoint at stop (not counted), the commit at delivery.
+    const auto stopped = [&] {
+        capture = dictation(random, 788918400.0 + 1.0);
+        capture.cleanupState = QStringLiteral("pending");
+        store.beginCapture(capture.id);
+        if (!store.writeDictationCheckpoint(capture))
+            state.SkipWithError("checkpoint failed");
+        capture.cleanupState = QStringLiteral("cleaned");
+    };
+    measure(state, lib, stopped, [&] {
+        if (!store.commitDictation(capture))
+            state.SkipWithError("commit failed");
+    });
+    // The history grew by one per iteration; put the library back for the next benchmark.
+    LibraryData data = store.data();
+    data.history.erase(data.history.begin(), data.history.end() - int(state.range(0)));
+    store.commit(std::move(data));
+}
+
+void BM_LaunchLoad(benchmark::State& state)
+{
+    const Library& lib = library(int(state.range(0)));
+    NotificationCenter notifications;
+    std::unique_ptr<MacStore> store;
+    // The store of the step before is torn down outside the time taken.
+    measure(
+        state, lib, [&] { store.reset(); }, [&] { store = std::make_unique<MacStore>(lib.file, notifications); });
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1'000)->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_PosixFloor)->Apply(sizes);
+BENCHMARK(BM_Save)->Apply(sizes);
+BENCHMARK(BM_FirstSaveAfterLaunch)->Apply(sizes)->Iterations(10);
+BENCHMARK(BM_CommitDictation)->Apply(sizes)->Iterations(40);
+BENCHMARK(BM_LaunchLoad)->Apply(sizes)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
