@@ -57,6 +57,8 @@ public:
 
     const LibraryFiles& files() const { return m_files; }
     const MacHistoryPrivacy& privacy() const { return m_privacy; }
+    // History entries removed by privacy or retention during this run.
+    const std::set<QUuid>& revokedHistory() const { return m_revokedHistory; }
     ImportedHistory& archive() { return m_archive; }
 
     // Installed once by the composition root: the account origin a new dictation gets.
