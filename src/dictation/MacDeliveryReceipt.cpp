@@ -22,17 +22,17 @@ struct Phase {
 };
 
 using S = MacDeliveryReceipt::Stage;
-constexpr std::array<Phase, 9> kPhases{{
-    {"stopToRecognition", S::stopped, S::recognitionReady},
-    {"preparation", S::recognitionReady, S::editingStarted},
-    {"editing", S::editingStarted, S::editingFinished},
-    {"historySave", S::historyStarted, S::historyFinished},
-    {"insertion", S::insertionStarted, S::insertionFinished},
-    {"stopToDelivery", S::stopped, S::insertionFinished},
-    {"stopToPaste", S::stopped, S::pastePosted},
-    {"pasteDispatch", S::insertionStarted, S::pastePosted},
-    {"finishing", S::editingFinished, S::historyStarted},
-}};
+constexpr std::array<Phase, 9> kPhases { {
+    { "stopToRecognition", S::stopped, S::recognitionReady },
+    { "preparation", S::recognitionReady, S::editingStarted },
+    { "editing", S::editingStarted, S::editingFinished },
+    { "historySave", S::historyStarted, S::historyFinished },
+    { "insertion", S::insertionStarted, S::insertionFinished },
+    { "stopToDelivery", S::stopped, S::insertionFinished },
+    { "stopToPaste", S::stopped, S::pastePosted },
+    { "pasteDispatch", S::insertionStarted, S::pastePosted },
+    { "finishing", S::editingFinished, S::historyStarted },
+} };
 
 Json snapshotOf(const MacCapturePerformance* performance)
 {
@@ -51,7 +51,9 @@ Json nameOrUnknown(const std::optional<QString>& name)
 
 } // namespace
 
-MacDeliveryReceipt::MacDeliveryReceipt(std::function<double()> clock) : m_clock(std::move(clock)) {}
+MacDeliveryReceipt::MacDeliveryReceipt(std::function<double()> clock) : m_clock(std::move(clock))
+{
+}
 
 bool MacDeliveryReceipt::isActiveLocked(const std::optional<QUuid>& dictationID) const
 {
@@ -93,8 +95,8 @@ void MacDeliveryReceipt::setCleanupPath(CleanupPath path, const std::optional<QU
         m_cleanupPath = path;
 }
 
-void MacDeliveryReceipt::setSpeechEngine(SpeechEngine engine, std::optional<MacLiveTranscriptionUnavailable> reason,
-                                         const std::optional<QUuid>& dictationID)
+void MacDeliveryReceipt::setSpeechEngine(
+    SpeechEngine engine, std::optional<MacLiveTranscriptionUnavailable> reason, const std::optional<QUuid>& dictationID)
 {
     std::lock_guard lock(m_lock);
     if (!isActiveLocked(dictationID))
@@ -104,8 +106,8 @@ void MacDeliveryReceipt::setSpeechEngine(SpeechEngine engine, std::optional<MacL
         m_analyzerUnavailable = reason;
 }
 
-void MacDeliveryReceipt::setRecognitionError(qint64 code, bool speechRecognitionDomain,
-                                             const std::optional<QUuid>& dictationID)
+void MacDeliveryReceipt::setRecognitionError(
+    qint64 code, bool speechRecognitionDomain, const std::optional<QUuid>& dictationID)
 {
     std::lock_guard lock(m_lock);
     if (isActiveLocked(dictationID) && !m_recognitionErrorCode)
@@ -142,7 +144,7 @@ Json MacDeliveryReceipt::phaseMillisecondsLocked() const
 }
 
 std::optional<Json> MacDeliveryReceipt::serialized(const std::optional<QUuid>& dictationID, MacInsertionOutcome outcome,
-                                                   bool hasTarget, const MacCapturePerformance* performance)
+    bool hasTarget, const MacCapturePerformance* performance)
 {
     std::lock_guard lock(m_lock);
     if (!isActiveLocked(dictationID))
@@ -158,8 +160,8 @@ std::optional<Json> MacDeliveryReceipt::serialized(const std::optional<QUuid>& d
     receipt["schema"] = kSchema;
     receipt["cleanupPath"] = nameOrUnknown(m_cleanupPath ? std::optional(rawValue(*m_cleanupPath)) : std::nullopt);
     receipt["capturePerformance"] = snapshotOf(performance);
-    receipt["recognitionEnd"] =
-        nameOrUnknown(m_recognitionEnd ? std::optional(rawValue(*m_recognitionEnd)) : std::nullopt);
+    receipt["recognitionEnd"]
+        = nameOrUnknown(m_recognitionEnd ? std::optional(rawValue(*m_recognitionEnd)) : std::nullopt);
     receipt["inserted"] = outcome == MacInsertionOutcome::confirmed;
     receipt["deliveryOutcome"] = toJson(rawValue(outcome));
     receipt["hasTarget"] = hasTarget;
@@ -181,8 +183,8 @@ void MacDeliveryReceipt::store(Json receipt, UserDefaults& defaults, double date
 
     Json recent = Json::array();
     if (const auto stored = defaults.array(recentReceiptsKey).value) {
-        const bool wellFormed =
-            std::all_of(stored->begin(), stored->end(), [](const Json& entry) { return entry.is_object(); });
+        const bool wellFormed
+            = std::all_of(stored->begin(), stored->end(), [](const Json& entry) { return entry.is_object(); });
         if (wellFormed)
             recent = *stored;
     }

@@ -71,7 +71,7 @@ public:
     void setCleanupPath(CleanupPath path, const std::optional<QUuid>& dictationID);
     // The last engine stays; a missing reason keeps the one stored.
     void setSpeechEngine(SpeechEngine engine, std::optional<MacLiveTranscriptionUnavailable> reason,
-                         const std::optional<QUuid>& dictationID);
+        const std::optional<QUuid>& dictationID);
     // The first code stays; -1 for an error outside the speech-recognition domains.
     void setRecognitionError(qint64 code, bool speechRecognitionDomain, const std::optional<QUuid>& dictationID);
     // An input-diagnostic event by its code: only the target and insertion events are kept.
@@ -80,7 +80,7 @@ public:
     // The finished receipt as a dictionary; none when the identifier is not the active one.
     // Ends the receipt: later calls for the same dictation change nothing.
     std::optional<Json> serialized(const std::optional<QUuid>& dictationID, MacInsertionOutcome outcome, bool hasTarget,
-                                   const MacCapturePerformance* performance);
+        const MacCapturePerformance* performance);
     // Keeps the receipt as the last one and in the list of the 12 most recent. `date` is
     // seconds since 2001-01-01 UTC.
     static void store(Json receipt, UserDefaults& defaults, double date);
@@ -106,62 +106,58 @@ private:
     std::function<double()> m_clock;
 };
 
-template <>
-struct RawValueCases<MacDeliveryReceipt::Stage> {
+template <> struct RawValueCases<MacDeliveryReceipt::Stage> {
     using S = MacDeliveryReceipt::Stage;
-    static constexpr std::array<RawValueCase<S>, 9> cases{{
-        {S::stopped, u"stopped"},
-        {S::recognitionReady, u"recognitionReady"},
-        {S::editingStarted, u"editingStarted"},
-        {S::editingFinished, u"editingFinished"},
-        {S::historyStarted, u"historyStarted"},
-        {S::historyFinished, u"historyFinished"},
-        {S::insertionStarted, u"insertionStarted"},
-        {S::insertionFinished, u"insertionFinished"},
-        {S::pastePosted, u"pastePosted"},
-    }};
+    static constexpr std::array<RawValueCase<S>, 9> cases { {
+        { S::stopped, u"stopped" },
+        { S::recognitionReady, u"recognitionReady" },
+        { S::editingStarted, u"editingStarted" },
+        { S::editingFinished, u"editingFinished" },
+        { S::historyStarted, u"historyStarted" },
+        { S::historyFinished, u"historyFinished" },
+        { S::insertionStarted, u"insertionStarted" },
+        { S::insertionFinished, u"insertionFinished" },
+        { S::pastePosted, u"pastePosted" },
+    } };
 };
 
-template <>
-struct RawValueCases<MacDeliveryReceipt::SpeechEngine> {
+template <> struct RawValueCases<MacDeliveryReceipt::SpeechEngine> {
     using E = MacDeliveryReceipt::SpeechEngine;
-    static constexpr std::array<RawValueCase<E>, 4> cases{{
-        {E::analyzer, u"analyzer"},
-        {E::recognizer, u"recognizer"},
-        {E::recognizerAfterAnalyzer, u"recognizerAfterAnalyzer"},
-        {E::backup, u"backup"},
-    }};
+    static constexpr std::array<RawValueCase<E>, 4> cases { {
+        { E::analyzer, u"analyzer" },
+        { E::recognizer, u"recognizer" },
+        { E::recognizerAfterAnalyzer, u"recognizerAfterAnalyzer" },
+        { E::backup, u"backup" },
+    } };
 };
 
-template <>
-struct RawValueCases<MacDeliveryReceipt::CleanupPath> {
+template <> struct RawValueCases<MacDeliveryReceipt::CleanupPath> {
     using P = MacDeliveryReceipt::CleanupPath;
-    static constexpr std::array<RawValueCase<P>, 11> cases{{
-        {P::protectedDestination, u"protected"},
-        {P::snippet, u"snippet"},
-        {P::contextual, u"contextual"},
-        {P::speculative, u"speculative"},
-        {P::fresh, u"fresh"},
-        {P::deadline, u"deadline"},
-        {P::unchanged, u"unchanged"},
-        {P::tail, u"tail"},
-        {P::literal, u"literal"},
-        {P::gated, u"gated"},
-        {P::cloudTail, u"cloudTail"},
-    }};
+    static constexpr std::array<RawValueCase<P>, 11> cases { {
+        { P::protectedDestination, u"protected" },
+        { P::snippet, u"snippet" },
+        { P::contextual, u"contextual" },
+        { P::speculative, u"speculative" },
+        { P::fresh, u"fresh" },
+        { P::deadline, u"deadline" },
+        { P::unchanged, u"unchanged" },
+        { P::tail, u"tail" },
+        { P::literal, u"literal" },
+        { P::gated, u"gated" },
+        { P::cloudTail, u"cloudTail" },
+    } };
 };
 
-template <>
-struct RawValueCases<MacDeliveryReceipt::RecognitionEnd> {
+template <> struct RawValueCases<MacDeliveryReceipt::RecognitionEnd> {
     using R = MacDeliveryReceipt::RecognitionEnd;
-    static constexpr std::array<RawValueCase<R>, 6> cases{{
-        {R::final, u"final"},
-        {R::earlyFinal, u"earlyFinal"},
-        {R::error, u"error"},
-        {R::timeout, u"timeout"},
-        {R::silentBackup, u"silentBackup"},
-        {R::audioLimit, u"audioLimit"},
-    }};
+    static constexpr std::array<RawValueCase<R>, 6> cases { {
+        { R::final, u"final" },
+        { R::earlyFinal, u"earlyFinal" },
+        { R::error, u"error" },
+        { R::timeout, u"timeout" },
+        { R::silentBackup, u"silentBackup" },
+        { R::audioLimit, u"audioLimit" },
+    } };
 };
 
 } // namespace cantomelle

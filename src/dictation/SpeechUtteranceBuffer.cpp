@@ -39,9 +39,9 @@ QString SpeechUtteranceBuffer::update(const QString& text, double start, double 
         return this->text();
     }
     std::erase_if(completed, [&](const Chunk& chunk) { return covers(start, end, chunk); });
-    completed.push_back(Chunk{start, end, trimmed});
-    std::stable_sort(completed.begin(), completed.end(),
-                     [](const Chunk& a, const Chunk& b) { return a.start < b.start; });
+    completed.push_back(Chunk { start, end, trimmed });
+    std::stable_sort(
+        completed.begin(), completed.end(), [](const Chunk& a, const Chunk& b) { return a.start < b.start; });
     partial.clear();
     partialSpan.reset();
     return this->text();

@@ -25,7 +25,7 @@ protected:
     }
 
     double now = 500;
-    MacDeliveryReceipt receipt{[this] { return now; }};
+    MacDeliveryReceipt receipt { [this] { return now; } };
     QUuid id = QUuid::createUuid();
 };
 
@@ -34,9 +34,10 @@ TEST_F(DeliveryReceiptTest, AFreshReceiptCarriesUnknownsAndNoOptionalKeys)
     receipt.begin(id);
     now += 0.0009;
     const Json json = finish(MacInsertionOutcome::unconfirmed);
-    EXPECT_EQ(json.dump(), R"({"schema":6,"cleanupPath":"unknown","capturePerformance":{},)"
-                           R"("recognitionEnd":"unknown","inserted":false,"deliveryOutcome":"unconfirmed",)"
-                           R"("hasTarget":true,"elapsedMilliseconds":0,"events":[],"phaseMilliseconds":{}})");
+    EXPECT_EQ(json.dump(),
+        R"({"schema":6,"cleanupPath":"unknown","capturePerformance":{},)"
+        R"("recognitionEnd":"unknown","inserted":false,"deliveryOutcome":"unconfirmed",)"
+        R"("hasTarget":true,"elapsedMilliseconds":0,"events":[],"phaseMilliseconds":{}})");
 }
 
 TEST_F(DeliveryReceiptTest, OnlyTheActiveDictationWritesAndSerialisingEndsIt)
@@ -80,7 +81,7 @@ TEST_F(DeliveryReceiptTest, FirstMarkEndAndPathStayButTheLastEngineWinsKeepingIt
     receipt.setRecognitionError(7, true, id);
 
     const Json json = finish();
-    EXPECT_EQ(json["phaseMilliseconds"], (Json{{"stopToRecognition", 2000}}));
+    EXPECT_EQ(json["phaseMilliseconds"], (Json { { "stopToRecognition", 2000 } }));
     EXPECT_EQ(json["recognitionEnd"], "earlyFinal");
     EXPECT_EQ(json["cleanupPath"], "protected");
     EXPECT_EQ(json["speechEngine"], "recognizerAfterAnalyzer");
@@ -112,7 +113,7 @@ TEST_F(DeliveryReceiptTest, OnlyTargetAndInsertionEventsAreKeptAndTheyMarkThePas
     now += 1;
     receipt.recordEvent(int(Event::pastePosted), id);
     EXPECT_EQ(receipt.stageTime(Stage::pastePosted), pasted);
-    EXPECT_EQ(finish()["events"], (Json{"captured", "insertion", "pastePosted"}));
+    EXPECT_EQ(finish()["events"], (Json { "captured", "insertion", "pastePosted" }));
 }
 
 TEST_F(DeliveryReceiptTest, TheFortyNinthKeptEventDropsTheOldest)
@@ -137,7 +138,7 @@ TEST_F(DeliveryReceiptTest, PhasesNeedBothStagesInOrder)
     receipt.mark(Stage::editingFinished, id);
     receipt.mark(Stage::pastePosted, id);
     const Json phases = finish()["phaseMilliseconds"];
-    EXPECT_EQ(phases, (Json{{"editing", 13}, {"pasteDispatch", 13}})) << "insertion ran backwards";
+    EXPECT_EQ(phases, (Json { { "editing", 13 }, { "pasteDispatch", 13 } })) << "insertion ran backwards";
 }
 
 TEST_F(DeliveryReceiptTest, ABeginDropsWhatThePreviousDictationLeft)
@@ -160,14 +161,15 @@ TEST_F(DeliveryReceiptTest, TheCapturePerformanceGoesInWithTheReceipt)
     const auto json = receipt.serialized(id, MacInsertionOutcome::notAttempted, false, &performance);
     ASSERT_TRUE(json);
     EXPECT_EQ((*json)["capturePerformance"],
-              (Json{{"audioCallbacks", 0}, {"maxRecognitionHandoffMs", 4}, {"recognitionCallbacks", 1}, {"waveformUpdates", 0}}));
+        (Json { { "audioCallbacks", 0 }, { "maxRecognitionHandoffMs", 4 }, { "recognitionCallbacks", 1 },
+            { "waveformUpdates", 0 } }));
     EXPECT_EQ((*json)["hasTarget"], false);
     EXPECT_EQ((*json)["deliveryOutcome"], "notAttempted");
 }
 
 class DeliveryReceiptStoreTest : public ::testing::Test {
 protected:
-    static Json receiptNumber(int n) { return Json{{"schema", 6}, {"n", n}}; }
+    static Json receiptNumber(int n) { return Json { { "schema", 6 }, { "n", n } }; }
 
     test::TemporaryUserDefaults defaults;
 };
@@ -192,7 +194,7 @@ TEST_F(DeliveryReceiptStoreTest, TheListKeepsTheElevenNewestAndTheNewReceipt)
 
 TEST_F(DeliveryReceiptStoreTest, AStoredListOfTheWrongShapeIsReplaced)
 {
-    defaults->setArray(MacDeliveryReceipt::recentReceiptsKey, Json{receiptNumber(1), "not a receipt"});
+    defaults->setArray(MacDeliveryReceipt::recentReceiptsKey, Json { receiptNumber(1), "not a receipt" });
     MacDeliveryReceipt::store(receiptNumber(2), *defaults, 0);
     const Json recent = *defaults->array(MacDeliveryReceipt::recentReceiptsKey).value;
     ASSERT_EQ(recent.size(), 1u);

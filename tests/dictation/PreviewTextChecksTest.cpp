@@ -1,5 +1,5 @@
-#include "dictation/MacLiveText.h"
 #include "dictation/PreviewTextChecks.h"
+#include "dictation/MacLiveText.h"
 
 #include <QSignalSpy>
 
@@ -15,27 +15,21 @@ struct EndMarkCase {
     bool addsOnlyEndMark;
 };
 
-class EndMarkTest : public ::testing::TestWithParam<EndMarkCase> {};
+class EndMarkTest : public ::testing::TestWithParam<EndMarkCase> { };
 
 TEST_P(EndMarkTest, OnlyOneEndMarkAfterALetterOrDigit)
 {
     EXPECT_EQ(addsOnlyEndMark(QString::fromUtf8(GetParam().oldText), QString::fromUtf8(GetParam().newText)),
-              GetParam().addsOnlyEndMark);
+        GetParam().addsOnlyEndMark);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndMarkTest,
-                         ::testing::Values(EndMarkCase{"hello there", "hello there.", true},
-                                           EndMarkCase{"is it", "is it?", true},
-                                           EndMarkCase{"room 12", "room 12!", true},
-                                           EndMarkCase{"caf\u00e9", "caf\u00e9.", true},
-                                           EndMarkCase{"cafe\u0301", "cafe\u0301.", true},
-                                           EndMarkCase{"hello", "hello..", false},
-                                           EndMarkCase{"hello,", "hello,.", false},
-                                           EndMarkCase{"hello ", "hello .", false},
-                                           EndMarkCase{"", ".", false},
-                                           EndMarkCase{"hello", "hello;", false},
-                                           EndMarkCase{"hello", "hello", false},
-                                           EndMarkCase{"hello", "help.", false}));
+    ::testing::Values(EndMarkCase { "hello there", "hello there.", true }, EndMarkCase { "is it", "is it?", true },
+        EndMarkCase { "room 12", "room 12!", true }, EndMarkCase { "caf\u00e9", "caf\u00e9.", true },
+        EndMarkCase { "cafe\u0301", "cafe\u0301.", true }, EndMarkCase { "hello", "hello..", false },
+        EndMarkCase { "hello,", "hello,.", false }, EndMarkCase { "hello ", "hello .", false },
+        EndMarkCase { "", ".", false }, EndMarkCase { "hello", "hello;", false },
+        EndMarkCase { "hello", "hello", false }, EndMarkCase { "hello", "help.", false }));
 
 TEST(NonBaseCharacterTest, CombiningMarksAnywhereInTheText)
 {
