@@ -83,6 +83,12 @@ void FakeAudioEngine::waitForSource()
         m_source.join();
 }
 
+void FakeAudioEngine::changeConfiguration()
+{
+    if (m_onChange)
+        m_onChange();
+}
+
 void FakeAudioEngine::loseDevice()
 {
     m_running = false;

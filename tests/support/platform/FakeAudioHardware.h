@@ -87,6 +87,8 @@ public:
     void waitForSource();
     // The capture stopped by itself (a device went away) and the configuration changed.
     void loseDevice();
+    // The configuration changed while the capture goes on.
+    void changeConfiguration();
 
     FakeInputNode& node() { return m_node; }
     bool prepared = false;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace cantomelle::test {
 
@@ -24,6 +25,8 @@ public:
 
     void report(MacLiveTranscriptPiece piece) { m_pieces.yield(std::move(piece)); }
     void fail(const SpeechEngineError& error) { m_pieces.finish(std::make_exception_ptr(error)); }
+    // The engine ends its pieces by itself, without an error.
+    void end() { m_pieces.finish(); }
 
     std::optional<AnalyzerInputStream> input;
     int starts = 0;
@@ -70,21 +73,31 @@ public:
     Task* lastTask = nullptr; // owned by the caller of recognitionTask
 };
 
-// Answers what the test sets; requests answer at once with the set status.
+// Answers what the test sets; requests answer at once with the set status, or, while
+// `holdsAnswers`, when the test calls `answerHeld`.
 class FakePermissions final : public MacPermissions {
 public:
     MacAuthorizationStatus speechRecognitionStatus() const override { return speech; }
     void requestSpeechRecognition(std::function<void(MacAuthorizationStatus)> answer) override
     {
         ++speechRequests;
-        answer(speechAnswer);
+        respond([answer, status = speechAnswer] { answer(status); });
     }
     MacAuthorizationStatus microphoneStatus() const override { return microphone; }
     void requestMicrophone(std::function<void(bool)> answer) override
     {
         ++microphoneRequests;
-        answer(microphoneGranted);
+        respond([answer, granted = microphoneGranted] { answer(granted); });
     }
+
+    void answerHeld()
+    {
+        for (auto& answer : std::exchange(held, {}))
+            answer();
+    }
+
+    bool holdsAnswers = false;
+    std::vector<std::function<void()>> held;
 
     MacAuthorizationStatus speech = MacAuthorizationStatus::authorized;
     MacAuthorizationStatus speechAnswer = MacAuthorizationStatus::authorized;
@@ -92,6 +105,15 @@ public:
     bool microphoneGranted = true;
     int speechRequests = 0;
     int microphoneRequests = 0;
+
+private:
+    void respond(std::function<void()> answer)
+    {
+        if (holdsAnswers)
+            held.push_back(std::move(answer));
+        else
+            answer();
+    }
 };
 
 } // namespace cantomelle::test

@@ -1,0 +1,337 @@
+#include "dictation/Recorder.h"
+
+#include "dictation/MacAudioMeter.h"
+#include "dictation/MacBackupAudio.h"
+#include "dictation/MacCapturePerformance.h"
+#include "dictation/MacLiveText.h"
+#include "dictation/MacRecognitionFeed.h"
+#include "dictation/PreviewTextChecks.h"
+#include "input/panel/MacRecordingSounds.h"
+#include "input/shortcuts/InputDiagnostics.h"
+#include "personalize/SpeechHints.h"
+#include "runtime/Clock.h"
+#include "runtime/LocaleNames.h"
+#include "runtime/UserDefaults.h"
+#include "store/MacStore.h"
+#include "store/SpeechPriority.h"
+
+namespace cantomelle {
+
+namespace {
+
+const QString kReady = QStringLiteral("Ready");
+const QString kCopied = QStringLiteral("Copied to clipboard.");
+const QString kCancelledState = QStringLiteral("cancelled");
+
+} // namespace
+
+Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_closures(std::move(closures)), m_state(kReady),
+      m_audioMeter(std::make_shared<MacAudioMeter>()), m_capturePerformance(m_services.capturePerformance),
+      m_generation(QUuid::createUuid()), m_previewCreatedAt(clock().date()),
+      m_captureBegan(m_previewCreatedAt), m_speculationGate { clock().now(), std::nullopt, 0 }
+{
+    if (!m_capturePerformance)
+        m_capturePerformance = std::make_shared<MacCapturePerformance>();
+}
+
+Recorder::~Recorder() = default;
+
+template <class T> void Recorder::publish(T& field, T value)
+{
+    if (field == value)
+        return;
+    field = std::move(value);
+    Q_EMIT changed();
+}
+
+void Recorder::setState(const QString& state)
+{
+    publish(m_state, state);
+}
+
+void Recorder::setSpeechFailure(const std::optional<QString>& failure)
+{
+    publish(m_speechFailure, failure);
+}
+
+void Recorder::setRecording(bool recording)
+{
+    publish(m_recording, recording);
+}
+
+void Recorder::setBusy(bool busy)
+{
+    publish(m_busy, busy);
+}
+
+void Recorder::setRecovery(const std::optional<QString>& text, bool required)
+{
+    publish(m_recoveryText, text);
+    publish(m_requiresRecovery, required);
+}
+
+void Recorder::setNeedsCopyPopup(bool needed)
+{
+    publish(m_needsCopyPopup, needed);
+}
+
+void Recorder::setDeliveryOutcome(MacInsertionOutcome outcome)
+{
+    publish(m_deliveryOutcome, outcome);
+}
+
+void Recorder::setSavedWords(const std::optional<QString>& word, const QStringList& saved, const QStringList& already)
+{
+    publish(m_savedWord, word);
+    publish(m_savedRecap, saved);
+    publish(m_savedRecapAlready, already);
+}
+
+void Recorder::toggle()
+{
+    m_services.diagnostics.record(InputDiagnosticEvent::toggle);
+    if (m_recording)
+        stop(true);
+    else if (!m_busy)
+        start();
+}
+
+void Recorder::cancel(const QString& reason)
+{
+    const bool wasRecording = m_recording;
+    m_generation = QUuid::createUuid();
+    m_backupDelivery.reset();
+    m_cleanupTask.reset();
+    m_stopTimer.reset();
+    m_speculationTimer.reset();
+    if (m_cleanup.cancelSpeculativeResult)
+        m_cleanup.cancelSpeculativeResult();
+    if (m_cleanup.clearSpeculativeCleaner)
+        m_cleanup.clearSpeculativeCleaner();
+    resetTail();
+
+    if (m_engine)
+        m_engine->stop();
+    releaseMicrophone();
+    if (m_request)
+        m_request->endAudio();
+    if (m_task)
+        m_task->cancel();
+    dropNewerEngine();
+    if (wasRecording)
+        m_services.sounds.playCue(RecordingCue::stop);
+    m_engine.reset();
+    m_request.reset();
+    m_task.reset();
+    m_feed.reset();
+
+    setRecording(false);
+    setBusy(false);
+    setState(reason);
+    if (m_cleanup.clearCleaner)
+        m_cleanup.clearCleaner();
+
+    // The words spoken so far reach the history when retention and privacy allow.
+    if (auto pending = std::exchange(m_pendingResult, std::nullopt)) {
+        pending->cleanupState = kCancelledState;
+        m_services.store.commitDictation(*pending);
+    }
+    m_captureID.reset();
+    m_target.reset();
+    m_initialTarget.reset();
+    m_initialField.reset();
+    if (m_requiresRecovery && m_recoveryText)
+        setNeedsCopyPopup(true);
+}
+
+void Recorder::clearRecovery()
+{
+    setRecovery(std::nullopt, false);
+    setNeedsCopyPopup(false);
+}
+
+bool Recorder::copyRecoveryText(const std::function<bool(const QString& text)>& copy)
+{
+    if (!m_recoveryText || !copy(*m_recoveryText))
+        return false;
+    clearRecovery();
+    setState(kCopied);
+    return true;
+}
+
+bool Recorder::offersRecoveryCopy() const
+{
+    return m_deliveryOutcome == MacInsertionOutcome::unconfirmed && m_recoveryText;
+}
+
+QString Recorder::dictionarySaveMessage() const
+{
+    QString message = QStringLiteral("Saved to your Dictionary: ") + m_savedRecap.join(QStringLiteral(", "));
+    if (!m_savedRecapAlready.isEmpty())
+        message += QStringLiteral(". Already in your Dictionary: ") + m_savedRecapAlready.join(QStringLiteral(", "));
+    return message;
+}
+
+QString Recorder::dictionarySaveShortMessage() const
+{
+    QString message = QStringLiteral("Saved ") + m_savedRecap.join(QStringLiteral(", "));
+    if (!m_savedRecapAlready.isEmpty())
+        message += QStringLiteral(" · ") + m_savedRecapAlready.join(QStringLiteral(", "))
+            + QStringLiteral(" already saved");
+    return message;
+}
+
+void Recorder::setPreviewText(const QString& text)
+{
+    m_services.liveText.setText(text);
+}
+
+void Recorder::setPreviewID(const std::optional<QUuid>& id, double createdAt)
+{
+    m_previewID = id;
+    m_previewCreatedAt = createdAt;
+}
+
+void Recorder::clearPreview(const std::optional<QUuid>& id)
+{
+    if (id && id != m_previewID)
+        return;
+    if (m_cleanup.cancelSpeculativeResult)
+        m_cleanup.cancelSpeculativeResult();
+    setPreviewText(QString());
+    m_lastText.clear();
+    m_previewID.reset();
+    clearRecovery();
+}
+
+void Recorder::dropPreviewIfRemoved()
+{
+    if (!m_previewID)
+        return;
+    const MacStore& store = m_services.store;
+    const MacHistoryPrivacy& privacy = store.privacy();
+    bool removed = privacy.deleteAll || privacy.deletedIDs.contains(*m_previewID)
+        || store.revokedHistory().contains(*m_previewID);
+    if (!removed) {
+        const auto oldestKept = cutoff(privacy.retention, clock().date());
+        removed = oldestKept && m_previewCreatedAt < *oldestKept;
+    }
+    if (removed)
+        clearPreview(m_previewID);
+}
+
+CleanupStyle Recorder::captureCleanupStyle() const
+{
+    if (m_captureAutomatic)
+        return m_capturedAutomaticRoute.style;
+    if (m_captureID)
+        return m_capturedManualStyle;
+    return m_closures.cleanupStyle ? m_closures.cleanupStyle() : CleanupStyle::light;
+}
+
+bool Recorder::captureTakeBacks() const
+{
+    if (m_captureID)
+        return m_capturedTakeBacks;
+    return m_closures.takeBacksSetting ? m_closures.takeBacksSetting() : true;
+}
+
+std::optional<QStringList> Recorder::cleanupDictionary(const QString& locale) const
+{
+    if (!captureTakeBacks() || localeLanguageCode(locale) != QLatin1String("en"))
+        return std::nullopt;
+    QStringList forms;
+    for (const WordEntry& word : m_services.store.data().words) {
+        for (const QString& form : { word.spoken, word.written }) {
+            if (!form.trimmed().isEmpty())
+                forms.push_back(form);
+        }
+    }
+    return forms;
+}
+
+bool Recorder::backupAudioUsable() const
+{
+    if (!m_backupCapturedFromStart)
+        return false;
+    if (!m_services.defaults.boolean(speechBackupEnabledKey).valueOr(false))
+        return false;
+    if (!m_closures.speechBackupRouteReady || !m_closures.speechBackupRouteReady())
+        return false;
+    // 16-bit samples at 16 kHz.
+    return double(m_services.backupAudio->byteCount()) / 2 / 16000 >= 1.0;
+}
+
+QStringList Recorder::recognitionHints(int limit) const
+{
+    const MacStore& store = m_services.store;
+    QStringList dictionary;
+    for (const WordEntry& word : wordsInSpeechPriorityOrder(store.data().words, store.speechPriority()))
+        dictionary.push_back(word.written);
+    QStringList learned;
+    for (const WordEntry& word : store.learnedHints())
+        learned.push_back(word.written);
+    return speechHintsFromWords(dictionary, learned, limit);
+}
+
+void Recorder::resetTail()
+{
+    if (m_cleanup.resetTail)
+        m_cleanup.resetTail();
+}
+
+void Recorder::updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance)
+{
+    m_recognizerResponded = true;
+    const QString updated = m_utterances.update(text, start, end, noTiming, endOfUtterance);
+    if (updated != m_lastText) {
+        // A mere end mark keeps a speculative cleanup of the words before it.
+        if (!addsOnlyEndMark(m_lastText, updated)) {
+            m_speculationGate.lastRevision = clock().now();
+            if (m_cleanup.cancelSpeculativeResult)
+                m_cleanup.cancelSpeculativeResult();
+        }
+        m_lastText = updated;
+        setPreviewText(updated);
+    }
+    // The length only: the dictated words never go to the log.
+    const qsizetype length = updated.size();
+    m_services.diagnostics.recordValue(
+        InputDiagnosticEvent::speechPacket, m_captureID.value_or(QUuid()), [length] { return qint64(length); });
+}
+
+void Recorder::stop(bool playSound)
+{
+    if (m_stopSide.stop)
+        m_stopSide.stop(playSound);
+}
+
+bool Recorder::continueForBackup(MacDeliveryReceipt::RecognitionEnd end)
+{
+    return m_stopSide.continueForBackup && m_stopSide.continueForBackup(end);
+}
+
+void Recorder::completeRecognition(const QUuid& generation, MacDeliveryReceipt::RecognitionEnd end, bool noSpeech)
+{
+    if (m_stopSide.completeRecognition)
+        m_stopSide.completeRecognition(generation, end, noSpeech);
+}
+
+void Recorder::finishWithFinalResult(const QUuid& generation)
+{
+    if (m_stopSide.finishWithFinalResult)
+        m_stopSide.finishWithFinalResult(generation);
+}
+
+QString Recorder::speechFailureMessage(const SpeechEngineError& error) const
+{
+    return m_stopSide.speechFailureMessage ? m_stopSide.speechFailureMessage(error) : error.description;
+}
+
+bool Recorder::isStuckSpeechEngineError(const SpeechEngineError& error) const
+{
+    return m_stopSide.isStuckSpeechEngineError && m_stopSide.isStuckSpeechEngineError(error);
+}
+
+} // namespace cantomelle

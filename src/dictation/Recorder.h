@@ -1,0 +1,321 @@
+#pragma once
+
+#include "dictation/MacDeliveryReceipt.h"
+#include "dictation/MacLiveTranscriberStart.h"
+#include "dictation/MacMicrophoneTap.h"
+#include "dictation/MacSpeculationGate.h"
+#include "dictation/RecorderClosures.h"
+#include "dictation/RecorderHooks.h"
+#include "dictation/RecorderServices.h"
+#include "dictation/SpeechUtteranceBuffer.h"
+#include "platform/AnalyzerInput.h"
+#include "runtime/TaskHandle.h"
+#include "store/CaptureResult.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+namespace cantomelle {
+
+class MacRecognitionFeed;
+
+// The application's one dictation recorder: it owns at most one dictation from the toggle
+// until its text is delivered or it is cancelled. Every field and operation belongs to the
+// main thread; only the microphone tap runs elsewhere, and it touches only the feed, the
+// meter, the backup audio and the capture performance. Every start and cancel draws a new
+// generation; each asynchronous step carries the generation it was launched with and does
+// nothing once it differs. Views re-read the published state when it signals `changed`.
+class Recorder final : public QObject {
+    Q_OBJECT
+
+public:
+    using OlderEngineAnswer = MacSpeechEngineAnswer<std::shared_ptr<SpeechRecognizer>>;
+
+    // How long the microphone was open.
+    struct RecordingClock {
+        std::optional<Seconds> began;
+        std::optional<double> elapsed;
+    };
+
+    static inline const QString speechBackupEnabledKey = QStringLiteral("speechBackupEnabled");
+
+    Recorder(RecorderServices services, RecorderClosures closures, QObject* parent = nullptr);
+    ~Recorder() override;
+
+    RecorderClosures& closures() { return m_closures; }
+    void setStopSide(RecorderStopSide stopSide) { m_stopSide = std::move(stopSide); }
+    void setCleanupHooks(RecorderCleanupHooks hooks) { m_cleanup = std::move(hooks); }
+
+    // Published state. The stop side, the panel and the recovery views write it too.
+    const QString& state() const { return m_state; }
+    void setState(const QString& state);
+    bool needsDictationSettings() const { return m_needsDictationSettings; }
+    const std::optional<QString>& speechFailure() const { return m_speechFailure; }
+    void setSpeechFailure(const std::optional<QString>& failure);
+    bool recording() const { return m_recording; }
+    void setRecording(bool recording);
+    bool busy() const { return m_busy; }
+    void setBusy(bool busy);
+    const QString& activeInputName() const { return m_activeInputName; }
+    const std::optional<QString>& recoveryText() const { return m_recoveryText; }
+    bool requiresRecovery() const { return m_requiresRecovery; }
+    // A result that was not confirmed as inserted; while required it blocks every start.
+    void setRecovery(const std::optional<QString>& text, bool required);
+    bool needsCopyPopup() const { return m_needsCopyPopup; }
+    void setNeedsCopyPopup(bool needed);
+    MacInsertionOutcome deliveryOutcome() const { return m_deliveryOutcome; }
+    void setDeliveryOutcome(MacInsertionOutcome outcome);
+    const std::optional<QString>& savedWord() const { return m_savedWord; }
+    const QStringList& savedRecap() const { return m_savedRecap; }
+    const QStringList& savedRecapAlready() const { return m_savedRecapAlready; }
+    void setSavedWords(const std::optional<QString>& word, const QStringList& saved, const QStringList& already);
+    // The live preview, shared with the live-text line.
+    MacLiveText& liveText() { return m_services.liveText; }
+
+    // The one action of the shortcuts and the start and stop buttons.
+    void toggle();
+    void start();
+    // Abandons the dictation in any phase; `reason` becomes the status text.
+    void cancel(const QString& reason);
+
+    void clearRecovery();
+    // Copies the recovery text with `copy`; false, changing nothing, when there is none or
+    // the copy fails.
+    bool copyRecoveryText(const std::function<bool(const QString& text)>& copy);
+    bool offersRecoveryCopy() const;
+    QString dictionarySaveMessage() const;
+    QString dictionarySaveShortMessage() const;
+
+    // The preview of a delivered dictation: set by the stop side, cleared by the views.
+    const std::optional<QUuid>& previewID() const { return m_previewID; }
+    void setPreviewText(const QString& text);
+    void setPreviewID(const std::optional<QUuid>& id, double createdAt);
+    // Clears the preview when `id` is none or the dictation the preview shows.
+    void clearPreview(const std::optional<QUuid>& id);
+    // After history removals and retention or privacy changes.
+    void dropPreviewIfRemoved();
+
+    // Values of the current dictation, read by the cleanup and the stop side.
+    CleanupStyle captureCleanupStyle() const;
+    bool captureTakeBacks() const;
+    // The spoken and written forms of the dictionary words, for take-backs in English.
+    std::optional<QStringList> cleanupDictionary(const QString& locale) const;
+    bool backupAudioUsable() const;
+    QStringList recognitionHints(int limit) const;
+    QStringList backupRecognitionHints() const { return recognitionHints(600); }
+    void resetTail();
+
+    // One result of either engine into the live preview.
+    void updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance);
+    // Removes the tap and the route observer and resets the meter; the engine keeps running.
+    void releaseMicrophone();
+    // After Stop: finalises the newer engine through the end of its input, then ends
+    // recognition with its last result, or hands the audio to the older engine when it
+    // never answered.
+    QCoro::Task<void> finishNewerEngine(std::shared_ptr<MacLiveTranscription> transcription, QUuid generation);
+    void dropNewerEngine();
+
+    // The dictation in progress.
+    const QUuid& generation() const { return m_generation; }
+    const std::optional<QUuid>& captureID() const { return m_captureID; }
+    double captureBegan() const { return m_captureBegan; }
+    const QString& captureLocale() const { return m_captureLocale; }
+    const RecordingClock& recordingClock() const { return m_recordingClock; }
+    const std::optional<CaptureResult>& pendingResult() const { return m_pendingResult; }
+    // The result held between Stop and delivery.
+    void setPendingResult(std::optional<CaptureResult> result) { m_pendingResult = std::move(result); }
+    const std::optional<Target>& target() const { return m_target; }
+    const std::optional<Target>& initialTarget() const { return m_initialTarget; }
+    const std::optional<FocusedField>& initialField() const { return m_initialField; }
+    bool targetBlockedBySecureInput() const { return m_targetBlockedBySecureInput; }
+    bool captureAutomatic() const { return m_captureAutomatic; }
+    const MacAutomaticRoute& capturedAutomaticRoute() const { return m_capturedAutomaticRoute; }
+    const AppStyleOverrides& capturedAppStyles() const { return m_capturedAppStyles; }
+    CleanupStyle capturedManualStyle() const { return m_capturedManualStyle; }
+    const std::optional<RecordingWritingContext>& capturedWritingContext() const { return m_capturedWritingContext; }
+    const QString& lastText() const { return m_lastText; }
+    const SpeechUtteranceBuffer& utterances() const { return m_utterances; }
+    const MacSpeculationGate& speculationGate() const { return m_speculationGate; }
+    MacSpeculationGate& speculationGate() { return m_speculationGate; }
+    bool speculationRunning() const { return m_speculationTimer.isActive(); }
+    // The older engine's check at start has answered.
+    bool olderEngineAnswered() const { return m_olderEngineAnswer && m_olderEngineAnswer->isFinished(); }
+    bool recognizerResponded() const { return m_recognizerResponded; }
+    bool backupOnly() const { return m_backupOnly; }
+    bool backupCapturedFromStart() const { return m_backupCapturedFromStart; }
+    MacDeliveryReceipt::RecognitionEnd backupRecognitionEnd() const { return m_backupRecognitionEnd; }
+    const std::shared_ptr<MacLiveTranscription>& transcription() const { return m_transcription; }
+    bool transcriptionAnswered() const { return m_transcriptionAnswered; }
+    bool transcriptionFailing() const { return m_transcriptionFailing; }
+    const std::shared_ptr<MacRecognitionFeed>& feed() const { return m_feed; }
+    const std::shared_ptr<SpeechAudioBufferRecognitionRequest>& request() const { return m_request; }
+    SpeechRecognitionTask* recognitionTask() const { return m_task.get(); }
+    AudioEngine* engine() const { return m_engine.get(); }
+    bool tapInstalled() const { return m_tapInstalled; }
+    bool observesRouteChanges() const { return m_routeObserver; }
+    int routeResumes() const { return m_routeResumes; }
+
+    MacStore& store() { return m_services.store; }
+    MacAudioInput& audioInput() { return m_services.audioInput; }
+    MacRecordingSounds& sounds() { return m_services.sounds; }
+    MacAudioMeter& audioMeter() { return *m_audioMeter; }
+    MacCapturePerformance& capturePerformance() { return *m_capturePerformance; }
+    MacBackupAudio& backupAudio() { return *m_services.backupAudio; }
+
+Q_SIGNALS:
+    // Some published property changed.
+    void changed();
+
+private:
+    struct EngineChoice {
+        enum class Kind { newer, older, backupOnly };
+        Kind kind = Kind::backupOnly;
+        std::shared_ptr<MacLiveTranscription> transcription;
+        std::shared_ptr<SpeechRecognizer> recognizer;
+        std::optional<MacLiveTranscriptionUnavailable> unavailable;
+    };
+    struct RecognitionFeed {
+        std::shared_ptr<MacRecognitionFeed> feed;
+        std::shared_ptr<SpeechAudioBufferRecognitionRequest> request;
+        std::optional<AnalyzerInputStream> analyzerInput;
+    };
+    using OlderEngineCheck = std::shared_ptr<TaskHandle<OlderEngineAnswer>>;
+
+    template <class T> void publish(T& field, T value);
+
+    // Start.
+    void clearPreviousDictation();
+    void snapshotWritingSettings();
+    OlderEngineCheck launchOlderEngineCheck();
+    QCoro::Task<void> runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale, QStringList hints,
+        MacLiveTranscriberSource source, OlderEngineCheck olderEngine);
+    QCoro::Task<std::optional<EngineChoice>> chooseEngine(
+        QPointer<Recorder> self, QUuid generation, MacLiveTranscriberStart::Answer newer, OlderEngineCheck olderEngine);
+    QCoro::Task<std::optional<Target>> captureStartTarget(QPointer<Recorder> self, QUuid generation);
+    void adoptStartTarget(std::optional<Target> target);
+    void checkPermissions(const QUuid& generation, const EngineChoice& choice);
+    void requestMicrophone(const QUuid& generation, const EngineChoice& choice);
+    bool isStartCurrent(const QUuid& generation) const;
+    void failStart(const QString& text);
+    bool isLiteralCapture() const;
+    void startLiveCleanup(const QUuid& generation);
+
+    // Microphone.
+    void startMicrophone(const QUuid& generation, const EngineChoice& choice);
+    RecognitionFeed makeRecognitionFeed(const EngineChoice& choice) const;
+    std::shared_ptr<SpeechAudioBufferRecognitionRequest> makeOlderEngineRequest() const;
+    MacTapContext tapContext() const;
+    void observeRouteChanges(const QUuid& generation);
+    void handleRouteChange(const QUuid& generation);
+    bool resumeAfterRouteChange(const QUuid& generation);
+    QString listeningState() const;
+
+    // Engines.
+    void startNewerEngine(
+        std::shared_ptr<MacLiveTranscription> transcription, AnalyzerInputStream input, const QUuid& generation);
+    QCoro::Task<void> readNewerEnginePieces(QPointer<Recorder> self,
+        std::shared_ptr<MacLiveTranscription> transcription, QUuid generation,
+        std::shared_ptr<MacCapturePerformance> performance, CancelToken token);
+    void handleNewerEnginePiece(const QUuid& generation, const MacLiveTranscriptPiece& piece, double arrival,
+        MacCapturePerformance& performance);
+    SpeechRecognitionResultHandler olderEngineHandler(const QUuid& generation);
+    void handleRecognitionResult(const QUuid& generation, const std::optional<SpeechRecognitionResult>& result,
+        const std::optional<SpeechEngineError>& error, double arrival, MacCapturePerformance& performance);
+    void handleFinalResult(const QUuid& generation);
+    void handleRecognitionError(const SpeechEngineError& error);
+    void newerEngineEnded(const QUuid& generation);
+    void newerEngineFailed(const QUuid& generation, const SpeechEngineError& error);
+    QCoro::Task<bool> trySilentHandOver(
+        QPointer<Recorder> self, std::shared_ptr<MacLiveTranscription> transcription, QUuid generation);
+    QCoro::Task<bool> handOverToOlderEngine(QPointer<Recorder> self, QUuid generation);
+
+    // The stop side's operations, as far as it is given.
+    void stop(bool playSound);
+    bool continueForBackup(MacDeliveryReceipt::RecognitionEnd end);
+    void completeRecognition(const QUuid& generation, MacDeliveryReceipt::RecognitionEnd end, bool noSpeech);
+    void finishWithFinalResult(const QUuid& generation);
+    QString speechFailureMessage(const SpeechEngineError& error) const;
+    bool isStuckSpeechEngineError(const SpeechEngineError& error) const;
+
+    RecorderServices m_services;
+    RecorderClosures m_closures;
+    RecorderStopSide m_stopSide;
+    RecorderCleanupHooks m_cleanup;
+
+    // Published.
+    QString m_state;
+    bool m_needsDictationSettings = false;
+    std::optional<QString> m_speechFailure;
+    std::optional<QString> m_savedWord;
+    QStringList m_savedRecap;
+    QStringList m_savedRecapAlready;
+    bool m_recording = false;
+    bool m_busy = false;
+    std::optional<QString> m_recoveryText;
+    bool m_requiresRecovery = false;
+    bool m_needsCopyPopup = false;
+    MacInsertionOutcome m_deliveryOutcome = MacInsertionOutcome::notAttempted;
+    QString m_activeInputName;
+
+    // The engines and the backup.
+    bool m_recognizerResponded = false;
+    bool m_backupOnly = false;
+    bool m_backupCapturedFromStart = false;
+    MacDeliveryReceipt::RecognitionEnd m_backupRecognitionEnd = MacDeliveryReceipt::RecognitionEnd::silentBackup;
+    TaskHandle<void> m_backupDelivery;
+
+    // The microphone.
+    std::shared_ptr<MacAudioMeter> m_audioMeter;
+    std::shared_ptr<MacCapturePerformance> m_capturePerformance;
+    std::unique_ptr<AudioEngine> m_engine;
+    bool m_tapInstalled = false;
+    bool m_routeObserver = false;
+    int m_routeResumes = 0;
+
+    std::shared_ptr<SpeechAudioBufferRecognitionRequest> m_request;
+    std::shared_ptr<MacRecognitionFeed> m_feed;
+    std::unique_ptr<SpeechRecognitionTask> m_task;
+    std::shared_ptr<MacLiveTranscription> m_transcription;
+    TaskHandle<void> m_transcriptionResults;
+    bool m_transcriptionAnswered = false;
+    bool m_transcriptionFailing = false;
+    OlderEngineCheck m_olderEngineAnswer;
+
+    // The destination and the writing settings captured at start.
+    std::optional<Target> m_target;
+    std::optional<Target> m_initialTarget;
+    std::optional<FocusedField> m_initialField;
+    bool m_captureAutomatic = false;
+    MacAutomaticRoute m_capturedAutomaticRoute;
+    AppStyleOverrides m_capturedAppStyles;
+    CleanupStyle m_capturedManualStyle = CleanupStyle::light;
+    std::optional<RecordingWritingContext> m_capturedWritingContext;
+    bool m_capturedTakeBacks = true;
+    bool m_targetBlockedBySecureInput = false;
+
+    // The dictation.
+    QUuid m_generation;
+    QString m_lastText;
+    SpeechUtteranceBuffer m_utterances;
+    std::optional<QUuid> m_previewID;
+    double m_previewCreatedAt = 0;
+    std::optional<QUuid> m_captureID;
+    double m_captureBegan = 0;
+    RecordingClock m_recordingClock;
+    QString m_captureLocale = QStringLiteral("en-US");
+    std::optional<CaptureResult> m_pendingResult;
+
+    // The live cleanup's loop and the stop side's tasks.
+    MacSpeculationGate m_speculationGate;
+    TaskHandle<void> m_speculationTimer;
+    TaskHandle<void> m_cleanupTask;
+    TaskHandle<void> m_stopTimer;
+};
+
+} // namespace cantomelle

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "cleanup/CleanupOutcome.h"
+#include "cleanup/CleanupStyle.h"
+#include "cleanup/RecordingWritingContext.h"
+#include "input/insertion/MacCleanupContext.h"
+#include "input/insertion/MacInsertionOutcome.h"
+#include "input/insertion/Target.h"
+#include "personalize/AppStyleOverrides.h"
+#include "personalize/WritingPreferenceState.h"
+#include "platform/SpeechRecognizer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace cantomelle {
+
+// What the recorder reads and asks of the rest of the application. The composition root
+// gives the standard ones (standardRecorderClosures) and later replaces `canBeginCapture`,
+// `presentRecovery` and `onListening`; tests give fakes. An empty closure reads as its
+// neutral answer: no backup route, capture allowed, nothing inserted.
+struct RecorderClosures {
+    // The backup transcription of a WAV recording: its locale and hints in, the text out.
+    std::function<QCoro::Task<QString>(QByteArray wav, QString locale, QStringList hints)> speechBackup;
+    std::function<bool()> speechBackupRouteReady;
+    // Brings the review of an unconfirmed result to the front.
+    std::function<void()> presentRecovery;
+    std::function<bool()> canBeginCapture;
+    std::function<QCoro::Task<MacInsertionOutcome>(QString text, std::optional<Target> target)> insert;
+    // The speech language, a BCP 47 identifier.
+    std::function<QString()> language;
+    std::function<CleanupStyle()> cleanupStyle;
+    std::function<std::optional<RecordingWritingContext>()> writingContext;
+    // Captures the destination for a dictation; `onSecureField` hears a refused secure field.
+    std::function<std::optional<Target>(const QUuid& captureID, const std::function<void()>& onSecureField)>
+        captureTarget;
+    std::function<std::optional<FocusedField>()> readFocusedField;
+    // When empty, the style, automatic flag and take-backs come from the two closures below.
+    std::function<WritingPreferenceState()> writingPreferenceSnapshot;
+    std::function<bool()> takeBacksSetting;
+    std::function<AppStyleOverrides()> appStyleOverrides;
+    std::function<MacAutomaticRoute(const AppStyleOverrides& styles, const MacCleanupContext& context)>
+        resolveAutomaticRoute;
+    SpeechRecognizerFactory makeRecognizer;
+    // Told the system uptime in seconds when listening begins.
+    std::function<void(double uptime)> onListening;
+    // Replaces the final cleanup when set.
+    std::function<QCoro::Task<CleanupOutcome>(QString text, CleanupStyle style, QString locale)> cleanupOverride;
+};
+
+} // namespace cantomelle

@@ -1,0 +1,48 @@
+#include "dictation/RecorderStandardClosures.h"
+
+#include "input/insertion/TargetCapture.h"
+#include "input/insertion/TextInsertion.h"
+#include "runtime/UserDefaults.h"
+
+namespace cantomelle {
+
+namespace {
+
+QCoro::Task<MacInsertionOutcome> insertInto(TextInsertion& insertion, QString text, std::optional<Target> target)
+{
+    if (!target)
+        co_return MacInsertionOutcome::notAttempted;
+    co_return co_await insertion.insertTextIntoTarget(std::move(text), std::move(*target), CancelToken());
+}
+
+} // namespace
+
+RecorderClosures standardRecorderClosures(UserDefaults& defaults, TargetCapture& targetCapture,
+    TextInsertion& insertion, const StyleRuleCatalog& styleRules, SpeechRecognizerFactory makeRecognizer,
+    WritingPreferenceLocation location)
+{
+    const auto preference = [&defaults, location] { return WritingPreferenceStore::currentState(defaults, location); };
+
+    RecorderClosures closures;
+    closures.insert = [&insertion](QString text, std::optional<Target> target) {
+        return insertInto(insertion, std::move(text), std::move(target));
+    };
+    closures.language = [&defaults] {
+        return defaults.string(SpeechLanguageDefaults::key).valueOr(SpeechLanguageDefaults::fallback);
+    };
+    closures.cleanupStyle = [preference] { return preference().style; };
+    closures.captureTarget = [&targetCapture](const QUuid& captureID, const std::function<void()>& onSecureField) {
+        return targetCapture.captureInsertionTarget(captureID, true, onSecureField);
+    };
+    closures.readFocusedField = [&targetCapture] { return targetCapture.currentFocusedField(); };
+    closures.writingPreferenceSnapshot = preference;
+    closures.takeBacksSetting = [preference] { return preference().takeBacksLeftOut(); };
+    closures.appStyleOverrides = [&defaults] { return loadAppStyleOverrides(defaults); };
+    closures.resolveAutomaticRoute = [&styleRules](const AppStyleOverrides& styles, const MacCleanupContext& context) {
+        return resolveAutomaticRoute(styleRules, styles, context);
+    };
+    closures.makeRecognizer = std::move(makeRecognizer);
+    return closures;
+}
+
+} // namespace cantomelle

@@ -1,0 +1,339 @@
+#include "dictation/Recorder.h"
+
+#include "dictation/MacLiveText.h"
+#include "input/insertion/PendingClipboardRestore.h"
+#include "input/insertion/TargetCapture.h"
+#include "platform/MacPermissions.h"
+#include "platform/SecureInput.h"
+#include "platform/Workspace.h"
+#include "runtime/Clock.h"
+#include "runtime/LocaleNames.h"
+#include "runtime/Logging.h"
+#include "runtime/UserDefaults.h"
+#include "store/MacStore.h"
+
+#include <QLocale>
+
+namespace cantomelle {
+
+namespace {
+
+const QString kCheckingPermissions = QStringLiteral("Checking permissions…");
+const QString kSpeechFailedRestart = QStringLiteral("Speech failed.\nRestart this Mac.");
+
+// Applications whose focused field may not be ready when the dictation starts.
+bool retriesTargetCapture(const std::optional<RunningApplication>& application)
+{
+    const std::optional<QString> id = application ? application->bundleIdentifier : std::nullopt;
+    return id == QLatin1String("com.anthropic.claudefordesktop") || id == QLatin1String("com.t3tools.t3code");
+}
+
+QString unavailableLanguageText(const QString& locale)
+{
+    const QString name = localeDisplayName(locale, QLocale().bcp47Name()).value_or(locale);
+    return QStringLiteral("On-device recognition is unavailable for ") + name
+        + QStringLiteral(". Choose another language in Settings.");
+}
+
+} // namespace
+
+void Recorder::start()
+{
+    if (m_busy || m_recording)
+        return;
+    if (m_closures.canBeginCapture && !m_closures.canBeginCapture()) {
+        setState(QStringLiteral("Finish the recorded note before starting dictation."));
+        return;
+    }
+    if (m_requiresRecovery) {
+        setState(QStringLiteral("Copy the last result before starting another dictation."));
+        return;
+    }
+    clearPreviousDictation();
+
+    m_generation = QUuid::createUuid();
+    const QUuid generation = m_generation;
+    setBusy(true);
+    setState(kCheckingPermissions);
+
+    m_services.store.beginCapture(generation);
+    m_recordingClock = {};
+    m_services.receipt.begin(generation);
+    m_services.clipboardRestore.setCurrentCapture(generation);
+    snapshotWritingSettings();
+
+    m_captureID = generation;
+    m_captureBegan = clock().date();
+    m_captureLocale = m_closures.language ? m_closures.language() : QStringLiteral("en-US");
+    m_pendingResult.reset();
+    m_backupOnly = false;
+    const QStringList hints = recognitionHints(100);
+
+    m_olderEngineAnswer = launchOlderEngineCheck();
+    spawnDetached([self = QPointer<Recorder>(this), generation, locale = m_captureLocale, hints,
+                      source = m_services.liveTranscriber, older = m_olderEngineAnswer]() -> QCoro::Task<void> {
+        if (self)
+            co_await self->runCaptureStart(self, generation, locale, hints, source, older);
+    });
+}
+
+void Recorder::clearPreviousDictation()
+{
+    if (m_cleanup.cancelCorrectionLearning)
+        m_cleanup.cancelCorrectionLearning();
+    setNeedsCopyPopup(false);
+    setSpeechFailure(std::nullopt);
+    m_speculationTimer.reset();
+    if (m_cleanup.cancelSpeculativeResult)
+        m_cleanup.cancelSpeculativeResult();
+    if (m_cleanup.clearSpeculativeCleaner)
+        m_cleanup.clearSpeculativeCleaner();
+    m_speculationGate = { clock().now(), std::nullopt, 0 };
+    resetTail();
+    publish(m_needsDictationSettings, false);
+}
+
+void Recorder::snapshotWritingSettings()
+{
+    const auto manualStyle
+        = [this] { return m_closures.cleanupStyle ? m_closures.cleanupStyle() : CleanupStyle::light; };
+    if (m_closures.writingPreferenceSnapshot) {
+        const WritingPreferenceState preference = m_closures.writingPreferenceSnapshot();
+        m_capturedManualStyle = fromRawValue<CleanupStyle>(rawValue(preference.style)).value_or(manualStyle());
+        m_captureAutomatic = preference.automatic;
+        m_capturedTakeBacks = preference.takeBacksLeftOut();
+    } else {
+        m_capturedManualStyle = manualStyle();
+        m_captureAutomatic = false;
+        m_capturedTakeBacks = m_closures.takeBacksSetting ? m_closures.takeBacksSetting() : true;
+    }
+    m_capturedAppStyles = m_closures.appStyleOverrides ? m_closures.appStyleOverrides() : AppStyleOverrides();
+    m_capturedWritingContext = m_closures.writingContext ? m_closures.writingContext() : std::nullopt;
+}
+
+Recorder::OlderEngineCheck Recorder::launchOlderEngineCheck()
+{
+    // The probe runs the check on a thread of its own, so the recognizer is made there.
+    auto check = [makeRecognizer = m_closures.makeRecognizer,
+                     locale = QLocale(m_captureLocale)]() -> std::optional<std::shared_ptr<SpeechRecognizer>> {
+        std::shared_ptr<SpeechRecognizer> recognizer = makeRecognizer ? makeRecognizer(locale) : nullptr;
+        if (recognizer && recognizer->supportsOnDeviceRecognition() && recognizer->isAvailable())
+            return recognizer;
+        return std::nullopt;
+    };
+    auto* probe = &m_services.engineProbe;
+    return std::make_shared<TaskHandle<OlderEngineAnswer>>(
+        spawn([probe, deadline = m_services.engineDeadline, check]() -> QCoro::Task<OlderEngineAnswer> {
+            co_return co_await probe->ask(deadline, check);
+        }));
+}
+
+bool Recorder::isStartCurrent(const QUuid& generation) const
+{
+    return m_generation == generation && m_busy && !m_recording;
+}
+
+QCoro::Task<void> Recorder::runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale,
+    QStringList hints, MacLiveTranscriberSource source, OlderEngineCheck olderEngine)
+{
+    const Seconds deadline = m_services.engineDeadline;
+    MacLiveTranscriberStart::Answer newer
+        = co_await MacLiveTranscriberStart::prepare(std::move(source), QLocale(locale), hints, deadline);
+    if (!self || !isStartCurrent(generation)) {
+        if (newer.transcription) {
+            auto late = newer.transcription;
+            co_await late->cancel();
+        }
+        co_return;
+    }
+    const std::optional<EngineChoice> choice = co_await chooseEngine(self, generation, newer, olderEngine);
+    if (!self || !choice)
+        co_return;
+
+    std::optional<Target> target = co_await captureStartTarget(self, generation);
+    if (!self)
+        co_return;
+    if (!isStartCurrent(generation)) {
+        if (choice->kind == EngineChoice::Kind::newer && m_transcription == choice->transcription)
+            dropNewerEngine();
+        co_return;
+    }
+    adoptStartTarget(std::move(target));
+    if (!m_requiresRecovery) {
+        setRecovery(std::nullopt, false);
+        setNeedsCopyPopup(false);
+    }
+    m_lastText.clear();
+    setPreviewText(QString());
+    m_utterances = {};
+    checkPermissions(generation, *choice);
+}
+
+QCoro::Task<std::optional<Recorder::EngineChoice>> Recorder::chooseEngine(
+    QPointer<Recorder> self, QUuid generation, MacLiveTranscriberStart::Answer newer, OlderEngineCheck olderEngine)
+{
+    if (newer.transcription) {
+        m_transcription = newer.transcription;
+        co_return EngineChoice { EngineChoice::Kind::newer, newer.transcription, nullptr, std::nullopt };
+    }
+    if (newer.reason != MacLiveTranscriptionUnavailable::off)
+        qCInfo(lcRecognition(), "Newer speech engine not used reason=%s", qUtf8Printable(rawValue(newer.reason)));
+
+    OlderEngineAnswer older = OlderEngineAnswer::silent();
+    try {
+        older = co_await olderEngine->value();
+    } catch (const Cancelled&) {
+    }
+    if (!self || !isStartCurrent(generation))
+        co_return std::nullopt;
+
+    switch (older.kind) {
+    case OlderEngineAnswer::Kind::ready:
+        co_return EngineChoice { EngineChoice::Kind::older, nullptr, *older.value, newer.reason };
+    case OlderEngineAnswer::Kind::unavailable:
+        failStart(unavailableLanguageText(m_captureLocale));
+        co_return std::nullopt;
+    case OlderEngineAnswer::Kind::silent:
+        break;
+    }
+    const bool backupReady = m_services.defaults.boolean(speechBackupEnabledKey).valueOr(false)
+        && m_closures.speechBackupRouteReady && m_closures.speechBackupRouteReady();
+    if (backupReady)
+        co_return EngineChoice { EngineChoice::Kind::backupOnly, nullptr, nullptr, newer.reason };
+    qCWarning(lcRecognition(), "Speech engine gave no answer at start");
+    failStart(QStringLiteral(
+        "Apple’s speech engine didn’t answer. Restart the Mac, or turn on the online speech backup in Settings."));
+    setSpeechFailure(kSpeechFailedRestart);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<Target>> Recorder::captureStartTarget(QPointer<Recorder> self, QUuid generation)
+{
+    SecureInput& secureInput = m_services.secureInput;
+    Workspace& workspace = m_services.workspace;
+    const std::optional<RunningApplication> front = workspace.frontmostApplication();
+    const bool retrying = !secureInput.isEnabled() && retriesTargetCapture(front);
+    const std::optional<qint64> frontPid = front ? std::optional(front->processIdentifier) : std::nullopt;
+
+    auto attempt = [self, generation]() -> std::optional<Target> {
+        if (!self || !self->m_closures.captureTarget)
+            return std::nullopt;
+        bool blocked = false;
+        auto target = self->m_closures.captureTarget(generation, [&blocked] { blocked = true; });
+        self->m_targetBlockedBySecureInput = blocked;
+        return target;
+    };
+    auto keepTrying = [self, generation, retrying, frontPid, &secureInput, &workspace] {
+        if (!retrying || !self || !self->isStartCurrent(generation))
+            return false;
+        const auto now = workspace.frontmostApplication();
+        const std::optional<qint64> pid = now ? std::optional(now->processIdentifier) : std::nullopt;
+        return pid == frontPid && !secureInput.isEnabled();
+    };
+    co_return co_await TargetCapture::retryTargetCapture(attempt, keepTrying, CancelToken());
+}
+
+void Recorder::adoptStartTarget(std::optional<Target> target)
+{
+    m_target = target;
+    m_initialTarget = std::move(target);
+    m_initialField
+        = !m_target && m_captureAutomatic && m_closures.readFocusedField ? m_closures.readFocusedField() : std::nullopt;
+    std::optional<MacCleanupContext> context;
+    if (m_target)
+        context = m_target->cleanupContext;
+    else if (m_initialField)
+        context = m_initialField->context;
+    m_capturedAutomaticRoute = context && m_closures.resolveAutomaticRoute
+        ? m_closures.resolveAutomaticRoute(m_capturedAppStyles, *context)
+        : MacAutomaticRoute { CleanupStyle::light, false, false };
+}
+
+void Recorder::checkPermissions(const QUuid& generation, const EngineChoice& choice)
+{
+    MacPermissions& permissions = m_services.permissions;
+    const bool microphone = permissions.microphoneStatus() == MacAuthorizationStatus::authorized;
+    if (choice.kind == EngineChoice::Kind::backupOnly) {
+        qCInfo(lcRecognition(), "Speech engine gave no answer at start; recording for the backup");
+        if (microphone)
+            startMicrophone(generation, choice);
+        else
+            requestMicrophone(generation, choice);
+        return;
+    }
+    if (microphone && permissions.speechRecognitionStatus() == MacAuthorizationStatus::authorized) {
+        startMicrophone(generation, choice);
+        return;
+    }
+    permissions.requestSpeechRecognition(
+        [self = QPointer<Recorder>(this), generation, choice](MacAuthorizationStatus status) {
+            postToMain([self, generation, choice, status] {
+                if (!self || self->m_generation != generation)
+                    return;
+                if (status == MacAuthorizationStatus::authorized)
+                    self->requestMicrophone(generation, choice);
+                else
+                    self->failStart(QStringLiteral("Allow Speech Recognition in System Settings."));
+            });
+        });
+}
+
+void Recorder::requestMicrophone(const QUuid& generation, const EngineChoice& choice)
+{
+    m_services.permissions.requestMicrophone([self = QPointer<Recorder>(this), generation, choice](bool granted) {
+        postToMain([self, generation, choice, granted] {
+            if (!self || self->m_generation != generation)
+                return;
+            if (granted) {
+                self->startMicrophone(generation, choice);
+                return;
+            }
+            self->failStart(QStringLiteral("Allow microphone access in System Settings."));
+            self->setSpeechFailure(QStringLiteral("Microphone is blocked.\nAllow it in Settings."));
+        });
+    });
+}
+
+void Recorder::failStart(const QString& text)
+{
+    dropNewerEngine();
+    setBusy(false);
+    setState(text);
+    m_target.reset();
+    m_initialTarget.reset();
+    m_initialField.reset();
+    m_captureID.reset();
+    m_pendingResult.reset();
+}
+
+bool Recorder::isLiteralCapture() const
+{
+    return m_captureAutomatic && m_capturedAutomaticRoute.literal && !m_capturedAutomaticRoute.isProtected;
+}
+
+void Recorder::startLiveCleanup(const QUuid& generation)
+{
+    if (isLiteralCapture())
+        return;
+    const CleanupStyle style = captureCleanupStyle();
+    const bool takeBacks = captureTakeBacks();
+    if (m_cleanup.prewarmCleaner)
+        m_cleanup.prewarmCleaner(style, m_captureLocale, takeBacks);
+    if (m_cleanup.prewarmSpeculativeCleaner)
+        m_cleanup.prewarmSpeculativeCleaner(style, m_captureLocale, takeBacks);
+    m_speculationGate = { clock().now(), std::nullopt, 0 };
+    m_speculationTimer.reset();
+    if (!m_cleanup.speculationPass)
+        return;
+    m_speculationTimer = spawn([self = QPointer<Recorder>(this), generation, locale = m_captureLocale](
+                                   CancelToken token) -> QCoro::Task<void> {
+        for (;;) {
+            co_await clock().sleepFor(Seconds(0.1), token);
+            if (!self)
+                co_return;
+            self->m_cleanup.speculationPass(generation, locale);
+        }
+    });
+}
+
+} // namespace cantomelle

@@ -1,0 +1,184 @@
+#include "RecorderFixture.h"
+
+#include "dictation/MacRecognitionFeed.h"
+#include "platform/linux/SwrAudioConverter.h"
+#include "support/EventLoop.h"
+#include "support/platform/AudioSamples.h"
+
+#include <chrono>
+#include <thread>
+
+namespace cantomelle::test {
+
+void RecorderTest::SetUp()
+{
+    ManualClockTest::SetUp();
+    store = std::make_unique<MacStore>(folder.file(QStringLiteral("Cantomelle/mac-library.json")), notifications);
+    sounds = std::make_unique<MacRecordingSounds>(*defaults, soundOutput, haptics, QString());
+    hardware.addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
+    hardware.defaultDevice = 1;
+    // The engines' own format, so the feed passes buffers on as they come.
+    hardware.script.inputFormat = AudioFormat::speech16k();
+    hardware.script.outputFormat = AudioFormat::speech16k();
+    audioInput = std::make_unique<MacAudioInput>(hardware, *defaults, false);
+    backupAudio = std::make_shared<MacBackupAudio>(360, SwrAudioConverter::make);
+
+    RecorderServices services {
+        .store = *store,
+        .defaults = *defaults,
+        .receipt = receipt,
+        .clipboardRestore = clipboardRestore,
+        .diagnostics = diagnostics,
+        .sounds = *sounds,
+        .liveText = liveText,
+        .audioInput = *audioInput,
+        .audioHardware = hardware,
+        .permissions = permissions,
+        .workspace = workspace,
+        .secureInput = secureInput,
+        .engineProbe = probe,
+        .backupAudio = backupAudio,
+        .capturePerformance = nullptr,
+        .liveTranscriber = liveTranscriber.value_or(newer.source()),
+        .makeConverter = SwrAudioConverter::make,
+    };
+
+    RecorderClosures closures;
+    closures.speechBackupRouteReady = [this] { return backupRouteReady; };
+    closures.canBeginCapture = [this] { return canBeginCapture; };
+    closures.language = [this] { return language; };
+    closures.cleanupStyle = [] { return CleanupStyle::notes; };
+    closures.captureTarget = [this](const QUuid&, const std::function<void()>& onSecureField) -> std::optional<Target> {
+        ++targetCaptures;
+        if (targetIsSecure) {
+            onSecureField();
+            return std::nullopt;
+        }
+        return capturedTarget;
+    };
+    closures.readFocusedField = [this] { return focusedField; };
+    closures.writingPreferenceSnapshot = [this] { return preference; };
+    closures.appStyleOverrides = [] { return AppStyleOverrides { { QStringLiteral("slack"), CleanupStyle::social } }; };
+    closures.resolveAutomaticRoute
+        = [this](const AppStyleOverrides&, const MacCleanupContext&) { return automaticRoute; };
+    closures.makeRecognizer
+        = recognizers ? recognizers : [script = older](const QLocale&) -> std::shared_ptr<SpeechRecognizer> {
+        if (script->answer == OlderEngineScript::Answer::silent)
+            script->released.wait();
+        return script->answer == OlderEngineScript::Answer::unavailable ? nullptr : script->recognizer;
+    };
+    closures.onListening = [this](double uptime) { listeningUptimes.push_back(uptime); };
+
+    recorder = std::make_unique<Recorder>(std::move(services), std::move(closures));
+    recorder->setStopSide(RecorderStopSide {
+        .stop = [this](bool playSound) { stopSide.stops.push_back(playSound); },
+        .continueForBackup =
+            [this](MacDeliveryReceipt::RecognitionEnd end) {
+                stopSide.continueForBackup.push_back(end);
+                return false;
+            },
+        .completeRecognition = [this](const QUuid&, MacDeliveryReceipt::RecognitionEnd end,
+                                   bool noSpeech) { stopSide.completions.emplace_back(end, noSpeech); },
+        .finishWithFinalResult = [this](const QUuid& generation) { stopSide.finalResults.push_back(generation); },
+        .refreshAutomaticRoute = [this](const std::optional<Target>&, bool) { ++stopSide.routeRefreshes; },
+        .speechFailureMessage
+        = [](const SpeechEngineError& error) { return QStringLiteral("Failed: ") + error.description; },
+        .isStuckSpeechEngineError =
+            [](const SpeechEngineError& error) {
+                return error.domain == SpeechEngineError::lsrDomain && error.code == 201;
+            },
+    });
+    RecorderCleanupHooks hooks;
+    hooks.cancelSpeculativeResult = [this] { ++speculativeCancels; };
+    hooks.speculationPass = [this](const QUuid&, const QString&) { ++speculationPasses; };
+    recorder->setCleanupHooks(std::move(hooks));
+}
+
+void RecorderTest::TearDown()
+{
+    older->releaseCheck();
+    recorder.reset();
+    // The probe's thread may still run a check that reads the script.
+    while (probe.isWaiting())
+        std::this_thread::yield();
+    ManualClockTest::TearDown();
+}
+
+void RecorderTest::pumpUntil(const std::function<bool()>& done)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        runUntilIdle();
+        if (done())
+            return;
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the recorder never got there";
+        std::this_thread::yield();
+    }
+}
+
+void RecorderTest::startListening()
+{
+    newer.transcription = std::make_shared<FakeLiveTranscription>();
+    recorder->start();
+    if (older->answer != OlderEngineScript::Answer::silent)
+        pumpUntil([this] { return recorder->olderEngineAnswered(); });
+    clock.advance(Seconds(0));
+    pumpUntil([this] { return recorder->recording() || !recorder->busy(); });
+    ASSERT_TRUE(recorder->recording()) << recorder->state().toStdString();
+}
+
+void RecorderTest::installStoppingStopSide()
+{
+    RecorderStopSide stopping;
+    stopping.stop = [this](bool playSound) {
+        stopSide.stops.push_back(playSound);
+        recorder->setRecording(false);
+        recorder->setBusy(true);
+        if (recorder->feed())
+            recorder->feed()->close();
+        if (recorder->recognitionTask())
+            recorder->recognitionTask()->finish();
+        if (auto running = recorder->transcription()) {
+            spawnDetached([this, running, generation = recorder->generation()]() -> QCoro::Task<void> {
+                co_await recorder->finishNewerEngine(running, generation);
+            });
+        }
+    };
+    stopping.finishWithFinalResult = [this](const QUuid& generation) { stopSide.finalResults.push_back(generation); };
+    stopping.completeRecognition = [this](const QUuid&, MacDeliveryReceipt::RecognitionEnd end, bool noSpeech) {
+        stopSide.completions.emplace_back(end, noSpeech);
+    };
+    recorder->setStopSide(std::move(stopping));
+}
+
+std::vector<RecordingCue> RecorderTest::cues() const
+{
+    std::vector<RecordingCue> played;
+    for (const QByteArray& bytes : soundOutput.playedBytes())
+        played.push_back(bytes == MacRecordingSounds::synthesizedCue(RecordingCue::start) ? RecordingCue::start
+                                                                                          : RecordingCue::stop);
+    return played;
+}
+
+std::shared_ptr<AudioBuffer> RecorderTest::speechBuffer(std::uint32_t frames) const
+{
+    return constantBuffer(hardware.script.inputFormat, frames, 0.25);
+}
+
+CaptureResult RecorderTest::pendingDictation(const QString& text) const
+{
+    CaptureResult capture;
+    capture.id = recorder->captureID().value_or(QUuid());
+    capture.text = text;
+    capture.createdAt = clock.date();
+    capture.originalText = text;
+    capture.cleanupState = QStringLiteral("pending");
+    return capture;
+}
+
+std::optional<Json> RecorderTest::finishedReceipt()
+{
+    return receipt.serialized(receipt.activeID(), MacInsertionOutcome::notAttempted, false, nullptr);
+}
+
+} // namespace cantomelle::test

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "dictation/MacAudioInput.h"
+#include "dictation/MacBackupAudio.h"
+#include "dictation/MacDeliveryReceipt.h"
+#include "dictation/MacLiveText.h"
+#include "dictation/Recorder.h"
+#include "input/insertion/PendingClipboardRestore.h"
+#include "input/panel/MacRecordingSounds.h"
+#include "input/shortcuts/InputDiagnostics.h"
+#include "runtime/NotificationCenter.h"
+#include "store/MacStore.h"
+#include "support/FakeDesktop.h"
+#include "support/FakeHapticPerformer.h"
+#include "support/FakeSoundOutput.h"
+#include "support/Fixtures.h"
+#include "support/platform/FakeAudioHardware.h"
+#include "support/platform/FakeSpeechEngines.h"
+
+#include <future>
+#include <memory>
+#include <vector>
+
+namespace cantomelle::test {
+
+// How the older engine's check answers: with the recognizer, with none, or only when the
+// test releases it (so that the deadline passes first).
+struct OlderEngineScript {
+    enum class Answer { ready, unavailable, silent };
+
+    Answer answer = Answer::ready;
+    std::shared_ptr<FakeSpeechRecognizer> recognizer = std::make_shared<FakeSpeechRecognizer>();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool releasedOnce = false;
+
+    // Lets a held check return. Main thread.
+    void releaseCheck()
+    {
+        if (!std::exchange(releasedOnce, true))
+            release.set_value();
+    }
+};
+
+// What the stop side was asked, in order.
+struct StopSideCalls {
+    std::vector<bool> stops;
+    std::vector<MacDeliveryReceipt::RecognitionEnd> continueForBackup;
+    std::vector<std::pair<MacDeliveryReceipt::RecognitionEnd, bool>> completions;
+    std::vector<QUuid> finalResults;
+    int routeRefreshes = 0;
+};
+
+// A recorder over fakes of everything it touches: a library in a temporary folder, a fake
+// microphone with one input, scripted engines and permissions, a manual clock.
+class RecorderTest : public ManualClockTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the main loop until `done` holds; the older engine's check answers from a thread.
+    void pumpUntil(const std::function<bool()>& done);
+    // Starts a dictation and lets the engines answer at once; `older` names what the older
+    // engine's check says, the newer engine is ready unless it was scripted otherwise.
+    void startListening();
+    // The newer engine's start deadline passes.
+    void passEngineDeadline() { clock.advance(Seconds(1.5)); }
+    // A stop side that ends capture as Stop does and starts finishing the newer engine.
+    void installStoppingStopSide();
+
+    FakeAudioEngine& microphone() { return *hardware.lastEngine(); }
+    std::shared_ptr<FakeLiveTranscription> transcription() const { return newer.transcription; }
+    FakeSpeechRecognizer::Task* olderTask() const { return older->recognizer->lastTask; }
+    // The cues played so far.
+    std::vector<RecordingCue> cues() const;
+    std::shared_ptr<AudioBuffer> speechBuffer(std::uint32_t frames = 1024) const;
+    CaptureResult pendingDictation(const QString& text) const;
+    std::optional<Json> finishedReceipt();
+
+    TemporaryFolder folder;
+    NotificationCenter notifications;
+    std::unique_ptr<MacStore> store;
+    TemporaryUserDefaults defaults;
+    MacDeliveryReceipt receipt { [this] { return clock.now().count(); } };
+    PendingClipboardRestore clipboardRestore;
+    InputDiagnostics diagnostics { false, [this](int code, const QUuid& id) {
+                                      receipt.recordEvent(code, id.isNull() ? std::nullopt : std::optional(id));
+                                  } };
+    FakeSoundOutput soundOutput;
+    FakeHapticPerformer haptics;
+    std::unique_ptr<MacRecordingSounds> sounds;
+    MacLiveText liveText;
+    FakeAudioHardware hardware;
+    std::unique_ptr<MacAudioInput> audioInput;
+    FakePermissions permissions;
+    FakeWorkspace workspace;
+    FakeSecureInput secureInput;
+    MacSpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
+    std::shared_ptr<MacBackupAudio> backupAudio;
+    FakeLiveTranscriberSource newer;
+    std::shared_ptr<OlderEngineScript> older = std::make_shared<OlderEngineScript>();
+    // Real engines in place of the scripted ones, when set before SetUp.
+    std::optional<MacLiveTranscriberSource> liveTranscriber;
+    SpeechRecognizerFactory recognizers;
+
+    // What the closures answer.
+    bool canBeginCapture = true;
+    bool backupRouteReady = false;
+    QString language = QStringLiteral("en-US");
+    WritingPreferenceState preference;
+    std::optional<Target> capturedTarget;
+    int targetCaptures = 0;
+    bool targetIsSecure = false;
+    std::optional<FocusedField> focusedField;
+    MacAutomaticRoute automaticRoute { CleanupStyle::message, false, false };
+    std::vector<double> listeningUptimes;
+
+    StopSideCalls stopSide;
+    int speculativeCancels = 0;
+    int speculationPasses = 0;
+    std::unique_ptr<Recorder> recorder;
+};
+
+} // namespace cantomelle::test
