@@ -25,6 +25,12 @@ const QString kCancelledState = QStringLiteral("cancelled");
 
 } // namespace
 
+void Recorder::forgetPreparedSession(const std::unique_ptr<DictationCleaner>& cleaner)
+{
+    if (cleaner)
+        cleaner->clearPrepared();
+}
+
 Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_closures(std::move(closures)), m_state(kReady),
       m_audioMeter(std::make_shared<MacAudioMeter>()), m_capturePerformance(m_services.capturePerformance),
@@ -107,8 +113,7 @@ void Recorder::cancel(const QString& reason)
     m_speculationTimer.reset();
     if (m_cleanup.cancelSpeculativeResult)
         m_cleanup.cancelSpeculativeResult();
-    if (m_cleanup.clearSpeculativeCleaner)
-        m_cleanup.clearSpeculativeCleaner();
+    forgetPreparedSession(m_speculativeCleaner);
     resetTail();
 
     if (m_engine)
@@ -129,8 +134,7 @@ void Recorder::cancel(const QString& reason)
     setRecording(false);
     setBusy(false);
     setState(reason);
-    if (m_cleanup.clearCleaner)
-        m_cleanup.clearCleaner();
+    forgetPreparedSession(m_cleaner);
 
     // The words spoken so far reach the history when retention and privacy allow.
     if (auto pending = std::exchange(m_pendingResult, std::nullopt)) {
@@ -273,6 +277,20 @@ QStringList Recorder::recognitionHints(int limit) const
     for (const WordEntry& word : store.learnedHints())
         learned.push_back(word.written);
     return speechHintsFromWords(dictionary, learned, limit);
+}
+
+DictationCleaner& Recorder::cleaner()
+{
+    if (!m_cleaner)
+        m_cleaner = std::make_unique<DictationCleaner>(m_services.languageModel);
+    return *m_cleaner;
+}
+
+DictationCleaner& Recorder::speculativeCleaner()
+{
+    if (!m_speculativeCleaner)
+        m_speculativeCleaner = std::make_unique<DictationCleaner>(m_services.languageModel);
+    return *m_speculativeCleaner;
 }
 
 void Recorder::resetTail()

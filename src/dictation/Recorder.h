@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cleanup/DictationCleaner.h"
 #include "dictation/MacDeliveryReceipt.h"
 #include "dictation/MacLiveTranscriberStart.h"
 #include "dictation/MacMicrophoneTap.h"
@@ -110,6 +111,10 @@ public:
     QStringList recognitionHints(int limit) const;
     QStringList backupRecognitionHints() const { return recognitionHints(600); }
     void resetTail();
+    // The on-device cleaners of the final cleanup and of the cleanup while speaking, made on
+    // first use.
+    DictationCleaner& cleaner();
+    DictationCleaner& speculativeCleaner();
 
     // One result of either engine into the live preview.
     void updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance);
@@ -191,6 +196,8 @@ private:
 
     // Start.
     void clearPreviousDictation();
+    // Drops a cleaner's prepared session when the cleaner was made.
+    static void forgetPreparedSession(const std::unique_ptr<DictationCleaner>& cleaner);
     void snapshotWritingSettings();
     OlderEngineCheck launchOlderEngineCheck();
     QCoro::Task<void> runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale, QStringList hints,
@@ -310,6 +317,9 @@ private:
     RecordingClock m_recordingClock;
     QString m_captureLocale = QStringLiteral("en-US");
     std::optional<CaptureResult> m_pendingResult;
+
+    std::unique_ptr<DictationCleaner> m_cleaner;
+    std::unique_ptr<DictationCleaner> m_speculativeCleaner;
 
     // The live cleanup's loop and the stop side's tasks.
     MacSpeculationGate m_speculationGate;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cleanup/CleanupStyle.h"
 #include "dictation/MacDeliveryReceipt.h"
 #include "input/insertion/Target.h"
 #include "platform/MacLiveTranscription.h"
@@ -33,18 +32,13 @@ struct RecorderStopSide {
     std::function<bool(const SpeechEngineError& error)> isStuckSpeechEngineError;
 };
 
-// The cleanup that runs while the user speaks, the two on-device cleaners and the correction
-// learner, as far as a dictation's start and cancel touch them. Any hook may be empty: the
-// dictation then runs without that step.
+// The cleanup that runs while the user speaks and the correction learner, as far as a
+// dictation's start and cancel touch them. Any hook may be empty: the dictation then runs
+// without that step.
 struct RecorderCleanupHooks {
     std::function<void()> cancelCorrectionLearning;
     // Cancels the speculative cleanup and forgets what it was computed for.
     std::function<void()> cancelSpeculativeResult;
-    // Forget the prepared session of the final and of the speculative cleaner.
-    std::function<void()> clearCleaner;
-    std::function<void()> clearSpeculativeCleaner;
-    std::function<void(CleanupStyle style, const QString& locale, bool takeBacks)> prewarmCleaner;
-    std::function<void(CleanupStyle style, const QString& locale, bool takeBacks)> prewarmSpeculativeCleaner;
     // Cancels the cleanup of finished sentences and forgets its record.
     std::function<void()> resetTail;
     // One pass of the live cleanup, every 0.1 s while listening.

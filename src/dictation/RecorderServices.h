@@ -12,6 +12,7 @@ namespace cantomelle {
 
 class AudioHardware;
 class InputDiagnostics;
+class LanguageModel;
 class MacAudioInput;
 class MacBackupAudio;
 class MacCapturePerformance;
@@ -42,6 +43,8 @@ struct RecorderServices {
     MacPermissions& permissions;
     Workspace& workspace;
     SecureInput& secureInput;
+    // The on-device model of the two cleaners.
+    LanguageModel& languageModel;
     // The shared check of the older engine.
     MacSpeechEngineProbe<std::shared_ptr<SpeechRecognizer>>& engineProbe;
     std::shared_ptr<MacBackupAudio> backupAudio;

@@ -86,8 +86,7 @@ void Recorder::clearPreviousDictation()
     m_speculationTimer.reset();
     if (m_cleanup.cancelSpeculativeResult)
         m_cleanup.cancelSpeculativeResult();
-    if (m_cleanup.clearSpeculativeCleaner)
-        m_cleanup.clearSpeculativeCleaner();
+    forgetPreparedSession(m_speculativeCleaner);
     m_speculationGate = { clock().now(), std::nullopt, 0 };
     resetTail();
     publish(m_needsDictationSettings, false);
@@ -317,10 +316,8 @@ void Recorder::startLiveCleanup(const QUuid& generation)
         return;
     const CleanupStyle style = captureCleanupStyle();
     const bool takeBacks = captureTakeBacks();
-    if (m_cleanup.prewarmCleaner)
-        m_cleanup.prewarmCleaner(style, m_captureLocale, takeBacks);
-    if (m_cleanup.prewarmSpeculativeCleaner)
-        m_cleanup.prewarmSpeculativeCleaner(style, m_captureLocale, takeBacks);
+    cleaner().prewarm(style, m_captureLocale, takeBacks);
+    speculativeCleaner().prewarm(style, m_captureLocale, takeBacks);
     m_speculationGate = { clock().now(), std::nullopt, 0 };
     m_speculationTimer.reset();
     if (!m_cleanup.speculationPass)

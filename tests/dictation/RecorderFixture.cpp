@@ -36,6 +36,7 @@ void RecorderTest::SetUp()
         .permissions = permissions,
         .workspace = workspace,
         .secureInput = secureInput,
+        .languageModel = languageModel,
         .engineProbe = probe,
         .backupAudio = backupAudio,
         .capturePerformance = nullptr,

@@ -12,6 +12,7 @@
 #include "store/MacStore.h"
 #include "support/FakeDesktop.h"
 #include "support/FakeHapticPerformer.h"
+#include "support/FakeLanguageModel.h"
 #include "support/FakeSoundOutput.h"
 #include "support/Fixtures.h"
 #include "support/platform/FakeAudioHardware.h"
@@ -95,6 +96,7 @@ protected:
     FakePermissions permissions;
     FakeWorkspace workspace;
     FakeSecureInput secureInput;
+    FakeLanguageModel languageModel;
     MacSpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
     std::shared_ptr<MacBackupAudio> backupAudio;
     FakeLiveTranscriberSource newer;

@@ -241,6 +241,13 @@ TEST_F(RecorderTest, ListeningBeginsWithTheStartCueTheUptimeAndTheLiveCleanupLoo
     EXPECT_EQ(transcription()->starts, 1);
     clock.advance(0.35s);
     EXPECT_EQ(speculationPasses, 3);
+
+    ASSERT_EQ(languageModel.sessions().size(), 2u) << "the final and the speculative cleaner";
+    EXPECT_EQ(languageModel.sessions()[0].prewarms, 1);
+    EXPECT_EQ(languageModel.sessions()[1].prewarms, 1);
+    recorder->cancel(QStringLiteral("Cancelled"));
+    EXPECT_FALSE(recorder->cleaner().hasPrepared());
+    EXPECT_FALSE(recorder->speculativeCleaner().hasPrepared());
 }
 
 TEST_F(RecorderTest, ALiteralDestinationGetsNoLiveCleanup)
@@ -252,6 +259,7 @@ TEST_F(RecorderTest, ALiteralDestinationGetsNoLiveCleanup)
     EXPECT_FALSE(recorder->speculationRunning());
     clock.advance(1s);
     EXPECT_EQ(speculationPasses, 0);
+    EXPECT_TRUE(languageModel.sessions().empty()) << "nothing is prewarmed";
 }
 
 TEST_F(RecorderTest, TheTargetDecidesTheAutomaticRouteAndWithoutOneTheFocusedFieldDoes)
