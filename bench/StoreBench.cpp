@@ -1,7 +1,9 @@
 // The library store's save, dictation commit and launch load with 1,000, 10,000 and 100,000
 // dictations in the history. Each figure is also given as a ratio to the physical floor:
 // writing the same number of bytes to a new file and fsyncing it with plain POSIX calls.
+#include "platform/linux/HunspellSpellChecker.h"
 #include "runtime/NotificationCenter.h"
+#include "runtime/UserDefaults.h"
 #include "store/MacStore.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,20 @@ using namespace cantomelle;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What a store needs besides its file; its dictionary pass is not measured here.
+struct StoreServices {
+    explicit StoreServices(const QTemporaryDir& folder) : defaults(folder.filePath(QStringLiteral("defaults.json"))) { }
+
+    std::unique_ptr<MacStore> open(const QString& file)
+    {
+        return std::make_unique<MacStore>(file, notifications, checker, defaults);
+    }
+
+    NotificationCenter notifications;
+    HunspellSpellChecker checker;
+    UserDefaults defaults;
+};
 
 const char* const kWords[] = { "the", "meeting", "tomorrow", "I", "think", "we", "should", "send", "notes", "to",
     "everyone", "about", "project", "timeline", "please", "review", "draft", "and", "let", "me", "know", "if", "you",
@@ -84,9 +100,8 @@ Library& library(int dictations)
         data.history.reserve(std::size_t(dictations));
         for (int i = 0; i < dictations; ++i)
             data.history.push_back(dictation(random, 788918400.0 - 60.0 * i));
-        NotificationCenter notifications;
-        MacStore store(slot->file, notifications);
-        store.commit(std::move(data));
+        StoreServices services(slot->folder);
+        services.open(slot->file)->commit(std::move(data));
         slot->bytes = QFile(slot->file).size();
     }
     return *slot;
@@ -157,17 +172,17 @@ void BM_PosixFloor(benchmark::State& state)
 void BM_Save(benchmark::State& state)
 {
     const Library& lib = library(int(state.range(0)));
-    NotificationCenter notifications;
-    MacStore store(lib.file, notifications);
-    store.save(); // the launch's first save encodes every record once
+    StoreServices services(lib.folder);
+    const std::unique_ptr<MacStore> store = services.open(lib.file);
+    store->save(); // the launch's first save encodes every record once
     int edit = 0;
     const auto edited = [&] {
-        LibraryData data = store.data();
+        LibraryData data = store->data();
         data.scratchpad = QString::number(++edit);
-        store.setData(std::move(data));
+        store->setData(std::move(data));
     };
     measure(state, lib, edited, [&] {
-        if (!store.save())
+        if (!store->save())
             state.SkipWithError("save failed");
     });
 }
@@ -175,10 +190,10 @@ void BM_Save(benchmark::State& state)
 void BM_FirstSaveAfterLaunch(benchmark::State& state)
 {
     const Library& lib = library(int(state.range(0)));
-    NotificationCenter notifications;
+    StoreServices services(lib.folder);
     std::unique_ptr<MacStore> store;
     measure(
-        state, lib, [&] { store = std::make_unique<MacStore>(lib.file, notifications); },
+        state, lib, [&] { store = services.open(lib.file); },
         [&] {
             if (!store->save())
                 state.SkipWithError("save failed");
@@ -188,38 +203,38 @@ void BM_FirstSaveAfterLaunch(benchmark::State& state)
 void BM_CommitDictation(benchmark::State& state)
 {
     const Library& lib = library(int(state.range(0)));
-    NotificationCenter notifications;
-    MacStore store(lib.file, notifications);
-    store.save();
+    StoreServices services(lib.folder);
+    const std::unique_ptr<MacStore> store = services.open(lib.file);
+    store->save();
     std::mt19937 random(7);
     CaptureResult capture;
     // As the recorder does it: the checkpoint at stop (not counted), the commit at delivery.
     const auto stopped = [&] {
         capture = dictation(random, 788918400.0 + 1.0);
         capture.cleanupState = QStringLiteral("pending");
-        store.beginCapture(capture.id);
-        if (!store.writeDictationCheckpoint(capture))
+        store->beginCapture(capture.id);
+        if (!store->writeDictationCheckpoint(capture))
             state.SkipWithError("checkpoint failed");
         capture.cleanupState = QStringLiteral("cleaned");
     };
     measure(state, lib, stopped, [&] {
-        if (!store.commitDictation(capture))
+        if (!store->commitDictation(capture))
             state.SkipWithError("commit failed");
     });
     // The history grew by one per iteration; put the library back for the next benchmark.
-    LibraryData data = store.data();
+    LibraryData data = store->data();
     data.history.erase(data.history.begin(), data.history.end() - int(state.range(0)));
-    store.commit(std::move(data));
+    store->commit(std::move(data));
 }
 
 void BM_LaunchLoad(benchmark::State& state)
 {
     const Library& lib = library(int(state.range(0)));
-    NotificationCenter notifications;
+    StoreServices services(lib.folder);
     std::unique_ptr<MacStore> store;
     // The store of the step before is torn down outside the time taken.
     measure(
-        state, lib, [&] { store.reset(); }, [&] { store = std::make_unique<MacStore>(lib.file, notifications); });
+        state, lib, [&] { store.reset(); }, [&] { store = services.open(lib.file); });
 }
 
 void sizes(benchmark::internal::Benchmark* b)

@@ -9,8 +9,10 @@
 
 namespace cantomelle {
 
-MacStore::MacStore(const QString& libraryFile, NotificationCenter& notifications, QObject* parent)
-    : QObject(parent), m_notifications(notifications), m_files(libraryFile), m_archive(m_files.archive())
+MacStore::MacStore(const QString& libraryFile, NotificationCenter& notifications, SpellChecker& checker,
+    const UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_notifications(notifications), m_files(libraryFile), m_archive(m_files.archive()),
+      m_dictionaryPass(checker, defaults)
 {
     load();
 }

@@ -2,8 +2,10 @@
 
 #include "runtime/NotificationCenter.h"
 #include "store/CaptureResult.h"
+#include "store/DictionaryPass.h"
 #include "store/HistoryRetention.h"
 #include "store/ImportedHistory.h"
+#include "store/LearnedSpellingLearning.h"
 #include "store/LibraryData.h"
 #include "store/LibraryEncoder.h"
 #include "store/LibraryFiles.h"
@@ -22,6 +24,9 @@
 
 namespace cantomelle {
 
+class SpellChecker;
+class UserDefaults;
+
 // The one library store of the application: the library file with its side files, loaded
 // once at start-up and rewritten whole, atomically, on every change. Main thread only; views
 // re-read it when it signals `changed`.
@@ -33,7 +38,9 @@ public:
 
     // Loads the library and its side files; never fails and never throws. What could not be
     // read is recorded in the readability flags and the messages.
-    MacStore(const QString& libraryFile, NotificationCenter& notifications, QObject* parent = nullptr);
+    // The spell checker and the defaults serve the dictionary pass over dictated text.
+    MacStore(const QString& libraryFile, NotificationCenter& notifications, SpellChecker& checker,
+        const UserDefaults& defaults, QObject* parent = nullptr);
 
     // Published state: every change signals `changed`.
     const LibraryData& data() const { return m_data; }
@@ -86,6 +93,25 @@ public:
     void loadLearnedSpellings();
     void writeLearnedSpellings(const std::vector<WordEntry>& words);
 
+    // The user's vocabulary in dictated text. Never fail; they read memory only.
+    WordsAndSnippets applyWordsAndSnippets(const QString& text, const std::optional<QString>& locale,
+        const DictionaryNearMatch::KnownWordTest& knownWord = {});
+    QString replaceSpokenWords(const QString& text, WordField field);
+    const DictionaryPatternCache::Patterns& compiledWordPatterns(WordField field);
+    bool isKnownWord(const QString& word);
+    const DictionaryPass& dictionaryPass() const { return m_dictionaryPass; }
+
+    // The dictionary words in speech-hint order, and a word moved to its front. Setting
+    // throws MacStoreError; an unknown word changes nothing.
+    std::vector<WordEntry> wordsInSpeechPriorityOrder() const;
+    void setSpeechPriority(const QUuid& id);
+
+    // Learned spellings from corrected words, and the dictionary page's two operations on
+    // them. Throw MacStoreError.
+    LearnedSpellingOutcome learnCorrectedWords(const QString& word, bool atSentenceStart);
+    void removeLearnedSpelling(const QUuid& id);
+    void addLearnedSpellingToDictionary(const QUuid& id, const QString& spoken, const QString& written);
+
     // The sync hand-off's reads and writes of the whole library.
     LibraryData loadLatestLibrary(bool force);
     void applySyncedLibrary(LibraryData library, bool force);
@@ -124,6 +150,7 @@ private:
     LibraryFiles m_files;
     ImportedHistory m_archive;
     LibraryEncoder m_encoder;
+    DictionaryPass m_dictionaryPass;
 
     LibraryData m_data;
     std::optional<QString> m_error;

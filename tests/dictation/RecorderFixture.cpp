@@ -13,7 +13,8 @@ namespace cantomelle::test {
 void RecorderTest::SetUp()
 {
     ManualClockTest::SetUp();
-    store = std::make_unique<MacStore>(folder.file(QStringLiteral("Cantomelle/mac-library.json")), notifications);
+    store = std::make_unique<MacStore>(
+        folder.file(QStringLiteral("Cantomelle/mac-library.json")), notifications, spellChecker, *defaults);
     sounds = std::make_unique<MacRecordingSounds>(*defaults, soundOutput, haptics, QString());
     hardware.addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
     hardware.defaultDevice = 1;

@@ -14,6 +14,7 @@
 #include "support/FakeHapticPerformer.h"
 #include "support/FakeLanguageModel.h"
 #include "support/FakeSoundOutput.h"
+#include "support/FakeSpellChecker.h"
 #include "support/Fixtures.h"
 #include "support/platform/FakeAudioHardware.h"
 #include "support/platform/FakeSpeechEngines.h"
@@ -80,6 +81,7 @@ protected:
 
     TemporaryFolder folder;
     NotificationCenter notifications;
+    FakeSpellChecker spellChecker;
     std::unique_ptr<MacStore> store;
     TemporaryUserDefaults defaults;
     MacDeliveryReceipt receipt { [this] { return clock.now().count(); } };

@@ -5,7 +5,9 @@
 // Usage: store_crash_child <library file> <log file> <seed>
 
 #include "runtime/NotificationCenter.h"
+#include "runtime/UserDefaults.h"
 #include "store/MacStore.h"
+#include "support/FakeSpellChecker.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -74,7 +76,10 @@ int main(int argc, char** argv)
 
     Log log(argv[2]);
     NotificationCenter notifications;
-    MacStore store(QFile::decodeName(argv[1]), notifications);
+    test::FakeSpellChecker checker;
+    // Only read: no defaults file is ever written.
+    UserDefaults defaults(QFile::decodeName(argv[1]) + QStringLiteral(".defaults"));
+    MacStore store(QFile::decodeName(argv[1]), notifications, checker, defaults);
     for (;;) {
         const CaptureResult a = stopped(random);
         store.beginCapture(a.id);

@@ -29,7 +29,7 @@ void MacStoreTest::SetUp()
 
 std::unique_ptr<MacStore> MacStoreTest::open()
 {
-    return std::make_unique<MacStore>(libraryPath(), notifications);
+    return std::make_unique<MacStore>(libraryPath(), notifications, checker, *defaults);
 }
 
 CaptureResult MacStoreTest::dictation(const QString& text, double age, std::optional<QString> cleanupState) const

@@ -3,6 +3,7 @@
 #include "runtime/NotificationCenter.h"
 #include "store/LibraryFiles.h"
 #include "store/MacStore.h"
+#include "support/FakeSpellChecker.h"
 #include "support/Fixtures.h"
 
 #include <QByteArray>
@@ -63,6 +64,8 @@ protected:
     CaptureResult checkpointOnDisk() const;
 
     NotificationCenter notifications;
+    FakeSpellChecker checker;
+    TemporaryUserDefaults defaults;
     int localChanges = 0;
 
 private:
