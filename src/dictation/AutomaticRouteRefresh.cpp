@@ -11,14 +11,14 @@ bool sameElement(const ElementRef& a, const ElementRef& b)
 
 FocusedField fieldOf(const Target& target)
 {
-    return {target.pid, target.element, target.cleanupContext};
+    return { target.pid, target.element, target.cleanupContext };
 }
 
 } // namespace
 
 MacAutomaticRoute fallbackAutomaticRoute()
 {
-    return {CleanupStyle::unchanged, true, false};
+    return { CleanupStyle::unchanged, true, false };
 }
 
 MacAutomaticRoute AutomaticRouteRefresh::routeFor(const std::optional<Target>& destination, bool refresh) const
@@ -32,13 +32,13 @@ MacAutomaticRoute AutomaticRouteRefresh::routeFor(const std::optional<Target>& d
     }
     if (!initialTarget && initialField) {
         const auto current = destination ? std::optional(fieldOf(*destination)) : readFocusedField();
-        if (!current || current->pid != initialField->pid || !sameElement(current->element, initialField->element) ||
-            current->context != initialField->context)
+        if (!current || current->pid != initialField->pid || !sameElement(current->element, initialField->element)
+            || current->context != initialField->context)
             return fallbackAutomaticRoute();
         return resolve(current->context);
     }
-    const bool sameDestination = initialTarget && destination && initialTarget->pid == destination->pid &&
-                                 sameElement(initialTarget->element, destination->element);
+    const bool sameDestination = initialTarget && destination && initialTarget->pid == destination->pid
+        && sameElement(initialTarget->element, destination->element);
     if (sameDestination && initialTarget->cleanupContext == destination->cleanupContext)
         return resolve(destination->cleanupContext);
     return fallbackAutomaticRoute();

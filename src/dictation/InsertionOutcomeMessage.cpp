@@ -9,12 +9,12 @@ QString insertionOutcomeMessage(MacInsertionOutcome outcome, bool saved)
         return saved ? QStringLiteral("Inserted into the original field.")
                      : QStringLiteral("Inserted, but couldn’t save to history.");
     case MacInsertionOutcome::unconfirmed:
-        return saved ? QStringLiteral("Insertion unconfirmed. Check the text field before pasting again.")
-                     : QStringLiteral(
-                           "Insertion unconfirmed and history wasn’t saved. Check the field before copying.");
+        return saved
+            ? QStringLiteral("Insertion unconfirmed. Check the text field before pasting again.")
+            : QStringLiteral("Insertion unconfirmed and history wasn’t saved. Check the field before copying.");
     case MacInsertionOutcome::blockedBySecureInput: {
-        const QString blocked =
-            QStringLiteral("Secure Input blocked paste. Leave the password field, then copy and paste your dictation.");
+        const QString blocked = QStringLiteral(
+            "Secure Input blocked paste. Leave the password field, then copy and paste your dictation.");
         return saved ? blocked : blocked + QStringLiteral(" Copy your words before closing.");
     }
     case MacInsertionOutcome::notAttempted:

@@ -7,7 +7,7 @@ namespace cantomelle {
 bool MacSpeculativeResult::Key::operator==(const Key& other) const
 {
     return id == other.id && textEquals(raw, other.raw) && textEquals(text, other.text) && style == other.style
-           && textEquals(locale, other.locale);
+        && textEquals(locale, other.locale);
 }
 
 void MacSpeculativeResult::cancel()

@@ -8,8 +8,9 @@ QString speechFailureMessage(const SpeechEngineError& error)
 {
     if (error.domain == SpeechEngineError::lsrDomain) {
         if (error.code == 201)
-            return QStringLiteral("Apple’s speech engine is off or stuck. Check that Dictation is on in System Settings → "
-                                  "Keyboard. If it is, restart the Mac, then try again.");
+            return QStringLiteral(
+                "Apple’s speech engine is off or stuck. Check that Dictation is on in System Settings → "
+                "Keyboard. If it is, restart the Mac, then try again.");
         if (error.code == 102)
             return QStringLiteral("Speech files are missing. Check Dictation in System Settings → Keyboard.");
     }

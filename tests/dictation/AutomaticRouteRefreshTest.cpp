@@ -9,12 +9,12 @@ namespace {
 
 const MacCleanupContext slack = MacCleanupContext::app(QStringLiteral("com.tinyspeck.slackmacgap"), false);
 const MacCleanupContext mail = MacCleanupContext::app(QStringLiteral("com.apple.mail"), false);
-const MacAutomaticRoute fallback{CleanupStyle::unchanged, true, false};
+const MacAutomaticRoute fallback { CleanupStyle::unchanged, true, false };
 
 // Resolves every context to a route that names it, so a test sees which context decided.
 MacAutomaticRoute routeNaming(const MacCleanupContext& context)
 {
-    return {context == slack ? CleanupStyle::message : CleanupStyle::email, false, false};
+    return { context == slack ? CleanupStyle::message : CleanupStyle::email, false, false };
 }
 
 class AutomaticRouteRefreshTest : public ::testing::Test {
@@ -27,7 +27,7 @@ protected:
 
     Target target(qint64 pid, const ElementRef& element, const MacCleanupContext& context) const
     {
-        return {pid, element, {}, {}, QUuid::createUuid(), context};
+        return { pid, element, {}, {}, QUuid::createUuid(), context };
     }
 
     ElementRef field = test::FakeElement::textField(QStringLiteral("hello"));
@@ -40,7 +40,7 @@ TEST_F(AutomaticRouteRefreshTest, AtStopTheDestinationOrTheFocusedFieldDecides)
 {
     EXPECT_EQ(refresh.routeFor(target(7, field, slack), true).style, CleanupStyle::message);
 
-    focused = FocusedField{7, field, mail};
+    focused = FocusedField { 7, field, mail };
     EXPECT_EQ(refresh.routeFor(std::nullopt, true).style, CleanupStyle::email);
 
     focused.reset();
@@ -49,14 +49,14 @@ TEST_F(AutomaticRouteRefreshTest, AtStopTheDestinationOrTheFocusedFieldDecides)
 
 TEST_F(AutomaticRouteRefreshTest, StartedWithAFieldOnlyTheSameFieldKeepsItsRoute)
 {
-    refresh.initialField = FocusedField{7, field, slack};
+    refresh.initialField = FocusedField { 7, field, slack };
 
     EXPECT_EQ(refresh.routeFor(target(7, field, slack), false).style, CleanupStyle::message);
     EXPECT_EQ(refresh.routeFor(target(8, field, slack), false), fallback) << "another process";
     EXPECT_EQ(refresh.routeFor(target(7, otherField, slack), false), fallback) << "another element";
     EXPECT_EQ(refresh.routeFor(target(7, field, mail), false), fallback) << "the field changed its kind";
 
-    focused = FocusedField{7, field, slack};
+    focused = FocusedField { 7, field, slack };
     EXPECT_EQ(refresh.routeFor(std::nullopt, false).style, CleanupStyle::message);
     focused.reset();
     EXPECT_EQ(refresh.routeFor(std::nullopt, false), fallback);
@@ -66,7 +66,7 @@ TEST_F(AutomaticRouteRefreshTest, StartedWithATargetOnlyTheSameDestinationKeepsI
 {
     refresh.initialTarget = target(7, field, slack);
     // Without a refresh the focused field is not asked.
-    focused = FocusedField{7, field, slack};
+    focused = FocusedField { 7, field, slack };
 
     EXPECT_EQ(refresh.routeFor(target(7, field, slack), false).style, CleanupStyle::message);
     EXPECT_EQ(refresh.routeFor(target(7, otherField, slack), false), fallback);

@@ -13,34 +13,32 @@ struct OutcomeMessageCase {
     QString text;
 };
 
-class InsertionOutcomeMessageTest : public ::testing::TestWithParam<OutcomeMessageCase> {};
+class InsertionOutcomeMessageTest : public ::testing::TestWithParam<OutcomeMessageCase> { };
 
 TEST_P(InsertionOutcomeMessageTest, NamesTheOutcomeAndWhetherTheHistoryKeptIt)
 {
     EXPECT_EQ(insertionOutcomeMessage(GetParam().outcome, GetParam().saved), GetParam().text);
 }
 
-const QString secureInput =
-    QStringLiteral("Secure Input blocked paste. Leave the password field, then copy and paste your dictation.");
+const QString secureInput
+    = QStringLiteral("Secure Input blocked paste. Leave the password field, then copy and paste your dictation.");
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, InsertionOutcomeMessageTest,
-    ::testing::Values(
-        OutcomeMessageCase{MacInsertionOutcome::confirmed, true, QStringLiteral("Inserted into the original field.")},
-        OutcomeMessageCase{MacInsertionOutcome::confirmed, false,
-                           QStringLiteral("Inserted, but couldn’t save to history.")},
-        OutcomeMessageCase{MacInsertionOutcome::unconfirmed, true,
-                           QStringLiteral("Insertion unconfirmed. Check the text field before pasting again.")},
-        OutcomeMessageCase{
-            MacInsertionOutcome::unconfirmed, false,
-            QStringLiteral("Insertion unconfirmed and history wasn’t saved. Check the field before copying.")},
-        OutcomeMessageCase{MacInsertionOutcome::blockedBySecureInput, true, secureInput},
-        OutcomeMessageCase{MacInsertionOutcome::blockedBySecureInput, false,
-                           secureInput + QStringLiteral(" Copy your words before closing.")},
-        OutcomeMessageCase{MacInsertionOutcome::notAttempted, true,
-                           QStringLiteral("Saved to history. Copy the result to paste it.")},
-        OutcomeMessageCase{MacInsertionOutcome::notAttempted, false,
-                           QStringLiteral("Couldn’t insert or save. Copy the result before closing.")}));
+INSTANTIATE_TEST_SUITE_P(Outcomes, InsertionOutcomeMessageTest,
+    ::testing::Values(OutcomeMessageCase { MacInsertionOutcome::confirmed, true,
+                          QStringLiteral("Inserted into the original field.") },
+        OutcomeMessageCase {
+            MacInsertionOutcome::confirmed, false, QStringLiteral("Inserted, but couldn’t save to history.") },
+        OutcomeMessageCase { MacInsertionOutcome::unconfirmed, true,
+            QStringLiteral("Insertion unconfirmed. Check the text field before pasting again.") },
+        OutcomeMessageCase { MacInsertionOutcome::unconfirmed, false,
+            QStringLiteral("Insertion unconfirmed and history wasn’t saved. Check the field before copying.") },
+        OutcomeMessageCase { MacInsertionOutcome::blockedBySecureInput, true, secureInput },
+        OutcomeMessageCase { MacInsertionOutcome::blockedBySecureInput, false,
+            secureInput + QStringLiteral(" Copy your words before closing.") },
+        OutcomeMessageCase {
+            MacInsertionOutcome::notAttempted, true, QStringLiteral("Saved to history. Copy the result to paste it.") },
+        OutcomeMessageCase { MacInsertionOutcome::notAttempted, false,
+            QStringLiteral("Couldn’t insert or save. Copy the result before closing.") }));
 
 struct RecognitionEndCase {
     bool partialKept;
@@ -49,7 +47,7 @@ struct RecognitionEndCase {
     RecognitionEndTexts texts;
 };
 
-class RecognitionEndTextsTest : public ::testing::TestWithParam<RecognitionEndCase> {};
+class RecognitionEndTextsTest : public ::testing::TestWithParam<RecognitionEndCase> { };
 
 TEST_P(RecognitionEndTextsTest, FirstMatchingRowApplies)
 {
@@ -57,24 +55,22 @@ TEST_P(RecognitionEndTextsTest, FirstMatchingRowApplies)
     EXPECT_EQ(recognitionEndTexts(c.partialKept, c.noSpeech, c.truncated), c.texts);
 }
 
-const RecognitionEndTexts limitReached{
+const RecognitionEndTexts limitReached {
     QStringLiteral("The backup recording limit was reached. Review the partial text before using it."),
-    QStringLiteral("Backup limit reached.\nReview partial text.")};
-const RecognitionEndTexts didNotFinish{
-    QStringLiteral("Recognition did not finish. Review the partial text before using it."),
-    QStringLiteral("Speech did not finish.\nReview partial text.")};
-const RecognitionEndTexts noAnswer{QStringLiteral("The speech engine did not answer. Try again."),
-                                   QStringLiteral("No words came back.\nTry again.")};
+    QStringLiteral("Backup limit reached.\nReview partial text.")
+};
+const RecognitionEndTexts didNotFinish { QStringLiteral(
+                                             "Recognition did not finish. Review the partial text before using it."),
+    QStringLiteral("Speech did not finish.\nReview partial text.") };
+const RecognitionEndTexts noAnswer { QStringLiteral("The speech engine did not answer. Try again."),
+    QStringLiteral("No words came back.\nTry again.") };
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RecognitionEndTextsTest,
-    ::testing::Values(RecognitionEndCase{false, true, false, {QStringLiteral("Ready"), std::nullopt}},
-                      RecognitionEndCase{true, false, false, didNotFinish},
-                      // A partial text wins over the quiet no-speech return.
-                      RecognitionEndCase{true, true, false, didNotFinish},
-                      RecognitionEndCase{true, false, true, limitReached},
-                      RecognitionEndCase{false, false, false, noAnswer},
-                      RecognitionEndCase{false, false, true, limitReached},
-                      RecognitionEndCase{false, true, true, limitReached}));
+INSTANTIATE_TEST_SUITE_P(Rows, RecognitionEndTextsTest,
+    ::testing::Values(RecognitionEndCase { false, true, false, { QStringLiteral("Ready"), std::nullopt } },
+        RecognitionEndCase { true, false, false, didNotFinish },
+        // A partial text wins over the quiet no-speech return.
+        RecognitionEndCase { true, true, false, didNotFinish }, RecognitionEndCase { true, false, true, limitReached },
+        RecognitionEndCase { false, false, false, noAnswer }, RecognitionEndCase { false, false, true, limitReached },
+        RecognitionEndCase { false, true, true, limitReached }));
 
 } // namespace

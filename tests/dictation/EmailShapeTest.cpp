@@ -13,7 +13,7 @@ struct EmailShapeCase {
     bool email;
 };
 
-class EmailShapeTest : public ::testing::TestWithParam<EmailShapeCase> {};
+class EmailShapeTest : public ::testing::TestWithParam<EmailShapeCase> { };
 
 TEST_P(EmailShapeTest, GreetingAndSignOffOrALongNamedGreeting)
 {
@@ -22,26 +22,24 @@ TEST_P(EmailShapeTest, GreetingAndSignOffOrALongNamedGreeting)
 
 const QString eightWords = QStringLiteral("Hi Sam, the report is attached. Thanks, Alex");
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, EmailShapeTest,
-    ::testing::Values(
-        EmailShapeCase{"greeting and sign-off, 8 words", eightWords, QStringLiteral("en-US"), true},
-        EmailShapeCase{"the same shape in 7 words", QStringLiteral("Hi Sam, report is attached. Thanks, Alex"),
-                       QStringLiteral("en-US"), false},
-        EmailShapeCase{"French dictation", eightWords, QStringLiteral("fr-FR"), false},
-        EmailShapeCase{"line breaks count as white space",
-                       QStringLiteral("Hi Sam,\nthe report is attached.\n\nThanks,\nAlex"), QStringLiteral("en-GB"),
-                       true},
-        EmailShapeCase{"20 words, named greeting, no sign-off",
-                       QStringLiteral("Hi Sam, I wanted to let you know that the quarterly report is finished and "
-                                      "it is on your desk"),
-                       QStringLiteral("en-US"), true},
-        EmailShapeCase{"19 words, named greeting, no sign-off",
-                       QStringLiteral("Hi Sam, I wanted to let you know that the report is finished and it is "
-                                      "on your desk"),
-                       QStringLiteral("en-US"), false},
-        EmailShapeCase{"no greeting", QStringLiteral("The report is attached and I will send the rest tomorrow. Alex"),
-                       QStringLiteral("en-US"), false}));
+INSTANTIATE_TEST_SUITE_P(Texts, EmailShapeTest,
+    ::testing::Values(EmailShapeCase { "greeting and sign-off, 8 words", eightWords, QStringLiteral("en-US"), true },
+        EmailShapeCase { "the same shape in 7 words", QStringLiteral("Hi Sam, report is attached. Thanks, Alex"),
+            QStringLiteral("en-US"), false },
+        EmailShapeCase { "French dictation", eightWords, QStringLiteral("fr-FR"), false },
+        EmailShapeCase { "line breaks count as white space",
+            QStringLiteral("Hi Sam,\nthe report is attached.\n\nThanks,\nAlex"), QStringLiteral("en-GB"), true },
+        EmailShapeCase { "20 words, named greeting, no sign-off",
+            QStringLiteral("Hi Sam, I wanted to let you know that the quarterly report is finished and "
+                           "it is on your desk"),
+            QStringLiteral("en-US"), true },
+        EmailShapeCase { "19 words, named greeting, no sign-off",
+            QStringLiteral("Hi Sam, I wanted to let you know that the report is finished and it is "
+                           "on your desk"),
+            QStringLiteral("en-US"), false },
+        EmailShapeCase { "no greeting",
+            QStringLiteral("The report is attached and I will send the rest tomorrow. Alex"), QStringLiteral("en-US"),
+            false }));
 
 TEST(SurfaceForStyle, FixedTable)
 {

@@ -8,8 +8,8 @@ using namespace cantomelle;
 namespace {
 
 const QUuid id = QUuid::createUuid();
-const MacSpeculativeResult::Key key{id, QStringLiteral("see you at the café"), QStringLiteral("see you at the café"),
-                                    CleanupStyle::light, QStringLiteral("en-US")};
+const MacSpeculativeResult::Key key { id, QStringLiteral("see you at the café"), QStringLiteral("see you at the café"),
+    CleanupStyle::light, QStringLiteral("en-US") };
 
 TEST(SpeculativeResultKey, EqualOnlyWhenAllFiveFieldsAre)
 {
@@ -35,16 +35,17 @@ TEST(SpeculativeResultKey, EqualOnlyWhenAllFiveFieldsAre)
     EXPECT_NE(other, key);
 }
 
-class SpeculativeResultTest : public test::ManualClockTest {};
+class SpeculativeResultTest : public test::ManualClockTest { };
 
 TEST_F(SpeculativeResultTest, CancelStopsTheTaskAndForgetsTheKey)
 {
     MacSpeculativeResult result;
     result.key = key;
-    auto task = std::make_shared<TaskHandle<CleanupOutcome>>(spawn([](CancelToken token) -> QCoro::Task<CleanupOutcome> {
-        co_await cantomelle::clock().sleepFor(Seconds(10), token);
-        co_return CleanupOutcome{QStringLiteral("late"), QStringLiteral("cleaned")};
-    }));
+    auto task
+        = std::make_shared<TaskHandle<CleanupOutcome>>(spawn([](CancelToken token) -> QCoro::Task<CleanupOutcome> {
+              co_await cantomelle::clock().sleepFor(Seconds(10), token);
+              co_return CleanupOutcome { QStringLiteral("late"), QStringLiteral("cleaned") };
+          }));
     result.task = task;
     test::runUntilIdle();
 

@@ -12,8 +12,8 @@ const QString engineStuck = QStringLiteral(
     "restart the Mac, then try again.");
 const QString filesMissing = QStringLiteral("Speech files are missing. Check Dictation in System Settings → Keyboard.");
 const QString noSpeech = QStringLiteral("No speech detected. Check your microphone input and try again.");
-const QString engineBroken =
-    QStringLiteral("Apple’s speech engine stopped working on this Mac. To fix it, restart the Mac, then try again.");
+const QString engineBroken
+    = QStringLiteral("Apple’s speech engine stopped working on this Mac. To fix it, restart the Mac, then try again.");
 const QString general = QStringLiteral(
     "Speech recognition stopped. Try again. If it continues, check Dictation in System Settings → Keyboard.");
 
@@ -24,7 +24,7 @@ struct SpeechFailureCase {
     bool needsRestart;
 };
 
-class SpeechFailureTextTest : public ::testing::TestWithParam<SpeechFailureCase> {};
+class SpeechFailureTextTest : public ::testing::TestWithParam<SpeechFailureCase> { };
 
 TEST_P(SpeechFailureTextTest, SentenceAndRestartNoticeFollowTheDomainAndCode)
 {
@@ -34,20 +34,19 @@ TEST_P(SpeechFailureTextTest, SentenceAndRestartNoticeFollowTheDomainAndCode)
     EXPECT_EQ(speechEngineNeedsRestart(error), c.needsRestart);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, SpeechFailureTextTest,
-    ::testing::Values(SpeechFailureCase{SpeechEngineError::lsrDomain, 201, engineStuck, true},
-                      SpeechFailureCase{SpeechEngineError::lsrDomain, 102, filesMissing, false},
-                      // 1110 counts only for the assistant's domain.
-                      SpeechFailureCase{SpeechEngineError::lsrDomain, 1110, general, false},
-                      SpeechFailureCase{SpeechEngineError::lsrDomain, 1101, general, false},
-                      SpeechFailureCase{SpeechEngineError::assistantDomain, 1110, noSpeech, false},
-                      SpeechFailureCase{SpeechEngineError::assistantDomain, 1101, engineBroken, true},
-                      SpeechFailureCase{SpeechEngineError::assistantDomain, 1107, engineBroken, true},
-                      SpeechFailureCase{SpeechEngineError::assistantDomain, 201, general, false},
-                      SpeechFailureCase{QStringLiteral("NSOSStatusErrorDomain"), 201, general, false},
-                      // Domains compare as exact strings.
-                      SpeechFailureCase{QStringLiteral("klsrerrordomain"), 201, general, false}));
+INSTANTIATE_TEST_SUITE_P(Errors, SpeechFailureTextTest,
+    ::testing::Values(SpeechFailureCase { SpeechEngineError::lsrDomain, 201, engineStuck, true },
+        SpeechFailureCase { SpeechEngineError::lsrDomain, 102, filesMissing, false },
+        // 1110 counts only for the assistant's domain.
+        SpeechFailureCase { SpeechEngineError::lsrDomain, 1110, general, false },
+        SpeechFailureCase { SpeechEngineError::lsrDomain, 1101, general, false },
+        SpeechFailureCase { SpeechEngineError::assistantDomain, 1110, noSpeech, false },
+        SpeechFailureCase { SpeechEngineError::assistantDomain, 1101, engineBroken, true },
+        SpeechFailureCase { SpeechEngineError::assistantDomain, 1107, engineBroken, true },
+        SpeechFailureCase { SpeechEngineError::assistantDomain, 201, general, false },
+        SpeechFailureCase { QStringLiteral("NSOSStatusErrorDomain"), 201, general, false },
+        // Domains compare as exact strings.
+        SpeechFailureCase { QStringLiteral("klsrerrordomain"), 201, general, false }));
 
 TEST(SpeechRestartNotice, BreaksAfterTheFirstSentence)
 {
