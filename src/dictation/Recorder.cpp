@@ -111,25 +111,13 @@ void Recorder::cancel(const QString& reason)
     m_cleanupTask.reset();
     m_stopTimer.reset();
     m_speculationTimer.reset();
-    if (m_cleanup.cancelSpeculativeResult)
-        m_cleanup.cancelSpeculativeResult();
+    cancelSpeculativeResult();
     forgetPreparedSession(m_speculativeCleaner);
     resetTail();
 
-    if (m_engine)
-        m_engine->stop();
-    releaseMicrophone();
-    if (m_request)
-        m_request->endAudio();
-    if (m_task)
-        m_task->cancel();
-    dropNewerEngine();
+    endCapture();
     if (wasRecording)
         m_services.sounds.playCue(RecordingCue::stop);
-    m_engine.reset();
-    m_request.reset();
-    m_task.reset();
-    m_feed.reset();
 
     setRecording(false);
     setBusy(false);
@@ -201,8 +189,7 @@ void Recorder::clearPreview(const std::optional<QUuid>& id)
 {
     if (id && id != m_previewID)
         return;
-    if (m_cleanup.cancelSpeculativeResult)
-        m_cleanup.cancelSpeculativeResult();
+    cancelSpeculativeResult();
     setPreviewText(QString());
     m_lastText.clear();
     m_previewID.reset();
@@ -307,8 +294,7 @@ void Recorder::updateLivePreview(const QString& text, double start, double end, 
         // A mere end mark keeps a speculative cleanup of the words before it.
         if (!addsOnlyEndMark(m_lastText, updated)) {
             m_speculationGate.lastRevision = clock().now();
-            if (m_cleanup.cancelSpeculativeResult)
-                m_cleanup.cancelSpeculativeResult();
+            cancelSpeculativeResult();
         }
         m_lastText = updated;
         setPreviewText(updated);
@@ -317,39 +303,6 @@ void Recorder::updateLivePreview(const QString& text, double start, double end, 
     const qsizetype length = updated.size();
     m_services.diagnostics.recordValue(
         InputDiagnosticEvent::speechPacket, m_captureID.value_or(QUuid()), [length] { return qint64(length); });
-}
-
-void Recorder::stop(bool playSound)
-{
-    if (m_stopSide.stop)
-        m_stopSide.stop(playSound);
-}
-
-bool Recorder::continueForBackup(MacDeliveryReceipt::RecognitionEnd end)
-{
-    return m_stopSide.continueForBackup && m_stopSide.continueForBackup(end);
-}
-
-void Recorder::completeRecognition(const QUuid& generation, MacDeliveryReceipt::RecognitionEnd end, bool noSpeech)
-{
-    if (m_stopSide.completeRecognition)
-        m_stopSide.completeRecognition(generation, end, noSpeech);
-}
-
-void Recorder::finishWithFinalResult(const QUuid& generation)
-{
-    if (m_stopSide.finishWithFinalResult)
-        m_stopSide.finishWithFinalResult(generation);
-}
-
-QString Recorder::speechFailureMessage(const SpeechEngineError& error) const
-{
-    return m_stopSide.speechFailureMessage ? m_stopSide.speechFailureMessage(error) : error.description;
-}
-
-bool Recorder::isStuckSpeechEngineError(const SpeechEngineError& error) const
-{
-    return m_stopSide.isStuckSpeechEngineError && m_stopSide.isStuckSpeechEngineError(error);
 }
 
 } // namespace cantomelle

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "cleanup/DictationCleaner.h"
+#include "dictation/FinalCleanupJob.h"
 #include "dictation/MacDeliveryReceipt.h"
 #include "dictation/MacLiveTranscriberStart.h"
 #include "dictation/MacMicrophoneTap.h"
 #include "dictation/MacSpeculationGate.h"
+#include "dictation/MacSpeculativeResult.h"
 #include "dictation/RecorderClosures.h"
 #include "dictation/RecorderHooks.h"
 #include "dictation/RecorderServices.h"
@@ -42,7 +44,17 @@ public:
     struct RecordingClock {
         std::optional<Seconds> began;
         std::optional<double> elapsed;
+
+        // Seconds from the start to `now`, when that is a length of at most a day.
+        std::optional<double> elapsedSeconds(Seconds now) const;
     };
+
+    // The waits for the engine's last words after Stop, from the stop instant.
+    static constexpr Seconds quickLastWordsWait { 0.3 };
+    static constexpr Seconds lastWordsWait { 3.0 };
+    static constexpr Seconds lastWordsLimit { 15.0 };
+    // How long the final cleanup may take from the end of recognition.
+    static constexpr Seconds finalCleanupDeadline { 4.0 };
 
     static inline const QString speechBackupEnabledKey = QStringLiteral("speechBackupEnabled");
 
@@ -50,7 +62,7 @@ public:
     ~Recorder() override;
 
     RecorderClosures& closures() { return m_closures; }
-    void setStopSide(RecorderStopSide stopSide) { m_stopSide = std::move(stopSide); }
+    void setBackupStart(RecorderBackupStart start) { m_backupStart = std::move(start); }
     void setCleanupHooks(RecorderCleanupHooks hooks) { m_cleanup = std::move(hooks); }
 
     // Published state. The stop side, the panel and the recovery views write it too.
@@ -84,6 +96,23 @@ public:
     void start();
     // Abandons the dictation in any phase; `reason` becomes the status text.
     void cancel(const QString& reason);
+    // Ends capture, keeps the words said so far as the pending history entry, captures the
+    // destination again and waits for the engine's last words.
+    void stop(bool playSound);
+
+    // Takes a recognised text to the final cleanup and delivery: false, with the dictation
+    // over, when the text is blank. `style` and `context` replace the captured ones.
+    bool finish(const QString& text, const QUuid& id, double createdAt, const std::optional<Target>& target,
+        const QString& locale, std::optional<double> recordingSeconds, std::optional<CleanupStyle> style = std::nullopt,
+        std::optional<RecordingWritingContext> context = std::nullopt);
+    // Saves the finished dictation to the history, then inserts it into `target`, and shows
+    // how that went. A dictation the history no longer keeps is only offered for copying.
+    QCoro::Task<void> deliver(CaptureResult result, std::optional<Target> target, CancelToken token);
+    // After delivery: the recorder is free for the next dictation, unless `generation` was
+    // superseded. True when it was still current.
+    bool concludeDelivery(const QUuid& generation);
+    // The inserted text was found in the field after an unconfirmed insertion.
+    void confirmLateInsertion(const QUuid& id, bool saved);
 
     void clearRecovery();
     // Copies the recovery text with `copy`; false, changing nothing, when there is none or
@@ -111,6 +140,11 @@ public:
     QStringList recognitionHints(int limit) const;
     QStringList backupRecognitionHints() const { return recognitionHints(600); }
     void resetTail();
+    // The cleanup of the live text made while the user speaks.
+    MacSpeculativeResult& speculation() { return m_speculation; }
+    void cancelSpeculativeResult();
+    // The speculative cleanup to reuse for the final text of `key`, or nothing.
+    std::shared_ptr<TaskHandle<CleanupOutcome>> reusableSpeculativeResult(const MacSpeculativeResult::Key& key);
     // The on-device cleaners of the final cleanup and of the cleanup while speaking, made on
     // first use.
     DictationCleaner& cleaner();
@@ -167,6 +201,8 @@ public:
     int routeResumes() const { return m_routeResumes; }
 
     MacStore& store() { return m_services.store; }
+    MacDeliveryReceipt& receipt() { return m_services.receipt; }
+    InputDiagnostics& diagnostics() { return m_services.diagnostics; }
     MacAudioInput& audioInput() { return m_services.audioInput; }
     MacRecordingSounds& sounds() { return m_services.sounds; }
     MacAudioMeter& audioMeter() { return *m_audioMeter; }
@@ -242,17 +278,39 @@ private:
         QPointer<Recorder> self, std::shared_ptr<MacLiveTranscription> transcription, QUuid generation);
     QCoro::Task<bool> handOverToOlderEngine(QPointer<Recorder> self, QUuid generation);
 
-    // The stop side's operations, as far as it is given.
-    void stop(bool playSound);
+    // Stop.
+    std::optional<Target> captureStopTarget();
+    MacAutomaticRoute resolveCapturedRoute(const MacCleanupContext& context) const;
+    void refreshAutomaticRoute(const std::optional<Target>& destination, bool refresh);
+    void writeStopCheckpoint(const QUuid& id, std::optional<double> recordingSeconds);
+    static QCoro::Task<void> awaitLastWords(
+        QPointer<Recorder> self, Seconds stopInstant, bool quick, QUuid generation, CancelToken token);
+    bool isFinishingAfterStop(const QUuid& generation) const;
+    bool finishWithBackupIfReady(const QUuid& generation);
+    void finishAfterLastWordsTimeout(const QUuid& generation);
+
+    // The end of recognition.
+    void recognitionFinished(const QUuid& generation);
     bool continueForBackup(MacDeliveryReceipt::RecognitionEnd end);
-    void completeRecognition(const QUuid& generation, MacDeliveryReceipt::RecognitionEnd end, bool noSpeech);
-    void finishWithFinalResult(const QUuid& generation);
-    QString speechFailureMessage(const SpeechEngineError& error) const;
-    bool isStuckSpeechEngineError(const SpeechEngineError& error) const;
+    void completeRecognition(const QUuid& generation, MacDeliveryReceipt::RecognitionEnd end,
+        std::optional<QByteArray> audio, bool noSpeech);
+    void markIncompleteRecognition(const QUuid& id, std::optional<double> recordingSeconds);
+    // Stops the audio engine and ends the speech engines' input.
+    void stopAudio();
+    // Also cancels both speech engines, and lets everything go.
+    void endCapture();
+    void storeReceipt(const QUuid& id, MacInsertionOutcome outcome, bool hasTarget);
+
+    // Finishing and delivery.
+    static QCoro::Task<void> deliverUncleaned(QPointer<Recorder> self, QUuid generation, CaptureResult result,
+        std::optional<Target> target, CancelToken token);
+    bool historyKeeps(const CaptureResult& result) const;
+    void applyInsertionOutcome(const CaptureResult& result, MacInsertionOutcome outcome, bool saved, bool hasTarget);
+    void offerRemovedDictation(const CaptureResult& result, bool inserted);
 
     RecorderServices m_services;
     RecorderClosures m_closures;
-    RecorderStopSide m_stopSide;
+    RecorderBackupStart m_backupStart;
     RecorderCleanupHooks m_cleanup;
 
     // Published.
@@ -322,6 +380,7 @@ private:
     std::unique_ptr<DictationCleaner> m_speculativeCleaner;
 
     // The live cleanup's loop and the stop side's tasks.
+    MacSpeculativeResult m_speculation;
     MacSpeculationGate m_speculationGate;
     TaskHandle<void> m_speculationTimer;
     TaskHandle<void> m_cleanupTask;

@@ -2,6 +2,7 @@
 
 #include "dictation/MacCapturePerformance.h"
 #include "dictation/MacRecognitionFeed.h"
+#include "dictation/SpeechFailureText.h"
 #include "input/panel/MacRecordingSounds.h"
 #include "platform/MacPermissions.h"
 #include "runtime/Logging.h"
@@ -148,11 +149,11 @@ void Recorder::handleFinalResult(const QUuid& generation)
         setRecording(false);
         setBusy(true);
         m_services.sounds.playCue(RecordingCue::stop);
-        completeRecognition(generation, End::earlyFinal, false);
+        completeRecognition(generation, End::earlyFinal, std::nullopt, false);
         return;
     }
     m_services.receipt.end(End::final, m_captureID);
-    finishWithFinalResult(generation);
+    recognitionFinished(generation);
 }
 
 void Recorder::handleRecognitionError(const SpeechEngineError& error)
@@ -165,15 +166,13 @@ void Recorder::handleRecognitionError(const SpeechEngineError& error)
         return;
     if (!m_captureID) {
         cancel(speechFailureMessage(error));
-        setSpeechFailure(isStuckSpeechEngineError(error)
-                ? std::optional(QStringLiteral("Speech failed.\nRestart this Mac."))
-                : std::nullopt);
+        setSpeechFailure(speechEngineNeedsRestart(error) ? std::optional(speechRestartNotice()) : std::nullopt);
         return;
     }
     if (m_recording) {
-        if (m_captureAutomatic && m_closures.captureTarget && m_stopSide.refreshAutomaticRoute) {
+        if (m_captureAutomatic && m_closures.captureTarget) {
             const auto target = m_closures.captureTarget(*m_captureID, [] {});
-            m_stopSide.refreshAutomaticRoute(target, false);
+            refreshAutomaticRoute(target, false);
         }
         m_services.receipt.mark(MacDeliveryReceipt::Stage::stopped, m_captureID);
         m_services.sounds.playCue(RecordingCue::stop);
@@ -181,10 +180,10 @@ void Recorder::handleRecognitionError(const SpeechEngineError& error)
     setRecording(false);
     setBusy(true);
     m_services.receipt.setRecognitionError(error.code, speechDomain, m_captureID);
-    completeRecognition(
-        m_generation, End::error, error.domain == SpeechEngineError::assistantDomain && error.code == 1110);
-    if (m_speechFailure && isStuckSpeechEngineError(error))
-        setSpeechFailure(QStringLiteral("Speech failed.\nRestart this Mac."));
+    completeRecognition(m_generation, End::error, std::nullopt,
+        error.domain == SpeechEngineError::assistantDomain && error.code == 1110);
+    if (m_speechFailure && speechEngineNeedsRestart(error))
+        setSpeechFailure(speechRestartNotice());
 }
 
 void Recorder::newerEngineEnded(const QUuid& generation)

@@ -1,6 +1,7 @@
 #include "dictation/Recorder.h"
 
 #include "dictation/MacLiveText.h"
+#include "dictation/SpeechFailureText.h"
 #include "input/insertion/PendingClipboardRestore.h"
 #include "input/insertion/TargetCapture.h"
 #include "platform/MacPermissions.h"
@@ -19,7 +20,6 @@ namespace cantomelle {
 namespace {
 
 const QString kCheckingPermissions = QStringLiteral("Checking permissions…");
-const QString kSpeechFailedRestart = QStringLiteral("Speech failed.\nRestart this Mac.");
 
 // Applications whose focused field may not be ready when the dictation starts.
 bool retriesTargetCapture(const std::optional<RunningApplication>& application)
@@ -84,8 +84,7 @@ void Recorder::clearPreviousDictation()
     setNeedsCopyPopup(false);
     setSpeechFailure(std::nullopt);
     m_speculationTimer.reset();
-    if (m_cleanup.cancelSpeculativeResult)
-        m_cleanup.cancelSpeculativeResult();
+    cancelSpeculativeResult();
     forgetPreparedSession(m_speculativeCleaner);
     m_speculationGate = { clock().now(), std::nullopt, 0 };
     resetTail();
@@ -202,7 +201,7 @@ QCoro::Task<std::optional<Recorder::EngineChoice>> Recorder::chooseEngine(
     qCWarning(lcRecognition(), "Speech engine gave no answer at start");
     failStart(QStringLiteral(
         "Apple’s speech engine didn’t answer. Restart the Mac, or turn on the online speech backup in Settings."));
-    setSpeechFailure(kSpeechFailedRestart);
+    setSpeechFailure(speechRestartNotice());
     co_return std::nullopt;
 }
 

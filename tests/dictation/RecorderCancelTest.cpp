@@ -46,7 +46,7 @@ TEST_F(RecorderTest, CancelWhileListeningReleasesTheMicrophoneAndTheEngine)
 {
     startListening();
     microphone().deliver(*speechBuffer());
-    const int speculativeBefore = speculativeCancels;
+    holdSpeculation();
     recorder->cancel(kCancelled);
     test::runUntilIdle();
 
@@ -61,7 +61,7 @@ TEST_F(RecorderTest, CancelWhileListeningReleasesTheMicrophoneAndTheEngine)
     EXPECT_FALSE(recorder->busy());
     EXPECT_FALSE(recorder->captureID());
     EXPECT_FALSE(recorder->speculationRunning());
-    EXPECT_GT(speculativeCancels, speculativeBefore);
+    EXPECT_FALSE(speculationHeld());
     EXPECT_EQ(recorder->state(), kCancelled);
 }
 
@@ -79,14 +79,12 @@ TEST_F(RecorderTest, CancelEndsTheOlderEnginesRequest)
 
 TEST_F(RecorderTest, CancelAfterStopCommitsThePendingResultAsCancelled)
 {
-    const CaptureSyncOrigin origin { QUuid::createUuid(), QUuid::createUuid(), CaptureSyncOrigin::Source::newDictation };
+    const CaptureSyncOrigin origin { QUuid::createUuid(), QUuid::createUuid(),
+        CaptureSyncOrigin::Source::newDictation };
     store->setSyncHistoryOrigin([origin] { return origin; });
     startListening();
-    recorder->setStopSide(RecorderStopSide { .stop = [this](bool) {
-        recorder->setRecording(false);
-        recorder->setBusy(true);
-        recorder->setPendingResult(pendingDictation(QStringLiteral("the words so far")));
-    } });
+    transcription()->report({ QStringLiteral("the words so far"), 0, 1, false });
+    runUntilIdle();
     recorder->toggle();
     const QUuid id = *recorder->captureID();
     recorder->cancel(kCancelled);
@@ -98,7 +96,8 @@ TEST_F(RecorderTest, CancelAfterStopCommitsThePendingResultAsCancelled)
     EXPECT_EQ(kept.text, QStringLiteral("the words so far"));
     EXPECT_EQ(kept.cleanupState, QStringLiteral("cancelled"));
     EXPECT_EQ(kept.localSyncOrigin, origin) << "the origin taken when the dictation started";
-    EXPECT_EQ(cues(), std::vector<RecordingCue> { RecordingCue::start }) << "no longer recording at the cancel";
+    EXPECT_EQ(cues(), (std::vector<RecordingCue> { RecordingCue::start, RecordingCue::stop }))
+        << "only Stop played the stop cue";
 }
 
 TEST_F(RecorderTest, ALateResultOfACancelledDictationChangesNothing)
@@ -118,8 +117,7 @@ TEST_F(RecorderTest, ALateResultOfACancelledDictationChangesNothing)
     EXPECT_EQ(liveText.text(), QString());
     EXPECT_FALSE(recorder->recognizerResponded());
     EXPECT_FALSE(recorder->needsDictationSettings());
-    EXPECT_TRUE(stopSide.completions.empty());
-    EXPECT_TRUE(stopSide.finalResults.empty());
+    EXPECT_TRUE(store->data().history.empty()) << "nothing was finished or kept as incomplete";
     EXPECT_EQ(recorder->state(), kCancelled);
 }
 

@@ -91,12 +91,16 @@ TEST_F(RecorderEnginesTest, AFailureAfterTheFirstPieceIsARecognitionError)
     EXPECT_FALSE(olderTask()) << "no hand-over after the engine answered";
     EXPECT_TRUE(recorder->needsDictationSettings());
     EXPECT_FALSE(recorder->recording());
-    EXPECT_TRUE(recorder->busy());
+    EXPECT_FALSE(recorder->busy()) << "without a backup the dictation ends with its partial text";
+    EXPECT_EQ(
+        recorder->state(), QStringLiteral("Recognition did not finish. Review the partial text before using it."));
+    EXPECT_EQ(recorder->recoveryText(), QStringLiteral("hello"));
     EXPECT_EQ(cues(), (std::vector<RecordingCue> { RecordingCue::start, RecordingCue::stop }));
-    EXPECT_EQ(stopSide.continueForBackup, std::vector<End> { End::error });
-    EXPECT_EQ(stopSide.completions, (std::vector<std::pair<End, bool>> { { End::error, false } }));
-    EXPECT_TRUE(receipt.stageTime(Stage::stopped));
-    const auto json = receipt.serialized(id, MacInsertionOutcome::notAttempted, false, nullptr);
+    ASSERT_EQ(store->data().history.size(), 1u);
+    EXPECT_EQ(store->data().history.front().id, id);
+    const auto json = finishedReceipt();
+    EXPECT_TRUE((*json)["phaseMilliseconds"].is_object());
+    EXPECT_EQ((*json)["recognitionEnd"], "error");
     EXPECT_EQ((*json)["recognitionErrorCode"], 201);
     EXPECT_EQ(failed.seen(), 1);
     EXPECT_EQ(recognition.seen(), 1);
@@ -119,7 +123,7 @@ TEST_F(RecorderEnginesTest, AFailureBeforeAnyPieceHandsTheHeldAudioToTheOlderEng
     EXPECT_EQ(takeHeldAudio(3), 3) << "the same audio from its first buffer";
     deliver(1);
     EXPECT_EQ(takeHeldAudio(1), 1) << "live audio follows";
-    EXPECT_TRUE(stopSide.completions.empty());
+    EXPECT_TRUE(recorder->recording());
     EXPECT_EQ((*finishedReceipt())["speechEngine"], "recognizerAfterAnalyzer");
 }
 
@@ -133,7 +137,6 @@ TEST_F(RecorderEnginesTest, ANewerEngineEndingWithoutWordsHandsItsAudioOver)
     EXPECT_EQ(takeHeldAudio(2), 2);
     EXPECT_FALSE(recorder->transcription());
     EXPECT_TRUE(recorder->recording());
-    EXPECT_TRUE(stopSide.completions.empty());
 }
 
 TEST_F(RecorderEnginesTest, WithTheOlderEngineSilentASilentNewerEngineEndsTheDictation)
@@ -142,12 +145,12 @@ TEST_F(RecorderEnginesTest, WithTheOlderEngineSilentASilentNewerEngineEndsTheDic
     startListening();
     transcription()->end();
     runUntilIdle();
-    EXPECT_TRUE(stopSide.completions.empty()) << "waiting for the older engine's answer";
+    EXPECT_TRUE(recorder->recording()) << "waiting for the older engine's answer";
     clock.advance(1.5s);
-    pumpUntil([this] { return !stopSide.completions.empty(); });
+    pumpUntil([this] { return !recorder->recording(); });
     EXPECT_FALSE(olderTask());
-    EXPECT_EQ(stopSide.completions, (std::vector<std::pair<End, bool>> { { End::earlyFinal, false } }));
-    EXPECT_FALSE(recorder->recording());
+    EXPECT_EQ(recorder->state(), QStringLiteral("The speech engine did not answer. Try again."));
+    EXPECT_EQ((*finishedReceipt())["recognitionEnd"], "earlyFinal");
     EXPECT_EQ(cues(), (std::vector<RecordingCue> { RecordingCue::start, RecordingCue::stop }));
 }
 
@@ -157,28 +160,29 @@ TEST_F(RecorderEnginesTest, AnAnsweredNewerEngineThatEndsWhileRecordingEndsTheDi
     report("done", 0, 1, true);
     transcription()->end();
     runUntilIdle();
-    EXPECT_EQ(stopSide.continueForBackup, std::vector<End> { End::earlyFinal });
-    EXPECT_EQ(stopSide.completions, (std::vector<std::pair<End, bool>> { { End::earlyFinal, false } }));
-    EXPECT_TRUE(receipt.stageTime(Stage::stopped));
+    EXPECT_FALSE(recorder->recording());
+    EXPECT_EQ(
+        recorder->state(), QStringLiteral("Recognition did not finish. Review the partial text before using it."));
+    const auto json = finishedReceipt();
+    EXPECT_EQ((*json)["recognitionEnd"], "earlyFinal");
+    EXPECT_TRUE((*json)["phaseMilliseconds"].empty()) << "stopped, then no later stage";
 }
 
 TEST_F(RecorderEnginesTest, AfterStopTheAnsweredNewerEngineIsFinalisedAndItsResultIsFinal)
 {
-    installStoppingStopSide();
     startListening();
     report("hello there", 0, 1, true);
     recorder->toggle();
-    runUntilIdle();
+    pumpUntil([this] { return !recorder->busy(); });
     EXPECT_EQ(transcription()->finishes, 1);
     EXPECT_EQ(transcription()->cancels, 0) << "a finished analyzer is let go, not cancelled";
     EXPECT_FALSE(recorder->transcription());
-    EXPECT_EQ(stopSide.finalResults, std::vector<QUuid> { recorder->generation() });
+    EXPECT_EQ(insertions.size(), 1u) << "the final result was finished and delivered";
     EXPECT_EQ((*finishedReceipt())["recognitionEnd"], "final");
 }
 
 TEST_F(RecorderEnginesTest, TheOlderEngineTakesOverAfterStopAndIsFinishedAtOnce)
 {
-    installStoppingStopSide();
     startListening();
     deliver(2);
     recorder->toggle();
@@ -186,12 +190,13 @@ TEST_F(RecorderEnginesTest, TheOlderEngineTakesOverAfterStopAndIsFinishedAtOnce)
     ASSERT_TRUE(olderTask());
     EXPECT_EQ(olderTask()->finishes, 1);
     EXPECT_EQ(takeHeldAudio(2), 2);
-    EXPECT_TRUE(stopSide.finalResults.empty());
+    EXPECT_TRUE(recorder->busy()) << "waiting for the older engine's final result";
 
     answerFromTheOlderEngine(
         olderResult(QStringLiteral("hello"), true, true, { { QStringLiteral("hello"), 0, 0.4 } }), std::nullopt);
-    EXPECT_EQ(liveText.text(), QStringLiteral("hello"));
-    EXPECT_EQ(stopSide.finalResults.size(), 1u);
+    pumpUntil([this] { return !recorder->busy(); });
+    ASSERT_EQ(insertions.size(), 1u);
+    EXPECT_EQ(insertions.front().first, QStringLiteral("hello"));
     EXPECT_EQ((*finishedReceipt())["speechEngine"], "recognizerAfterAnalyzer");
 }
 
@@ -207,13 +212,17 @@ TEST_F(RecorderEnginesTest, OlderEngineResultsDriveThePreviewUntilTheFinalOne)
     EXPECT_DOUBLE_EQ(recorder->utterances().completed[0].end, 0.9);
     answerFromTheOlderEngine(olderResult(QStringLiteral("and more"), false, false, {}), std::nullopt);
     EXPECT_EQ(liveText.text(), QStringLiteral("hello world and more")) << "without segments there is no timing";
-    EXPECT_TRUE(stopSide.completions.empty());
+    EXPECT_TRUE(recorder->recording());
 
     // A final result that carries an error too is only final.
     answerFromTheOlderEngine(olderResult(QStringLiteral("hello world."), true, false, {}),
         SpeechEngineError(SpeechEngineError::assistantDomain, 1110, QStringLiteral("late")));
-    EXPECT_EQ(stopSide.completions, (std::vector<std::pair<End, bool>> { { End::earlyFinal, false } }));
-    EXPECT_EQ((*finishedReceipt())["speechEngine"], "recognizer");
+    EXPECT_EQ(
+        recorder->state(), QStringLiteral("Recognition did not finish. Review the partial text before using it."));
+    EXPECT_EQ(recorder->recoveryText(), recorder->lastText()) << "the partial text is offered";
+    const auto json = finishedReceipt();
+    EXPECT_EQ((*json)["recognitionEnd"], "earlyFinal");
+    EXPECT_EQ((*json)["speechEngine"], "recognizer");
 }
 
 struct ErrorCase {
@@ -242,9 +251,11 @@ TEST_P(RecorderErrorTest, AnErrorWhileRecordingEndsRecognition)
     answerFromTheOlderEngine(std::nullopt, SpeechEngineError(QString::fromUtf8(c.domain), c.code, QStringLiteral("x")));
 
     EXPECT_EQ(recorder->needsDictationSettings(), c.needsDictationSettings);
-    EXPECT_EQ(stopSide.completions, (std::vector<std::pair<End, bool>> { { End::error, c.noSpeech } }));
+    EXPECT_EQ(recorder->state(),
+        c.noSpeech ? QStringLiteral("Ready") : QStringLiteral("The speech engine did not answer. Try again."));
     EXPECT_EQ(targetCaptures, 2) << "the automatic route looks at the destination again";
-    EXPECT_EQ(stopSide.routeRefreshes, 1);
+    EXPECT_EQ(recorder->capturedAutomaticRoute(), (MacAutomaticRoute { CleanupStyle::unchanged, true, false }))
+        << "no destination then or now: kept as spoken";
     EXPECT_EQ(cues(), (std::vector<RecordingCue> { RecordingCue::start, RecordingCue::stop }));
     EXPECT_EQ((*finishedReceipt())["recognitionErrorCode"], c.storedCode);
     EXPECT_EQ(logged.seen(), 1);

@@ -1,6 +1,7 @@
 #include "RecorderFixture.h"
 
 #include "dictation/MacRecognitionFeed.h"
+#include "livecleanup/final/FinalCleanup.h"
 #include "platform/linux/SwrAudioConverter.h"
 #include "support/EventLoop.h"
 #include "support/platform/AudioSamples.h"
@@ -70,28 +71,16 @@ void RecorderTest::SetUp()
         return script->answer == OlderEngineScript::Answer::unavailable ? nullptr : script->recognizer;
     };
     closures.onListening = [this](double uptime) { listeningUptimes.push_back(uptime); };
+    closures.insert = [this](QString text, std::optional<Target> target) -> QCoro::Task<MacInsertionOutcome> {
+        insertions.push_back({ text, target });
+        if (insertionTakes > Seconds(0))
+            co_await cantomelle::clock().sleepFor(insertionTakes);
+        co_return insertionOutcome;
+    };
 
     recorder = std::make_unique<Recorder>(std::move(services), std::move(closures));
-    recorder->setStopSide(RecorderStopSide {
-        .stop = [this](bool playSound) { stopSide.stops.push_back(playSound); },
-        .continueForBackup =
-            [this](MacDeliveryReceipt::RecognitionEnd end) {
-                stopSide.continueForBackup.push_back(end);
-                return false;
-            },
-        .completeRecognition = [this](const QUuid&, MacDeliveryReceipt::RecognitionEnd end,
-                                   bool noSpeech) { stopSide.completions.emplace_back(end, noSpeech); },
-        .finishWithFinalResult = [this](const QUuid& generation) { stopSide.finalResults.push_back(generation); },
-        .refreshAutomaticRoute = [this](const std::optional<Target>&, bool) { ++stopSide.routeRefreshes; },
-        .speechFailureMessage
-        = [](const SpeechEngineError& error) { return QStringLiteral("Failed: ") + error.description; },
-        .isStuckSpeechEngineError =
-            [](const SpeechEngineError& error) {
-                return error.domain == SpeechEngineError::lsrDomain && error.code == 201;
-            },
-    });
     RecorderCleanupHooks hooks;
-    hooks.cancelSpeculativeResult = [this] { ++speculativeCancels; };
+    hooks.finalCleanup = runFinalCleanup;
     hooks.speculationPass = [this](const QUuid&, const QString&) { ++speculationPasses; };
     recorder->setCleanupHooks(std::move(hooks));
 }
@@ -129,30 +118,6 @@ void RecorderTest::startListening()
     ASSERT_TRUE(recorder->recording()) << recorder->state().toStdString();
 }
 
-void RecorderTest::installStoppingStopSide()
-{
-    RecorderStopSide stopping;
-    stopping.stop = [this](bool playSound) {
-        stopSide.stops.push_back(playSound);
-        recorder->setRecording(false);
-        recorder->setBusy(true);
-        if (recorder->feed())
-            recorder->feed()->close();
-        if (recorder->recognitionTask())
-            recorder->recognitionTask()->finish();
-        if (auto running = recorder->transcription()) {
-            spawnDetached([this, running, generation = recorder->generation()]() -> QCoro::Task<void> {
-                co_await recorder->finishNewerEngine(running, generation);
-            });
-        }
-    };
-    stopping.finishWithFinalResult = [this](const QUuid& generation) { stopSide.finalResults.push_back(generation); };
-    stopping.completeRecognition = [this](const QUuid&, MacDeliveryReceipt::RecognitionEnd end, bool noSpeech) {
-        stopSide.completions.emplace_back(end, noSpeech);
-    };
-    recorder->setStopSide(std::move(stopping));
-}
-
 std::vector<RecordingCue> RecorderTest::cues() const
 {
     std::vector<RecordingCue> played;
@@ -180,7 +145,16 @@ CaptureResult RecorderTest::pendingDictation(const QString& text) const
 
 std::optional<Json> RecorderTest::finishedReceipt()
 {
-    return receipt.serialized(receipt.activeID(), MacInsertionOutcome::notAttempted, false, nullptr);
+    if (auto collecting = receipt.serialized(receipt.activeID(), MacInsertionOutcome::notAttempted, false, nullptr))
+        return collecting;
+    const auto stored = defaults->dictionary(MacDeliveryReceipt::lastReceiptKey);
+    return stored.value;
+}
+
+void RecorderTest::holdSpeculation()
+{
+    recorder->speculation().key = MacSpeculativeResult::Key { recorder->captureID().value_or(QUuid()),
+        QStringLiteral("held"), QStringLiteral("held"), CleanupStyle::light, QStringLiteral("en-US") };
 }
 
 } // namespace cantomelle::test

@@ -44,15 +44,6 @@ struct OlderEngineScript {
     }
 };
 
-// What the stop side was asked, in order.
-struct StopSideCalls {
-    std::vector<bool> stops;
-    std::vector<MacDeliveryReceipt::RecognitionEnd> continueForBackup;
-    std::vector<std::pair<MacDeliveryReceipt::RecognitionEnd, bool>> completions;
-    std::vector<QUuid> finalResults;
-    int routeRefreshes = 0;
-};
-
 // A recorder over fakes of everything it touches: a library in a temporary folder, a fake
 // microphone with one input, scripted engines and permissions, a manual clock.
 class RecorderTest : public ManualClockTest {
@@ -67,8 +58,6 @@ protected:
     void startListening();
     // The newer engine's start deadline passes.
     void passEngineDeadline() { clock.advance(Seconds(1.5)); }
-    // A stop side that ends capture as Stop does and starts finishing the newer engine.
-    void installStoppingStopSide();
 
     FakeAudioEngine& microphone() { return *hardware.lastEngine(); }
     std::shared_ptr<FakeLiveTranscription> transcription() const { return newer.transcription; }
@@ -77,7 +66,11 @@ protected:
     std::vector<RecordingCue> cues() const;
     std::shared_ptr<AudioBuffer> speechBuffer(std::uint32_t frames = 1024) const;
     CaptureResult pendingDictation(const QString& text) const;
+    // The receipt of the dictation: still collecting, or the last one stored.
     std::optional<Json> finishedReceipt();
+    // A speculative cleanup held by the recorder, to see whether something cancels it.
+    void holdSpeculation();
+    bool speculationHeld() const { return recorder->speculation().key.has_value(); }
 
     TemporaryFolder folder;
     NotificationCenter notifications;
@@ -119,8 +112,10 @@ protected:
     MacAutomaticRoute automaticRoute { CleanupStyle::message, false, false };
     std::vector<double> listeningUptimes;
 
-    StopSideCalls stopSide;
-    int speculativeCancels = 0;
+    // What was inserted, and how the insertion goes.
+    std::vector<std::pair<QString, std::optional<Target>>> insertions;
+    MacInsertionOutcome insertionOutcome = MacInsertionOutcome::confirmed;
+    Seconds insertionTakes { 0 };
     int speculationPasses = 0;
     std::unique_ptr<Recorder> recorder;
 };

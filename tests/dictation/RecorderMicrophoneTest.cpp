@@ -97,11 +97,13 @@ TEST_F(RecorderMicrophoneTest, ALostDeviceIsFollowedFourTimesAndTheFifthFinishes
     }
     microphone().deliver(*speechBuffer());
     EXPECT_TRUE(recorder->feed()->holdsReplay()) << "the same feed goes on";
-    EXPECT_TRUE(stopSide.stops.empty());
+    EXPECT_TRUE(recorder->recording());
 
     microphone().loseDevice();
     runUntilIdle();
-    EXPECT_EQ(stopSide.stops, std::vector<bool> { true });
+    EXPECT_FALSE(recorder->recording()) << "stopped";
+    EXPECT_EQ(recorder->state(), QStringLiteral("Finishing…"));
+    EXPECT_EQ(cues().back(), RecordingCue::stop);
     EXPECT_FALSE(recorder->engine());
     EXPECT_EQ(hardware.enginesMade, 5);
 }
@@ -113,7 +115,8 @@ TEST_F(RecorderMicrophoneTest, ARouteChangeThatCannotBeFollowedFinishesTheDictat
     hardware.script.outputFormat.channels = 0;
     microphone().loseDevice();
     runUntilIdle();
-    EXPECT_EQ(stopSide.stops, std::vector<bool> { true });
+    EXPECT_FALSE(recorder->recording()) << "stopped";
+    EXPECT_EQ(cues().back(), RecordingCue::stop);
     EXPECT_FALSE(recorder->tapInstalled());
 }
 
@@ -134,7 +137,7 @@ TEST_F(RecorderMicrophoneTest, RouteChangesThatDoNotConcernTheDictationAreIgnore
     recorder->cancel(QStringLiteral("Cancelled"));
     runUntilIdle();
     EXPECT_EQ(hardware.enginesMade, 1) << "an older generation";
-    EXPECT_TRUE(stopSide.stops.empty());
+    EXPECT_EQ(recorder->state(), QStringLiteral("Cancelled"));
 }
 
 TEST_F(RecorderMicrophoneTest, ABackupOnlyDictationKeepsItsSuffixAcrossARebuild)

@@ -38,7 +38,6 @@ protected:
 TEST_F(RecorderRecognitionTest, ASpokenSentenceEndsInThePreview)
 {
     const Recording recording = readRaw16kFile(kRecording);
-    installStoppingStopSide();
     recorder->toggle();
     pumpUntil([this] { return !recorder->busy(); });
     ASSERT_TRUE(recorder->recording()) << recorder->state().toStdString();
@@ -47,11 +46,13 @@ TEST_F(RecorderRecognitionTest, ASpokenSentenceEndsInThePreview)
     microphone().playOnSourceThread(chunked(recording, 1024));
     microphone().waitForSource();
     recorder->toggle();
-    pumpUntil([this] { return !stopSide.finalResults.empty(); });
+    pumpUntil([this] { return !recorder->busy(); });
 
-    EXPECT_EQ(liveText.text(), QStringLiteral("go forward ten meters"));
-    EXPECT_EQ(recorder->lastText(), liveText.text());
-    const auto json = receipt.serialized(id, MacInsertionOutcome::notAttempted, false, &recorder->capturePerformance());
+    ASSERT_EQ(insertions.size(), 1u);
+    EXPECT_EQ(insertions.front().first, QStringLiteral("go forward ten meters"));
+    ASSERT_EQ(store->data().history.size(), 1u);
+    EXPECT_EQ(store->data().history.front().id, id);
+    const auto json = finishedReceipt();
     ASSERT_TRUE(json);
     EXPECT_EQ((*json)["speechEngine"], "analyzer");
     EXPECT_EQ((*json)["recognitionEnd"], "final");

@@ -26,13 +26,13 @@ TEST_F(RecorderTest, ToggleStartsWhenIdleIsIgnoredWhileStartingOrFinishingAndSto
     clock.advance(0s);
     pumpUntil([this] { return recorder->recording(); });
     recorder->toggle();
-    EXPECT_EQ(stopSide.stops, std::vector<bool> { true });
+    EXPECT_FALSE(recorder->recording());
+    EXPECT_EQ(recorder->state(), QStringLiteral("Finishing…"));
 
-    recorder->setRecording(false); // finishing
-    recorder->setBusy(true);
+    const QUuid finishing = recorder->generation();
     recorder->toggle();
-    EXPECT_EQ(stopSide.stops.size(), 1u);
-    EXPECT_EQ(recorder->generation(), starting);
+    EXPECT_EQ(recorder->generation(), finishing) << "finishing: the toggle does nothing";
+    EXPECT_EQ(recorder->state(), QStringLiteral("Finishing…"));
 }
 
 TEST_F(RecorderTest, ARefusedStartChangesOnlyTheStatus)

@@ -75,16 +75,17 @@ TEST_F(RecorderTest, ThePreviewIsClearedForItsOwnDictationOrForAny)
     recorder->setPreviewText(QStringLiteral("delivered text"));
     recorder->setPreviewID(shown, clock.date());
     recorder->setRecovery(QStringLiteral("delivered text"), false);
+    holdSpeculation();
 
     recorder->clearPreview(QUuid::createUuid());
     EXPECT_EQ(liveText.text(), QStringLiteral("delivered text"));
-    EXPECT_EQ(speculativeCancels, 0);
+    EXPECT_TRUE(speculationHeld());
 
     recorder->clearPreview(shown);
     EXPECT_EQ(liveText.text(), QString());
     EXPECT_FALSE(recorder->previewID());
     EXPECT_FALSE(recorder->recoveryText());
-    EXPECT_EQ(speculativeCancels, 1);
+    EXPECT_FALSE(speculationHeld());
 
     recorder->setPreviewText(QStringLiteral("other"));
     recorder->clearPreview(QUuid::createUuid());
@@ -180,21 +181,23 @@ TEST_F(RecorderTest, TheEnginesGetAHundredHintsAndTheBackupSixHundred)
 
 TEST_F(RecorderTest, AnEndMarkKeepsTheSpeculativeCleanupAndOtherChangesCancelIt)
 {
+    holdSpeculation();
     recorder->updateLivePreview(QStringLiteral("hello there"), 0, 0, true, false);
-    EXPECT_EQ(speculativeCancels, 1);
+    EXPECT_FALSE(speculationHeld());
+    holdSpeculation();
     const Seconds revised = recorder->speculationGate().lastRevision;
 
     clock.advance(1s);
     recorder->updateLivePreview(QStringLiteral("hello there."), 0, 0, true, false);
     EXPECT_EQ(liveText.text(), QStringLiteral("hello there."));
-    EXPECT_EQ(speculativeCancels, 1);
+    EXPECT_TRUE(speculationHeld());
     EXPECT_EQ(recorder->speculationGate().lastRevision, revised);
 
     recorder->updateLivePreview(QStringLiteral("hello there."), 0, 0, true, false);
-    EXPECT_EQ(speculativeCancels, 1) << "the same text";
+    EXPECT_TRUE(speculationHeld()) << "the same text";
 
     recorder->updateLivePreview(QStringLiteral("hello there. Friend"), 0, 0, true, false);
-    EXPECT_EQ(speculativeCancels, 2);
+    EXPECT_FALSE(speculationHeld());
     EXPECT_EQ(recorder->speculationGate().lastRevision, clock.now());
     EXPECT_EQ(recorder->lastText(), QStringLiteral("hello there. Friend"));
 }

@@ -1,0 +1,106 @@
+#include "dictation/Recorder.h"
+
+#include "dictation/InsertionOutcomeMessage.h"
+#include "input/shortcuts/InputDiagnostics.h"
+#include "runtime/Clock.h"
+#include "store/MacStore.h"
+
+namespace cantomelle {
+
+namespace {
+
+using Stage = MacDeliveryReceipt::Stage;
+
+const QString kRemovedFromHistory = QStringLiteral("This dictation was removed from history.");
+
+} // namespace
+
+bool Recorder::historyKeeps(const CaptureResult& result) const
+{
+    const MacStore& store = m_services.store;
+    const MacHistoryPrivacy& privacy = store.privacy();
+    return !privacy.deleteAll && !privacy.deletedIDs.contains(result.id) && !store.revokedHistory().contains(result.id)
+        && keeps(privacy.retention, result, clock().date());
+}
+
+QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> target, CancelToken token)
+{
+    QPointer<Recorder> self(this);
+    if (m_cleanup.cancelCorrectionLearning)
+        m_cleanup.cancelCorrectionLearning();
+    const bool hasTarget = target.has_value();
+    m_services.diagnostics.recordValue(
+        InputDiagnosticEvent::result, result.id, [hasTarget] { return qint64(hasTarget); });
+
+    if (!historyKeeps(result)) {
+        offerRemovedDictation(result, false);
+        co_return;
+    }
+    m_services.receipt.mark(Stage::historyStarted, result.id);
+    const bool saved = m_services.store.commitDictation(result);
+    m_services.receipt.mark(Stage::historyFinished, result.id);
+    setPreviewText(result.text);
+    setPreviewID(result.id, result.createdAt);
+    if (!saved)
+        setRecovery(result.text, true);
+    m_services.receipt.mark(Stage::insertionStarted, result.id);
+
+    if (result.id == m_captureID && !target && m_targetBlockedBySecureInput) {
+        m_services.receipt.mark(Stage::insertionFinished, result.id);
+        if (token.isCancelled())
+            co_return;
+        if (m_previewID == result.id && historyKeeps(result))
+            applyInsertionOutcome(result, MacInsertionOutcome::blockedBySecureInput, saved, false);
+        co_return;
+    }
+
+    const MacInsertionOutcome outcome
+        = m_closures.insert ? co_await m_closures.insert(result.text, target) : MacInsertionOutcome::notAttempted;
+    if (!self)
+        co_return;
+    m_services.receipt.mark(Stage::insertionFinished, result.id);
+    if (token.isCancelled() || m_previewID != result.id)
+        co_return;
+    if (!historyKeeps(result)) {
+        offerRemovedDictation(result, outcome == MacInsertionOutcome::confirmed);
+        co_return;
+    }
+    applyInsertionOutcome(result, outcome, saved, hasTarget);
+}
+
+void Recorder::applyInsertionOutcome(
+    const CaptureResult& result, MacInsertionOutcome outcome, bool saved, bool hasTarget)
+{
+    storeReceipt(result.id, outcome, hasTarget);
+    const bool confirmed = outcome == MacInsertionOutcome::confirmed;
+    setDeliveryOutcome(outcome);
+    setRecovery(confirmed && saved ? std::nullopt : std::optional(result.text), !confirmed && !saved);
+    setNeedsCopyPopup(!confirmed);
+    setState(insertionOutcomeMessage(outcome, saved));
+}
+
+void Recorder::offerRemovedDictation(const CaptureResult& result, bool inserted)
+{
+    clearPreview(result.id);
+    setState(kRemovedFromHistory);
+    // The history no longer takes it, but the words must not be lost with it.
+    if (!inserted) {
+        setRecovery(result.text, true);
+        setNeedsCopyPopup(true);
+    }
+}
+
+void Recorder::confirmLateInsertion(const QUuid& id, bool saved)
+{
+    if (m_previewID != id || m_deliveryOutcome != MacInsertionOutcome::unconfirmed)
+        return;
+    setDeliveryOutcome(MacInsertionOutcome::confirmed);
+    if (!m_requiresRecovery) {
+        setRecovery(std::nullopt, false);
+        setNeedsCopyPopup(false);
+    }
+    if (!m_recording && !m_busy)
+        setState(insertionOutcomeMessage(MacInsertionOutcome::confirmed, saved));
+}
+
+} // namespace cantomelle

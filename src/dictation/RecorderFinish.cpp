@@ -1,0 +1,174 @@
+#include "dictation/Recorder.h"
+
+#include "cleanup/SettledText.h"
+#include "dictation/EmailShape.h"
+#include "dictation/PreviewTextChecks.h"
+#include "dictation/RecognisedCapture.h"
+#include "input/insertion/FocusedFieldText.h"
+#include "runtime/Clock.h"
+#include "runtime/Text.h"
+#include "store/MacStore.h"
+
+namespace cantomelle {
+
+namespace {
+
+const QString kReady = QStringLiteral("Ready");
+const QString kFinishing = QStringLiteral("Finishing…");
+const QString kPending = QStringLiteral("pending");
+const QString kStorageUnavailable = QStringLiteral("original:storageUnavailable");
+
+// The e-mail shape is looked for only where an e-mail can be written: an unknown
+// destination or a multi-line field.
+bool destinationTakesEmail(const std::optional<Target>& target)
+{
+    return !target || !target->element || isMultilineElement(*target->element);
+}
+
+} // namespace
+
+bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, const std::optional<Target>& target,
+    const QString& locale, std::optional<double> recordingSeconds, std::optional<CleanupStyle> style,
+    std::optional<RecordingWritingContext> context)
+{
+    m_services.receipt.mark(MacDeliveryReceipt::Stage::recognitionReady, id);
+    m_cleanupTask.reset();
+    m_generation = QUuid::createUuid();
+    const QUuid generation = m_generation;
+
+    const bool automatic = !style && m_captureAutomatic;
+    const CleanupStyle cleanupStyle = style.value_or(captureCleanupStyle());
+    const bool isProtected = automatic && m_capturedAutomaticRoute.isProtected;
+    const bool literal = automatic && !isProtected && m_capturedAutomaticRoute.literal;
+
+    const std::optional<RecordingWritingContext> given = context
+        ? context
+        : (m_captureID ? m_capturedWritingContext
+                       : (m_closures.writingContext ? m_closures.writingContext() : std::nullopt));
+    RecordingWritingContext writing { surfaceForStyle(cleanupStyle), WritingTone::preserve, false };
+    if (automatic)
+        writing.tone = given ? given->tone : WritingTone::preserve;
+    else if (given)
+        writing = *given;
+
+    const QString recognised = isProtected ? text : text.trimmed();
+    if (!isProtected && !literal && writing.surface == WritingSurface::plain && destinationTakesEmail(target)
+        && isShapedLikeEmail(recognised, locale))
+        writing.surface = WritingSurface::email;
+
+    if (recognised.trimmed().isEmpty()) {
+        cancelSpeculativeResult();
+        setBusy(false);
+        setState(kReady);
+        m_pendingResult.reset();
+        m_captureID.reset();
+        m_target.reset();
+        forgetPreparedSession(m_cleaner);
+        return false;
+    }
+
+    setRecording(false);
+    setBusy(true);
+    setState(kFinishing);
+    const CaptureResult pending = recognisedCapture(id, recognised, createdAt, kPending, locale, recordingSeconds);
+    m_pendingResult = pending;
+    const bool checkpointed = m_services.store.writeDictationCheckpoint(pending);
+    setPreviewText(recognised);
+    setPreviewID(id, createdAt);
+
+    if (!checkpointed) {
+        cancelSpeculativeResult();
+        CaptureResult raw = pending;
+        raw.cleanupState = kStorageUnavailable;
+        m_cleanupTask = spawn([self = QPointer<Recorder>(this), generation, raw = std::move(raw), target](
+                                  CancelToken token) -> QCoro::Task<void> {
+            co_await deliverUncleaned(self, generation, raw, target, token);
+        });
+        return true;
+    }
+
+    FinalCleanupJob job;
+    job.generation = generation;
+    job.captureID = id;
+    job.isProtected = isProtected;
+    job.raw = recognised;
+    job.literal = literal;
+    job.style = cleanupStyle;
+    job.locale = locale;
+    if (isProtected) {
+        job.text = recognised;
+    } else {
+        const WordsAndSnippets stored = m_services.store.applyWordsAndSnippets(recognised, locale);
+        job.text = stored.text;
+        job.snippet = stored.snippet;
+    }
+    if (const auto forms = cleanupDictionary(locale))
+        job.takeBacks.emplace(*forms, false);
+    job.writingContext = writing;
+    job.createdAt = createdAt;
+    job.recordingSeconds = recordingSeconds;
+    job.target = target;
+
+    // Without an editor, a cleanup made while the user spoke may still serve the final text.
+    const MacSpeculativeResult::Key key { id, recognised, job.text, cleanupStyle, locale };
+    if (!job.snippet && !isProtected && !literal)
+        job.speculative = reusableSpeculativeResult(key);
+    if (!job.speculative)
+        cancelSpeculativeResult();
+    job.deadline = clock().now() + finalCleanupDeadline;
+
+    m_cleanupTask = spawn([self = QPointer<Recorder>(this), job = std::move(job), run = m_cleanup.finalCleanup](
+                              CancelToken token) -> QCoro::Task<void> {
+        if (run)
+            co_await run(self, job, token);
+    });
+    return true;
+}
+
+std::shared_ptr<TaskHandle<CleanupOutcome>> Recorder::reusableSpeculativeResult(const MacSpeculativeResult::Key& key)
+{
+    const auto& held = m_speculation.key;
+    const auto task = m_speculation.task;
+    if (!held || !task)
+        return nullptr;
+    if (*held == key)
+        return task;
+    const bool endMarkOnly = held->id == key.id && held->style == key.style && held->locale == key.locale
+        && addsOnlyEndMark(held->raw, key.raw)
+        && (textEquals(key.text, held->text) || addsOnlyEndMark(held->text, key.text));
+    if (!endMarkOnly)
+        return nullptr;
+    const QString endMark = key.raw.right(1);
+    return std::make_shared<TaskHandle<CleanupOutcome>>(spawn([task, endMark]() -> QCoro::Task<CleanupOutcome> {
+        co_return splitSettledText(co_await task->value(), endMark);
+    }));
+}
+
+void Recorder::cancelSpeculativeResult()
+{
+    m_speculation.cancel();
+}
+
+QCoro::Task<void> Recorder::deliverUncleaned(
+    QPointer<Recorder> self, QUuid generation, CaptureResult result, std::optional<Target> target, CancelToken token)
+{
+    if (!self || token.isCancelled() || self->m_generation != generation)
+        co_return;
+    co_await self->deliver(std::move(result), std::move(target), token);
+    if (self && self->concludeDelivery(generation) && !self->m_closures.cleanupOverride)
+        forgetPreparedSession(self->m_cleaner);
+}
+
+bool Recorder::concludeDelivery(const QUuid& generation)
+{
+    if (m_generation != generation)
+        return false;
+    setBusy(false);
+    m_cleanupTask = {};
+    m_pendingResult.reset();
+    m_captureID.reset();
+    m_target.reset();
+    return true;
+}
+
+} // namespace cantomelle

@@ -1,0 +1,167 @@
+#include "dictation/Recorder.h"
+
+#include "dictation/MacBackupAudio.h"
+#include "dictation/MacCapturePerformance.h"
+#include "dictation/MacRecognitionFeed.h"
+#include "dictation/RecognisedCapture.h"
+#include "dictation/RecognitionEndTexts.h"
+#include "input/shortcuts/InputDiagnostics.h"
+#include "runtime/Clock.h"
+#include "runtime/Logging.h"
+#include "runtime/UserDefaults.h"
+#include "store/MacStore.h"
+
+namespace cantomelle {
+
+namespace {
+
+using End = MacDeliveryReceipt::RecognitionEnd;
+
+const QString kIncompleteRecognition = QStringLiteral("original:incompleteRecognition");
+
+} // namespace
+
+void Recorder::recognitionFinished(const QUuid& generation)
+{
+    if (generation != m_generation)
+        return;
+    const std::optional<double> recordingSeconds = m_recordingClock.elapsedSeconds(clock().now());
+    // A blank final result after a long silence from the recogniser is a failure to hear,
+    // which the backup may still mend.
+    const bool emptyFinalNeedsBackup
+        = !m_recognizerResponded && recordingSeconds && *recordingSeconds >= 1.5 && m_lastText.trimmed().isEmpty();
+    if (m_backupOnly || emptyFinalNeedsBackup) {
+        setRecording(false);
+        setBusy(true);
+        completeRecognition(generation, m_backupRecognitionEnd, std::nullopt, false);
+        return;
+    }
+    m_services.diagnostics.record(InputDiagnosticEvent::recognitionFinished, m_captureID.value_or(QUuid()));
+    m_speculationTimer.reset();
+    m_generation = QUuid::createUuid();
+    m_stopTimer.reset();
+    endCapture();
+    setRecording(false);
+
+    const QUuid id = m_captureID.value_or(generation);
+    const double createdAt = m_captureBegan;
+    const std::optional<Target> target = m_target;
+    m_initialTarget.reset();
+    m_initialField.reset();
+    m_backupOnly = false;
+    m_services.backupAudio->reset();
+    finish(m_lastText, id, createdAt, target, m_captureLocale, recordingSeconds);
+}
+
+bool Recorder::continueForBackup(MacDeliveryReceipt::RecognitionEnd end)
+{
+    if (!m_recording || !m_captureID || !m_backupCapturedFromStart
+        || !m_services.defaults.boolean(speechBackupEnabledKey).valueOr(false) || !m_closures.speechBackupRouteReady
+        || !m_closures.speechBackupRouteReady())
+        return false;
+    m_backupOnly = true;
+    m_backupRecognitionEnd = end;
+    m_recognizerResponded = false;
+    if (m_task)
+        m_task->cancel();
+    if (m_feed)
+        m_feed->close();
+    m_request.reset();
+    m_task.reset();
+    dropNewerEngine();
+    m_services.receipt.setSpeechEngine(MacDeliveryReceipt::SpeechEngine::backup, std::nullopt, m_captureID);
+    m_speculationTimer.reset();
+    cancelSpeculativeResult();
+    setState(listeningState());
+    qCInfo(lcRecognition(), "Speech request ended before Stop; still recording for the backup reason=%s",
+        qUtf8Printable(rawValue(end)));
+    return true;
+}
+
+void Recorder::completeRecognition(
+    const QUuid& generation, MacDeliveryReceipt::RecognitionEnd end, std::optional<QByteArray> audio, bool noSpeech)
+{
+    if (generation != m_generation || m_recording || !m_captureID)
+        return;
+    const QUuid id = *m_captureID;
+    const std::optional<double> recordingSeconds = m_recordingClock.elapsedSeconds(clock().now());
+    const double createdAt = m_captureBegan;
+    const std::optional<Target> target = m_target;
+    markIncompleteRecognition(id, recordingSeconds);
+
+    m_generation = QUuid::createUuid();
+    m_stopTimer.reset();
+    m_speculationTimer.reset();
+    cancelSpeculativeResult();
+    forgetPreparedSession(m_speculativeCleaner);
+    resetTail();
+    endCapture();
+    m_initialTarget.reset();
+    m_initialField.reset();
+
+    std::optional<QByteArray> backup;
+    if (backupAudioUsable())
+        backup = audio ? std::move(audio) : m_services.backupAudio->wavData();
+    const bool truncated = m_services.backupAudio->truncated();
+    m_services.receipt.end(truncated ? End::audioLimit : end, id);
+    m_backupOnly = false;
+    m_services.backupAudio->reset();
+
+    if (backup && m_backupStart.startOnlineBackup) {
+        m_backupDelivery = m_backupStart.startOnlineBackup(std::move(*backup), id, createdAt, target, recordingSeconds);
+        return;
+    }
+
+    setBusy(false);
+    m_captureID.reset();
+    m_target.reset();
+    setNeedsCopyPopup(m_recoveryText.has_value());
+    const RecognitionEndTexts texts = recognitionEndTexts(m_recoveryText.has_value(), noSpeech, truncated);
+    setState(texts.state);
+    setSpeechFailure(texts.speechFailure);
+    storeReceipt(id, MacInsertionOutcome::notAttempted, target.has_value());
+}
+
+void Recorder::markIncompleteRecognition(const QUuid& id, std::optional<double> recordingSeconds)
+{
+    if (m_lastText.trimmed().isEmpty())
+        return;
+    const CaptureResult partial
+        = recognisedCapture(id, m_lastText, m_captureBegan, kIncompleteRecognition, m_captureLocale, recordingSeconds);
+    const bool saved = m_services.store.commitDictation(partial);
+    setPreviewText(m_lastText);
+    setPreviewID(id, m_captureBegan);
+    setRecovery(m_lastText, !saved);
+    m_pendingResult.reset();
+}
+
+void Recorder::stopAudio()
+{
+    if (m_engine)
+        m_engine->stop();
+    releaseMicrophone();
+    if (m_feed)
+        m_feed->close();
+    if (m_request)
+        m_request->endAudio();
+}
+
+void Recorder::endCapture()
+{
+    stopAudio();
+    if (m_task)
+        m_task->cancel();
+    dropNewerEngine();
+    m_engine.reset();
+    m_request.reset();
+    m_task.reset();
+    m_feed.reset();
+}
+
+void Recorder::storeReceipt(const QUuid& id, MacInsertionOutcome outcome, bool hasTarget)
+{
+    if (auto receipt = m_services.receipt.serialized(id, outcome, hasTarget, m_capturePerformance.get()))
+        MacDeliveryReceipt::store(std::move(*receipt), m_services.defaults, clock().date());
+}
+
+} // namespace cantomelle
