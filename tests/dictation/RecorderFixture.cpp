@@ -23,7 +23,7 @@ void RecorderTest::SetUp()
     hardware.script.inputFormat = AudioFormat::speech16k();
     hardware.script.outputFormat = AudioFormat::speech16k();
     audioInput = std::make_unique<MacAudioInput>(hardware, *defaults, false);
-    backupAudio = std::make_shared<MacBackupAudio>(360, SwrAudioConverter::make);
+    backupAudio = std::make_shared<MacBackupAudio>(backupSeconds, SwrAudioConverter::make);
 
     RecorderServices services {
         .store = *store,

@@ -94,6 +94,8 @@ protected:
     FakeLanguageModel languageModel;
     MacSpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
     std::shared_ptr<MacBackupAudio> backupAudio;
+    // The backup recording's cap, when set before SetUp.
+    double backupSeconds = 360;
     FakeLiveTranscriberSource newer;
     std::shared_ptr<OlderEngineScript> older = std::make_shared<OlderEngineScript>();
     // Real engines in place of the scripted ones, when set before SetUp.

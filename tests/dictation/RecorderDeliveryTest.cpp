@@ -1,0 +1,202 @@
+#include "StopSideFixture.h"
+
+#include "store/LibraryFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace cantomelle::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kRemoved = QStringLiteral("This dictation was removed from history.");
+
+class RecorderDeliveryTest : public StopSideTest {
+protected:
+    CaptureResult finished(const QString& text, double age = 0) const
+    {
+        CaptureResult result;
+        result.id = QUuid::createUuid();
+        result.text = text;
+        result.createdAt = clock.date() - age;
+        result.originalText = text;
+        result.cleanupState = QStringLiteral("cleaned");
+        return result;
+    }
+    // Delivery as a final cleanup calls it.
+    TaskHandle<void> startDelivery(const CaptureResult& result)
+    {
+        TaskHandle<void> delivery = spawn([this, result](CancelToken token) -> QCoro::Task<void> {
+            co_await recorder->deliver(result, std::nullopt, token);
+        });
+        runUntilIdle();
+        return delivery;
+    }
+    void deliverNow(const CaptureResult& result)
+    {
+        const TaskHandle<void> delivery = startDelivery(result);
+        ASSERT_TRUE(delivery.isFinished());
+    }
+    bool inHistory(const QUuid& entry) const
+    {
+        const auto& history = store->data().history;
+        return std::any_of(history.begin(), history.end(), [&](const CaptureResult& e) { return e.id == entry; });
+    }
+    void expectOfferedForCopying(const QString& text)
+    {
+        EXPECT_EQ(recorder->recoveryText(), text);
+        EXPECT_TRUE(recorder->requiresRecovery());
+        EXPECT_TRUE(recorder->needsCopyPopup());
+    }
+};
+
+struct GateCase {
+    const char* name;
+    MacHistoryPrivacy privacy;
+    bool deletedItself;
+    double age;
+};
+
+void PrintTo(const GateCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HistoryGateTest : public RecorderDeliveryTest, public ::testing::WithParamInterface<GateCase> { };
+
+TEST_P(HistoryGateTest, ADictationTheHistoryNoLongerKeepsIsOnlyOfferedForCopying)
+{
+    const auto& c = GetParam();
+    const CaptureResult result = finished(QStringLiteral("Kept only for copying."), c.age);
+    MacHistoryPrivacy privacy = c.privacy;
+    if (c.deletedItself)
+        privacy.deletedIDs.insert(result.id);
+    store->writeHistoryPrivacy(privacy);
+    recorder->setPreviewID(result.id, result.createdAt);
+    deliverNow(result);
+
+    EXPECT_TRUE(insertions.empty());
+    EXPECT_FALSE(inHistory(result.id));
+    EXPECT_EQ(recorder->state(), kRemoved);
+    EXPECT_FALSE(recorder->previewID()) << "the preview of a removed dictation goes";
+    expectOfferedForCopying(result.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, HistoryGateTest,
+    ::testing::Values(GateCase { "deleted", { HistoryRetention::forever, false, {} }, true, 0 },
+        GateCase { "deleteAll", { HistoryRetention::forever, true, {} }, false, 0 },
+        GateCase { "olderThanRetention", { HistoryRetention::sevenDays, false, {} }, false, 8 * 86400.0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecorderDeliveryTest, SavedAndConfirmedLeavesNothingToRecover)
+{
+    dictate(QStringLiteral("hello there"));
+    EXPECT_EQ(recorder->state(), QStringLiteral("Inserted into the original field."));
+    EXPECT_EQ(recorder->deliveryOutcome(), MacInsertionOutcome::confirmed);
+    EXPECT_FALSE(recorder->recoveryText());
+    EXPECT_FALSE(recorder->requiresRecovery());
+    EXPECT_FALSE(recorder->needsCopyPopup());
+    EXPECT_EQ(recorder->previewID(), id);
+    ASSERT_TRUE(historyEntry());
+    EXPECT_NE(historyEntry()->cleanupState, QStringLiteral("pending"));
+
+    const auto json = finishedReceipt();
+    EXPECT_EQ((*json)["deliveryOutcome"], "confirmed");
+    EXPECT_EQ((*json)["inserted"], true);
+    EXPECT_EQ((*json)["hasTarget"], false);
+    for (const char* phase : { "stopToRecognition", "editing", "historySave", "insertion", "stopToDelivery" })
+        EXPECT_TRUE((*json)["phaseMilliseconds"].contains(phase)) << phase;
+    EXPECT_FALSE(recorder->busy());
+    EXPECT_FALSE(recorder->pendingResult());
+    EXPECT_FALSE(recorder->target());
+}
+
+TEST_F(RecorderDeliveryTest, NotSavedButConfirmedKeepsTheTextWithoutAPopup)
+{
+    const CaptureResult result = finished(QStringLiteral("Inserted but not kept."));
+    recorder->setPreviewID(result.id, result.createdAt);
+    {
+        FileSizeLimit fullDisk(16);
+        deliverNow(result);
+    }
+    EXPECT_FALSE(LibraryFiles::exists(store->files().library())) << "nothing reached the disk";
+    EXPECT_EQ(recorder->state(), QStringLiteral("Inserted, but couldn’t save to history."));
+    EXPECT_EQ(recorder->recoveryText(), result.text);
+    EXPECT_FALSE(recorder->requiresRecovery()) << "it reached the field";
+    EXPECT_FALSE(recorder->needsCopyPopup());
+}
+
+TEST_F(RecorderDeliveryTest, AnUnconfirmedInsertionIsOfferedUntilALateConfirmation)
+{
+    insertionOutcome = MacInsertionOutcome::unconfirmed;
+    const CaptureResult result = finished(QStringLiteral("Did it arrive?"));
+    deliverNow(result);
+    EXPECT_EQ(recorder->state(), QStringLiteral("Insertion unconfirmed. Check the text field before pasting again."));
+    EXPECT_EQ(recorder->recoveryText(), result.text);
+    EXPECT_FALSE(recorder->requiresRecovery()) << "the history has it";
+    EXPECT_TRUE(recorder->needsCopyPopup());
+    EXPECT_TRUE(recorder->offersRecoveryCopy());
+
+    recorder->confirmLateInsertion(QUuid::createUuid(), true);
+    EXPECT_EQ(recorder->deliveryOutcome(), MacInsertionOutcome::unconfirmed) << "another dictation";
+
+    recorder->confirmLateInsertion(result.id, true);
+    EXPECT_EQ(recorder->deliveryOutcome(), MacInsertionOutcome::confirmed);
+    EXPECT_FALSE(recorder->recoveryText());
+    EXPECT_FALSE(recorder->needsCopyPopup());
+    EXPECT_EQ(recorder->state(), QStringLiteral("Inserted into the original field."));
+}
+
+TEST_F(RecorderDeliveryTest, ASecureFieldAtStopIsNeverPastedInto)
+{
+    targetIsSecure = true;
+    dictate(QStringLiteral("my password is secret"));
+    EXPECT_TRUE(insertions.empty());
+    EXPECT_EQ(recorder->deliveryOutcome(), MacInsertionOutcome::blockedBySecureInput);
+    EXPECT_EQ(recorder->state(),
+        QStringLiteral("Secure Input blocked paste. Leave the password field, then copy and paste your dictation."));
+    EXPECT_TRUE(recorder->recoveryText());
+    EXPECT_FALSE(recorder->requiresRecovery()) << "saved to the history";
+    EXPECT_TRUE(recorder->needsCopyPopup());
+    EXPECT_EQ(receiptField("deliveryOutcome"), QStringLiteral("blockedBySecureInput"));
+}
+
+TEST_F(RecorderDeliveryTest, WithoutADestinationInsertionIsStillAsked)
+{
+    insertionOutcome = MacInsertionOutcome::notAttempted;
+    dictate(QStringLiteral("hello there"));
+    ASSERT_EQ(insertions.size(), 1u);
+    EXPECT_FALSE(insertions.front().second);
+    EXPECT_EQ(recorder->state(), QStringLiteral("Saved to history. Copy the result to paste it."));
+    EXPECT_TRUE(recorder->needsCopyPopup());
+    EXPECT_FALSE(recorder->requiresRecovery());
+}
+
+TEST_F(RecorderDeliveryTest, ANewerPreviewDuringTheInsertionDropsTheOldOutcome)
+{
+    insertionTakes = 1s;
+    const CaptureResult result = finished(QStringLiteral("Old words."));
+    const TaskHandle<void> delivery = startDelivery(result);
+    recorder->setPreviewID(QUuid::createUuid(), clock.date());
+    recorder->setState(QStringLiteral("Listening · Test Mic"));
+    clock.advance(1s);
+    EXPECT_TRUE(delivery.isFinished());
+    EXPECT_EQ(recorder->deliveryOutcome(), MacInsertionOutcome::notAttempted);
+    EXPECT_EQ(recorder->state(), QStringLiteral("Listening · Test Mic"));
+}
+
+TEST_F(RecorderDeliveryTest, ADictationRemovedDuringAnUnconfirmedInsertionIsOfferedForCopying)
+{
+    insertionTakes = 1s;
+    insertionOutcome = MacInsertionOutcome::unconfirmed;
+    const CaptureResult result = finished(QStringLiteral("Removed meanwhile."));
+    const TaskHandle<void> delivery = startDelivery(result);
+    store->writeHistoryPrivacy({ HistoryRetention::forever, true, {} });
+    clock.advance(1s);
+    EXPECT_TRUE(delivery.isFinished());
+    EXPECT_EQ(recorder->state(), kRemoved);
+    expectOfferedForCopying(result.text);
+}
+
+} // namespace
+} // namespace cantomelle::test

@@ -1,0 +1,287 @@
+#include "StopSideFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace cantomelle::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kFinishing = QStringLiteral("Finishing…");
+const QString kRemainingWords = QStringLiteral("Finishing remaining words…");
+const QString kDidNotFinish = QStringLiteral("Recognition did not finish. Review the partial text before using it.");
+
+using RecorderStopTest = StopSideTest;
+
+TEST_F(RecorderStopTest, AStopWhileNotRecordingChangesNothing)
+{
+    const QUuid idle = recorder->generation();
+    recorder->stop(true);
+    EXPECT_EQ(recorder->state(), QStringLiteral("Ready"));
+    EXPECT_EQ(recorder->generation(), idle);
+    EXPECT_FALSE(recorder->busy());
+    EXPECT_TRUE(cues().empty());
+}
+
+TEST_F(RecorderStopTest, StopEndsCaptureCheckpointsTheWordsAndWaits)
+{
+    listen();
+    hear(QStringLiteral("the words so far"));
+    clock.advance(2s);
+    recorder->toggle();
+
+    EXPECT_FALSE(recorder->recording());
+    EXPECT_TRUE(recorder->busy());
+    EXPECT_EQ(recorder->state(), kFinishing);
+    EXPECT_FALSE(recorder->tapInstalled());
+    EXPECT_FALSE(microphone().isRunning());
+    EXPECT_EQ(olderTask()->finishes, 1) << "finished, not cancelled: the final result is still to come";
+    EXPECT_EQ(olderTask()->cancels, 0);
+    EXPECT_EQ(cues().back(), RecordingCue::stop);
+    EXPECT_EQ(targetCaptures, 2) << "the destination is captured again";
+    EXPECT_TRUE(receipt.stageTime(MacDeliveryReceipt::Stage::stopped));
+
+    ASSERT_TRUE(historyEntry());
+    EXPECT_EQ(historyEntry()->text, QStringLiteral("the words so far"));
+    EXPECT_EQ(historyEntry()->cleanupState, QStringLiteral("pending"));
+    EXPECT_EQ(historyEntry()->recognitionLocale, QStringLiteral("en-US"));
+    EXPECT_EQ(historyEntry()->recordingSeconds, 2.0);
+    EXPECT_EQ(recorder->pendingResult()->text, QStringLiteral("the words so far"));
+    EXPECT_EQ(recorder->previewID(), id);
+    EXPECT_EQ(liveText.text(), QStringLiteral("the words so far"));
+}
+
+TEST_F(RecorderStopTest, BlankWordsWriteNoCheckpoint)
+{
+    listen();
+    hear(QStringLiteral(" \n "));
+    recorder->toggle();
+    EXPECT_FALSE(historyEntry());
+    EXPECT_FALSE(recorder->pendingResult());
+    EXPECT_FALSE(recorder->previewID());
+    EXPECT_TRUE(recorder->busy()) << "still waiting for the final result";
+}
+
+TEST_F(RecorderStopTest, WithoutADestinationOrFieldAnAutomaticRouteKeepsTheWordsAsSpoken)
+{
+    preference.automatic = true;
+    automaticRoute = { CleanupStyle::message, false, false };
+    focusedField = FocusedField { 7, FakeElement::textField(QString()),
+        MacCleanupContext::of(MacCleanupContext::Kind::otherApp) };
+    listen();
+    EXPECT_EQ(recorder->capturedAutomaticRoute(), automaticRoute) << "the field at start";
+    focusedField.reset();
+    recorder->toggle();
+    EXPECT_EQ(recorder->capturedAutomaticRoute(), (MacAutomaticRoute { CleanupStyle::unchanged, true, false }));
+}
+
+TEST_F(RecorderStopTest, AFinalResultOneSecondAfterStopCancelsTheWait)
+{
+    listen();
+    hear(QStringLiteral("hello there"));
+    recorder->toggle();
+    clock.advance(1s);
+    hear(QStringLiteral("hello there"), true);
+    pumpUntil([this] { return !recorder->busy(); });
+    clock.advance(20s);
+
+    EXPECT_FALSE(states.contains(kRemainingWords));
+    EXPECT_EQ(recorder->state(), QStringLiteral("Inserted into the original field."));
+    ASSERT_EQ(insertions.size(), 1u);
+    EXPECT_EQ(receiptField("recognitionEnd"), QStringLiteral("final"));
+    EXPECT_EQ(clock.sleeperCount(), 0u) << "no wait is left";
+}
+
+TEST_F(RecorderStopTest, AFinalResultAfterThreeSecondsStillFinishes)
+{
+    listen();
+    hear(QStringLiteral("hello there"));
+    recorder->toggle();
+    clock.advance(2.9s);
+    EXPECT_EQ(recorder->state(), kFinishing);
+    clock.advance(0.1s);
+    EXPECT_EQ(recorder->state(), kRemainingWords);
+    clock.advance(2s);
+    hear(QStringLiteral("hello there"), true);
+    pumpUntil([this] { return !recorder->busy(); });
+    clock.advance(20s);
+    EXPECT_EQ(insertions.size(), 1u);
+    EXPECT_EQ(receiptField("recognitionEnd"), QStringLiteral("final"));
+}
+
+TEST_F(RecorderStopTest, WithoutAFinalResultRecognitionEndsFifteenSecondsAfterStop)
+{
+    listen();
+    hear(QStringLiteral("the words so far"));
+    recorder->toggle();
+    clock.advance(3s);
+    EXPECT_EQ(recorder->state(), kRemainingWords);
+    clock.advance(11.9s);
+    EXPECT_TRUE(recorder->busy());
+    clock.advance(0.1s);
+
+    EXPECT_FALSE(recorder->busy());
+    EXPECT_FALSE(recorder->captureID());
+    EXPECT_EQ(recorder->state(), kDidNotFinish);
+    EXPECT_EQ(recorder->speechFailure(), QStringLiteral("Speech did not finish.\nReview partial text."));
+    EXPECT_EQ(recorder->recoveryText(), QStringLiteral("the words so far"));
+    EXPECT_FALSE(recorder->requiresRecovery()) << "the history keeps it";
+    EXPECT_TRUE(recorder->needsCopyPopup());
+    ASSERT_TRUE(historyEntry());
+    EXPECT_EQ(historyEntry()->cleanupState, QStringLiteral("original:incompleteRecognition"));
+    EXPECT_FALSE(recorder->pendingResult());
+    EXPECT_EQ(receiptField("recognitionEnd"), QStringLiteral("timeout"));
+    EXPECT_EQ(receiptField("deliveryOutcome"), QStringLiteral("notAttempted"));
+    EXPECT_TRUE(insertions.empty());
+
+    hear(QStringLiteral("the words so far"), true);
+    EXPECT_TRUE(insertions.empty()) << "a final result after the end changes nothing";
+    EXPECT_EQ(recorder->state(), kDidNotFinish);
+}
+
+TEST_F(RecorderStopTest, AnEngineThatNeverAnsweredEndsWithTheNoAnswerTexts)
+{
+    listen();
+    recorder->toggle();
+    clock.advance(15s);
+    EXPECT_EQ(recorder->state(), QStringLiteral("The speech engine did not answer. Try again."));
+    EXPECT_EQ(recorder->speechFailure(), QStringLiteral("No words came back.\nTry again."));
+    EXPECT_FALSE(recorder->needsCopyPopup());
+    EXPECT_FALSE(historyEntry());
+}
+
+TEST_F(RecorderStopTest, WithBackupAudioTheBackupTakesOverThreeSecondsAfterStop)
+{
+    allowBackup();
+    listen();
+    speakForASecond();
+    hear(QStringLiteral("partial"));
+    recorder->toggle();
+    clock.advance(2.9s);
+    EXPECT_TRUE(backupStarts.empty());
+    clock.advance(0.1s);
+
+    ASSERT_EQ(backupStarts.size(), 1u);
+    EXPECT_EQ(backupStarts.front().id, id);
+    EXPECT_GE(backupStarts.front().wav.size(), 44 + 32000);
+    EXPECT_TRUE(recorder->busy()) << "the backup owns the dictation now";
+    EXPECT_FALSE(recorder->speechFailure());
+    EXPECT_FALSE(states.contains(kRemainingWords));
+    EXPECT_EQ(historyEntry()->cleanupState, QStringLiteral("original:incompleteRecognition"));
+    EXPECT_EQ(receiptField("recognitionEnd"), QStringLiteral("timeout"));
+}
+
+TEST_F(RecorderStopTest, ARequestThatEndedBeforeStopCompletesAfterTheQuickWait)
+{
+    allowBackup();
+    listen();
+    speakForASecond();
+    hear(QStringLiteral("early words"), true);
+    EXPECT_TRUE(recorder->recording()) << "capture goes on for the backup";
+    EXPECT_TRUE(recorder->backupOnly());
+    EXPECT_EQ(recorder->state(), QStringLiteral("Listening · Test Mic · online backup"));
+
+    recorder->toggle();
+    clock.advance(0.29s);
+    EXPECT_TRUE(backupStarts.empty());
+    clock.advance(0.01s);
+    ASSERT_EQ(backupStarts.size(), 1u);
+    const auto json = finishedReceipt();
+    EXPECT_EQ((*json)["recognitionEnd"], "earlyFinal");
+    EXPECT_EQ((*json)["speechEngine"], "backup");
+}
+
+TEST_F(RecorderStopTest, WhenNoEngineAnsweredTheBackupTakesOverAfterTheQuickWait)
+{
+    allowBackup();
+    listen();
+    speakForASecond();
+    recorder->toggle();
+    clock.advance(0.3s);
+    ASSERT_EQ(backupStarts.size(), 1u);
+    EXPECT_EQ(receiptField("recognitionEnd"), QStringLiteral("silentBackup"));
+}
+
+TEST_F(RecorderStopTest, ARunningNewerEngineGetsTheFullWaitBeforeTheBackup)
+{
+    allowBackup();
+    startListening();
+    id = *recorder->captureID();
+    for (int i = 0; i < 16; ++i)
+        microphone().deliver(*speechBuffer());
+    recorder->toggle();
+    runUntilIdle();
+    ASSERT_TRUE(olderTask()) << "the silent newer engine handed its audio over";
+    EXPECT_EQ(olderTask()->finishes, 1);
+    clock.advance(0.3s);
+    EXPECT_TRUE(backupStarts.empty()) << "not the quick wait";
+    clock.advance(2.7s);
+    ASSERT_EQ(backupStarts.size(), 1u);
+    EXPECT_EQ(receiptField("recognitionEnd"), QStringLiteral("timeout"));
+}
+
+TEST_F(RecorderStopTest, ABlankFinalResultAfterALongSilenceGoesToTheBackup)
+{
+    allowBackup();
+    older->answer = OlderEngineScript::Answer::unavailable;
+    startListening();
+    id = *recorder->captureID();
+    speakForASecond();
+    clock.advance(2s);
+    recorder->toggle();
+    pumpUntil([this] { return !backupStarts.empty(); });
+    EXPECT_EQ(backupStarts.front().id, id);
+    EXPECT_TRUE(recorder->busy());
+}
+
+TEST_F(RecorderStopTest, ABlankFinalResultAfterAShortRecordingEndsTheDictation)
+{
+    allowBackup();
+    older->answer = OlderEngineScript::Answer::unavailable;
+    startListening();
+    clock.advance(1.2s);
+    recorder->toggle();
+    pumpUntil([this] { return !recorder->busy(); });
+    EXPECT_TRUE(backupStarts.empty());
+    EXPECT_EQ(recorder->state(), QStringLiteral("Ready"));
+    EXPECT_TRUE(store->data().history.empty());
+}
+
+TEST_F(RecorderStopTest, ALateWakeUpFindsANewerDictationAndDoesNothing)
+{
+    listen();
+    hear(QStringLiteral("first"));
+    recorder->toggle();
+    recorder->cancel(QStringLiteral("Cancelled"));
+    listen();
+    clock.advance(20s);
+    EXPECT_TRUE(recorder->recording());
+    EXPECT_EQ(recorder->state(), QStringLiteral("Listening · Test Mic"));
+}
+
+class TruncatedBackupTest : public StopSideTest {
+protected:
+    void SetUp() override
+    {
+        backupSeconds = 0.5;
+        StopSideTest::SetUp();
+    }
+};
+
+TEST_F(TruncatedBackupTest, AFullBackupRecordingIsReportedAsTheAudioLimit)
+{
+    allowBackup();
+    listen();
+    speakForASecond();
+    hear(QStringLiteral("partial"));
+    recorder->toggle();
+    clock.advance(15s);
+    EXPECT_TRUE(backupStarts.empty()) << "a cut recording is not sent";
+    EXPECT_EQ(recorder->state(),
+        QStringLiteral("The backup recording limit was reached. Review the partial text before using it."));
+    EXPECT_EQ(recorder->speechFailure(), QStringLiteral("Backup limit reached.\nReview partial text."));
+    EXPECT_EQ(receiptField("recognitionEnd"), QStringLiteral("audioLimit"));
+}
+
+} // namespace
+} // namespace cantomelle::test
