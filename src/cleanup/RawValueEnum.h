@@ -73,11 +73,11 @@ Json toJson(E value)
 
 // Throws JsonDecodingError for anything but one of the raw-value strings.
 template <RawValueEnum E>
-E fromRawValueJson(const Json& json)
+E fromRawValueJson(const JsonValue& json)
 {
-    if (!json.is_string())
+    if (!json.isString())
         throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QString(), QStringLiteral("expected a string"));
-    const QString raw = toQString(json.get<std::string>());
+    const QString raw = json.string();
     if (auto value = fromRawValue<E>(raw))
         return *value;
     throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, QString(), QStringLiteral("unknown case \"%1\"").arg(raw));

@@ -2,6 +2,7 @@
 
 #include "cleanup/SpokenEmoji.h"
 #include "runtime/JsonCoding.h"
+#include "runtime/JsonDocument.h"
 
 #include <QFile>
 
@@ -21,19 +22,19 @@ void keepFirst(QHash<QString, std::size_t>& index, const QString& key, std::size
 
 } // namespace
 
-Variant Variant::fromJson(const Json& json)
+Variant Variant::fromJson(const JsonValue& json)
 {
     return {JsonObjectReader(json).string("glyph")};
 }
 
-Item Item::fromJson(const Json& json)
+Item Item::fromJson(const JsonValue& json)
 {
     const JsonObjectReader reader(json);
     return {reader.string("id"), reader.string("name"), reader.string("glyph"),
             reader.list<Variant>("variants", Variant::fromJson)};
 }
 
-List List::fromJson(const Json& json)
+List List::fromJson(const JsonValue& json)
 {
     return {JsonObjectReader(json).list<Item>("items", Item::fromJson)};
 }
@@ -78,11 +79,11 @@ Catalog loadCatalog(const QString& path)
     const QByteArray bytes = file.read(maxCatalogBytes + 1);
     if (bytes.size() > maxCatalogBytes)
         return {};
-    const auto json = parseJson(bytes);
+    const auto json = JsonDocument::parse(bytes);
     if (!json)
         return {};
     try {
-        return Catalog(List::fromJson(*json));
+        return Catalog(List::fromJson(json->root()));
     } catch (const JsonDecodingError&) {
         return {};
     }

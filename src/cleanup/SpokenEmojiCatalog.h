@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 
 #include <QHash>
 #include <QString>
@@ -14,7 +14,7 @@ namespace cantomelle::SpokenEmoji {
 struct Variant {
     QString glyph;
 
-    static Variant fromJson(const Json& json);
+    static Variant fromJson(const JsonValue& json);
 };
 
 struct Item {
@@ -23,14 +23,14 @@ struct Item {
     QString glyph;
     std::vector<Variant> variants;
 
-    static Item fromJson(const Json& json);
+    static Item fromJson(const JsonValue& json);
 };
 
 struct List {
     std::vector<Item> items;
 
     // Throws JsonDecodingError.
-    static List fromJson(const Json& json);
+    static List fromJson(const JsonValue& json);
 };
 
 // An item as the lookup holds it.

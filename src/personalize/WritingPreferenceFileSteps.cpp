@@ -2,6 +2,7 @@
 
 #include "runtime/FileDescriptor.h"
 #include "runtime/JsonCoding.h"
+#include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
 
 #include <cerrno>
@@ -37,11 +38,11 @@ bool syncRetryingInterrupts(int fd)
 
 WritingPreferenceState decode(const QByteArray& bytes)
 {
-    auto json = parseJson(bytes);
+    const auto json = JsonDocument::parse(bytes);
     if (!json.ok())
         fail(WritingPreferenceFailure::corrupt);
     try {
-        return WritingPreferenceState::fromJson(*json);
+        return WritingPreferenceState::fromJson(json->root());
     } catch (const JsonDecodingError&) {
         fail(WritingPreferenceFailure::corrupt);
     }

@@ -40,7 +40,7 @@ Json WritingPreferenceState::toJson() const
     return json;
 }
 
-WritingPreferenceState WritingPreferenceState::fromJson(const Json& json)
+WritingPreferenceState WritingPreferenceState::fromJson(const JsonValue& json)
 {
     const JsonObjectReader reader(json);
     WritingPreferenceState state;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cleanup/CleanupStyle.h"
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 
 #include <QByteArray>
 #include <QUuid>
@@ -43,7 +43,7 @@ struct WritingPreferenceState {
 
     Json toJson() const;
     // Throws JsonDecodingError.
-    static WritingPreferenceState fromJson(const Json& json);
+    static WritingPreferenceState fromJson(const JsonValue& json);
 };
 
 } // namespace cantomelle

@@ -1,6 +1,8 @@
 #include "runtime/JsonCoding.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace cantomelle {
 
@@ -16,10 +18,134 @@ QString describe(JsonDecodingError::Kind kind, const QString& key, const QString
     return {};
 }
 
-bool isHex(QChar c)
+char32_t codeOf(QChar c)
 {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    return c.unicode();
+}
+
+char32_t codeOf(char c)
+{
+    return uchar(c);
+}
+
+int hexDigit(char32_t c)
+{
+    if (c >= U'0' && c <= U'9')
+        return int(c - U'0');
+    if (c >= U'a' && c <= U'f')
+        return int(c - U'a') + 10;
+    if (c >= U'A' && c <= U'F')
+        return int(c - U'A') + 10;
+    return -1;
+}
+
+// The 36-character hyphenated form in either case, and nothing else.
+template <class Text> std::optional<QUuid> uuidFromText(const Text& text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    std::array<uchar, 16> bytes {};
+    std::size_t byte = 0;
+    for (int i = 0; i < 36; ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (codeOf(text[i]) != U'-')
+                return std::nullopt;
+            continue;
+        }
+        const int high = hexDigit(codeOf(text[i]));
+        const int low = hexDigit(codeOf(text[++i]));
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes[byte++] = uchar(high << 4 | low);
+    }
+    const auto word = [&bytes](std::size_t at) { return ushort(bytes[at] << 8 | bytes[at + 1]); };
+    return QUuid(uint(word(0)) << 16 | word(2), word(4), word(6), bytes[8], bytes[9], bytes[10], bytes[11],
+        bytes[12], bytes[13], bytes[14], bytes[15]);
+}
+
+[[noreturn]] void wrongType(std::string_view key, const char* expected)
+{
+    throw JsonDecodingError(JsonDecodingError::Kind::wrongType, JsonObjectReader::keyName(key),
+                            QStringLiteral("expected %1").arg(QLatin1String(expected)));
+}
+
+[[noreturn]] void invalidValue(std::string_view key, const QString& detail)
+{
+    throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, JsonObjectReader::keyName(key), detail);
+}
+
+std::string_view utf8Of(const JsonValue& v, std::string_view key)
+{
+    if (!v.isString())
+        wrongType(key, "a string");
+    return v.utf8();
+}
+
+QString stringOf(const JsonValue& v, std::string_view key)
+{
+    const std::string_view text = utf8Of(v, key);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+double numberOf(const JsonValue& v, std::string_view key)
+{
+    if (!v.isNumber())
+        wrongType(key, "a number");
+    return v.number();
+}
+
+qint64 integerOf(const JsonValue& v, std::string_view key)
+{
+    switch (v.type()) {
+    case JsonValue::Type::integer: return v.integer();
+    case JsonValue::Type::unsignedInteger:
+        if (v.unsignedInteger() > quint64(std::numeric_limits<qint64>::max()))
+            invalidValue(key, QStringLiteral("out of range"));
+        return qint64(v.unsignedInteger());
+    case JsonValue::Type::real: {
+        const double d = v.number();
+        if (std::isfinite(d) && std::trunc(d) == d && std::abs(d) < 9.2e18)
+            return qint64(d);
+        invalidValue(key, QStringLiteral("not a whole number"));
+    }
+    default: wrongType(key, "an integer");
+    }
+}
+
+bool booleanOf(const JsonValue& v, std::string_view key)
+{
+    if (!v.isBoolean())
+        wrongType(key, "a Boolean");
+    return v.boolean();
+}
+
+QUuid uuidOf(const JsonValue& v, std::string_view key)
+{
+    if (auto id = uuidFromText(utf8Of(v, key)))
+        return *id;
+    invalidValue(key, QStringLiteral("not a UUID"));
+}
+
+JsonValue objectOf(const JsonValue& v, std::string_view key)
+{
+    if (!v.isObject())
+        wrongType(key, "an object");
+    return v;
+}
+
+JsonValue arrayOf(const JsonValue& v, std::string_view key)
+{
+    if (!v.isArray())
+        wrongType(key, "an array");
+    return v;
+}
+
+template <class Read> auto readOptional(const std::optional<JsonValue>& v, std::string_view key, Read&& read)
+    -> std::optional<decltype(read(*v, key))>
+{
+    if (!v)
+        return std::nullopt;
+    return read(*v, key);
 }
 
 } // namespace
@@ -44,171 +170,123 @@ QString uuidString(const QUuid& id)
 
 std::optional<QUuid> parseUuid(const QString& text)
 {
-    if (text.size() != 36)
-        return std::nullopt;
-    for (int i = 0; i < 36; ++i) {
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphen ? text[i] != QLatin1Char('-') : !isHex(text[i]))
-            return std::nullopt;
-    }
-    return QUuid::fromString(text);
+    return uuidFromText(text);
 }
 
-JsonObjectReader::JsonObjectReader(const Json& value) : m_object(value)
+JsonObjectReader::JsonObjectReader(JsonValue value) : m_object(std::move(value))
 {
-    if (!value.is_object())
+    if (!m_object.isObject())
         throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QString(), QStringLiteral("expected an object"));
+    m_members = m_object.members();
 }
 
 bool JsonObjectReader::has(std::string_view key) const
 {
-    return optional(key) != nullptr;
+    return optional(key).has_value();
 }
 
-const Json* JsonObjectReader::optional(std::string_view key) const
+std::optional<JsonValue> JsonObjectReader::optional(std::string_view key) const
 {
-    auto it = m_object.find(key);
-    if (it == m_object.end() || it->is_null())
-        return nullptr;
-    return &*it;
+    const std::size_t count = m_members.size();
+    for (std::size_t step = 0; step < count; ++step) {
+        std::size_t i = m_next + step;
+        if (i >= count)
+            i -= count;
+        if (m_members[i].name != key)
+            continue;
+        m_next = i + 1;
+        if (m_members[i].value.isNull())
+            return std::nullopt;
+        return m_members[i].value;
+    }
+    return std::nullopt;
 }
 
-const Json& JsonObjectReader::required(std::string_view key) const
+JsonValue JsonObjectReader::required(std::string_view key) const
 {
-    if (const Json* v = optional(key))
-        return *v;
+    if (std::optional<JsonValue> v = optional(key))
+        return *std::move(v);
     throw JsonDecodingError(JsonDecodingError::Kind::missingKey, keyName(key), QString());
-}
-
-void JsonObjectReader::wrongType(std::string_view key, const char* expected) const
-{
-    throw JsonDecodingError(JsonDecodingError::Kind::wrongType, keyName(key),
-                            QStringLiteral("expected %1").arg(QLatin1String(expected)));
 }
 
 QString JsonObjectReader::string(std::string_view key) const
 {
-    const Json& v = required(key);
-    if (!v.is_string())
-        wrongType(key, "a string");
-    return toQString(v.get_ref<const std::string&>());
+    return stringOf(required(key), key);
 }
 
 std::optional<QString> JsonObjectReader::optionalString(std::string_view key) const
 {
-    if (!has(key))
-        return std::nullopt;
-    return string(key);
+    return readOptional(optional(key), key, stringOf);
+}
+
+std::string_view JsonObjectReader::utf8String(std::string_view key) const
+{
+    return utf8Of(required(key), key);
 }
 
 double JsonObjectReader::number(std::string_view key) const
 {
-    const Json& v = required(key);
-    if (!v.is_number())
-        wrongType(key, "a number");
-    return v.get<double>();
+    return numberOf(required(key), key);
 }
 
 std::optional<double> JsonObjectReader::optionalNumber(std::string_view key) const
 {
-    if (!has(key))
-        return std::nullopt;
-    return number(key);
+    return readOptional(optional(key), key, numberOf);
 }
 
 qint64 JsonObjectReader::integer(std::string_view key) const
 {
-    const Json& v = required(key);
-    if (v.is_number_integer()) {
-        if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
-            throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, keyName(key),
-                                    QStringLiteral("out of range"));
-        return v.get<qint64>();
-    }
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (std::isfinite(d) && std::trunc(d) == d && std::abs(d) < 9.2e18)
-            return qint64(d);
-        throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, keyName(key),
-                                QStringLiteral("not a whole number"));
-    }
-    wrongType(key, "an integer");
+    return integerOf(required(key), key);
 }
 
 std::optional<qint64> JsonObjectReader::optionalInteger(std::string_view key) const
 {
-    if (!has(key))
-        return std::nullopt;
-    return integer(key);
+    return readOptional(optional(key), key, integerOf);
 }
 
 bool JsonObjectReader::boolean(std::string_view key) const
 {
-    const Json& v = required(key);
-    if (!v.is_boolean())
-        wrongType(key, "a Boolean");
-    return v.get<bool>();
+    return booleanOf(required(key), key);
 }
 
 std::optional<bool> JsonObjectReader::optionalBoolean(std::string_view key) const
 {
-    if (!has(key))
-        return std::nullopt;
-    return boolean(key);
+    return readOptional(optional(key), key, booleanOf);
 }
 
 QUuid JsonObjectReader::uuid(std::string_view key) const
 {
-    const QString text = string(key);
-    if (auto id = parseUuid(text))
-        return *id;
-    throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, keyName(key), QStringLiteral("not a UUID"));
+    return uuidOf(required(key), key);
 }
 
 std::optional<QUuid> JsonObjectReader::optionalUuid(std::string_view key) const
 {
-    if (!has(key))
-        return std::nullopt;
-    return uuid(key);
+    return readOptional(optional(key), key, uuidOf);
 }
 
 std::vector<QString> JsonObjectReader::strings(std::string_view key) const
 {
-    return list<QString>(key, [](const Json& element) {
-        if (!element.is_string())
-            throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QString(), QStringLiteral("expected a string"));
-        return toQString(element.get_ref<const std::string&>());
-    });
+    return list<QString>(key, [](const JsonValue& element) { return stringOf(element, std::string_view()); });
 }
 
-const Json& JsonObjectReader::object(std::string_view key) const
+JsonValue JsonObjectReader::object(std::string_view key) const
 {
-    const Json& v = required(key);
-    if (!v.is_object())
-        wrongType(key, "an object");
-    return v;
+    return objectOf(required(key), key);
 }
 
-const Json* JsonObjectReader::optionalObject(std::string_view key) const
+std::optional<JsonValue> JsonObjectReader::optionalObject(std::string_view key) const
 {
-    if (!has(key))
-        return nullptr;
-    return &object(key);
+    return readOptional(optional(key), key, objectOf);
 }
 
-const Json& JsonObjectReader::array(std::string_view key) const
+JsonValue JsonObjectReader::array(std::string_view key) const
 {
-    const Json& v = required(key);
-    if (!v.is_array())
-        wrongType(key, "an array");
-    return v;
+    return arrayOf(required(key), key);
 }
 
-const Json* JsonObjectReader::optionalArray(std::string_view key) const
+std::optional<JsonValue> JsonObjectReader::optionalArray(std::string_view key) const
 {
-    if (!has(key))
-        return nullptr;
-    return &array(key);
+    return readOptional(optional(key), key, arrayOf);
 }
 
 } // namespace cantomelle

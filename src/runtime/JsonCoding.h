@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 
 #include <QUuid>
 
@@ -37,15 +38,18 @@ std::optional<QUuid> parseUuid(const QString& text);
 
 // Strict reads of one JSON object: a missing or null required key, a wrong type or an
 // invalid value throws JsonDecodingError; optional keys read as absent when missing or null.
+// When a key occurs more than once, the last one counts.
 class JsonObjectReader {
 public:
-    explicit JsonObjectReader(const Json& value);
+    explicit JsonObjectReader(JsonValue value);
 
     bool has(std::string_view key) const;
-    const Json& raw() const { return m_object; }
+    const JsonValue& raw() const { return m_object; }
 
     QString string(std::string_view key) const;
     std::optional<QString> optionalString(std::string_view key) const;
+    // The string's own UTF-8, valid while its document lives.
+    std::string_view utf8String(std::string_view key) const;
     double number(std::string_view key) const;
     std::optional<double> optionalNumber(std::string_view key) const;
     qint64 integer(std::string_view key) const;
@@ -61,31 +65,27 @@ public:
     // An array of strings; any other element fails the whole.
     std::vector<QString> strings(std::string_view key) const;
 
-    const Json& object(std::string_view key) const;
-    const Json* optionalObject(std::string_view key) const;
-    const Json& array(std::string_view key) const;
-    const Json* optionalArray(std::string_view key) const;
+    JsonValue object(std::string_view key) const;
+    std::optional<JsonValue> optionalObject(std::string_view key) const;
+    JsonValue array(std::string_view key) const;
+    std::optional<JsonValue> optionalArray(std::string_view key) const;
 
     // Decodes a nested value, prefixing the key to any error it raises.
     template <class Decode>
     auto decode(std::string_view key, Decode&& decodeValue) const
     {
-        const Json& v = required(key);
-        try {
-            return decodeValue(v);
-        } catch (const JsonDecodingError& e) {
-            throw e.nestedIn(keyName(key));
-        }
+        return decodeNested(required(key), key, decodeValue);
     }
 
     // The same for an optional value: absent when the key is missing or null.
     template <class Decode>
     auto optionalDecode(std::string_view key, Decode&& decodeValue) const
-        -> std::optional<std::decay_t<decltype(decodeValue(std::declval<const Json&>()))>>
+        -> std::optional<std::decay_t<decltype(decodeValue(std::declval<const JsonValue&>()))>>
     {
-        if (!has(key))
+        const std::optional<JsonValue> v = optional(key);
+        if (!v)
             return std::nullopt;
-        return decode(key, decodeValue);
+        return decodeNested(*v, key, decodeValue);
     }
 
     // Decodes each element of an array under `key`; any failing element fails the whole.
@@ -96,16 +96,18 @@ public:
     }
 
     template <class T, class Decode>
-    static std::vector<T> decodeList(const Json& array, const QString& name, Decode&& decodeElement)
+    static std::vector<T> decodeList(const JsonValue& array, const QString& name, Decode&& decodeElement)
     {
         std::vector<T> out;
         out.reserve(array.size());
-        for (std::size_t i = 0; i < array.size(); ++i) {
+        std::size_t i = 0;
+        for (const JsonValue element : array) {
             try {
-                out.push_back(decodeElement(array[i]));
+                out.push_back(decodeElement(element));
             } catch (const JsonDecodingError& e) {
                 throw e.nestedIn(name + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'));
             }
+            ++i;
         }
         return out;
     }
@@ -113,11 +115,24 @@ public:
     static QString keyName(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
 
 private:
-    const Json& required(std::string_view key) const;
-    const Json* optional(std::string_view key) const;
-    [[noreturn]] void wrongType(std::string_view key, const char* expected) const;
+    template <class Decode>
+    static auto decodeNested(const JsonValue& value, std::string_view key, Decode&& decodeValue)
+    {
+        try {
+            return decodeValue(value);
+        } catch (const JsonDecodingError& e) {
+            throw e.nestedIn(keyName(key));
+        }
+    }
 
-    const Json& m_object;
+    JsonValue required(std::string_view key) const;
+    std::optional<JsonValue> optional(std::string_view key) const;
+
+    JsonValue m_object;
+    std::vector<JsonMember> m_members;
+    // Decoders mostly ask for keys in the order they were written: the search starts after
+    // the last key found.
+    mutable std::size_t m_next = 0;
 };
 
 // Encoding helpers for the same conventions: absent optionals are left out.

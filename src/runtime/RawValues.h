@@ -37,7 +37,7 @@ public:
     // Reads `key` as one of the names; any other string fails (JsonDecodingError).
     E read(const JsonObjectReader& reader, std::string_view key) const
     {
-        if (auto v = value(reader.string(key).toStdString()))
+        if (auto v = value(reader.utf8String(key)))
             return *v;
         throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, JsonObjectReader::keyName(key),
             QStringLiteral("not one of the known names"));

@@ -1,6 +1,7 @@
 #include "store/ArchiveRows.h"
 
 #include "runtime/JsonCoding.h"
+#include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
 #include "runtime/Text.h"
 #include "store/ArchiveError.h"
@@ -27,10 +28,10 @@ QString utf8Column(const SQLite::Column& column)
 CaptureResult decodePayload(const SQLite::Column& column)
 {
     const QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(column.getBlob()), column.getBytes());
-    auto json = parseJson(bytes);
+    const auto json = JsonDocument::parse(bytes);
     if (!json)
         throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, QStringLiteral("payload"), json.error().message);
-    return CaptureResult::fromJson(json.value());
+    return CaptureResult::fromJson(json->root());
 }
 
 } // namespace

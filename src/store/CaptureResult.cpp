@@ -22,7 +22,7 @@ Json CaptureResult::toJson(PrivateStorage flag) const
     return out;
 }
 
-CaptureResult CaptureResult::fromJson(const Json& value, PrivateStorage flag)
+CaptureResult CaptureResult::fromJson(const JsonValue& value, PrivateStorage flag)
 {
     JsonObjectReader r(value);
     CaptureResult capture;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 #include "store/CaptureSyncOrigin.h"
 #include "store/PrivateStorage.h"
 
@@ -35,7 +35,7 @@ struct CaptureResult {
 
     Json toJson(PrivateStorage flag = PrivateStorage::off) const;
     // Throws JsonDecodingError; without the flag a stored sync origin is not even looked at.
-    static CaptureResult fromJson(const Json& value, PrivateStorage flag = PrivateStorage::off);
+    static CaptureResult fromJson(const JsonValue& value, PrivateStorage flag = PrivateStorage::off);
 
     // All thirteen fields; texts compare as canonically equivalent Unicode, numbers as
     // numbers (so a record whose recordingSeconds is not a number equals nothing).

@@ -26,7 +26,7 @@ Json CaptureSyncOrigin::toJson() const
         { "source", rawValue(source).toStdString() } };
 }
 
-CaptureSyncOrigin CaptureSyncOrigin::fromJson(const Json& value)
+CaptureSyncOrigin CaptureSyncOrigin::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     return { r.uuid("accountID"), r.uuid("consentID"), kSources.read(r, "source") };

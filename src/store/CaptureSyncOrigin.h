@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 
 #include <QUuid>
 
@@ -18,7 +18,7 @@ struct CaptureSyncOrigin {
 
     Json toJson() const;
     // Throws JsonDecodingError.
-    static CaptureSyncOrigin fromJson(const Json& value);
+    static CaptureSyncOrigin fromJson(const JsonValue& value);
 
     bool operator==(const CaptureSyncOrigin&) const = default;
 };

@@ -1,6 +1,6 @@
 #include "store/HistoryMatches.h"
 
-#include "runtime/Json.h"
+#include "runtime/JsonDocument.h"
 #include "store/CaptureResult.h"
 
 #include <SQLiteCpp/Database.h>
@@ -25,10 +25,10 @@ QString textOf(sqlite3_value* value)
 
 std::optional<QString> originalTextIn(const QByteArray& payload)
 {
-    auto json = parseJson(payload);
+    const auto json = JsonDocument::parse(payload);
     if (!json)
         return std::nullopt;
-    return CaptureResult::fromJson(json.value()).originalText;
+    return CaptureResult::fromJson(json->root()).originalText;
 }
 
 void historyMatches(sqlite3_context* context, int argc, sqlite3_value** argv)

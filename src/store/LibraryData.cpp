@@ -23,29 +23,29 @@ template <class T, class Decode>
 std::map<QUuid, T> readUuidMap(const JsonObjectReader& r, std::string_view key, Decode&& decode)
 {
     std::map<QUuid, T> out;
-    const Json* object = r.optionalObject(key);
+    const std::optional<JsonValue> object = r.optionalObject(key);
     if (!object)
         return out;
     const QString name = JsonObjectReader::keyName(key);
-    for (auto it = object->begin(); it != object->end(); ++it) {
-        const QString member = toQString(it.key());
-        const auto id = parseUuid(member);
+    for (const JsonMember& member : object->members()) {
+        const QString memberName = QString::fromUtf8(member.name.data(), qsizetype(member.name.size()));
+        const auto id = parseUuid(memberName);
         if (!id)
             throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, name, QStringLiteral("a key is not a UUID"));
         try {
-            out.insert_or_assign(*id, decode(it.value()));
+            out.insert_or_assign(*id, decode(member.value));
         } catch (const JsonDecodingError& e) {
-            throw e.nestedIn(name + QLatin1Char('.') + member);
+            throw e.nestedIn(name + QLatin1Char('.') + memberName);
         }
     }
     return out;
 }
 
-double decodeDate(const Json& value)
+double decodeDate(const JsonValue& value)
 {
-    if (!value.is_number())
+    if (!value.isNumber())
         throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QString(), QStringLiteral("expected a number"));
-    return value.get<double>();
+    return value.number();
 }
 
 } // namespace
@@ -113,11 +113,11 @@ Result<QByteArray, JsonWriteError> LibraryData::encode(PrivateStorage flag) cons
     return out;
 }
 
-LibraryData LibraryData::fromJson(const Json& value, PrivateStorage flag)
+LibraryData LibraryData::fromJson(const JsonValue& value, PrivateStorage flag)
 {
     JsonObjectReader r(value);
     LibraryData data;
-    data.history = r.list<CaptureResult>("history", [flag](const Json& v) { return CaptureResult::fromJson(v, flag); });
+    data.history = r.list<CaptureResult>("history", [flag](const JsonValue& v) { return CaptureResult::fromJson(v, flag); });
     data.words = r.list<WordEntry>("words", WordEntry::fromJson);
     data.snippets = r.list<Snippet>("snippets", Snippet::fromJson);
     data.scratchpad = r.string("scratchpad");

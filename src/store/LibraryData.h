@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 #include "runtime/JsonWriter.h"
 #include "store/CaptureResult.h"
 #include "store/NativeHistorySyncLink.h"
@@ -47,7 +47,7 @@ struct LibraryData {
     // never stands as one tree in memory. Fails for a number that is not finite.
     Result<QByteArray, JsonWriteError> encode(PrivateStorage flag) const;
     // One bad element fails the whole document; throws JsonDecodingError.
-    static LibraryData fromJson(const Json& value, PrivateStorage flag);
+    static LibraryData fromJson(const JsonValue& value, PrivateStorage flag);
 
     // All nine fields, the in-memory learned spellings and both link maps included.
     bool operator==(const LibraryData& other) const;

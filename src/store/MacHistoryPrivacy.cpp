@@ -13,7 +13,7 @@ Json MacHistoryPrivacy::toJson() const
         { "deletedIDs", std::move(ids) } };
 }
 
-MacHistoryPrivacy MacHistoryPrivacy::fromJson(const Json& value)
+MacHistoryPrivacy MacHistoryPrivacy::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     MacHistoryPrivacy privacy;

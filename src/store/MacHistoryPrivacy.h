@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 #include "store/HistoryRetention.h"
 
 #include <QUuid>
@@ -19,7 +19,7 @@ struct MacHistoryPrivacy {
 
     Json toJson() const;
     // All three keys are required; throws JsonDecodingError.
-    static MacHistoryPrivacy fromJson(const Json& value);
+    static MacHistoryPrivacy fromJson(const JsonValue& value);
 
     bool operator==(const MacHistoryPrivacy&) const = default;
 };

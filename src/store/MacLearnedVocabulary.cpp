@@ -9,7 +9,7 @@ Json MacLearnedVocabulary::toJson() const
     return { { "version", version }, { "words", jsonArray(words) } };
 }
 
-MacLearnedVocabulary MacLearnedVocabulary::fromJson(const Json& value)
+MacLearnedVocabulary MacLearnedVocabulary::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     return { r.integer("version"), r.list<WordEntry>("words", WordEntry::fromJson) };

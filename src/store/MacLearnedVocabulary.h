@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 #include "store/WordEntry.h"
 
 #include <vector>
@@ -15,7 +15,7 @@ struct MacLearnedVocabulary {
 
     Json toJson() const;
     // Both keys are required; throws JsonDecodingError.
-    static MacLearnedVocabulary fromJson(const Json& value);
+    static MacLearnedVocabulary fromJson(const JsonValue& value);
 
     bool operator==(const MacLearnedVocabulary&) const = default;
 };

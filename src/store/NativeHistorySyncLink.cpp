@@ -35,7 +35,7 @@ Json NativeHistorySyncLink::toJson() const
     return out;
 }
 
-NativeHistorySyncLink NativeHistorySyncLink::fromJson(const Json& value)
+NativeHistorySyncLink NativeHistorySyncLink::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     NativeHistorySyncLink link;

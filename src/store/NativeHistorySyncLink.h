@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 #include "store/NativePrivacyMarker.h"
 
 #include <QString>
@@ -35,7 +35,7 @@ struct NativeHistorySyncLink {
 
     Json toJson() const;
     // Throws JsonDecodingError.
-    static NativeHistorySyncLink fromJson(const Json& value);
+    static NativeHistorySyncLink fromJson(const JsonValue& value);
 
     bool operator==(const NativeHistorySyncLink& other) const;
 };

@@ -14,7 +14,7 @@ Json NativeLibrarySyncLink::toJson() const
     return out;
 }
 
-NativeLibrarySyncLink NativeLibrarySyncLink::fromJson(const Json& value)
+NativeLibrarySyncLink NativeLibrarySyncLink::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     NativeLibrarySyncLink link;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 #include "store/NativePrivacyMarker.h"
 #include "sync/engine/SyncRecord.h"
 
@@ -25,7 +25,7 @@ struct NativeLibrarySyncLink {
 
     Json toJson() const;
     // Throws JsonDecodingError.
-    static NativeLibrarySyncLink fromJson(const Json& value);
+    static NativeLibrarySyncLink fromJson(const JsonValue& value);
 
     bool operator==(const NativeLibrarySyncLink&) const = default;
 };

@@ -11,7 +11,7 @@ Json NativePrivacyMarker::toJson() const
     return out;
 }
 
-NativePrivacyMarker NativePrivacyMarker::fromJson(const Json& value)
+NativePrivacyMarker NativePrivacyMarker::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     return { r.uuid("requestID"), r.decode("receipt", SyncPrivacyReceipt::fromJson),

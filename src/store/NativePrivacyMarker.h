@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 #include "sync/engine/SyncPrivacyReceipt.h"
 
 #include <QUuid>
@@ -20,7 +20,7 @@ struct NativePrivacyMarker {
 
     Json toJson() const;
     // Throws JsonDecodingError.
-    static NativePrivacyMarker fromJson(const Json& value);
+    static NativePrivacyMarker fromJson(const JsonValue& value);
 
     bool operator==(const NativePrivacyMarker&) const = default;
 };

@@ -10,7 +10,7 @@ Json NoteEvent::toJson() const
     return { { "title", title.toStdString() }, { "start", start }, { "guests", jsonArray(guests) } };
 }
 
-NoteEvent NoteEvent::fromJson(const Json& value)
+NoteEvent NoteEvent::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     return { r.string("title"), r.date("start"), r.strings("guests") };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ struct NoteEvent {
 
     Json toJson() const;
     // Throws JsonDecodingError.
-    static NoteEvent fromJson(const Json& value);
+    static NoteEvent fromJson(const JsonValue& value);
 
     bool operator==(const NoteEvent& other) const;
 };

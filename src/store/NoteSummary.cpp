@@ -7,7 +7,7 @@ namespace cantomelle {
 
 namespace {
 
-NoteSummary::Step decodeStep(const Json& value)
+NoteSummary::Step decodeStep(const JsonValue& value)
 {
     JsonObjectReader r(value);
     return { r.string("text"), r.optionalString("owner") };
@@ -31,7 +31,7 @@ Json NoteSummary::toJson() const
         { "model", model.toStdString() } };
 }
 
-NoteSummary NoteSummary::fromJson(const Json& value)
+NoteSummary NoteSummary::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     return { r.string("text"), r.list<Step>("nextSteps", decodeStep), r.date("createdAt"), r.string("model") };

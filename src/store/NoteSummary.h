@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 
 #include <QString>
 
@@ -27,7 +27,7 @@ struct NoteSummary {
 
     Json toJson() const;
     // Throws JsonDecodingError.
-    static NoteSummary fromJson(const Json& value);
+    static NoteSummary fromJson(const JsonValue& value);
 
     bool operator==(const NoteSummary& other) const;
 };

@@ -21,7 +21,7 @@ Json NoteTurn::toJson() const
     return out;
 }
 
-NoteTurn NoteTurn::fromJson(const Json& value)
+NoteTurn NoteTurn::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     return { r.string("source"), r.number("start"), r.number("end"), r.string("text"), r.optionalString("speaker") };

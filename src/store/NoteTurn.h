@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 
 #include <QString>
 
@@ -24,7 +24,7 @@ struct NoteTurn {
 
     Json toJson() const;
     // Throws JsonDecodingError.
-    static NoteTurn fromJson(const Json& value);
+    static NoteTurn fromJson(const JsonValue& value);
 
     bool operator==(const NoteTurn& other) const;
 };

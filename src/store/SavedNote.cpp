@@ -145,7 +145,7 @@ Json SavedNote::toJson() const
     return out;
 }
 
-SavedNote SavedNote::fromJson(const Json& value)
+SavedNote SavedNote::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     SavedNote note;

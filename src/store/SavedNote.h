@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 #include "store/NoteEvent.h"
 #include "store/NoteSummary.h"
 #include "store/NoteTurn.h"
@@ -47,7 +47,7 @@ struct SavedNote {
 
     Json toJson() const;
     // Throws JsonDecodingError.
-    static SavedNote fromJson(const Json& value);
+    static SavedNote fromJson(const JsonValue& value);
 
     bool operator==(const SavedNote& other) const;
 };

@@ -10,7 +10,7 @@ Json Snippet::toJson() const
     return { { "id", cantomelle::toJson(id) }, { "phrase", phrase.toStdString() }, { "text", text.toStdString() } };
 }
 
-Snippet Snippet::fromJson(const Json& value)
+Snippet Snippet::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     return { r.uuid("id"), r.string("phrase"), r.string("text") };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 
 #include <QString>
 #include <QUuid>
@@ -15,7 +15,7 @@ struct Snippet {
 
     Json toJson() const;
     // Throws JsonDecodingError.
-    static Snippet fromJson(const Json& value);
+    static Snippet fromJson(const JsonValue& value);
 
     bool operator==(const Snippet& other) const;
 };

@@ -11,7 +11,7 @@ Json WordEntry::toJson() const
         { "written", written.toStdString() } };
 }
 
-WordEntry WordEntry::fromJson(const Json& value)
+WordEntry WordEntry::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     return { r.uuid("id"), r.string("spoken"), r.string("written") };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 
 #include <QString>
 #include <QUuid>
@@ -17,7 +17,7 @@ struct WordEntry {
 
     Json toJson() const;
     // Throws JsonDecodingError.
-    static WordEntry fromJson(const Json& value);
+    static WordEntry fromJson(const JsonValue& value);
 
     bool operator==(const WordEntry& other) const;
 };

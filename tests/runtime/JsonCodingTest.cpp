@@ -1,4 +1,5 @@
 #include "runtime/JsonCoding.h"
+#include "runtime/JsonDocument.h"
 #include "runtime/RawValues.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ struct Record {
     std::optional<qint64> count;
 };
 
-Record decodeRecord(const Json& v)
+Record decodeRecord(const JsonValue& v)
 {
     JsonObjectReader r(v);
     return {r.uuid("id"), r.string("text"), r.optionalInteger("count")};
@@ -56,9 +57,10 @@ class JsonCodingRefusals : public ::testing::TestWithParam<Refusal> {};
 TEST_P(JsonCodingRefusals, FailWithAnErrorThatNamesTheKey)
 {
     const Refusal& c = GetParam();
+    const auto doc = JsonDocument::parse(QByteArray(c.document));
+    ASSERT_TRUE(doc) << doc.error().message.toStdString();
     try {
-        Json doc = parsed(c.document);
-        JsonObjectReader r(doc);
+        JsonObjectReader r(doc->root());
         r.list<Record>("items", decodeRecord);
         FAIL() << "decoded";
     } catch (const JsonDecodingError& e) {
@@ -85,8 +87,40 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"badUuid", R"({"items":[{"id":"not-a-uuid","text":"a"}]})", JsonDecodingError::Kind::invalidValue,
                 "items[0].id"},
         Refusal{"notAList", R"({"items":{}})", JsonDecodingError::Kind::wrongType, "items"},
-        Refusal{"elementNotAnObject", R"({"items":[3]})", JsonDecodingError::Kind::wrongType, "items[0]"}),
+        Refusal{"elementNotAnObject", R"({"items":[3]})", JsonDecodingError::Kind::wrongType, "items[0]"},
+        Refusal{"laterElementBad",
+                R"({"items":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"a"},{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E"}]})",
+                JsonDecodingError::Kind::missingKey, "items[1].text"},
+        Refusal{"uuidAsNumber", R"({"items":[{"id":7,"text":"a"}]})", JsonDecodingError::Kind::wrongType,
+                "items[0].id"},
+        Refusal{"integerAsBoolean",
+                R"({"items":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"a","count":true}]})",
+                JsonDecodingError::Kind::wrongType, "items[0].count"},
+        Refusal{"integerBeyondSigned",
+                R"({"items":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"a","count":9223372036854775808}]})",
+                JsonDecodingError::Kind::invalidValue, "items[0].count"},
+        Refusal{"integerBeyond64Bits",
+                R"({"items":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"a","count":123456789012345678901234}]})",
+                JsonDecodingError::Kind::invalidValue, "items[0].count"},
+        Refusal{"repeatedKeyLastBad",
+                R"({"items":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"a","text":5}]})",
+                JsonDecodingError::Kind::wrongType, "items[0].text"},
+        Refusal{"repeatedKeyLastNull",
+                R"({"items":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"a","text":null}]})",
+                JsonDecodingError::Kind::missingKey, "items[0].text"},
+        Refusal{"repeatedListLastBad", R"({"items":[],"items":[3]})", JsonDecodingError::Kind::wrongType,
+                "items[0]"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonCodingTest, ARepeatedKeyCountsWithItsLastValue)
+{
+    const auto doc = JsonDocument::parse(QByteArrayLiteral(
+        R"({"id":"bad","text":5,"count":1.5,"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"b","count":null})"));
+    ASSERT_TRUE(doc);
+    const Record r = decodeRecord(doc->root());
+    EXPECT_EQ(r.text, QStringLiteral("b"));
+    EXPECT_FALSE(r.count) << "a later null leaves the optional absent";
+}
 
 TEST(JsonCodingTest, AStringListFailsOnAnyOtherElement)
 {
@@ -111,7 +145,7 @@ TEST(JsonCodingTest, ListsEncodeInOrder)
 struct Nested {
     qint64 n = 0;
     Json toJson() const { return {{"n", n}}; }
-    static Nested fromJson(const Json& v) { return {JsonObjectReader(v).integer("n")}; }
+    static Nested fromJson(const JsonValue& v) { return {JsonObjectReader(v).integer("n")}; }
 };
 
 TEST(JsonCodingTest, OptionalNestedRecordsAreLeftOutAndNameTheirKeyInErrors)

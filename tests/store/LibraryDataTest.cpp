@@ -1,5 +1,6 @@
 #include "store/LibraryData.h"
 #include "runtime/JsonCoding.h"
+#include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
 #include "store/LibraryError.h"
 
@@ -105,6 +106,39 @@ TEST(LibraryDataTest, TheEncodedFileIsTheDocumentWrittenCompact)
     LibraryData broken = data;
     broken.history.front().recordingSeconds = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(broken.encode(PrivateStorage::on).ok());
+}
+
+TEST(LibraryDataTest, TheEncodedFileDecodesBackFromItsBytes)
+{
+    const LibraryData data = fullLibrary();
+    const auto document = JsonDocument::parse(data.encode(PrivateStorage::on).value());
+    ASSERT_TRUE(document);
+    EXPECT_EQ(LibraryData::fromJson(document->root(), PrivateStorage::on), data);
+}
+
+LibraryData decodedText(const std::string& text)
+{
+    const auto document = JsonDocument::parse(QByteArray::fromStdString(text));
+    if (!document)
+        throw std::runtime_error(document.error().message.toStdString());
+    return LibraryData::fromJson(document->root(), PrivateStorage::on);
+}
+
+TEST(LibraryDataTest, ARepeatedKeyCountsWithItsLastValue)
+{
+    const std::string lists = R"({"history":[{"id":"bad"}],"words":[],"snippets":[],"scratchpad":"a",)";
+    const std::string claims = R"("preferredWordClaims":{"A3BB189E-8BF9-3888-9912-ACE4E6543002":"soon",)"
+                               R"("A3BB189E-8BF9-3888-9912-ACE4E6543002":12.5},)";
+    const LibraryData data = decodedText(lists + claims + R"("history":[],"scratchpad":"b"})");
+    EXPECT_TRUE(data.history.empty());
+    EXPECT_EQ(data.scratchpad, QStringLiteral("b"));
+    EXPECT_EQ(data.preferredWordClaims.at(uuid("A3BB189E-8BF9-3888-9912-ACE4E6543002")), 12.5);
+
+    EXPECT_THROW(decodedText(R"({"history":[],"words":[],"snippets":[],"scratchpad":"a","scratchpad":null})"),
+        JsonDecodingError);
+    EXPECT_THROW(decodedText(R"({"history":[],"words":[],"snippets":[],"scratchpad":"a","preferredWordClaims":)"
+                             R"({"A3BB189E-8BF9-3888-9912-ACE4E6543002":1,"A3BB189E-8BF9-3888-9912-ACE4E6543002":"x"}})"),
+        JsonDecodingError);
 }
 
 TEST(LibraryDataTest, LearnedSpellingsInMemoryAreNeverWritten)

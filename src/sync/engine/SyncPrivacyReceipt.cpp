@@ -39,7 +39,7 @@ Json SyncPrivacyReceipt::toJson() const
     return out;
 }
 
-SyncPrivacyReceipt SyncPrivacyReceipt::fromJson(const Json& value)
+SyncPrivacyReceipt SyncPrivacyReceipt::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     SyncPrivacyReceipt receipt { r.uuid("accountID"), r.uuid("id"), kStatuses.read(r, "status"),
@@ -58,8 +58,8 @@ SyncPrivacyReceipt SyncPrivacyReceipt::fromJson(const Json& value)
             throw invalid("deletedAt", "a deleted receipt needs a finite deletion time");
     }
     std::set<std::string> present;
-    for (auto it = value.begin(); it != value.end(); ++it)
-        present.insert(it.key());
+    for (const JsonMember& member : value.members())
+        present.insert(std::string(member.name));
     if (present != expected)
         throw invalid("", "the receipt's keys do not fit its status");
     return receipt;

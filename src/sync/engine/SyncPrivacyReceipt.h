@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 
 #include <QUuid>
 
@@ -22,7 +22,7 @@ struct SyncPrivacyReceipt {
 
     Json toJson() const;
     // Refuses any key set other than the one its status calls for; throws JsonDecodingError.
-    static SyncPrivacyReceipt fromJson(const Json& value);
+    static SyncPrivacyReceipt fromJson(const JsonValue& value);
 
     bool operator==(const SyncPrivacyReceipt&) const = default;
 };

@@ -31,10 +31,10 @@ struct StateEquals {
     bool operator()(const SyncRecord::Purged&, const SyncRecord::Purged&) const { return true; }
 };
 
-SyncRecord::State decodeState(const Json& value)
+SyncRecord::State decodeState(const JsonValue& value)
 {
     const auto [index, body] = sync::decodeCase(value, kStateNames);
-    return sync::decodeCaseBody(kStateNames[index], *body, [index](const JsonObjectReader& r) -> SyncRecord::State {
+    return sync::decodeCaseBody(kStateNames[index], body, [index](const JsonObjectReader& r) -> SyncRecord::State {
         switch (index) {
         case 0:
             return SyncRecord::Active { r.decode("_0", SyncValue::fromJson) };
@@ -54,7 +54,7 @@ Json SyncRecord::toJson() const
         { "state", std::visit(StateEncoder {}, state) } };
 }
 
-SyncRecord SyncRecord::fromJson(const Json& value)
+SyncRecord SyncRecord::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     return SyncRecord { r.uuid("id"), readSyncValueKind(r, "kind"), r.integer("revision"),

@@ -28,7 +28,7 @@ struct SyncRecord {
 
     Json toJson() const;
     // Checks the shape only; throws JsonDecodingError.
-    static SyncRecord fromJson(const Json& value);
+    static SyncRecord fromJson(const JsonValue& value);
 
     bool operator==(const SyncRecord& other) const;
 };

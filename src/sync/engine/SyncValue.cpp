@@ -37,11 +37,12 @@ bool emojiEquals(const SyncValue::Emoji& a, const SyncValue::Emoji& b)
 std::map<QString, QString> decodeTones(const JsonObjectReader& r)
 {
     std::map<QString, QString> tones;
-    for (const auto& [key, value] : r.object("tones").items()) {
-        if (!value.is_string())
-            throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QStringLiteral("tones.") + toQString(key),
+    for (const JsonMember& member : r.object("tones").members()) {
+        const QString name = QString::fromUtf8(member.name.data(), qsizetype(member.name.size()));
+        if (!member.value.isString())
+            throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QStringLiteral("tones.") + name,
                 QStringLiteral("expected a string"));
-        tones[toQString(key)] = toQString(value.get_ref<const std::string&>());
+        tones[name] = member.value.string();
     }
     return tones;
 }
@@ -152,12 +153,12 @@ Json SyncValue::toJson() const
     return sync::caseObject(kKinds.utf8Name(kind()), std::visit(BodyEncoder {}, m_payload));
 }
 
-SyncValue SyncValue::fromJson(const Json& value)
+SyncValue SyncValue::fromJson(const JsonValue& value)
 {
     const auto [index, body] = sync::decodeCase(value, kKinds.names());
     const Kind kind = Kind(index);
     return sync::decodeCaseBody(
-        kKinds.utf8Name(kind), *body, [kind](const JsonObjectReader& r) { return SyncValue(decodePayload(kind, r)); });
+        kKinds.utf8Name(kind), body, [kind](const JsonObjectReader& r) { return SyncValue(decodePayload(kind, r)); });
 }
 
 bool SyncValue::operator==(const SyncValue& other) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Json.h"
+#include "runtime/JsonValue.h"
 
 #include <QString>
 
@@ -54,7 +54,7 @@ public:
 
     Json toJson() const;
     // Throws JsonDecodingError.
-    static SyncValue fromJson(const Json& value);
+    static SyncValue fromJson(const JsonValue& value);
 
     // Texts compare as canonically equivalent Unicode, the tones as unordered maps.
     bool operator==(const SyncValue& other) const;

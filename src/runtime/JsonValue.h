@@ -1,0 +1,94 @@
+#pragma once
+
+#include "runtime/Json.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace simdjson::dom {
+class element;
+}
+
+namespace cantomelle {
+
+class JsonDocument;
+struct JsonMember;
+
+// A read-only view of one value of a parsed JSON document (see JsonDocument). A view stays
+// valid as long as its document lives; a view made from an in-memory tree keeps its own copy.
+class JsonValue {
+public:
+    enum class Type { null, boolean, string, integer, unsignedInteger, real, array, object };
+
+    // The tree is written out and read back, so an in-memory value meets exactly the checks
+    // that a file meets. Meant for small values and tests: decode files through JsonDocument.
+    // Throws JsonDecodingError when the tree holds a number that is not finite.
+    JsonValue(const Json& tree);
+
+    Type type() const;
+    bool isNull() const { return type() == Type::null; }
+    bool isBoolean() const { return type() == Type::boolean; }
+    bool isString() const { return type() == Type::string; }
+    bool isNumber() const;
+    bool isArray() const { return type() == Type::array; }
+    bool isObject() const { return type() == Type::object; }
+
+    // Each reads a value of its own type only.
+    bool boolean() const;
+    std::string_view utf8() const;
+    QString string() const;
+    qint64 integer() const;
+    quint64 unsignedInteger() const;
+    // Any number, as a double.
+    double number() const;
+
+    // An object's member; when a name occurs more than once the last one counts.
+    std::optional<JsonValue> member(std::string_view name) const;
+    // An object's members in document order, each name once: a repeated name keeps its first
+    // place and its last value.
+    std::vector<JsonMember> members() const;
+
+    class ArrayIterator;
+    // An array's elements.
+    std::size_t size() const;
+    ArrayIterator begin() const;
+    ArrayIterator end() const;
+
+private:
+    friend class JsonDocument;
+    // Room for the parser's own element, kept out of this header.
+    struct Element {
+        alignas(8) unsigned char bytes[16];
+    };
+    JsonValue(const simdjson::dom::element& element, std::shared_ptr<const JsonDocument> owner);
+
+    Element m_element;
+    // Set only for a view made from an in-memory tree.
+    std::shared_ptr<const JsonDocument> m_owner;
+};
+
+struct JsonMember {
+    std::string_view name;
+    JsonValue value;
+};
+
+class JsonValue::ArrayIterator {
+public:
+    JsonValue operator*() const;
+    ArrayIterator& operator++();
+    bool operator==(const ArrayIterator& other) const;
+
+private:
+    friend class JsonValue;
+    ArrayIterator(const Element& position, std::shared_ptr<const JsonDocument> owner);
+
+    Element m_position;
+    std::shared_ptr<const JsonDocument> m_owner;
+};
+
+} // namespace cantomelle
