@@ -1,6 +1,7 @@
 // Decoding and encoding the library file, and searching the imported-history archive, at
 // two sizes each so that the growth with the work shows: time per dictation should stay
 // flat from 10,000 to 100,000.
+#include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
 #include "store/ArchiveOperations.h"
 #include "store/LibraryData.h"
@@ -81,13 +82,38 @@ void report(benchmark::State& state, int dictations, qint64 bytes)
     state.counters["MB"] = double(bytes) / 1e6;
 }
 
+// The file's bytes as the store holds them after reading it, made outside the timing.
+QByteArray readCopy(benchmark::State& state, const QByteArray& bytes)
+{
+    state.PauseTiming();
+    QByteArray read(bytes.constData(), bytes.size());
+    state.ResumeTiming();
+    return read;
+}
+
+// From the bytes of the file to the library, as the launch does.
 void BM_DecodeLibrary(benchmark::State& state)
 {
     const int dictations = int(state.range(0));
     const QByteArray& bytes = encodedLibrary(dictations);
     for (auto _ : state) {
-        LibraryData data = LibraryData::fromJson(parseJson(bytes).value(), PrivateStorage::on);
+        QByteArray read = readCopy(state, bytes);
+        LibraryData data
+            = LibraryData::fromJson(JsonDocument::parse(std::move(read)).value().root(), PrivateStorage::on);
         benchmark::DoNotOptimize(data);
+    }
+    report(state, dictations, bytes.size());
+}
+
+// The parse alone: the share of the decode that is not the records' own rules.
+void BM_ParseLibrary(benchmark::State& state)
+{
+    const int dictations = int(state.range(0));
+    const QByteArray& bytes = encodedLibrary(dictations);
+    for (auto _ : state) {
+        QByteArray read = readCopy(state, bytes);
+        auto document = JsonDocument::parse(std::move(read));
+        benchmark::DoNotOptimize(document);
     }
     report(state, dictations, bytes.size());
 }
@@ -158,6 +184,7 @@ void BM_ArchivePageUnsearched(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DecodeLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveSearchNoMatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveSearchFirstPage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
