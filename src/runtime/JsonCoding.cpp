@@ -30,13 +30,18 @@ char32_t codeOf(char c)
 
 int hexDigit(char32_t c)
 {
-    if (c >= U'0' && c <= U'9')
-        return int(c - U'0');
-    if (c >= U'a' && c <= U'f')
-        return int(c - U'a') + 10;
-    if (c >= U'A' && c <= U'F')
-        return int(c - U'A') + 10;
-    return -1;
+    static constexpr auto digits = [] {
+        std::array<signed char, 128> table {};
+        table.fill(-1);
+        for (int i = 0; i < 10; ++i)
+            table[std::size_t('0' + i)] = static_cast<signed char>(i);
+        for (int i = 0; i < 6; ++i) {
+            table[std::size_t('a' + i)] = static_cast<signed char>(10 + i);
+            table[std::size_t('A' + i)] = static_cast<signed char>(10 + i);
+        }
+        return table;
+    }();
+    return c < digits.size() ? digits[c] : -1;
 }
 
 // The 36-character hyphenated form in either case, and nothing else.
@@ -173,11 +178,8 @@ std::optional<QUuid> parseUuid(const QString& text)
     return uuidFromText(text);
 }
 
-JsonObjectReader::JsonObjectReader(JsonValue value) : m_object(std::move(value))
+JsonObjectReader::JsonObjectReader(JsonValue value) : m_object(std::move(value)), m_members(objectOf(m_object, {}))
 {
-    if (!m_object.isObject())
-        throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QString(), QStringLiteral("expected an object"));
-    m_members = m_object.members();
 }
 
 bool JsonObjectReader::has(std::string_view key) const
@@ -187,19 +189,10 @@ bool JsonObjectReader::has(std::string_view key) const
 
 std::optional<JsonValue> JsonObjectReader::optional(std::string_view key) const
 {
-    const std::size_t count = m_members.size();
-    for (std::size_t step = 0; step < count; ++step) {
-        std::size_t i = m_next + step;
-        if (i >= count)
-            i -= count;
-        if (m_members[i].name != key)
-            continue;
-        m_next = i + 1;
-        if (m_members[i].value.isNull())
-            return std::nullopt;
-        return m_members[i].value;
-    }
-    return std::nullopt;
+    std::optional<JsonValue> v = m_members.find(key);
+    if (v && v->isNull())
+        return std::nullopt;
+    return v;
 }
 
 JsonValue JsonObjectReader::required(std::string_view key) const

@@ -129,10 +129,7 @@ private:
     std::optional<JsonValue> optional(std::string_view key) const;
 
     JsonValue m_object;
-    std::vector<JsonMember> m_members;
-    // Decoders mostly ask for keys in the order they were written: the search starts after
-    // the last key found.
-    mutable std::size_t m_next = 0;
+    JsonValue::MemberIndex m_members;
 };
 
 // Encoding helpers for the same conventions: absent optionals are left out.

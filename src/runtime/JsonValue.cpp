@@ -53,13 +53,36 @@ std::shared_ptr<const JsonDocument> documentOf(const Json& tree)
     return std::make_shared<const JsonDocument>(std::move(document.value()));
 }
 
-// Below this many members a repeated name is found by a plain search.
+JsonValue::Type typeOf(const dom::element& element)
+{
+    switch (element.type()) {
+    case dom::element_type::ARRAY:
+        return JsonValue::Type::array;
+    case dom::element_type::OBJECT:
+        return JsonValue::Type::object;
+    case dom::element_type::INT64:
+        return JsonValue::Type::integer;
+    case dom::element_type::UINT64:
+        return JsonValue::Type::unsignedInteger;
+    case dom::element_type::DOUBLE:
+        return JsonValue::Type::real;
+    case dom::element_type::STRING:
+        return JsonValue::Type::string;
+    case dom::element_type::BOOL:
+        return JsonValue::Type::boolean;
+    case dom::element_type::NULL_VALUE:
+        return JsonValue::Type::null;
+    }
+    return JsonValue::Type::null;
+}
+
+// Up to this many members a repeated name is found by a plain search.
 constexpr std::size_t kMembersSearchedInPlace = 16;
 
 } // namespace
 
 JsonValue::JsonValue(const dom::element& element, std::shared_ptr<const JsonDocument> owner)
-    : m_element(pack<Element>(element)), m_owner(std::move(owner))
+    : m_element(pack<Element>(element)), m_type(typeOf(element)), m_owner(std::move(owner))
 {
 }
 
@@ -68,36 +91,8 @@ JsonValue::JsonValue(const Json& tree)
     auto document = documentOf(tree);
     const JsonValue root = document->root();
     m_element = root.m_element;
+    m_type = root.m_type;
     m_owner = std::move(document);
-}
-
-JsonValue::Type JsonValue::type() const
-{
-    switch (unpack<dom::element>(m_element).type()) {
-    case dom::element_type::ARRAY:
-        return Type::array;
-    case dom::element_type::OBJECT:
-        return Type::object;
-    case dom::element_type::INT64:
-        return Type::integer;
-    case dom::element_type::UINT64:
-        return Type::unsignedInteger;
-    case dom::element_type::DOUBLE:
-        return Type::real;
-    case dom::element_type::STRING:
-        return Type::string;
-    case dom::element_type::BOOL:
-        return Type::boolean;
-    case dom::element_type::NULL_VALUE:
-        return Type::null;
-    }
-    return Type::null;
-}
-
-bool JsonValue::isNumber() const
-{
-    const Type t = type();
-    return t == Type::integer || t == Type::unsignedInteger || t == Type::real;
 }
 
 bool JsonValue::boolean() const
@@ -151,30 +146,53 @@ std::optional<JsonValue> JsonValue::member(std::string_view name) const
 
 std::vector<JsonMember> JsonValue::members() const
 {
-    const dom::object object = checked(unpack<dom::element>(m_element).get_object());
+    const MemberIndex index(*this);
     std::vector<JsonMember> out;
-    out.reserve(object.size());
-    std::unordered_map<std::string_view, std::size_t> places;
-    const bool hashed = object.size() > kMembersSearchedInPlace;
-    for (const dom::key_value_pair field : object) {
-        JsonValue value(field.value, m_owner);
-        std::size_t place = out.size();
+    out.reserve(std::size_t(index.m_entries.size()));
+    for (const MemberIndex::Entry& entry : index.m_entries)
+        out.push_back({ entry.name, JsonValue(unpack<dom::element>(entry.element), m_owner) });
+    return out;
+}
+
+JsonValue::MemberIndex::MemberIndex(const JsonValue& object) : m_owner(object.m_owner)
+{
+    const dom::object fields = checked(unpack<dom::element>(object.m_element).get_object());
+    m_entries.reserve(qsizetype(fields.size()));
+    std::unordered_map<std::string_view, qsizetype> places;
+    const bool hashed = fields.size() > kMembersSearchedInPlace;
+    for (const dom::key_value_pair field : fields) {
+        qsizetype place = m_entries.size();
         if (hashed) {
-            place = places.try_emplace(field.key, out.size()).first->second;
+            place = places.try_emplace(field.key, m_entries.size()).first->second;
         } else {
-            for (std::size_t i = 0; i < out.size(); ++i) {
-                if (out[i].name == field.key) {
+            for (qsizetype i = 0; i < m_entries.size(); ++i) {
+                if (m_entries[i].name == field.key) {
                     place = i;
                     break;
                 }
             }
         }
-        if (place == out.size())
-            out.push_back({ field.key, std::move(value) });
+        const Element element = pack<Element>(field.value);
+        if (place == m_entries.size())
+            m_entries.append({ field.key, element });
         else
-            out[place].value = std::move(value);
+            m_entries[place].element = element;
     }
-    return out;
+}
+
+std::optional<JsonValue> JsonValue::MemberIndex::find(std::string_view name) const
+{
+    const qsizetype count = m_entries.size();
+    for (qsizetype step = 0; step < count; ++step) {
+        qsizetype i = m_next + step;
+        if (i >= count)
+            i -= count;
+        if (m_entries[i].name == name) {
+            m_next = i + 1;
+            return JsonValue(unpack<dom::element>(m_entries[i].element), m_owner);
+        }
+    }
+    return std::nullopt;
 }
 
 std::size_t JsonValue::size() const

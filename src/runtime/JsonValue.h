@@ -3,6 +3,7 @@
 #include "runtime/Json.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <cstddef>
 #include <memory>
@@ -30,13 +31,13 @@ public:
     // Throws JsonDecodingError when the tree holds a number that is not finite.
     JsonValue(const Json& tree);
 
-    Type type() const;
-    bool isNull() const { return type() == Type::null; }
-    bool isBoolean() const { return type() == Type::boolean; }
-    bool isString() const { return type() == Type::string; }
-    bool isNumber() const;
-    bool isArray() const { return type() == Type::array; }
-    bool isObject() const { return type() == Type::object; }
+    Type type() const { return m_type; }
+    bool isNull() const { return m_type == Type::null; }
+    bool isBoolean() const { return m_type == Type::boolean; }
+    bool isString() const { return m_type == Type::string; }
+    bool isNumber() const { return m_type == Type::integer || m_type == Type::unsignedInteger || m_type == Type::real; }
+    bool isArray() const { return m_type == Type::array; }
+    bool isObject() const { return m_type == Type::object; }
 
     // Each reads a value of its own type only.
     bool boolean() const;
@@ -53,6 +54,8 @@ public:
     // place and its last value.
     std::vector<JsonMember> members() const;
 
+    class MemberIndex;
+
     class ArrayIterator;
     // An array's elements.
     std::size_t size() const;
@@ -68,6 +71,7 @@ private:
     JsonValue(const simdjson::dom::element& element, std::shared_ptr<const JsonDocument> owner);
 
     Element m_element;
+    Type m_type;
     // Set only for a view made from an in-memory tree.
     std::shared_ptr<const JsonDocument> m_owner;
 };
@@ -75,6 +79,26 @@ private:
 struct JsonMember {
     std::string_view name;
     JsonValue value;
+};
+
+// An object's members as members() gives them, for many lookups by name. A lookup starts
+// after the member last found, since decoders mostly ask for keys in the order written.
+class JsonValue::MemberIndex {
+public:
+    explicit MemberIndex(const JsonValue& object);
+
+    std::optional<JsonValue> find(std::string_view name) const;
+
+private:
+    friend class JsonValue;
+    struct Entry {
+        std::string_view name;
+        Element element;
+    };
+
+    QVarLengthArray<Entry, 16> m_entries;
+    std::shared_ptr<const JsonDocument> m_owner;
+    mutable qsizetype m_next = 0;
 };
 
 class JsonValue::ArrayIterator {
