@@ -98,6 +98,13 @@ Result<JsonDocument, JsonParseError> JsonDocument::parse(QByteArray bytes)
 {
     auto parsed = std::make_unique<Parsed>();
     simdjson::error_code error = parseInto(parsed->document, bytes);
+    // The tree parser reads a NUL byte as the end of the text: a file padded with zeros reads.
+    if (error != simdjson::SUCCESS) {
+        if (const qsizetype end = bytes.indexOf('\0'); end >= 0) {
+            bytes.truncate(end);
+            error = parseInto(parsed->document, bytes);
+        }
+    }
     if (error == simdjson::NUMBER_ERROR) {
         if (auto widened = withWideIntegersAsFractions(bytes)) {
             bytes = {};

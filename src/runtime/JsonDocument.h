@@ -12,8 +12,8 @@ namespace cantomelle {
 
 // One parsed JSON text, held compactly for reading through JsonValue and JsonObjectReader.
 // Parsing accepts exactly what parseJson accepts: strict JSON in UTF-8 after an optional
-// byte-order mark, integers beyond 64 bits read as doubles. Nesting deeper than 1,024 arrays
-// and objects is refused.
+// byte-order mark and up to a NUL byte, integers beyond 64 bits read as doubles. Nesting
+// deeper than 1,024 arrays and objects is refused.
 class JsonDocument {
 public:
     // Bytes passed by move are read in place, sparing a copy of them.
