@@ -123,14 +123,16 @@ EncodedLibrary MacStore::encodeLibraryPieces(const LibraryData& library)
     return std::move(encoded).value();
 }
 
-LibraryData MacStore::decodeLibrary(const QByteArray& bytes)
+LibraryData MacStore::decodeLibrary(QByteArray bytes)
 {
-    return decodeStoreJson(bytes, [](const Json& json) { return LibraryData::fromJson(json, PrivateStorage::on); });
+    return decodeStoreJson(
+        std::move(bytes), [](const JsonValue& json) { return LibraryData::fromJson(json, PrivateStorage::on); });
 }
 
-CaptureResult MacStore::decodeCapture(const QByteArray& bytes)
+CaptureResult MacStore::decodeCapture(QByteArray bytes)
 {
-    return decodeStoreJson(bytes, [](const Json& json) { return CaptureResult::fromJson(json, PrivateStorage::on); });
+    return decodeStoreJson(
+        std::move(bytes), [](const JsonValue& json) { return CaptureResult::fromJson(json, PrivateStorage::on); });
 }
 
 } // namespace cantomelle

@@ -118,8 +118,8 @@ public:
 
     // The store's own coders carry the private-storage flag. Decoding throws MacStoreError.
     QByteArray encodeLibrary(const LibraryData& library);
-    static LibraryData decodeLibrary(const QByteArray& bytes);
-    static CaptureResult decodeCapture(const QByteArray& bytes);
+    static LibraryData decodeLibrary(QByteArray bytes);
+    static CaptureResult decodeCapture(QByteArray bytes);
 
 Q_SIGNALS:
     void changed();

@@ -22,17 +22,16 @@ QByteArray readSizedSideFile(const QString& path, qint64 maxBytes)
     return bytes;
 }
 
-std::vector<QUuid> decodeSpeechPriority(const Json& json)
+std::vector<QUuid> decodeSpeechPriority(const JsonValue& json)
 {
-    if (!json.is_array())
+    if (!json.isArray())
         throw JsonDecodingError(JsonDecodingError::Kind::wrongType, {}, QStringLiteral("expected a list"));
     if (json.size() > kMaxSpeechPriorityEntries)
         throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, {}, QStringLiteral("too many entries"));
     std::vector<QUuid> order;
     std::set<QUuid> seen;
-    for (const Json& element : json) {
-        const auto id
-            = element.is_string() ? parseUuid(toQString(element.get_ref<const std::string&>())) : std::nullopt;
+    for (const JsonValue element : json) {
+        const auto id = element.isString() ? parseUuid(element.string()) : std::nullopt;
         if (!id)
             throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, {}, QStringLiteral("not a UUID"));
         if (!seen.insert(*id).second)

@@ -2,6 +2,7 @@
 
 #include "runtime/Json.h"
 #include "runtime/JsonCoding.h"
+#include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
 #include "store/MacStoreError.h"
 
@@ -10,16 +11,15 @@
 namespace cantomelle {
 
 // Parses `bytes` and decodes the value with `decode`; every failure is a MacStoreError.
-template <class Decode> auto decodeStoreJson(const QByteArray& bytes, Decode&& decode)
+// Bytes passed by move are parsed in place.
+template <class Decode> auto decodeStoreJson(QByteArray bytes, Decode&& decode)
 {
-    auto json = parseJson(bytes);
-    if (!json)
-        throw MacStoreError(LibraryCodingError { json.error().message });
+    const auto document = JsonDocument::parse(std::move(bytes));
+    if (!document)
+        throw MacStoreError(LibraryCodingError { document.error().message });
     try {
-        return decode(*json);
+        return decode(document->root());
     } catch (const JsonDecodingError& e) {
-        throw MacStoreError(LibraryCodingError { QString::fromUtf8(e.what()) });
-    } catch (const Json::exception& e) {
         throw MacStoreError(LibraryCodingError { QString::fromUtf8(e.what()) });
     }
 }
