@@ -29,7 +29,7 @@ public:
     // The tree is written out and read back, so an in-memory value meets exactly the checks
     // that a file meets. Meant for small values and tests: decode files through JsonDocument.
     // Throws JsonDecodingError when the tree holds a number that is not finite.
-    JsonValue(const Json& tree);
+    explicit JsonValue(const Json& tree);
 
     Type type() const { return m_type; }
     bool isNull() const { return m_type == Type::null; }

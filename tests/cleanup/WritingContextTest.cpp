@@ -24,10 +24,10 @@ TEST(WritingContextTest, SurfacesAndTonesKeepTheirRawValuesAndOrder)
 
     for (WritingSurface s : allCases<WritingSurface>()) {
         EXPECT_EQ(fromRawValue<WritingSurface>(rawValue(s)), s);
-        EXPECT_EQ(fromRawValueJson<WritingSurface>(toJson(s)), s);
+        EXPECT_EQ(fromRawValueJson<WritingSurface>(JsonValue(toJson(s))), s);
     }
     for (WritingTone t : allCases<WritingTone>())
-        EXPECT_EQ(fromRawValueJson<WritingTone>(toJson(t)), t);
+        EXPECT_EQ(fromRawValueJson<WritingTone>(JsonValue(toJson(t))), t);
     EXPECT_EQ(toJson(WritingSurface::emailSubject), Json("email_subject"));
     const auto surfaces = allCases<WritingSurface>();
     EXPECT_EQ(QSet<WritingSurface>(surfaces.begin(), surfaces.end()).size(), 6);
@@ -39,10 +39,10 @@ TEST(WritingContextTest, OnlyAnExactRawValueMakesACase)
         EXPECT_FALSE(fromRawValue<WritingSurface>(QString::fromUtf8(raw))) << raw;
     EXPECT_FALSE(fromRawValue<WritingTone>(u"Casual"));
 
-    EXPECT_THROW(fromRawValueJson<WritingSurface>(Json("Email")), JsonDecodingError);
-    EXPECT_THROW(fromRawValueJson<WritingSurface>(Json(3)), JsonDecodingError);
-    EXPECT_THROW(fromRawValueJson<WritingTone>(Json::object()), JsonDecodingError);
-    EXPECT_THROW(fromRawValueJson<WritingTone>(Json(nullptr)), JsonDecodingError);
+    EXPECT_THROW(fromRawValueJson<WritingSurface>(JsonValue(Json("Email"))), JsonDecodingError);
+    EXPECT_THROW(fromRawValueJson<WritingSurface>(JsonValue(Json(3))), JsonDecodingError);
+    EXPECT_THROW(fromRawValueJson<WritingTone>(JsonValue(Json::object())), JsonDecodingError);
+    EXPECT_THROW(fromRawValueJson<WritingTone>(JsonValue(Json(nullptr))), JsonDecodingError);
 }
 
 TEST(WritingContextTest, ContextsAreEqualOnlyWhenEveryFieldIs)

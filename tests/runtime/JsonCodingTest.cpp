@@ -38,7 +38,8 @@ TEST(JsonCodingTest, UuidsAreWrittenUpperCaseAndReadInEitherCaseOnly)
 
 TEST(JsonCodingTest, OptionalKeysAreAbsentWhenMissingOrNull)
 {
-    auto a = decodeRecord(parsed(R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"hi","count":null,"extra":1})"));
+    const JsonValue doc(parsed(R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"hi","count":null,"extra":1})"));
+    auto a = decodeRecord(doc);
     EXPECT_FALSE(a.count);
     Json out = {{"id", toJson(a.id)}};
     putOptional(out, "count", a.count);
@@ -125,10 +126,11 @@ TEST(JsonCodingTest, ARepeatedKeyCountsWithItsLastValue)
 TEST(JsonCodingTest, AStringListFailsOnAnyOtherElement)
 {
     const Json good = parsed(R"({"names":["a","b"]})");
-    EXPECT_EQ(JsonObjectReader(good).strings("names"), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(JsonObjectReader(JsonValue(good)).strings("names"),
+              (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
     const Json bad = parsed(R"({"names":["a",null]})");
     try {
-        JsonObjectReader(bad).strings("names");
+        JsonObjectReader(JsonValue(bad)).strings("names");
         FAIL() << "decoded";
     } catch (const JsonDecodingError& e) {
         EXPECT_EQ(e.key(), QStringLiteral("names[1]"));
@@ -157,7 +159,7 @@ TEST(JsonCodingTest, OptionalNestedRecordsAreLeftOutAndNameTheirKeyInErrors)
     EXPECT_EQ(out, parsed(R"({"inner":{"n":4}})"));
 
     const Json doc = parsed(R"({"inner":{"n":4},"none":null,"bad":{"n":"x"}})");
-    JsonObjectReader r(doc);
+    const JsonObjectReader r { JsonValue(doc) };
     EXPECT_EQ(r.optionalDecode("inner", Nested::fromJson)->n, 4);
     EXPECT_FALSE(r.optionalDecode("none", Nested::fromJson));
     EXPECT_FALSE(r.optionalDecode("missing", Nested::fromJson));
@@ -177,7 +179,7 @@ TEST(JsonCodingTest, RawValuesNameCasesExactly)
     EXPECT_EQ(colours.value(QStringLiteral("red")), Colour::red);
     EXPECT_FALSE(colours.value(QStringLiteral("Red")));
     const Json doc = parsed(R"({"c":"deepBlue","d":"green","e":1})");
-    JsonObjectReader r(doc);
+    const JsonObjectReader r { JsonValue(doc) };
     EXPECT_EQ(colours.read(r, "c"), Colour::deepBlue);
     EXPECT_THROW(colours.read(r, "d"), JsonDecodingError);
     EXPECT_THROW(colours.read(r, "e"), JsonDecodingError);

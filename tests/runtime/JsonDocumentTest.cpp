@@ -120,7 +120,7 @@ TEST(JsonDocumentTest, TheCallersBytesAreLeftAsTheyWere)
 TEST(JsonDocumentTest, AValueMadeFromATreeKeepsItsOwnCopy)
 {
     const Json tree = { { "names", { "a", "b" } }, { "n", 2 } };
-    const JsonValue names = JsonObjectReader(tree).array("names");
+    const JsonValue names = JsonObjectReader(JsonValue(tree)).array("names");
     std::vector<QString> read;
     for (const JsonValue name : names)
         read.push_back(name.string());

@@ -30,7 +30,7 @@ Json withKey(const char* base, const std::string& key, const std::string& valueJ
 
 CaptureResult full()
 {
-    CaptureResult c = CaptureResult::fromJson(parsed(kMinimal));
+    CaptureResult c = CaptureResult::fromJson(JsonValue(parsed(kMinimal)));
     c.originalText = QStringLiteral("hello there");
     c.cleanupState = QStringLiteral("original:incompleteRecognition");
     c.cleanupMilliseconds = 1234;
@@ -38,7 +38,7 @@ CaptureResult full()
     c.recognitionMilliseconds = -5;
     c.recognitionLocale = QStringLiteral("en_US");
     c.recordingSeconds = 4.75;
-    c.localSyncOrigin = CaptureSyncOrigin::fromJson(parsed(kOrigin));
+    c.localSyncOrigin = CaptureSyncOrigin::fromJson(JsonValue(parsed(kOrigin)));
     c.cleanupStyle = QStringLiteral("email");
     c.cleanupErrorKind = QStringLiteral("timeout");
     return c;
@@ -46,7 +46,7 @@ CaptureResult full()
 
 TEST(CaptureResultTest, AMinimalRecordKeepsExactlyItsThreeKeys)
 {
-    const CaptureResult c = CaptureResult::fromJson(parsed(kMinimal));
+    const CaptureResult c = CaptureResult::fromJson(JsonValue(parsed(kMinimal)));
     EXPECT_FALSE(c.originalText || c.cleanupState || c.cleanupMilliseconds || c.stopRequestedAt
         || c.recognitionMilliseconds || c.recognitionLocale || c.recordingSeconds || c.localSyncOrigin || c.cleanupStyle
         || c.cleanupErrorKind);
@@ -56,7 +56,7 @@ TEST(CaptureResultTest, AMinimalRecordKeepsExactlyItsThreeKeys)
 TEST(CaptureResultTest, EveryFieldRoundTripsUnderTheFlag)
 {
     const CaptureResult c = full();
-    const CaptureResult back = CaptureResult::fromJson(c.toJson(PrivateStorage::on), PrivateStorage::on);
+    const CaptureResult back = CaptureResult::fromJson(JsonValue(c.toJson(PrivateStorage::on)), PrivateStorage::on);
     EXPECT_EQ(back, c);
     EXPECT_EQ(back.cleanupMilliseconds, 1234);
     EXPECT_EQ(back.recordingSeconds, 4.75);
@@ -70,22 +70,22 @@ TEST(CaptureResultTest, TheSyncOriginStaysInsideThePrivateFile)
     EXPECT_TRUE(flagged.contains("localSyncOrigin"));
     EXPECT_FALSE(shared.contains("localSyncOrigin"));
 
-    const CaptureResult readWithoutFlag = CaptureResult::fromJson(flagged, PrivateStorage::off);
+    const CaptureResult readWithoutFlag = CaptureResult::fromJson(JsonValue(flagged), PrivateStorage::off);
     EXPECT_FALSE(readWithoutFlag.localSyncOrigin);
     EXPECT_FALSE(readWithoutFlag == c) << "records that differ only in their origin are unequal";
 
     // Without the flag the origin is not even read, so a damaged one does no harm.
     const Json damaged = withKey(kMinimal, "localSyncOrigin", R"({"source":"Remote"})");
-    EXPECT_NO_THROW(CaptureResult::fromJson(damaged, PrivateStorage::off));
-    EXPECT_THROW(CaptureResult::fromJson(damaged, PrivateStorage::on), JsonDecodingError);
+    EXPECT_NO_THROW(CaptureResult::fromJson(JsonValue(damaged), PrivateStorage::off));
+    EXPECT_THROW(CaptureResult::fromJson(JsonValue(damaged), PrivateStorage::on), JsonDecodingError);
 }
 
 TEST(CaptureResultTest, ALowerCaseIdReadsBackAndIsWrittenUpperCase)
 {
     Json doc = parsed(kMinimal);
     doc["id"] = "0f8fad5b-d9cb-469f-a165-70867728950e";
-    const CaptureResult lower = CaptureResult::fromJson(doc);
-    EXPECT_EQ(lower, CaptureResult::fromJson(parsed(kMinimal)));
+    const CaptureResult lower = CaptureResult::fromJson(JsonValue(doc));
+    EXPECT_EQ(lower, CaptureResult::fromJson(JsonValue(parsed(kMinimal))));
     EXPECT_EQ(lower.toJson()["id"], "0F8FAD5B-D9CB-469F-A165-70867728950E");
 }
 
@@ -93,7 +93,7 @@ TEST(CaptureResultTest, NullOptionalsAndUnknownKeysReadAsAbsent)
 {
     Json doc = withKey(kMinimal, "originalText", "null");
     doc["later"] = Json::object({ { "x", 1 } });
-    const CaptureResult c = CaptureResult::fromJson(doc);
+    const CaptureResult c = CaptureResult::fromJson(JsonValue(doc));
     EXPECT_FALSE(c.originalText);
     EXPECT_FALSE(c.toJson().contains("later"));
 }
@@ -108,7 +108,7 @@ class CaptureResultRefusals : public ::testing::TestWithParam<Refusal> { };
 
 TEST_P(CaptureResultRefusals, FailTheWholeRecord)
 {
-    EXPECT_THROW(CaptureResult::fromJson(GetParam().document, GetParam().flag), JsonDecodingError);
+    EXPECT_THROW(CaptureResult::fromJson(JsonValue(GetParam().document), GetParam().flag), JsonDecodingError);
 }
 
 Json without(const char* key)

@@ -44,16 +44,16 @@ TEST(HistoryRetentionTest, AWindowOldDictationIsStillKept)
 
 TEST(HistoryPrivacyTest, RoundTripsAndReadsRepeatedIdsAsOne)
 {
-    const MacHistoryPrivacy privacy = MacHistoryPrivacy::fromJson(parsed(
+    const MacHistoryPrivacy privacy = MacHistoryPrivacy::fromJson(JsonValue(parsed(
         R"({"retention":30,"deleteAll":true,"deletedIDs":["0F8FAD5B-D9CB-469F-A165-70867728950E",
-           "0f8fad5b-d9cb-469f-a165-70867728950e"],"extra":1})"));
+           "0f8fad5b-d9cb-469f-a165-70867728950e"],"extra":1})")));
     EXPECT_EQ(privacy.retention, HistoryRetention::thirtyDays);
     EXPECT_TRUE(privacy.deleteAll);
     EXPECT_EQ(privacy.deletedIDs.size(), 1u);
     EXPECT_EQ(privacy.toJson(),
         parsed(R"({"retention":30,"deleteAll":true,"deletedIDs":["0F8FAD5B-D9CB-469F-A165-70867728950E"]})"))
         << "an extra key is dropped at the next write";
-    EXPECT_EQ(MacHistoryPrivacy::fromJson(privacy.toJson()), privacy);
+    EXPECT_EQ(MacHistoryPrivacy::fromJson(JsonValue(privacy.toJson())), privacy);
 }
 
 TEST(HistoryPrivacyTest, TheDefaultKeepsEverythingWithNothingPending)
@@ -68,7 +68,7 @@ class HistoryPrivacyRefusals : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(HistoryPrivacyRefusals, RejectTheWholeRecord)
 {
-    EXPECT_THROW(MacHistoryPrivacy::fromJson(parsed(GetParam())), JsonDecodingError);
+    EXPECT_THROW(MacHistoryPrivacy::fromJson(JsonValue(parsed(GetParam()))), JsonDecodingError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistoryPrivacyRefusals,
@@ -82,7 +82,7 @@ TEST(HistoryPrivacyTest, EveryRetentionValueDecodes)
 {
     for (int raw : { 0, 7, 30, 90 }) {
         const Json doc = { { "retention", raw }, { "deleteAll", false }, { "deletedIDs", Json::array() } };
-        EXPECT_EQ(int(MacHistoryPrivacy::fromJson(doc).retention), raw);
+        EXPECT_EQ(int(MacHistoryPrivacy::fromJson(JsonValue(doc)).retention), raw);
     }
 }
 

@@ -75,12 +75,12 @@ TEST(LearnedWordsTest, TheSideFileNeedsBothKeys)
 {
     const Json doc = Json::parse(
         R"({"version":1,"words":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","spoken":"Zoë","written":"Zoë"}]})");
-    const MacLearnedVocabulary vocabulary = MacLearnedVocabulary::fromJson(doc);
+    const MacLearnedVocabulary vocabulary = MacLearnedVocabulary::fromJson(JsonValue(doc));
     EXPECT_EQ(vocabulary.toJson(), doc);
-    EXPECT_THROW(MacLearnedVocabulary::fromJson(Json::parse(R"({"words":[]})")), JsonDecodingError);
-    EXPECT_THROW(MacLearnedVocabulary::fromJson(Json::parse(R"({"version":1})")), JsonDecodingError);
-    EXPECT_THROW(
-        MacLearnedVocabulary::fromJson(Json::parse(R"({"version":1,"words":[{"id":"x"}]})")), JsonDecodingError);
+    EXPECT_THROW(MacLearnedVocabulary::fromJson(JsonValue(Json::parse(R"({"words":[]})"))), JsonDecodingError);
+    EXPECT_THROW(MacLearnedVocabulary::fromJson(JsonValue(Json::parse(R"({"version":1})"))), JsonDecodingError);
+    EXPECT_THROW(MacLearnedVocabulary::fromJson(JsonValue(Json::parse(R"({"version":1,"words":[{"id":"x"}]})"))),
+        JsonDecodingError);
 }
 
 } // namespace

@@ -47,13 +47,13 @@ LibraryData fullLibrary()
         + std::string(64, 'a') + R"(","recordDigest":")" + std::string(64, 'b')
         + R"(","removedFromDevice":false,"sendEdit":true}}
     })");
-    return LibraryData::fromJson(doc, PrivateStorage::on);
+    return LibraryData::fromJson(JsonValue(doc), PrivateStorage::on);
 }
 
 TEST(LibraryDataTest, AMinimalDocumentHasNoNotesClaimsOrLinks)
 {
     const LibraryData data = LibraryData::fromJson(
-        parsed(R"({"history":[],"words":[],"snippets":[],"scratchpad":""})"), PrivateStorage::on);
+        JsonValue(parsed(R"({"history":[],"words":[],"snippets":[],"scratchpad":""})")), PrivateStorage::on);
     EXPECT_TRUE(data.notes.empty());
     EXPECT_TRUE(data.preferredWordClaims.empty());
     EXPECT_TRUE(data.localSyncLinks.empty());
@@ -69,7 +69,7 @@ TEST(LibraryDataTest, TheFlaggedFileKeepsAllSyncBookkeeping)
     ASSERT_EQ(data.localSyncLinks.size(), 1u);
     ASSERT_EQ(data.localHistorySyncLinks.size(), 1u);
     ASSERT_TRUE(data.history.front().localSyncOrigin);
-    EXPECT_EQ(LibraryData::fromJson(data.toJson(PrivateStorage::on), PrivateStorage::on), data);
+    EXPECT_EQ(LibraryData::fromJson(JsonValue(data.toJson(PrivateStorage::on)), PrivateStorage::on), data);
 }
 
 TEST(LibraryDataTest, WithoutTheFlagNoSyncBookkeepingIsWrittenOrRead)
@@ -80,7 +80,8 @@ TEST(LibraryDataTest, WithoutTheFlagNoSyncBookkeepingIsWrittenOrRead)
     EXPECT_FALSE(shared.contains("localHistorySyncLinks"));
     EXPECT_FALSE(shared["history"][0].contains("localSyncOrigin"));
 
-    const LibraryData readShared = LibraryData::fromJson(data.toJson(PrivateStorage::on), PrivateStorage::off);
+    const LibraryData readShared
+        = LibraryData::fromJson(JsonValue(data.toJson(PrivateStorage::on)), PrivateStorage::off);
     EXPECT_TRUE(readShared.localSyncLinks.empty());
     EXPECT_TRUE(readShared.localHistorySyncLinks.empty());
     EXPECT_FALSE(readShared.history.front().localSyncOrigin);
@@ -90,8 +91,8 @@ TEST(LibraryDataTest, WithoutTheFlagNoSyncBookkeepingIsWrittenOrRead)
     // A backup holding damaged bookkeeping still restores: it is never looked at.
     Json damaged = shared;
     damaged["localSyncLinks"] = "garbage";
-    EXPECT_NO_THROW(LibraryData::fromJson(damaged, PrivateStorage::off));
-    EXPECT_THROW(LibraryData::fromJson(damaged, PrivateStorage::on), JsonDecodingError);
+    EXPECT_NO_THROW(LibraryData::fromJson(JsonValue(damaged), PrivateStorage::off));
+    EXPECT_THROW(LibraryData::fromJson(JsonValue(damaged), PrivateStorage::on), JsonDecodingError);
 }
 
 TEST(LibraryDataTest, TheEncodedFileIsTheDocumentWrittenCompact)
@@ -136,8 +137,9 @@ TEST(LibraryDataTest, ARepeatedKeyCountsWithItsLastValue)
 
     EXPECT_THROW(decodedText(R"({"history":[],"words":[],"snippets":[],"scratchpad":"a","scratchpad":null})"),
         JsonDecodingError);
-    EXPECT_THROW(decodedText(R"({"history":[],"words":[],"snippets":[],"scratchpad":"a","preferredWordClaims":)"
-                             R"({"A3BB189E-8BF9-3888-9912-ACE4E6543002":1,"A3BB189E-8BF9-3888-9912-ACE4E6543002":"x"}})"),
+    EXPECT_THROW(
+        decodedText(R"({"history":[],"words":[],"snippets":[],"scratchpad":"a","preferredWordClaims":)"
+                    R"({"A3BB189E-8BF9-3888-9912-ACE4E6543002":1,"A3BB189E-8BF9-3888-9912-ACE4E6543002":"x"}})"),
         JsonDecodingError);
 }
 
@@ -148,7 +150,8 @@ TEST(LibraryDataTest, LearnedSpellingsInMemoryAreNeverWritten)
     b.syncLearnedSpellings.push_back(WordEntry { QUuid::createUuid(), QStringLiteral("Zoë"), QStringLiteral("Zoë") });
     EXPECT_FALSE(a == b);
     EXPECT_EQ(a.toJson(PrivateStorage::on), b.toJson(PrivateStorage::on));
-    EXPECT_TRUE(LibraryData::fromJson(b.toJson(PrivateStorage::on), PrivateStorage::on).syncLearnedSpellings.empty());
+    EXPECT_TRUE(LibraryData::fromJson(JsonValue(b.toJson(PrivateStorage::on)), PrivateStorage::on)
+                    .syncLearnedSpellings.empty());
 }
 
 struct Refusal {
@@ -165,7 +168,7 @@ TEST_P(LibraryDataRefusals, FailTheWholeDocument)
     doc.update(parsed(GetParam().patch));
     if (GetParam().removed)
         doc.erase(GetParam().removed);
-    EXPECT_THROW(LibraryData::fromJson(doc, PrivateStorage::on), JsonDecodingError);
+    EXPECT_THROW(LibraryData::fromJson(JsonValue(doc), PrivateStorage::on), JsonDecodingError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LibraryDataRefusals,
@@ -193,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LibraryDataRefusals,
 TEST(LibraryDataTest, NullNotesAndClaimsReadAsEmpty)
 {
     const LibraryData data = LibraryData::fromJson(
-        parsed(R"({"history":[],"words":[],"snippets":[],"scratchpad":"","notes":null,"preferredWordClaims":null})"),
+        JsonValue(parsed(
+            R"({"history":[],"words":[],"snippets":[],"scratchpad":"","notes":null,"preferredWordClaims":null})")),
         PrivateStorage::off);
     EXPECT_TRUE(data.notes.empty());
     EXPECT_TRUE(data.preferredWordClaims.empty());

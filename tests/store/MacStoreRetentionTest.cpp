@@ -17,7 +17,7 @@ protected:
     }
     MacHistoryPrivacy privacyOnDisk() const
     {
-        return MacHistoryPrivacy::fromJson(Json::parse(contents(files().historyPrivacy()).toStdString()));
+        return MacHistoryPrivacy::fromJson(JsonValue(Json::parse(contents(files().historyPrivacy()).toStdString())));
     }
 };
 

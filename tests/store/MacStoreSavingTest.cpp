@@ -279,7 +279,7 @@ TEST_F(MacStoreSavingTest, LearnedSpellingsOverTheLimitOrInvalidAreRefused)
 
     const auto reopened = open();
     EXPECT_EQ(reopened->learnedHints(), store->learnedHints());
-    EXPECT_EQ(MacLearnedVocabulary::fromJson(Json::parse(before.toStdString())).version, 1);
+    EXPECT_EQ(MacLearnedVocabulary::fromJson(JsonValue(Json::parse(before.toStdString()))).version, 1);
 }
 
 TEST_F(MacStoreSavingTest, TheLatestLibraryMustMatchWhatMemoryHolds)

@@ -19,7 +19,7 @@ Json parsed(const std::string& text)
 
 SavedNote note()
 {
-    return SavedNote::fromJson(parsed(kNote));
+    return SavedNote::fromJson(JsonValue(parsed(kNote)));
 }
 
 NoteTurn turn(const char* source, const char* text, std::optional<QString> speaker = std::nullopt)
@@ -38,7 +38,7 @@ TEST(NoteRecordsTest, ThoughtsAreWrittenOnlyWhenNotEmpty)
     EXPECT_FALSE(n.toJson().contains("thoughts"));
     n.thoughts = s(" ");
     EXPECT_EQ(n.toJson()["thoughts"], " ");
-    EXPECT_TRUE(SavedNote::fromJson(parsed(kNote)).thoughts.isEmpty()) << "missing thoughts read as empty";
+    EXPECT_TRUE(SavedNote::fromJson(JsonValue(parsed(kNote))).thoughts.isEmpty()) << "missing thoughts read as empty";
 }
 
 TEST(NoteRecordsTest, AnEmptyTurnListIsKeptApartFromNone)
@@ -47,7 +47,7 @@ TEST(NoteRecordsTest, AnEmptyTurnListIsKeptApartFromNone)
     n.turns = std::vector<NoteTurn> {};
     EXPECT_EQ(n.toJson()["turns"], Json::array());
     EXPECT_EQ(n.transcriptText(), s("Notes"));
-    const SavedNote back = SavedNote::fromJson(n.toJson());
+    const SavedNote back = SavedNote::fromJson(JsonValue(n.toJson()));
     ASSERT_TRUE(back.turns);
     EXPECT_TRUE(back.turns->empty());
     EXPECT_FALSE(back == note());
@@ -60,9 +60,9 @@ TEST(NoteRecordsTest, AFullNoteRoundTrips)
         {"source":"meetingApp","start":2,"end":3.25,"text":"hello"}],
         "summary":{"text":"S","nextSteps":[{"text":"ship","owner":"Ada"},{"text":"test"}],"createdAt":3,"model":"m1"},
         "event":{"title":"Standup","start":4,"guests":["Ada","Grace"]}})");
-    const SavedNote n = SavedNote::fromJson(doc);
+    const SavedNote n = SavedNote::fromJson(JsonValue(doc));
     EXPECT_EQ(n.toJson(), doc);
-    EXPECT_EQ(SavedNote::fromJson(n.toJson()), n);
+    EXPECT_EQ(SavedNote::fromJson(JsonValue(n.toJson())), n);
 }
 
 struct Refusal {
@@ -76,7 +76,7 @@ TEST_P(NoteRefusals, FailTheWholeNote)
 {
     Json doc = parsed(kNote);
     doc.update(parsed(GetParam().patch));
-    EXPECT_THROW(SavedNote::fromJson(doc), JsonDecodingError);
+    EXPECT_THROW(SavedNote::fromJson(JsonValue(doc)), JsonDecodingError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoteRefusals,

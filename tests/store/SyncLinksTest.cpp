@@ -20,7 +20,7 @@ Json parsed(const std::string& text)
 TEST(SyncLinksTest, ALibraryLinkWithNothingElseHasTwoKeys)
 {
     const Json doc = parsed(R"({"accountID":")" + kAccount + R"(","removedFromDevice":false})");
-    const NativeLibrarySyncLink link = NativeLibrarySyncLink::fromJson(doc);
+    const NativeLibrarySyncLink link = NativeLibrarySyncLink::fromJson(JsonValue(doc));
     EXPECT_EQ(link.toJson(), doc);
 }
 
@@ -31,9 +31,9 @@ TEST(SyncLinksTest, AFullLibraryLinkRoundTrips)
         "kind":"snippet","revision":4,"state":{"deleted":{"_0":{"snippet":{"phrase":"p","text":"t"}},"at":9}}},
         "removedFromDevice":true,"appliedDecisionID":"C56A4180-65AA-42EC-A945-5FD21DEC0538","privacyMarker":)"
             + kMarker + "}");
-    const NativeLibrarySyncLink link = NativeLibrarySyncLink::fromJson(doc);
+    const NativeLibrarySyncLink link = NativeLibrarySyncLink::fromJson(JsonValue(doc));
     EXPECT_EQ(link.toJson(), doc);
-    EXPECT_EQ(NativeLibrarySyncLink::fromJson(link.toJson()), link);
+    EXPECT_EQ(NativeLibrarySyncLink::fromJson(JsonValue(link.toJson())), link);
 
     NativeLibrarySyncLink other = link;
     other.appliedDecisionID = QUuid::createUuid();
@@ -44,7 +44,7 @@ TEST(SyncLinksTest, AHistoryLinkRoundTripsWithItsOptionalFieldsLeftOut)
 {
     const Json minimal = parsed(R"({"accountID":")" + kAccount + R"(","revision":5,"state":"deleted","recordDigest":")"
         + std::string(64, 'c') + R"(","removedFromDevice":false})");
-    const NativeHistorySyncLink link = NativeHistorySyncLink::fromJson(minimal);
+    const NativeHistorySyncLink link = NativeHistorySyncLink::fromJson(JsonValue(minimal));
     EXPECT_EQ(link.state, NativeHistorySyncLink::State::deleted);
     EXPECT_EQ(link.toJson(), minimal);
 
@@ -55,8 +55,8 @@ TEST(SyncLinksTest, AHistoryLinkRoundTripsWithItsOptionalFieldsLeftOut)
     full["privacyMarker"] = parsed(kMarker);
     full["deleteEverywhere"] = true;
     full["sendEdit"] = false;
-    const NativeHistorySyncLink back = NativeHistorySyncLink::fromJson(full);
-    EXPECT_EQ(NativeHistorySyncLink::fromJson(back.toJson()), back);
+    const NativeHistorySyncLink back = NativeHistorySyncLink::fromJson(JsonValue(full));
+    EXPECT_EQ(NativeHistorySyncLink::fromJson(JsonValue(back.toJson())), back);
     EXPECT_EQ(back.sendEdit, false);
     EXPECT_FALSE(back == link);
 }
@@ -72,9 +72,9 @@ TEST_P(SyncLinkRefusals, FailToDecode)
 {
     const Json doc = parsed(GetParam().document);
     if (doc.contains("revision"))
-        EXPECT_THROW(NativeHistorySyncLink::fromJson(doc), JsonDecodingError);
+        EXPECT_THROW(NativeHistorySyncLink::fromJson(JsonValue(doc)), JsonDecodingError);
     else
-        EXPECT_THROW(NativeLibrarySyncLink::fromJson(doc), JsonDecodingError);
+        EXPECT_THROW(NativeLibrarySyncLink::fromJson(JsonValue(doc)), JsonDecodingError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SyncLinkRefusals,
@@ -104,12 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SyncLinkRefusals,
 
 TEST(SyncLinksTest, AMarkerWithoutKeptFlagLeavesItOut)
 {
-    const NativePrivacyMarker marker = NativePrivacyMarker::fromJson(parsed(kMarker));
+    const NativePrivacyMarker marker = NativePrivacyMarker::fromJson(JsonValue(parsed(kMarker)));
     EXPECT_FALSE(marker.keptLocalCopy);
     EXPECT_FALSE(marker.toJson().contains("keptLocalCopy"));
     NativePrivacyMarker kept = marker;
     kept.keptLocalCopy = true;
-    EXPECT_EQ(NativePrivacyMarker::fromJson(kept.toJson()), kept);
+    EXPECT_EQ(NativePrivacyMarker::fromJson(JsonValue(kept.toJson())), kept);
     EXPECT_FALSE(kept == marker);
 }
 

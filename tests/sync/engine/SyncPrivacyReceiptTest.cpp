@@ -22,10 +22,10 @@ TEST_P(SyncPrivacyReceiptShapes, DecodeOnlyWithTheKeysTheirStatusCallsFor)
                                               R"("id":"1B4E28BA-2FA1-11D2-883F-0016D3CCA427",)")
         + c.fields + "}");
     if (!c.decodes) {
-        EXPECT_THROW(SyncPrivacyReceipt::fromJson(json), JsonDecodingError);
+        EXPECT_THROW(SyncPrivacyReceipt::fromJson(JsonValue(json)), JsonDecodingError);
         return;
     }
-    const SyncPrivacyReceipt receipt = SyncPrivacyReceipt::fromJson(json);
+    const SyncPrivacyReceipt receipt = SyncPrivacyReceipt::fromJson(JsonValue(json));
     EXPECT_EQ(receipt.toJson(), json) << "a decoded receipt encodes back to the same keys";
 }
 

@@ -29,9 +29,9 @@ class SyncValueRoundTrips : public ::testing::TestWithParam<RoundTrip> { };
 TEST_P(SyncValueRoundTrips, DecodeAndEncodeBackToTheSameObject)
 {
     const Json json = parsed(GetParam().value);
-    const SyncValue value = SyncValue::fromJson(json);
+    const SyncValue value = SyncValue::fromJson(JsonValue(json));
     EXPECT_EQ(value.toJson(), json);
-    EXPECT_EQ(SyncValue::fromJson(value.toJson()), value);
+    EXPECT_EQ(SyncValue::fromJson(JsonValue(value.toJson())), value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SyncValueRoundTrips,
@@ -54,7 +54,7 @@ class SyncRecordRefusals : public ::testing::TestWithParam<Refusal> { };
 
 TEST_P(SyncRecordRefusals, FailToDecode)
 {
-    EXPECT_THROW(SyncRecord::fromJson(parsed(GetParam().record)), JsonDecodingError);
+    EXPECT_THROW(SyncRecord::fromJson(JsonValue(parsed(GetParam().record))), JsonDecodingError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SyncRecordRefusals,
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SyncRecordRefusals,
 TEST(SyncRecordTest, TwoCaseKeysGiveTheOneKeyMessage)
 {
     try {
-        SyncRecord::fromJson(parsed(recordWithState(R"({"deleted":{},"active":{}})")));
+        SyncRecord::fromJson(JsonValue(parsed(recordWithState(R"({"deleted":{},"active":{}})"))));
         FAIL() << "decoded";
     } catch (const JsonDecodingError& e) {
         EXPECT_NE(std::string(e.what()).find("Invalid number of keys found, expected one."), std::string::npos);
@@ -89,27 +89,27 @@ TEST(SyncRecordTest, StatesRoundTripAndUnknownKeysBesideTheCaseAreIgnored)
 {
     const Json deleted = parsed(
         recordWithState(R"({"deleted":{"_0":{"vocabulary":{"spoken":"a","written":"b"}},"at":12.25},"later":{}})"));
-    const SyncRecord record = SyncRecord::fromJson(deleted);
+    const SyncRecord record = SyncRecord::fromJson(JsonValue(deleted));
     ASSERT_TRUE(std::holds_alternative<SyncRecord::Deleted>(record.state));
     EXPECT_EQ(std::get<SyncRecord::Deleted>(record.state).at, 12.25);
-    EXPECT_EQ(SyncRecord::fromJson(record.toJson()), record);
+    EXPECT_EQ(SyncRecord::fromJson(JsonValue(record.toJson())), record);
 
-    const SyncRecord purged = SyncRecord::fromJson(parsed(recordWithState(R"({"purged":{}})")));
+    const SyncRecord purged = SyncRecord::fromJson(JsonValue(parsed(recordWithState(R"({"purged":{}})"))));
     EXPECT_EQ(purged.toJson()["state"], parsed(R"({"purged":{}})"));
     EXPECT_FALSE(purged == record);
 }
 
 TEST(SyncRecordTest, AMismatchedKindStillDecodes)
 {
-    const SyncRecord record = SyncRecord::fromJson(parsed(std::string(R"({"id":")") + kId
-        + R"(","kind":"dictation","revision":1,"state":{"active":{"_0":{"emoji":{"recents":[],"tones":{}}}}}})"));
+    const SyncRecord record = SyncRecord::fromJson(JsonValue(parsed(std::string(R"({"id":")") + kId
+        + R"(","kind":"dictation","revision":1,"state":{"active":{"_0":{"emoji":{"recents":[],"tones":{}}}}}})")));
     EXPECT_EQ(record.kind, SyncValue::Kind::dictation);
 }
 
 TEST(SyncRecordTest, LowerCaseIdsReadBackAndAreWrittenUpperCase)
 {
-    const SyncRecord record = SyncRecord::fromJson(
-        parsed(R"({"id":"0f8fad5b-d9cb-469f-a165-70867728950e","kind":"snippet","revision":1,"state":{"purged":{}}})"));
+    const SyncRecord record = SyncRecord::fromJson(JsonValue(parsed(
+        R"({"id":"0f8fad5b-d9cb-469f-a165-70867728950e","kind":"snippet","revision":1,"state":{"purged":{}}})")));
     EXPECT_EQ(record.toJson()["id"], kId);
 }
 
@@ -133,7 +133,7 @@ TEST(SyncValueTest, EqualityIsCanonicalAndCountsTheCreationTime)
 TEST(SyncValueTest, AnAbsentOrNullOriginalTextIsLeftOut)
 {
     const SyncValue value
-        = SyncValue::fromJson(parsed(R"({"dictation":{"text":"a","originalText":null,"createdAt":1}})"));
+        = SyncValue::fromJson(JsonValue(parsed(R"({"dictation":{"text":"a","originalText":null,"createdAt":1}})")));
     EXPECT_FALSE(std::get<SyncValue::Dictation>(value.payload()).originalText);
     EXPECT_FALSE(value.toJson()["dictation"].contains("originalText"));
 }
