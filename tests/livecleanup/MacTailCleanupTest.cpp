@@ -11,7 +11,7 @@ namespace {
 
 MacTailCleanup freshRecord(const QString& locale = u"en-US"_s, CleanupStyle style = CleanupStyle::light)
 {
-    return MacTailCleanup{QUuid::createUuid(), style, locale, {}, {}, {}};
+    return MacTailCleanup { QUuid::createUuid(), style, locale, {}, {}, {} };
 }
 
 MacTailCleanup recordAfterMonday()
@@ -35,7 +35,7 @@ struct ContinuationCase {
     const char16_t* piece; // nullptr: no pending piece
 };
 
-class TailContinuationTest : public ::testing::TestWithParam<ContinuationCase> {};
+class TailContinuationTest : public ::testing::TestWithParam<ContinuationCase> { };
 
 TEST_P(TailContinuationTest, PieceBeginsWithTheCompleteContinuationWord)
 {
@@ -46,19 +46,17 @@ TEST_P(TailContinuationTest, PieceBeginsWithTheCompleteContinuationWord)
         EXPECT_EQ(piece, std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TailContinuationTest,
-    ::testing::Values(ContinuationCase{u"We met on Monday. Thenceforth we left", nullptr},
-                      ContinuationCase{u"We met on Monday. Then we left", u"Then we left"},
-                      ContinuationCase{u"We met on Monday. Then", u"Then"},
-                      ContinuationCase{u"We met on Monday. Then's", nullptr},
-                      ContinuationCase{u"We met on Monday. Then’s", nullptr},
-                      ContinuationCase{u"We met on Monday. Then' said", u"Then' said"},
-                      ContinuationCase{u"We met on Monday. Then, we left", u"Then, we left"},
-                      ContinuationCase{u"We met on Monday. The\u0301n we left", nullptr},
-                      ContinuationCase{u"We met on Tuesday. Then we left", nullptr},
-                      ContinuationCase{u"We met on Monday! Then we left", nullptr},
-                      ContinuationCase{u"We met", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Texts, TailContinuationTest,
+    ::testing::Values(ContinuationCase { u"We met on Monday. Thenceforth we left", nullptr },
+        ContinuationCase { u"We met on Monday. Then we left", u"Then we left" },
+        ContinuationCase { u"We met on Monday. Then", u"Then" },
+        ContinuationCase { u"We met on Monday. Then's", nullptr },
+        ContinuationCase { u"We met on Monday. Then’s", nullptr },
+        ContinuationCase { u"We met on Monday. Then' said", u"Then' said" },
+        ContinuationCase { u"We met on Monday. Then, we left", u"Then, we left" },
+        ContinuationCase { u"We met on Monday. The\u0301n we left", nullptr },
+        ContinuationCase { u"We met on Tuesday. Then we left", nullptr },
+        ContinuationCase { u"We met on Monday! Then we left", nullptr }, ContinuationCase { u"We met", nullptr }));
 
 TEST(TailPendingPieceTest, APieceTheRulePassesWouldStillChangeIsNotPending)
 {
@@ -72,8 +70,8 @@ TEST(TailSettledPieceTest, OnlyFinishedSentencesAreSettled)
 {
     EXPECT_EQ(freshRecord().settledPiece(u"Hello there. How are you. And then"_s), u"Hello there. How are you."_s);
     EXPECT_EQ(freshRecord().settledPiece(u"Hello there and then"_s), std::nullopt);
-    EXPECT_EQ(recordAfterMonday().settledPiece(u"We met on Monday. Then we left. Later we came back"_s),
-              u"Then we left."_s);
+    EXPECT_EQ(
+        recordAfterMonday().settledPiece(u"We met on Monday. Then we left. Later we came back"_s), u"Then we left."_s);
 }
 
 TEST(TailAcceptCleanedTest, FinishedSentencesAreTakenOverUpToTheNextWord)
@@ -92,7 +90,8 @@ TEST(TailAcceptCleanedTest, FinishedSentencesAreTakenOverUpToTheNextWord)
     EXPECT_EQ(record.source, u"so we met on monday, then we left early"_s);
     EXPECT_EQ(record.continuation, u" and"_s);
     EXPECT_EQ(record.cleaned, u"So we met on Monday. Then we left early."_s);
-    EXPECT_EQ(record.joined(u" and the train was late. "_s), u"So we met on Monday. Then we left early. and the train was late."_s);
+    EXPECT_EQ(record.joined(u" and the train was late. "_s),
+        u"So we met on Monday. Then we left early. and the train was late."_s);
 }
 
 TEST(TailAcceptCleanedTest, HesitationWordsMayBeDroppedOnlyWhenAllowed)
@@ -116,38 +115,38 @@ struct RefusedCase {
     const char16_t* cleaned;
 };
 
-class TailAcceptRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+class TailAcceptRefusedTest : public ::testing::TestWithParam<RefusedCase> { };
 
 TEST_P(TailAcceptRefusedTest, RecordStaysAsItWas)
 {
     MacTailCleanup record = freshRecord();
     const MacTailCleanup before = record;
-    EXPECT_FALSE(record.acceptCleanedPiece(QString::fromUtf16(GetParam().prepared), QString::fromUtf16(GetParam().piece),
-                                           QString::fromUtf16(GetParam().cleaned), true));
+    EXPECT_FALSE(record.acceptCleanedPiece(QString::fromUtf16(GetParam().prepared),
+        QString::fromUtf16(GetParam().piece), QString::fromUtf16(GetParam().cleaned), true));
     EXPECT_EQ(record, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pieces, TailAcceptRefusedTest,
+INSTANTIATE_TEST_SUITE_P(Pieces, TailAcceptRefusedTest,
     ::testing::Values(
-        RefusedCase{u"OnlyEndMarkAtTheVeryEnd", u"we met on monday", u"we met on monday", u"We met on Monday."},
-        RefusedCase{u"PieceNoLongerPending", u"we met on monday then we left", u"we met on monday then",
-                    u"We met on Monday. Then"},
-        RefusedCase{u"CleanedWordsDiffer", u"we met on monday then we left", u"we met on monday then we left",
-                    u"We saw him on Monday. Then we left"},
-        RefusedCase{u"LetterRightAfterThePunctuation", u"we met on monday.then we left", u"we met on monday.then we left",
-                    u"We met on Monday. Then we left"},
-        RefusedCase{u"NothingFollowsTheSentences", u"we met on monday.", u"we met on monday.",
-                    u"We met on Monday. Then"},
-        RefusedCase{u"NoWordAfterTheWhiteSpace", u"we met on monday !!", u"we met on monday !!",
-                    u"We met on Monday. Then"}),
+        RefusedCase { u"OnlyEndMarkAtTheVeryEnd", u"we met on monday", u"we met on monday", u"We met on Monday." },
+        RefusedCase { u"PieceNoLongerPending", u"we met on monday then we left", u"we met on monday then",
+            u"We met on Monday. Then" },
+        RefusedCase { u"CleanedWordsDiffer", u"we met on monday then we left", u"we met on monday then we left",
+            u"We saw him on Monday. Then we left" },
+        RefusedCase { u"LetterRightAfterThePunctuation", u"we met on monday.then we left",
+            u"we met on monday.then we left", u"We met on Monday. Then we left" },
+        RefusedCase {
+            u"NothingFollowsTheSentences", u"we met on monday.", u"we met on monday.", u"We met on Monday. Then" },
+        RefusedCase {
+            u"NoWordAfterTheWhiteSpace", u"we met on monday !!", u"we met on monday !!", u"We met on Monday. Then" }),
     [](const auto& info) { return QString::fromUtf16(info.param.name).toStdString(); });
 
 TEST(TailAcceptEditedTest, TheWholeEditedPieceIsTakenOver)
 {
     MacTailCleanup record = freshRecord();
     const QString prepared = u"we met on monday. then we left. and came"_s;
-    ASSERT_TRUE(record.acceptEditedPiece(prepared, u"we met on monday. then we left."_s, u" We met on Monday. Then we left.\n"_s));
+    ASSERT_TRUE(record.acceptEditedPiece(
+        prepared, u"we met on monday. then we left."_s, u" We met on Monday. Then we left.\n"_s));
     EXPECT_EQ(record.source, u"we met on monday. then we left."_s);
     EXPECT_EQ(record.continuation, u" and"_s);
     EXPECT_EQ(record.cleaned, u"We met on Monday. Then we left."_s);
@@ -157,7 +156,8 @@ TEST(TailAcceptEditedTest, TheWholeEditedPieceIsTakenOver)
 TEST(TailAcceptEditedTest, RefusedWithoutWhiteSpaceAndAWordAfterThePieceOrWithABlankEdit)
 {
     const QString piece = u"hello there."_s;
-    for (const QString& prepared : {u"hello there.then"_s, u"hello there. !!!"_s, u"hello there."_s, u"bye there. then"_s}) {
+    for (const QString& prepared :
+        { u"hello there.then"_s, u"hello there. !!!"_s, u"hello there."_s, u"bye there. then"_s }) {
         MacTailCleanup record = freshRecord();
         EXPECT_FALSE(record.acceptEditedPiece(prepared, piece, u"Hello there."_s)) << prepared.toStdString();
         EXPECT_EQ(record.source, QString());
@@ -179,8 +179,8 @@ TEST(TailRestTextTest, ARestMayNotBeginWithClosingMarksOrPunctuation)
 {
     EXPECT_EQ(tailRestText(u"  word here \n"_s), u"word here"_s);
     EXPECT_EQ(tailRestText(u"\"Quoted,\" he said"_s), u"\"Quoted,\" he said"_s);
-    for (const QString& rest : {u", and more"_s, u"” said"_s, u"’tis"_s, u") then"_s, u"] x"_s, u"} x"_s, u". x"_s,
-                                u"; x"_s, u": x"_s, u"! x"_s, u"? x"_s, u" \n"_s, QString()})
+    for (const QString& rest : { u", and more"_s, u"” said"_s, u"’tis"_s, u") then"_s, u"] x"_s, u"} x"_s, u". x"_s,
+             u"; x"_s, u": x"_s, u"! x"_s, u"? x"_s, u" \n"_s, QString() })
         EXPECT_EQ(tailRestText(rest), std::nullopt) << rest.toStdString();
 }
 

@@ -1,5 +1,5 @@
-#include "livecleanup/live/CleanedWordAlignment.h"
 #include "livecleanup/live/SentenceEnd.h"
+#include "livecleanup/live/CleanedWordAlignment.h"
 
 #include "cleanup/EditCheck.h"
 
@@ -24,7 +24,7 @@ std::ostream& operator<<(std::ostream& os, const SentenceEndCase& c)
     return os << '"' << QString::fromUtf16(c.text).toStdString() << '"';
 }
 
-class SentenceEndTest : public ::testing::TestWithParam<SentenceEndCase> {};
+class SentenceEndTest : public ::testing::TestWithParam<SentenceEndCase> { };
 
 TEST_P(SentenceEndTest, SettledPartEndsAfterTheLastRealEndMark)
 {
@@ -38,29 +38,21 @@ TEST_P(SentenceEndTest, SettledPartEndsAfterTheLastRealEndMark)
     EXPECT_EQ(text.first(*end), QString::fromUtf16(GetParam().settled));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SentenceEndTest,
-    ::testing::Values(SentenceEndCase{u"Dr. Smith came. He left", u"Dr. Smith came."},
-                      SentenceEndCase{u"See fig. 2 now", nullptr},
-                      SentenceEndCase{u"It was 5 p.m. Then", nullptr},
-                      SentenceEndCase{u"So did I. Then we left", nullptr},
-                      SentenceEndCase{u"It was 9 am. Then", u"It was 9 am."},
-                      SentenceEndCase{u"We had 24. Then", u"We had 24."},
-                      SentenceEndCase{u"He said \"Stop.\" Then we ran", u"He said \"Stop.\""},
-                      SentenceEndCase{u"He said “Stop!” Then we ran", u"He said “Stop!”"},
-                      SentenceEndCase{u"(Really?) Yes", u"(Really?)"},
-                      SentenceEndCase{u"It ended. then it began", nullptr},
-                      SentenceEndCase{u"It ended.", nullptr},
-                      SentenceEndCase{u"It ended.Then", nullptr},
-                      SentenceEndCase{u"It ended. ...", nullptr},
-                      SentenceEndCase{u"One. Two! three", u"One."},
-                      SentenceEndCase{u"One. Two! Three? four", u"One. Two!"},
-                      SentenceEndCase{u"Call at. 5 pm", u"Call at."},
-                      SentenceEndCase{u"Done.\nNext line", u"Done."},
-                      SentenceEndCase{u"Ça va. École demain", u"Ça va."},
-                      SentenceEndCase{u"Ça va. école demain", nullptr},
-                      SentenceEndCase{u"Great 👍🏽. Next", u"Great 👍🏽."},
-                      SentenceEndCase{u"", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Texts, SentenceEndTest,
+    ::testing::Values(SentenceEndCase { u"Dr. Smith came. He left", u"Dr. Smith came." },
+        SentenceEndCase { u"See fig. 2 now", nullptr }, SentenceEndCase { u"It was 5 p.m. Then", nullptr },
+        SentenceEndCase { u"So did I. Then we left", nullptr },
+        SentenceEndCase { u"It was 9 am. Then", u"It was 9 am." },
+        SentenceEndCase { u"We had 24. Then", u"We had 24." },
+        SentenceEndCase { u"He said \"Stop.\" Then we ran", u"He said \"Stop.\"" },
+        SentenceEndCase { u"He said “Stop!” Then we ran", u"He said “Stop!”" },
+        SentenceEndCase { u"(Really?) Yes", u"(Really?)" }, SentenceEndCase { u"It ended. then it began", nullptr },
+        SentenceEndCase { u"It ended.", nullptr }, SentenceEndCase { u"It ended.Then", nullptr },
+        SentenceEndCase { u"It ended. ...", nullptr }, SentenceEndCase { u"One. Two! three", u"One." },
+        SentenceEndCase { u"One. Two! Three? four", u"One. Two!" }, SentenceEndCase { u"Call at. 5 pm", u"Call at." },
+        SentenceEndCase { u"Done.\nNext line", u"Done." }, SentenceEndCase { u"Ça va. École demain", u"Ça va." },
+        SentenceEndCase { u"Ça va. école demain", nullptr },
+        SentenceEndCase { u"Great 👍🏽. Next", u"Great 👍🏽." }, SentenceEndCase { u"", nullptr }));
 
 TEST(SentenceEndScanTest, ManyEndMarksWithoutAWordAfterThemEndNothing)
 {
@@ -91,8 +83,8 @@ TEST(CleanedWordAlignmentTest, EveryCleanedWordMustBeTheNextSpokenWord)
 
 TEST(CleanedWordAlignmentTest, AWordThatEndsInsideACharacterIsNotLinedUp)
 {
-    EXPECT_FALSE(alignCleanedWords(QStringLiteral("the cafe\u0301 opened"), {QStringLiteral("the"), QStringLiteral("cafe")},
-                                   false));
+    EXPECT_FALSE(alignCleanedWords(
+        QStringLiteral("the cafe\u0301 opened"), { QStringLiteral("the"), QStringLiteral("cafe") }, false));
     EXPECT_EQ(alignCleanedWords(QStringLiteral("the café opened"), wordTokens(QStringLiteral("The café")), false), 8);
 }
 

@@ -10,16 +10,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const SpokenTakeBack::Context takeBacksOn({u"Acme"_s}, false);
+const SpokenTakeBack::Context takeBacksOn({ u"Acme"_s }, false);
 
 TEST(TailSourceTextTest, EnglishTextsGetTheRulePasses)
 {
     EXPECT_EQ(tailSourceText(u"they is ready"_s, CleanupStyle::light, u"en-US"_s, std::nullopt), u"they are ready"_s);
-    EXPECT_EQ(tailSourceText(u"email me at john dot smith at example dot com"_s, CleanupStyle::message, u"en-GB"_s,
-                             std::nullopt),
-              u"email me at john.smith@example.com"_s);
+    EXPECT_EQ(tailSourceText(
+                  u"email me at john dot smith at example dot com"_s, CleanupStyle::message, u"en-GB"_s, std::nullopt),
+        u"email me at john.smith@example.com"_s);
     EXPECT_EQ(tailSourceText(u"see you Monday, excuse me, Tuesday"_s, CleanupStyle::light, u"en-US"_s, std::nullopt),
-              u"see you Tuesday"_s);
+        u"see you Tuesday"_s);
 }
 
 TEST(TailSourceTextTest, OtherLanguagesAndTheUnchangedStyleKeepTheText)
@@ -27,7 +27,7 @@ TEST(TailSourceTextTest, OtherLanguagesAndTheUnchangedStyleKeepTheText)
     EXPECT_EQ(tailSourceText(u"they is ready"_s, CleanupStyle::unchanged, u"en-US"_s, takeBacksOn), u"they is ready"_s);
     EXPECT_EQ(tailSourceText(u"they is ready"_s, CleanupStyle::light, u"fr-FR"_s, std::nullopt), u"they is ready"_s);
     EXPECT_EQ(tailSourceText(u"mardi, no wait, mercredi"_s, CleanupStyle::light, u"fr-FR"_s, takeBacksOn),
-              u"mardi, no wait, mercredi"_s);
+        u"mardi, no wait, mercredi"_s);
 }
 
 TEST(TailSourceTextTest, AFiringTakeBackMakesNoPreparedText)
@@ -41,15 +41,15 @@ TEST(TailSourceTextTest, AFiringTakeBackMakesNoPreparedText)
 TEST(TailSourceTextTest, WithTakeBacksOnTheWeekdayCorrectionMakesNoPreparedText)
 {
     EXPECT_EQ(tailSourceText(u"see you Monday, excuse me, Tuesday"_s, CleanupStyle::light, u"en-US"_s, takeBacksOn),
-              std::nullopt);
+        std::nullopt);
     EXPECT_EQ(tailSourceText(u"they is ready on Tuesday"_s, CleanupStyle::social, u"en-US"_s, takeBacksOn),
-              u"they are ready on Tuesday"_s);
+        u"they are ready on Tuesday"_s);
 }
 
 TEST(UtteranceSettledTextTest, ChunksUpToThePartialResultsAudio)
 {
     SpeechUtteranceBuffer buffer;
-    buffer.completed = {{0.0, 1.0, u"one"_s}, {1.0, 2.0, u"two"_s}, {2.0, 3.5, u"three"_s}};
+    buffer.completed = { { 0.0, 1.0, u"one"_s }, { 1.0, 2.0, u"two"_s }, { 2.0, 3.5, u"three"_s } };
     buffer.partial = u"four"_s;
     buffer.partialSpan.emplace(2.0, 4.0);
     EXPECT_EQ(settledText(buffer), u"one two"_s);
@@ -59,7 +59,7 @@ TEST(UtteranceSettledTextTest, ChunksUpToThePartialResultsAudio)
     EXPECT_EQ(settledText(buffer), u"one two three"_s);
     buffer.completed[1].text.clear();
     EXPECT_EQ(settledText(buffer), u"one three"_s);
-    EXPECT_EQ(settledText(SpeechUtteranceBuffer{}), QString());
+    EXPECT_EQ(settledText(SpeechUtteranceBuffer {}), QString());
 }
 
 } // namespace

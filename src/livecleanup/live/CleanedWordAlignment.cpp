@@ -15,9 +15,8 @@ std::optional<qsizetype> alignCleanedWords(QStringView piece, const QStringList&
     if (cleanedTokens.isEmpty())
         return std::nullopt;
     const std::vector<qsizetype> starts = tail::characterStarts(piece);
-    const auto onCharacterBoundary = [&starts](qsizetype position) {
-        return std::binary_search(starts.begin(), starts.end(), position);
-    };
+    const auto onCharacterBoundary
+        = [&starts](qsizetype position) { return std::binary_search(starts.begin(), starts.end(), position); };
     qsizetype matched = 0;
     for (const RegexMatch& match : wordPattern().allMatches(piece)) {
         const TextRange range = match.range();

@@ -133,12 +133,12 @@ bool MacTailCleanup::acceptEditedPiece(const QString& prepared, const QString& p
     if (!word)
         return false;
     take(prepared, prepared.size() - pending->size() + piece.size(), after.first(word->range().end()).toString(),
-         editedPiece);
+        editedPiece);
     return true;
 }
 
-bool MacTailCleanup::acceptCleanedPiece(const QString& prepared, const QString& piece, const QString& cleanedText,
-                                        bool skipHesitations)
+bool MacTailCleanup::acceptCleanedPiece(
+    const QString& prepared, const QString& piece, const QString& cleanedText, bool skipHesitations)
 {
     const std::optional<QString> pending = pendingPiece(prepared);
     if (!pending || *pending != piece)
@@ -172,12 +172,17 @@ QString MacTailCleanup::joined(const QString& rest) const
     return cleaned.isEmpty() ? trimmed : cleaned + u' ' + trimmed;
 }
 
-void MacTailCleanup::take(const QString& prepared, qsizetype sourceLength, const QString& continuationText,
-                          const QString& cleanedPiece)
+void MacTailCleanup::take(
+    const QString& prepared, qsizetype sourceLength, const QString& continuationText, const QString& cleanedPiece)
 {
     source = prepared.first(sourceLength);
     continuation = continuationText;
     cleaned = cleaned.isEmpty() ? cleanedPiece : cleaned + u' ' + cleanedPiece;
+}
+
+bool isTailStyle(CleanupStyle style)
+{
+    return style == CleanupStyle::light || style == CleanupStyle::message || style == CleanupStyle::social;
 }
 
 std::optional<QString> tailRestText(const QString& rest)

@@ -43,16 +43,20 @@ struct MacTailCleanup {
     // Takes over the finished sentences of a cleaned piece, lined up word by word with the
     // spoken piece; the rest of the piece stays pending. `piece` must still be the whole
     // pending piece. Changes the record only when it answers true.
-    bool acceptCleanedPiece(const QString& prepared, const QString& piece, const QString& cleanedText,
-                            bool skipHesitations);
+    bool acceptCleanedPiece(
+        const QString& prepared, const QString& piece, const QString& cleanedText, bool skipHesitations);
 
     // The cleaned front followed by a cleaned rest.
     QString joined(const QString& rest) const;
 
 private:
-    void take(const QString& prepared, qsizetype sourceLength, const QString& continuationText,
-              const QString& cleanedPiece);
+    void take(
+        const QString& prepared, qsizetype sourceLength, const QString& continuationText, const QString& cleanedPiece);
 };
+
+// The styles whose dictations are cleaned sentence by sentence while the user speaks:
+// light, message and social.
+bool isTailStyle(CleanupStyle style);
 
 // A cleaned rest, trimmed, that can follow the cleaned front; none when it is empty or
 // begins with a closing mark or punctuation.

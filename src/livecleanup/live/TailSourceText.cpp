@@ -12,7 +12,7 @@ QString tailRulePasses(const QString& text)
 }
 
 std::optional<QString> tailSourceText(const QString& liveText, CleanupStyle style, const QString& locale,
-                                      const std::optional<SpokenTakeBack::Context>& takeBacks)
+    const std::optional<SpokenTakeBack::Context>& takeBacks)
 {
     if (style == CleanupStyle::unchanged)
         return liveText;

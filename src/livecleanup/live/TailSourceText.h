@@ -18,6 +18,6 @@ QString tailRulePasses(const QString& text);
 // passes would still change the text, or, with take-backs on, when the weekday correction
 // fires: the final text could then differ before the part already cleaned.
 std::optional<QString> tailSourceText(const QString& liveText, CleanupStyle style, const QString& locale,
-                                      const std::optional<SpokenTakeBack::Context>& takeBacks);
+    const std::optional<SpokenTakeBack::Context>& takeBacks);
 
 } // namespace cantomelle

@@ -1,0 +1,116 @@
+#include "livecleanup/live/LiveCleanup.h"
+
+#include <cmath>
+
+namespace cantomelle {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whether `duration` has passed since `since`, to the microsecond: sums of the poll
+// interval on a clock of doubles land a hair either side of the exact time.
+bool hasElapsed(Seconds since, Seconds now, Seconds duration)
+{
+    return std::llround((now - since).count() * 1e6) >= std::llround(duration.count() * 1e6);
+}
+
+QCoro::Task<CleanupOutcome> speculativeCleanup(OnDeviceCleaner& cleaner, OnDeviceCleaner& speculativeCleaner,
+    QString text, CleanupStyle style, QString locale, std::optional<SpokenTakeBack::Context> takeBacks,
+    Seconds deadline, CancelToken token)
+{
+    const CleanupOutcome cancelled { text, u"cancelled"_s, 0, std::nullopt, std::nullopt };
+    if (!co_await cleaner.waitUntilIdle(LiveCleanup::cleanerIdleWait, token))
+        co_return cancelled;
+    if (!co_await speculativeCleaner.waitUntilIdle(LiveCleanup::cleanerIdleWait, token) || token.isCancelled())
+        co_return cancelled;
+    const Seconds now = clock().now();
+    if (now >= deadline)
+        co_return CleanupOutcome { text, u"timeout"_s, 0, std::nullopt, std::nullopt };
+    speculativeCleaner.prewarm(style, locale, takeBacks.has_value());
+    co_return co_await speculativeCleaner.run(text, style, locale, deadline - now, takeBacks, token);
+}
+
+} // namespace
+
+LiveCleanup::LiveCleanup(
+    LiveDictation& dictation, OnDeviceCleaner& cleaner, OnDeviceCleaner& speculativeCleaner, QObject* parent)
+    : QObject(parent), m_dictation(dictation), m_cleaner(cleaner), m_speculativeCleaner(speculativeCleaner)
+{
+}
+
+TaskHandle<void> LiveCleanup::startLiveCleanup(const QUuid& generation)
+{
+    const std::optional<LiveEditingRoute> route = m_dictation.editingRoute();
+    const bool literal = m_dictation.literalDestination();
+    // A gated cloud route would start the pause watch, which asks the cloud gate in advance;
+    // the gate comes with the account, so such a dictation runs no loop yet. An injected
+    // editor, any other route and a literal destination run none either.
+    if (route || m_dictation.hasInjectedEditor() || literal)
+        return {};
+
+    const QString locale = m_dictation.captureLocale();
+    m_speculativeCleaner.prewarm(
+        m_dictation.captureCleanupStyle(), locale, m_dictation.cleanupDictionary().has_value());
+    m_dictation.speculationGate() = MacSpeculationGate { clock().now(), std::nullopt, 0 };
+    return spawn([self = QPointer<LiveCleanup>(this), generation, locale](
+                     CancelToken token) { return speculationLoop(self, generation, locale, token); });
+}
+
+QCoro::Task<void> LiveCleanup::speculationLoop(
+    QPointer<LiveCleanup> self, QUuid generation, QString locale, CancelToken token)
+{
+    while (!token.isCancelled()) {
+        try {
+            co_await clock().sleepFor(pollInterval, token);
+        } catch (const Cancelled&) {
+            co_return;
+        }
+        if (!self || !self->speculationPass(generation, locale))
+            co_return;
+    }
+}
+
+bool LiveCleanup::speculationPass(const QUuid& generation, const QString& locale)
+{
+    if (!m_dictation.recording() || m_dictation.generation() != generation)
+        return false;
+    MacSpeculationGate& gate = m_dictation.speculationGate();
+    const Seconds now = clock().now();
+    if (gate.observe(m_dictation.newestLevel(), now)) {
+        m_dictation.speculation().cancel();
+        return true;
+    }
+    const bool paused = gate.quietSince && hasElapsed(*gate.quietSince, now, pauseSilence)
+        && hasElapsed(gate.lastRevision, now, pauseSettled);
+    if (paused && runTailCleanup(generation))
+        return true;
+    const bool tailCleaning = m_tailJob || (m_tail && !m_tail->cleaned.isEmpty());
+    if (paused && !tailCleaning && gate.starts < speculativeRunsPerDictation && !m_dictation.speculation().task)
+        startSpeculativeCleanup(locale);
+    return true;
+}
+
+void LiveCleanup::startSpeculativeCleanup(const QString& locale)
+{
+    const QString raw = m_dictation.lastText().trimmed();
+    const std::optional<QUuid> captureID = m_dictation.captureID();
+    if (raw.isEmpty() || !captureID)
+        return;
+    const CleanupStyle style = m_dictation.captureCleanupStyle();
+    if (style == CleanupStyle::unchanged || m_dictation.literalDestination())
+        return;
+    const WordsAndSnippets applied = m_dictation.applyWordsAndSnippets(raw, locale);
+    if (applied.snippet)
+        return;
+
+    ++m_dictation.speculationGate().starts;
+    m_dictation.speculation().start(MacSpeculativeResult::Key { *captureID, raw, applied.text, style, locale },
+        [cleaner = &m_cleaner, speculativeCleaner = &m_speculativeCleaner, text = applied.text, style, locale,
+            takeBacks = m_dictation.cleanupDictionary(),
+            deadline = clock().now() + speculativeDeadline](CancelToken token) {
+            return speculativeCleanup(*cleaner, *speculativeCleaner, text, style, locale, takeBacks, deadline, token);
+        });
+}
+
+} // namespace cantomelle

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "cleanup/CleanupOutcome.h"
+#include "cleanup/CleanupStyle.h"
+#include "cleanup/SpokenTakeBack.h"
+#include "livecleanup/editor/EditingPermission.h"
+#include "livecleanup/live/MacSpeculationGate.h"
+#include "livecleanup/live/MacSpeculativeResult.h"
+#include "store/DictionaryPass.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace cantomelle {
+
+// A cleanup that replaces the on-device cleaner, when one is injected (text, style, locale).
+using CleanupOverride = std::function<QCoro::Task<CleanupOutcome>(QString text, CleanupStyle style, QString locale)>;
+
+// What the cleanup while speaking needs of a dictation's editing route. The route itself,
+// with its editor, gate and dictionary, comes with the account.
+struct LiveEditingRoute {
+    EditingPermission permission = EditingPermission::disabled;
+    // The route can ask the cloud gate.
+    bool hasGate = false;
+};
+
+// The dictation in progress as the cleanup while speaking reads it: the recorder's side.
+// Every member is read and written on the main thread.
+class LiveDictation {
+public:
+    virtual ~LiveDictation() = default;
+
+    virtual bool recording() const = 0;
+    virtual QUuid generation() const = 0;
+    virtual std::optional<QUuid> captureID() const = 0;
+    // BCP 47.
+    virtual QString captureLocale() const = 0;
+    virtual CleanupStyle captureCleanupStyle() const = 0;
+    // The take-back setting for the capture language; none when take-backs are off.
+    virtual std::optional<SpokenTakeBack::Context> cleanupDictionary() const = 0;
+    // The destination takes the rules alone: automatic, literal and not protected.
+    virtual bool literalDestination() const = 0;
+    virtual std::optional<LiveEditingRoute> editingRoute() const = 0;
+    virtual bool hasInjectedEditor() const = 0;
+    virtual CleanupOverride cleanupOverride() const = 0;
+
+    // The recognised live text, and the part of it the recogniser will not revise.
+    virtual QString lastText() const = 0;
+    virtual QString settledText() const = 0;
+    // The newest input level of the meter; 0 before the first.
+    virtual float newestLevel() const = 0;
+    virtual WordsAndSnippets applyWordsAndSnippets(const QString& text, const QString& locale) = 0;
+
+    virtual MacSpeculationGate& speculationGate() = 0;
+    virtual MacSpeculativeResult& speculation() = 0;
+};
+
+} // namespace cantomelle
