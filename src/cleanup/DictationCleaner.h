@@ -2,6 +2,7 @@
 
 #include "cleanup/CleanupOutcome.h"
 #include "cleanup/CleanupStyle.h"
+#include "cleanup/OnDeviceCleaner.h"
 #include "cleanup/SpokenTakeBack.h"
 #include "platform/LanguageModel.h"
 #include "runtime/CancelToken.h"
@@ -21,7 +22,7 @@ namespace cantomelle {
 // and layout for the style, never other words. A slow, failing or disobedient model never
 // costs the dictation: every run ends in a checked model edit or in the rule passes over
 // what was said. Main thread only; the owner keeps it for as long as its runs last.
-class DictationCleaner {
+class DictationCleaner : public OnDeviceCleaner {
 public:
     // Longest a cancelled or timed-out model call keeps the cleaner busy: a model that stops
     // when asked ends sooner, and one that never comes back is abandoned then, so that the
@@ -33,16 +34,16 @@ public:
     // Makes and prewarms the session of the next run, unless one with these settings is
     // ready. Nothing for the style `unchanged`, an unavailable model or language, or while
     // a model call is in progress.
-    void prewarm(CleanupStyle style, const QString& locale, bool takeBacks);
+    void prewarm(CleanupStyle style, const QString& locale, bool takeBacks) override;
 
     // One cleanup of the recognised text, within `timeout` for the model stage. Never fails.
     // Take-backs are used for English only; `token` is the calling task's.
     QCoro::Task<CleanupOutcome> run(QString original, CleanupStyle style, QString locale, Seconds timeout,
-        std::optional<SpokenTakeBack::Context> takeBacks, CancelToken token);
+        std::optional<SpokenTakeBack::Context> takeBacks, CancelToken token) override;
 
     // True once no model call is in progress, unless `token` is cancelled or the timeout
     // passes first.
-    QCoro::Task<bool> waitUntilIdle(Seconds timeout, CancelToken token);
+    QCoro::Task<bool> waitUntilIdle(Seconds timeout, CancelToken token) override;
 
     // A model call of this cleaner is in progress.
     bool isWorking() const;

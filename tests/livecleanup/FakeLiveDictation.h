@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScriptedCleaner.h"
+
 #include "dictation/SpeechUtteranceBuffer.h"
 #include "livecleanup/live/LiveDictation.h"
 
@@ -38,6 +40,8 @@ public:
     QString live;
     MacSpeculationGate gate;
     MacSpeculativeResult result;
+    ScriptedCleaner mainCleaner;
+    ScriptedCleaner liveCleaner;
 
     bool recording() const override { return isRecording; }
     QUuid generation() const override { return currentGeneration; }
@@ -53,6 +57,8 @@ public:
     QString settledText() const override;
     float newestLevel() const override { return level; }
     WordsAndSnippets applyWordsAndSnippets(const QString& text, const QString& locale) override;
+    OnDeviceCleaner& cleaner() override { return mainCleaner; }
+    OnDeviceCleaner& speculativeCleaner() override { return liveCleaner; }
     MacSpeculationGate& speculationGate() override { return gate; }
     MacSpeculativeResult& speculation() override { return result; }
 

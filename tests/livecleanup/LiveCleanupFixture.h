@@ -80,9 +80,9 @@ protected:
     }
 
     FakeLiveDictation dictation;
-    ScriptedCleaner cleaner;
-    ScriptedCleaner speculativeCleaner;
-    LiveCleanup live { dictation, cleaner, speculativeCleaner };
+    ScriptedCleaner& cleaner = dictation.mainCleaner;
+    ScriptedCleaner& speculativeCleaner = dictation.liveCleaner;
+    LiveCleanup live { dictation };
     TaskHandle<void> loop;
 };
 

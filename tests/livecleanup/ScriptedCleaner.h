@@ -1,6 +1,6 @@
 #pragma once
 
-#include "livecleanup/live/OnDeviceCleaner.h"
+#include "cleanup/OnDeviceCleaner.h"
 
 #include <deque>
 #include <vector>

@@ -269,4 +269,19 @@ TEST_F(LiveCleanupTest, ThePauseStartsTheTailBeforeAnySpeculation)
     EXPECT_EQ(dictation.gate.starts, 0);
 }
 
+TEST_F(LiveCleanupTest, AReleasedLiveCleanupEndsItsLoopAndTasksSilently)
+{
+    auto released = std::make_unique<LiveCleanup>(dictation);
+    dictation.hear(u"see you at the station"_s);
+    speculativeCleaner.beBusyFor(Seconds(0.7));
+    loop = released->startLiveCleanup(dictation.currentGeneration);
+    quietFor(Seconds(0.45));
+    ASSERT_TRUE(dictation.result.task);
+    released.reset();
+    quietFor(Seconds(1));
+    EXPECT_TRUE(loop.isFinished());
+    EXPECT_EQ(valueOf(*dictation.result.task).state, u"cancelled"_s);
+    EXPECT_TRUE(speculativeCleaner.runs().empty());
+}
+
 } // namespace

@@ -15,27 +15,9 @@ bool hasElapsed(Seconds since, Seconds now, Seconds duration)
     return std::llround((now - since).count() * 1e6) >= std::llround(duration.count() * 1e6);
 }
 
-QCoro::Task<CleanupOutcome> speculativeCleanup(OnDeviceCleaner& cleaner, OnDeviceCleaner& speculativeCleaner,
-    QString text, CleanupStyle style, QString locale, std::optional<SpokenTakeBack::Context> takeBacks,
-    Seconds deadline, CancelToken token)
-{
-    const CleanupOutcome cancelled { text, u"cancelled"_s, 0, std::nullopt, std::nullopt };
-    if (!co_await cleaner.waitUntilIdle(LiveCleanup::cleanerIdleWait, token))
-        co_return cancelled;
-    if (!co_await speculativeCleaner.waitUntilIdle(LiveCleanup::cleanerIdleWait, token) || token.isCancelled())
-        co_return cancelled;
-    const Seconds now = clock().now();
-    if (now >= deadline)
-        co_return CleanupOutcome { text, u"timeout"_s, 0, std::nullopt, std::nullopt };
-    speculativeCleaner.prewarm(style, locale, takeBacks.has_value());
-    co_return co_await speculativeCleaner.run(text, style, locale, deadline - now, takeBacks, token);
-}
-
 } // namespace
 
-LiveCleanup::LiveCleanup(
-    LiveDictation& dictation, OnDeviceCleaner& cleaner, OnDeviceCleaner& speculativeCleaner, QObject* parent)
-    : QObject(parent), m_dictation(dictation), m_cleaner(cleaner), m_speculativeCleaner(speculativeCleaner)
+LiveCleanup::LiveCleanup(LiveDictation& dictation, QObject* parent) : QObject(parent), m_dictation(dictation)
 {
 }
 
@@ -50,7 +32,7 @@ TaskHandle<void> LiveCleanup::startLiveCleanup(const QUuid& generation)
         return {};
 
     const QString locale = m_dictation.captureLocale();
-    m_speculativeCleaner.prewarm(
+    m_dictation.speculativeCleaner().prewarm(
         m_dictation.captureCleanupStyle(), locale, m_dictation.cleanupDictionary().has_value());
     m_dictation.speculationGate() = MacSpeculationGate { clock().now(), std::nullopt, 0 };
     return spawn([self = QPointer<LiveCleanup>(this), generation, locale](
@@ -106,11 +88,30 @@ void LiveCleanup::startSpeculativeCleanup(const QString& locale)
 
     ++m_dictation.speculationGate().starts;
     m_dictation.speculation().start(MacSpeculativeResult::Key { *captureID, raw, applied.text, style, locale },
-        [cleaner = &m_cleaner, speculativeCleaner = &m_speculativeCleaner, text = applied.text, style, locale,
-            takeBacks = m_dictation.cleanupDictionary(),
-            deadline = clock().now() + speculativeDeadline](CancelToken token) {
-            return speculativeCleanup(*cleaner, *speculativeCleaner, text, style, locale, takeBacks, deadline, token);
-        });
+        [self = QPointer<LiveCleanup>(this), text = applied.text, style, locale,
+            takeBacks = m_dictation.cleanupDictionary(), deadline = clock().now() + speculativeDeadline](
+            CancelToken token) { return speculativeCleanup(self, text, style, locale, takeBacks, deadline, token); });
+}
+
+// Waits for both cleaners, as the tail job does, then cleans the whole live text within the
+// deadline. The recorder's speculative result owns the task, so its cleaners may be gone by
+// the time a wait ends.
+QCoro::Task<CleanupOutcome> LiveCleanup::speculativeCleanup(QPointer<LiveCleanup> self, QString text,
+    CleanupStyle style, QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline,
+    CancelToken token)
+{
+    const CleanupOutcome cancelled { text, u"cancelled"_s, 0, std::nullopt, std::nullopt };
+    if (!self || !co_await self->m_dictation.cleaner().waitUntilIdle(cleanerIdleWait, token))
+        co_return cancelled;
+    if (!self || !co_await self->m_dictation.speculativeCleaner().waitUntilIdle(cleanerIdleWait, token) || !self
+        || token.isCancelled())
+        co_return cancelled;
+    const Seconds now = clock().now();
+    if (now >= deadline)
+        co_return CleanupOutcome { text, u"timeout"_s, 0, std::nullopt, std::nullopt };
+    OnDeviceCleaner& speculativeCleaner = self->m_dictation.speculativeCleaner();
+    speculativeCleaner.prewarm(style, locale, takeBacks.has_value());
+    co_return co_await speculativeCleaner.run(text, style, locale, deadline - now, takeBacks, token);
 }
 
 } // namespace cantomelle

@@ -2,7 +2,6 @@
 
 #include "livecleanup/live/LiveDictation.h"
 #include "livecleanup/live/MacTailCleanup.h"
-#include "livecleanup/live/OnDeviceCleaner.h"
 #include "runtime/TaskHandle.h"
 
 #include <QObject>
@@ -40,8 +39,7 @@ public:
     static constexpr Seconds finishJobWait { 1.5 };
     static constexpr Seconds finishJobPoll { 0.015 };
 
-    LiveCleanup(LiveDictation& dictation, OnDeviceCleaner& cleaner, OnDeviceCleaner& speculativeCleaner,
-        QObject* parent = nullptr);
+    explicit LiveCleanup(LiveDictation& dictation, QObject* parent = nullptr);
 
     // Chooses the loop for the dictation whose microphone just started and starts it; the
     // handle owns the loop and is empty when none runs. The recorder keeps it until the
@@ -78,8 +76,6 @@ private:
         QString locale;
         bool english = false;
         CleanupOverride cleanupOverride;
-        OnDeviceCleaner* cleaner = nullptr;
-        OnDeviceCleaner* speculativeCleaner = nullptr;
     };
 
     static QCoro::Task<void> speculationLoop(
@@ -87,9 +83,12 @@ private:
     // One pass of the loop; false ends it.
     bool speculationPass(const QUuid& generation, const QString& locale);
     void startSpeculativeCleanup(const QString& locale);
+    static QCoro::Task<CleanupOutcome> speculativeCleanup(QPointer<LiveCleanup> self, QString text, CleanupStyle style,
+        QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token);
 
     static QCoro::Task<void> runTailEdit(QPointer<LiveCleanup> self, TailJob job, CancelToken token);
-    static QCoro::Task<std::optional<CleanupOutcome>> cleanTailPiece(const TailJob& job, CancelToken token);
+    static QCoro::Task<std::optional<CleanupOutcome>> cleanTailPiece(
+        QPointer<LiveCleanup> self, const TailJob& job, CancelToken token);
     void acceptTailOutcome(const TailJob& job, const CleanupOutcome& outcome, const CancelToken& token);
     bool tailBelongsTo(const QUuid& captureID, CleanupStyle style, const QString& locale) const;
 
@@ -98,8 +97,6 @@ private:
         std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token);
 
     LiveDictation& m_dictation;
-    OnDeviceCleaner& m_cleaner;
-    OnDeviceCleaner& m_speculativeCleaner;
 
     std::optional<MacTailCleanup> m_tail;
     TaskHandle<void> m_tailJob;

@@ -44,8 +44,8 @@ bool LiveCleanup::runTailCleanup(const QUuid& generation)
         return false;
 
     ++m_tailPasses;
-    TailJob job { *captureID, *piece, *prepared, style, locale, isEnglishLocale(locale), m_dictation.cleanupOverride(),
-        &m_cleaner, &m_speculativeCleaner };
+    TailJob job { *captureID, *piece, *prepared, style, locale, isEnglishLocale(locale),
+        m_dictation.cleanupOverride() };
     m_tailJob = spawn([self = QPointer<LiveCleanup>(this), job = std::move(job)](
                           CancelToken token) { return runTailEdit(self, job, token); });
     return true;
@@ -53,7 +53,7 @@ bool LiveCleanup::runTailCleanup(const QUuid& generation)
 
 QCoro::Task<void> LiveCleanup::runTailEdit(QPointer<LiveCleanup> self, TailJob job, CancelToken token)
 {
-    const std::optional<CleanupOutcome> outcome = co_await cleanTailPiece(job, token);
+    const std::optional<CleanupOutcome> outcome = co_await cleanTailPiece(self, job, token);
     if (!self)
         co_return;
     if (outcome)
@@ -61,7 +61,8 @@ QCoro::Task<void> LiveCleanup::runTailEdit(QPointer<LiveCleanup> self, TailJob j
     self->endTailJob(job.captureID);
 }
 
-QCoro::Task<std::optional<CleanupOutcome>> LiveCleanup::cleanTailPiece(const TailJob& job, CancelToken token)
+QCoro::Task<std::optional<CleanupOutcome>> LiveCleanup::cleanTailPiece(
+    QPointer<LiveCleanup> self, const TailJob& job, CancelToken token)
 {
     if (job.cleanupOverride) {
         try {
@@ -70,13 +71,14 @@ QCoro::Task<std::optional<CleanupOutcome>> LiveCleanup::cleanTailPiece(const Tai
             co_return std::nullopt;
         }
     }
-    if (!co_await job.cleaner->waitUntilIdle(cleanerIdleWait, token))
+    if (!self || !co_await self->m_dictation.cleaner().waitUntilIdle(cleanerIdleWait, token))
         co_return std::nullopt;
-    if (!co_await job.speculativeCleaner->waitUntilIdle(cleanerIdleWait, token) || token.isCancelled())
+    if (!self || !co_await self->m_dictation.speculativeCleaner().waitUntilIdle(cleanerIdleWait, token) || !self
+        || token.isCancelled())
         co_return std::nullopt;
-    job.speculativeCleaner->prewarm(job.style, job.locale, false);
-    co_return co_await job.speculativeCleaner->run(
-        job.piece, job.style, job.locale, tailCleanLimit, std::nullopt, token);
+    OnDeviceCleaner& speculativeCleaner = self->m_dictation.speculativeCleaner();
+    speculativeCleaner.prewarm(job.style, job.locale, false);
+    co_return co_await speculativeCleaner.run(job.piece, job.style, job.locale, tailCleanLimit, std::nullopt, token);
 }
 
 void LiveCleanup::acceptTailOutcome(const TailJob& job, const CleanupOutcome& outcome, const CancelToken& token)

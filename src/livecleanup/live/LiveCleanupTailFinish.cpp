@@ -83,11 +83,12 @@ QCoro::Task<std::optional<CleanupOutcome>> LiveCleanup::cleanRestAtStop(QString 
             co_return std::nullopt;
         }
     }
-    // Both outlive this object.
-    OnDeviceCleaner& cleaner = m_cleaner;
-    OnDeviceCleaner& speculativeCleaner = m_speculativeCleaner;
-    if (!co_await speculativeCleaner.waitUntilIdle(std::min(cleanerIdleWait, deadline - clock().now()), token))
+    const QPointer<LiveCleanup> self(this);
+    if (!co_await m_dictation.speculativeCleaner().waitUntilIdle(
+            std::min(cleanerIdleWait, deadline - clock().now()), token)
+        || !self)
         co_return std::nullopt;
+    OnDeviceCleaner& cleaner = m_dictation.cleaner();
     const Seconds left = std::max(Seconds(0), deadline - clock().now());
     co_return co_await cleaner.run(rest, style, locale, left, takeBacks, token);
 }

@@ -2,6 +2,7 @@
 
 #include "cleanup/CleanupOutcome.h"
 #include "cleanup/CleanupStyle.h"
+#include "cleanup/OnDeviceCleaner.h"
 #include "cleanup/SpokenTakeBack.h"
 #include "livecleanup/editor/EditingPermission.h"
 #include "livecleanup/live/MacSpeculationGate.h"
@@ -55,6 +56,11 @@ public:
     // The newest input level of the meter; 0 before the first.
     virtual float newestLevel() const = 0;
     virtual WordsAndSnippets applyWordsAndSnippets(const QString& text, const QString& locale) = 0;
+
+    // The final and the speculative cleaner, made on first use; both live as long as the
+    // dictation's recorder.
+    virtual OnDeviceCleaner& cleaner() = 0;
+    virtual OnDeviceCleaner& speculativeCleaner() = 0;
 
     virtual MacSpeculationGate& speculationGate() = 0;
     virtual MacSpeculativeResult& speculation() = 0;

@@ -14,8 +14,9 @@
 
 namespace cantomelle {
 
-// The on-device cleaner as the cleanup while speaking drives it. The recorder has two, the
-// final and the speculative one, which share the device's language model. Main thread.
+// A cleaner of dictated text on the device, as the final cleanup and the cleanup while
+// speaking drive it. The recorder has two, the final and the speculative one, which share
+// the device's language model. Main thread.
 class OnDeviceCleaner {
 public:
     virtual ~OnDeviceCleaner() = default;
