@@ -200,7 +200,12 @@ StopResult dictateAndStop(bool live, Seconds perWord)
         LiveCleanup cleanup(dictation);
         TaskHandle<void> loop;
         if (live)
-            loop = cleanup.startLiveCleanup(dictation.generation());
+            loop = spawn([&cleanup, &dictation](CancelToken token) -> QCoro::Task<void> {
+                // The recorder's loop while it listens.
+                do
+                    co_await cantomelle::clock().sleepFor(Seconds(0.1), token);
+                while (cleanup.speculationPass(dictation.generation(), dictation.captureLocale()));
+            });
 
         double audio = 0;
         QString finalText;

@@ -60,7 +60,25 @@ protected:
         ASSERT_EQ(live.tail()->cleaned, cleanedFront);
     }
 
-    void startLoop() { loop = live.startLiveCleanup(dictation.currentGeneration); }
+    // The recorder's loop on the device: from a fresh gate, a pass every 0.1 s until a pass
+    // ends it or the handle is dropped.
+    TaskHandle<void> loopOver(LiveCleanup& cleanup)
+    {
+        dictation.gate = MacSpeculationGate { clock.now(), std::nullopt, 0 };
+        return spawn([cleanup = QPointer<LiveCleanup>(&cleanup), generation = dictation.currentGeneration,
+                         locale = dictation.locale](CancelToken token) -> QCoro::Task<void> {
+            for (;;) {
+                try {
+                    co_await cantomelle::clock().sleepFor(Seconds(0.1), token);
+                } catch (const Cancelled&) {
+                    co_return;
+                }
+                if (!cleanup || !cleanup->speculationPass(generation, locale))
+                    co_return;
+            }
+        });
+    }
+    void startLoop() { loop = loopOver(live); }
     void quietFor(Seconds duration)
     {
         dictation.level = 0;

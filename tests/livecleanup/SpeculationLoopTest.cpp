@@ -67,49 +67,6 @@ TEST(SpeculativeResultTest, ANewStartWaitsForACancel)
     Clock::install(previous);
 }
 
-struct LoopChoiceCase {
-    const char* name;
-    void (*arrange)(FakeLiveDictation&);
-};
-
-class LoopChoiceTest : public LiveCleanupTest, public ::testing::WithParamInterface<LoopChoiceCase> { };
-
-TEST_P(LoopChoiceTest, NoLoopRuns)
-{
-    GetParam().arrange(dictation);
-    startLoop();
-    EXPECT_FALSE(loop);
-    EXPECT_TRUE(speculativeCleaner.prewarms().empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Dictations, LoopChoiceTest,
-    ::testing::Values(LoopChoiceCase { "GatedCloudRoute",
-                          [](FakeLiveDictation& d) {
-                              d.route = LiveEditingRoute { EditingPermission::cloudAllowed, true };
-                          } },
-        LoopChoiceCase { "RouteWithoutGate",
-            [](FakeLiveDictation& d) {
-                d.route = LiveEditingRoute { EditingPermission::onDeviceOnly, false };
-            } },
-        LoopChoiceCase { "InjectedEditor", [](FakeLiveDictation& d) { d.injectedEditor = true; } },
-        LoopChoiceCase { "LiteralDestination", [](FakeLiveDictation& d) { d.literal = true; } }),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(LiveCleanupTest, OnTheDeviceTheLoopStartsWithAPrewarmedSpeculativeCleaner)
-{
-    dictation.style = CleanupStyle::message;
-    dictation.takeBacks.emplace(QStringList(), false);
-    dictation.gate = MacSpeculationGate { Seconds(1), Seconds(2), 2 };
-    startLoop();
-    EXPECT_TRUE(loop);
-    EXPECT_EQ(dictation.gate, (MacSpeculationGate { clock.now(), std::nullopt, 0 }));
-    ASSERT_EQ(speculativeCleaner.prewarms().size(), 1u);
-    EXPECT_EQ(speculativeCleaner.prewarms()[0].style, CleanupStyle::message);
-    EXPECT_EQ(speculativeCleaner.prewarms()[0].locale, u"en-US"_s);
-    EXPECT_TRUE(speculativeCleaner.prewarms()[0].takeBacks);
-    EXPECT_TRUE(cleaner.prewarms().empty());
-}
-
 TEST_F(LiveCleanupTest, ASpeculativeCleanupStartsAfterAPauseOnASettledText)
 {
     dictation.words = { { u"teh"_s, u"the"_s } };
@@ -274,7 +231,7 @@ TEST_F(LiveCleanupTest, AReleasedLiveCleanupEndsItsLoopAndTasksSilently)
     auto released = std::make_unique<LiveCleanup>(dictation);
     dictation.hear(u"see you at the station"_s);
     speculativeCleaner.beBusyFor(Seconds(0.7));
-    loop = released->startLiveCleanup(dictation.currentGeneration);
+    loop = loopOver(*released);
     quietFor(Seconds(0.45));
     ASSERT_TRUE(dictation.result.task);
     released.reset();

@@ -21,38 +21,6 @@ LiveCleanup::LiveCleanup(LiveDictation& dictation, QObject* parent) : QObject(pa
 {
 }
 
-TaskHandle<void> LiveCleanup::startLiveCleanup(const QUuid& generation)
-{
-    const std::optional<LiveEditingRoute> route = m_dictation.editingRoute();
-    const bool literal = m_dictation.literalDestination();
-    // A gated cloud route would start the pause watch, which asks the cloud gate in advance;
-    // the gate comes with the account, so such a dictation runs no loop yet. An injected
-    // editor, any other route and a literal destination run none either.
-    if (route || m_dictation.hasInjectedEditor() || literal)
-        return {};
-
-    const QString locale = m_dictation.captureLocale();
-    m_dictation.speculativeCleaner().prewarm(
-        m_dictation.captureCleanupStyle(), locale, m_dictation.cleanupDictionary().has_value());
-    m_dictation.speculationGate() = MacSpeculationGate { clock().now(), std::nullopt, 0 };
-    return spawn([self = QPointer<LiveCleanup>(this), generation, locale](
-                     CancelToken token) { return speculationLoop(self, generation, locale, token); });
-}
-
-QCoro::Task<void> LiveCleanup::speculationLoop(
-    QPointer<LiveCleanup> self, QUuid generation, QString locale, CancelToken token)
-{
-    while (!token.isCancelled()) {
-        try {
-            co_await clock().sleepFor(pollInterval, token);
-        } catch (const Cancelled&) {
-            co_return;
-        }
-        if (!self || !self->speculationPass(generation, locale))
-            co_return;
-    }
-}
-
 bool LiveCleanup::speculationPass(const QUuid& generation, const QString& locale)
 {
     if (!m_dictation.recording() || m_dictation.generation() != generation)

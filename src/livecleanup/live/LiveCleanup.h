@@ -12,17 +12,17 @@
 
 namespace cantomelle {
 
-// The recorder's cleanup while the user speaks: on the device, a loop that watches the
-// level and the live text ten times a second, cleans the settled front sentence by sentence
-// (the tail) and, in a longer pause, cleans the whole live text speculatively so that Stop
-// can deliver almost at once. The cloud route (pause watch, cloud gate, cloud tail edits)
-// comes with the account; until then such a dictation cleans nothing while speaking.
+// The recorder's cleanup while the user speaks: on the device, passes that watch the level
+// and the live text ten times a second, clean the settled front sentence by sentence (the
+// tail) and, in a longer pause, clean the whole live text speculatively so that Stop can
+// deliver almost at once. The cloud route (tail edits through the contextual editor) comes
+// with the account; until then a dictation with an editing route cleans nothing while
+// speaking.
 // Main thread. It must not outlive its dictation; its tasks hold it weakly.
 class LiveCleanup final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr Seconds pollInterval { 0.1 };
     // The speculation loop's pause: silence and a settled text.
     static constexpr Seconds pauseSilence { 0.3 };
     static constexpr Seconds pauseSettled { 0.4 };
@@ -41,10 +41,10 @@ public:
 
     explicit LiveCleanup(LiveDictation& dictation, QObject* parent = nullptr);
 
-    // Chooses the loop for the dictation whose microphone just started and starts it; the
-    // handle owns the loop and is empty when none runs. The recorder keeps it until the
-    // dictation stops, is cancelled or restarts.
-    TaskHandle<void> startLiveCleanup(const QUuid& generation);
+    // One pass of the speculation loop, which the recorder runs every 0.1 s while it
+    // listens on the device: a pause after speech runs the tail cleanup of finished
+    // sentences, else a speculative cleanup of the whole live text. False ends the loop.
+    bool speculationPass(const QUuid& generation, const QString& locale);
 
     // Starts one tail job when the settled text has something to clean; true only then.
     bool runTailCleanup(const QUuid& generation);
@@ -78,10 +78,6 @@ private:
         CleanupOverride cleanupOverride;
     };
 
-    static QCoro::Task<void> speculationLoop(
-        QPointer<LiveCleanup> self, QUuid generation, QString locale, CancelToken token);
-    // One pass of the loop; false ends it.
-    bool speculationPass(const QUuid& generation, const QString& locale);
     void startSpeculativeCleanup(const QString& locale);
     static QCoro::Task<CleanupOutcome> speculativeCleanup(QPointer<LiveCleanup> self, QString text, CleanupStyle style,
         QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token);

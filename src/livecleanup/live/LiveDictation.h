@@ -4,8 +4,8 @@
 #include "cleanup/CleanupStyle.h"
 #include "cleanup/OnDeviceCleaner.h"
 #include "cleanup/SpokenTakeBack.h"
+#include "dictation/MacSpeculationGate.h"
 #include "livecleanup/editor/EditingPermission.h"
-#include "livecleanup/live/MacSpeculationGate.h"
 #include "livecleanup/live/MacSpeculativeResult.h"
 #include "store/DictionaryPass.h"
 

@@ -1,4 +1,4 @@
-#include "livecleanup/live/MacSpeculationGate.h"
+#include "dictation/MacSpeculationGate.h"
 
 #include <cmath>
 
