@@ -167,8 +167,6 @@ public:
     const QString& captureLocale() const { return m_captureLocale; }
     const RecordingClock& recordingClock() const { return m_recordingClock; }
     const std::optional<CaptureResult>& pendingResult() const { return m_pendingResult; }
-    // The result held between Stop and delivery.
-    void setPendingResult(std::optional<CaptureResult> result) { m_pendingResult = std::move(result); }
     const std::optional<Target>& target() const { return m_target; }
     const std::optional<Target>& initialTarget() const { return m_initialTarget; }
     const std::optional<FocusedField>& initialField() const { return m_initialField; }

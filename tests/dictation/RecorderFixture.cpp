@@ -132,17 +132,6 @@ std::shared_ptr<AudioBuffer> RecorderTest::speechBuffer(std::uint32_t frames) co
     return constantBuffer(hardware.script.inputFormat, frames, 0.25);
 }
 
-CaptureResult RecorderTest::pendingDictation(const QString& text) const
-{
-    CaptureResult capture;
-    capture.id = recorder->captureID().value_or(QUuid());
-    capture.text = text;
-    capture.createdAt = clock.date();
-    capture.originalText = text;
-    capture.cleanupState = QStringLiteral("pending");
-    return capture;
-}
-
 std::optional<Json> RecorderTest::finishedReceipt()
 {
     if (auto collecting = receipt.serialized(receipt.activeID(), MacInsertionOutcome::notAttempted, false, nullptr))

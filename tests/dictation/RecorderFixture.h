@@ -65,7 +65,6 @@ protected:
     // The cues played so far.
     std::vector<RecordingCue> cues() const;
     std::shared_ptr<AudioBuffer> speechBuffer(std::uint32_t frames = 1024) const;
-    CaptureResult pendingDictation(const QString& text) const;
     // The receipt of the dictation: still collecting, or the last one stored.
     std::optional<Json> finishedReceipt();
     // A speculative cleanup held by the recorder, to see whether something cancels it.
