@@ -43,14 +43,6 @@ Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject
 
 Recorder::~Recorder() = default;
 
-template <class T> void Recorder::publish(T& field, T value)
-{
-    if (field == value)
-        return;
-    field = std::move(value);
-    Q_EMIT changed();
-}
-
 void Recorder::setState(const QString& state)
 {
     publish(m_state, state);

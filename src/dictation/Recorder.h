@@ -226,7 +226,14 @@ private:
     };
     using OlderEngineCheck = std::shared_ptr<TaskHandle<OlderEngineAnswer>>;
 
-    template <class T> void publish(T& field, T value);
+    // Used by every part of the recorder, so defined here for all of them.
+    template <class T> void publish(T& field, T value)
+    {
+        if (field == value)
+            return;
+        field = std::move(value);
+        Q_EMIT changed();
+    }
 
     // Start.
     void clearPreviousDictation();
