@@ -1,0 +1,262 @@
+// From Stop to the text in the test window, for 20 dictations of 5 to 20 seconds of Debian's
+// pocketsphinx recordings, with the engine's finalisation, the cleanup and the insertion
+// shown apiece (from the delivery receipt). The audio is played at three times real speed,
+// which the decoder keeps up with, so that Stop finds the engine as a live dictation would.
+// Run inside a headless session:
+//   scripts/x11-session build/bench/bench_stop_to_insertion
+#include "dictation/MacAudioInput.h"
+#include "dictation/MacBackupAudio.h"
+#include "dictation/MacDeliveryReceipt.h"
+#include "dictation/MacLiveText.h"
+#include "dictation/Recorder.h"
+#include "dictation/RecorderStandardClosures.h"
+#include "input/insertion/InsertionPlatform.h"
+#include "input/insertion/PendingClipboardRestore.h"
+#include "input/insertion/TargetCapture.h"
+#include "input/insertion/TextInsertion.h"
+#include "input/panel/MacRecordingSounds.h"
+#include "input/shortcuts/InputDiagnostics.h"
+#include "livecleanup/final/FinalCleanup.h"
+#include "platform/linux/LinuxInputServices.h"
+#include "platform/linux/LinuxLanguageModel.h"
+#include "platform/linux/SphinxModel.h"
+#include "platform/linux/SphinxRecognizer.h"
+#include "platform/linux/SphinxTranscription.h"
+#include "platform/linux/SwrAudioConverter.h"
+#include "runtime/NotificationCenter.h"
+#include "runtime/UserDefaults.h"
+#include "store/MacStore.h"
+#include "support/FakeHapticPerformer.h"
+#include "support/FakeSoundOutput.h"
+#include "support/FakeSpellChecker.h"
+#include "support/FakeStyleRules.h"
+#include "support/TextWindowProcess.h"
+#include "support/platform/AudioSamples.h"
+#include "support/platform/FakeAudioHardware.h"
+#include "support/platform/FakeSpeechEngines.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace cantomelle {
+namespace {
+
+constexpr int kDictations = 20;
+constexpr double kShortest = 5;
+constexpr double kLongest = 20;
+constexpr double kPlaySpeed = 3;
+
+const QString kData = QStringLiteral("/usr/share/pocketsphinx/test/data/");
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The recordings one after another, cut at `seconds`.
+std::vector<std::shared_ptr<AudioBuffer>> dictationOf(double seconds)
+{
+    static const std::vector<test::Recording> clips = [] {
+        std::vector<test::Recording> loaded;
+        for (const char* id : { "0870", "0880", "0890", "0920", "0930" })
+            loaded.push_back(test::readWavFile(
+                kData + QStringLiteral("librivox/sense_and_sensibility_01_austen_64kb-") + QLatin1String(id) + ".wav"));
+        loaded.push_back(test::readRaw16kFile(kData + QStringLiteral("goforward.raw")));
+        return loaded;
+    }();
+    test::Recording joined { clips.front().format, {} };
+    const auto wanted = std::size_t(seconds * joined.format.sampleRate);
+    for (std::size_t i = 0; joined.samples.size() < wanted; i = (i + 1) % clips.size())
+        joined.samples.insert(joined.samples.end(), clips[i].samples.begin(), clips[i].samples.end());
+    joined.samples.resize(wanted);
+    return test::chunked(joined, 1024);
+}
+
+// One recorder over the real desktop layers and engines, kept for every dictation.
+struct Desktop {
+    Desktop()
+    {
+        services = LinuxInputServices::make(LinuxSession::probe(), QGuiApplication::clipboard(), {});
+        if (services.unavailableReason)
+            return;
+        platform = std::make_unique<InsertionPlatform>(InsertionPlatform { *services.accessibility, *services.workspace,
+            *services.secureInput, *services.clipboard, *services.keyboard, styleRules, diagnostics });
+        capture = std::make_unique<TargetCapture>(*platform);
+        insertion = std::make_unique<TextInsertion>(*capture, clipboardRestore);
+        store = std::make_unique<MacStore>(
+            folder.filePath(QStringLiteral("Cantomelle/mac-library.json")), notifications, spellChecker, defaults);
+        sounds = std::make_unique<MacRecordingSounds>(defaults, soundOutput, haptics, QString());
+        hardware.addInput(1, QStringLiteral("mic-1"), QStringLiteral("Bench Mic"));
+        hardware.defaultDevice = 1;
+        audioInput = std::make_unique<MacAudioInput>(hardware, defaults, false);
+        RecorderServices recorderServices {
+            .store = *store,
+            .defaults = defaults,
+            .receipt = receipt,
+            .clipboardRestore = clipboardRestore,
+            .diagnostics = diagnostics,
+            .sounds = *sounds,
+            .liveText = liveText,
+            .audioInput = *audioInput,
+            .audioHardware = hardware,
+            .permissions = permissions,
+            .workspace = *services.workspace,
+            .secureInput = *services.secureInput,
+            .languageModel = languageModel,
+            .engineProbe = probe,
+            .backupAudio = std::make_shared<MacBackupAudio>(360, SwrAudioConverter::make),
+            .capturePerformance = nullptr,
+            .liveTranscriber = sphinxTranscriberSource(SphinxModel::installed()),
+            .makeConverter = SwrAudioConverter::make,
+        };
+        recorder = std::make_unique<Recorder>(std::move(recorderServices),
+            standardRecorderClosures(defaults, *capture, *insertion, styleRules,
+                sphinxRecognizerFactory(SphinxModel::installed(), SwrAudioConverter::make),
+                WritingPreferenceLocation { folder.path(), QStringLiteral("cantomelle.bench") }));
+        RecorderCleanupHooks hooks;
+        hooks.finalCleanup = runFinalCleanup;
+        recorder->setCleanupHooks(std::move(hooks));
+    }
+
+    ~Desktop()
+    {
+        recorder.reset();
+        while (probe.isWaiting())
+            std::this_thread::yield();
+    }
+
+    QTemporaryDir folder;
+    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
+    LinuxInputServices services;
+    test::FakeStyleRules styleRules;
+    MacDeliveryReceipt receipt { [] { return clock().now().count(); } };
+    InputDiagnostics diagnostics { false, [this](int code, const QUuid& id) {
+                                      receipt.recordEvent(code, id.isNull() ? std::nullopt : std::optional(id));
+                                  } };
+    std::unique_ptr<InsertionPlatform> platform;
+    std::unique_ptr<TargetCapture> capture;
+    PendingClipboardRestore clipboardRestore;
+    std::unique_ptr<TextInsertion> insertion;
+    NotificationCenter notifications;
+    test::FakeSpellChecker spellChecker;
+    std::unique_ptr<MacStore> store;
+    test::FakeSoundOutput soundOutput;
+    test::FakeHapticPerformer haptics;
+    std::unique_ptr<MacRecordingSounds> sounds;
+    MacLiveText liveText;
+    test::FakeAudioHardware hardware;
+    std::unique_ptr<MacAudioInput> audioInput;
+    test::FakePermissions permissions;
+    LinuxLanguageModel languageModel;
+    MacSpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
+    std::unique_ptr<Recorder> recorder;
+};
+
+// Plays the buffers from a thread of its own at kPlaySpeed times real time, as the
+// microphone's thread would; the recorder handles the results meanwhile.
+void play(test::FakeAudioEngine& microphone, const std::vector<std::shared_ptr<AudioBuffer>>& buffers)
+{
+    std::atomic<bool> played = false;
+    std::thread source([&] {
+        const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1024 / 16000.0 / kPlaySpeed));
+        auto next = std::chrono::steady_clock::now();
+        for (const auto& buffer : buffers) {
+            microphone.deliver(*buffer);
+            next += interval;
+            std::this_thread::sleep_until(next);
+        }
+        played = true;
+    });
+    waitUntil([&] { return played.load(); }, 60000);
+    source.join();
+}
+
+double phase(const Json& receipt, const char* name)
+{
+    const Json& phases = receipt["phaseMilliseconds"];
+    return phases.contains(name) ? phases[name].get<double>() : -1;
+}
+
+void BM_StopToInsertion(benchmark::State& state)
+{
+    if (qEnvironmentVariableIsSet("CANTOMELLE_X11_UNAVAILABLE") || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("needs an X server: run through scripts/x11-session");
+        return;
+    }
+    if (!SphinxModel::installed().isInstalled()) {
+        state.SkipWithError("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
+        return;
+    }
+    static Desktop desktop;
+    static test::TextWindowProcess window(QStringLiteral(CANTOMELLE_TEXT_WINDOW));
+    static const bool started = window.start();
+    if (desktop.services.unavailableReason || !started) {
+        state.SkipWithError("the desktop layers or the test window did not start");
+        return;
+    }
+    static int dictation = 0;
+    Recorder& recorder = *desktop.recorder;
+    for (auto _ : state) {
+        const double seconds = kShortest + (kLongest - kShortest) * (dictation++ % kDictations) / (kDictations - 1);
+        const auto buffers = dictationOf(seconds);
+        window.command("set Heard: ", "set");
+        recorder.toggle();
+        if (!waitUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000) || !recorder.recording()) {
+            state.SkipWithError("the dictation did not start");
+            return;
+        }
+        play(*desktop.hardware.lastEngine(), buffers);
+
+        QElapsedTimer timer;
+        timer.start();
+        recorder.toggle();
+        const bool delivered = waitUntil([&] { return !recorder.busy(); }, 30000);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+
+        const auto receipt = desktop.defaults.dictionary(MacDeliveryReceipt::lastReceiptKey).value;
+        if (!delivered || recorder.deliveryOutcome() != MacInsertionOutcome::confirmed || !receipt) {
+            state.SkipWithError("the dictation was not inserted");
+            return;
+        }
+        state.counters["audioSeconds"] = seconds;
+        state.counters["finalisationMs"] = phase(*receipt, "stopToRecognition");
+        state.counters["cleanupMs"] = phase(*receipt, "preparation") + phase(*receipt, "editing");
+        state.counters["insertionMs"] = phase(*receipt, "insertion");
+        state.counters["stopToDeliveryMs"] = phase(*receipt, "stopToDelivery");
+    }
+}
+
+BENCHMARK(BM_StopToInsertion)
+    ->Iterations(1)
+    ->Repetitions(kDictations)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace cantomelle
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
