@@ -4,41 +4,13 @@
 // which the decoder keeps up with, so that Stop finds the engine as a live dictation would.
 // Run inside a headless session:
 //   scripts/x11-session build/bench/bench_stop_to_insertion
-#include "dictation/MacAudioInput.h"
-#include "dictation/MacBackupAudio.h"
-#include "dictation/MacDeliveryReceipt.h"
-#include "dictation/MacLiveText.h"
-#include "dictation/Recorder.h"
-#include "dictation/RecorderStandardClosures.h"
-#include "input/insertion/InsertionPlatform.h"
-#include "input/insertion/PendingClipboardRestore.h"
-#include "input/insertion/TargetCapture.h"
-#include "input/insertion/TextInsertion.h"
-#include "input/panel/MacRecordingSounds.h"
-#include "input/shortcuts/InputDiagnostics.h"
-#include "livecleanup/final/FinalCleanup.h"
-#include "platform/linux/LinuxInputServices.h"
-#include "platform/linux/LinuxLanguageModel.h"
+#include "dictation/DesktopRecorder.h"
 #include "platform/linux/SphinxModel.h"
-#include "platform/linux/SphinxRecognizer.h"
-#include "platform/linux/SphinxTranscription.h"
-#include "platform/linux/SwrAudioConverter.h"
-#include "runtime/NotificationCenter.h"
-#include "runtime/UserDefaults.h"
-#include "store/MacStore.h"
-#include "support/FakeHapticPerformer.h"
-#include "support/FakeSoundOutput.h"
-#include "support/FakeSpellChecker.h"
-#include "support/FakeStyleRules.h"
 #include "support/TextWindowProcess.h"
 #include "support/platform/AudioSamples.h"
-#include "support/platform/FakeAudioHardware.h"
-#include "support/platform/FakeSpeechEngines.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -87,86 +59,6 @@ std::vector<std::shared_ptr<AudioBuffer>> dictationOf(double seconds)
     return test::chunked(joined, 1024);
 }
 
-// One recorder over the real desktop layers and engines, kept for every dictation.
-struct Desktop {
-    Desktop()
-    {
-        services = LinuxInputServices::make(LinuxSession::probe(), QGuiApplication::clipboard(), {});
-        if (services.unavailableReason)
-            return;
-        platform = std::make_unique<InsertionPlatform>(InsertionPlatform { *services.accessibility, *services.workspace,
-            *services.secureInput, *services.clipboard, *services.keyboard, styleRules, diagnostics });
-        capture = std::make_unique<TargetCapture>(*platform);
-        insertion = std::make_unique<TextInsertion>(*capture, clipboardRestore);
-        store = std::make_unique<MacStore>(
-            folder.filePath(QStringLiteral("Cantomelle/mac-library.json")), notifications, spellChecker, defaults);
-        sounds = std::make_unique<MacRecordingSounds>(defaults, soundOutput, haptics, QString());
-        hardware.addInput(1, QStringLiteral("mic-1"), QStringLiteral("Bench Mic"));
-        hardware.defaultDevice = 1;
-        audioInput = std::make_unique<MacAudioInput>(hardware, defaults, false);
-        RecorderServices recorderServices {
-            .store = *store,
-            .defaults = defaults,
-            .receipt = receipt,
-            .clipboardRestore = clipboardRestore,
-            .diagnostics = diagnostics,
-            .sounds = *sounds,
-            .liveText = liveText,
-            .audioInput = *audioInput,
-            .audioHardware = hardware,
-            .permissions = permissions,
-            .workspace = *services.workspace,
-            .secureInput = *services.secureInput,
-            .languageModel = languageModel,
-            .engineProbe = probe,
-            .backupAudio = std::make_shared<MacBackupAudio>(360, SwrAudioConverter::make),
-            .capturePerformance = nullptr,
-            .liveTranscriber = sphinxTranscriberSource(SphinxModel::installed()),
-            .makeConverter = SwrAudioConverter::make,
-        };
-        recorder = std::make_unique<Recorder>(std::move(recorderServices),
-            standardRecorderClosures(defaults, *capture, *insertion, styleRules,
-                sphinxRecognizerFactory(SphinxModel::installed(), SwrAudioConverter::make),
-                WritingPreferenceLocation { folder.path(), QStringLiteral("cantomelle.bench") }));
-        RecorderCleanupHooks hooks;
-        hooks.finalCleanup = runFinalCleanup;
-        recorder->setCleanupHooks(std::move(hooks));
-    }
-
-    ~Desktop()
-    {
-        recorder.reset();
-        while (probe.isWaiting())
-            std::this_thread::yield();
-    }
-
-    QTemporaryDir folder;
-    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
-    LinuxInputServices services;
-    test::FakeStyleRules styleRules;
-    MacDeliveryReceipt receipt { [] { return clock().now().count(); } };
-    InputDiagnostics diagnostics { false, [this](int code, const QUuid& id) {
-                                      receipt.recordEvent(code, id.isNull() ? std::nullopt : std::optional(id));
-                                  } };
-    std::unique_ptr<InsertionPlatform> platform;
-    std::unique_ptr<TargetCapture> capture;
-    PendingClipboardRestore clipboardRestore;
-    std::unique_ptr<TextInsertion> insertion;
-    NotificationCenter notifications;
-    test::FakeSpellChecker spellChecker;
-    std::unique_ptr<MacStore> store;
-    test::FakeSoundOutput soundOutput;
-    test::FakeHapticPerformer haptics;
-    std::unique_ptr<MacRecordingSounds> sounds;
-    MacLiveText liveText;
-    test::FakeAudioHardware hardware;
-    std::unique_ptr<MacAudioInput> audioInput;
-    test::FakePermissions permissions;
-    LinuxLanguageModel languageModel;
-    MacSpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
-    std::unique_ptr<Recorder> recorder;
-};
-
 // Plays the buffers from a thread of its own at kPlaySpeed times real time, as the
 // microphone's thread would; the recorder handles the results meanwhile.
 void play(test::FakeAudioEngine& microphone, const std::vector<std::shared_ptr<AudioBuffer>>& buffers)
@@ -203,10 +95,10 @@ void BM_StopToInsertion(benchmark::State& state)
         state.SkipWithError("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
         return;
     }
-    static Desktop desktop;
+    static test::DesktopRecorder desktop;
     static test::TextWindowProcess window(QStringLiteral(CANTOMELLE_TEXT_WINDOW));
     static const bool started = window.start();
-    if (desktop.services.unavailableReason || !started) {
+    if (desktop.unavailableReason() || !started) {
         state.SkipWithError("the desktop layers or the test window did not start");
         return;
     }
@@ -221,7 +113,7 @@ void BM_StopToInsertion(benchmark::State& state)
             state.SkipWithError("the dictation did not start");
             return;
         }
-        play(*desktop.hardware.lastEngine(), buffers);
+        play(desktop.microphone(), buffers);
 
         QElapsedTimer timer;
         timer.start();

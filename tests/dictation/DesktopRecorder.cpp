@@ -1,0 +1,71 @@
+#include "DesktopRecorder.h"
+
+#include "dictation/MacBackupAudio.h"
+#include "dictation/RecorderStandardClosures.h"
+#include "livecleanup/final/FinalCleanup.h"
+#include "platform/linux/SphinxModel.h"
+#include "platform/linux/SphinxRecognizer.h"
+#include "platform/linux/SphinxTranscription.h"
+#include "platform/linux/SwrAudioConverter.h"
+
+#include <QGuiApplication>
+
+#include <thread>
+
+namespace cantomelle::test {
+
+DesktopRecorder::DesktopRecorder()
+    : receipt([] { return clock().now().count(); }), diagnostics(false, [this](int code, const QUuid& id) {
+          receipt.recordEvent(code, id.isNull() ? std::nullopt : std::optional(id));
+      })
+{
+    services = LinuxInputServices::make(LinuxSession::probe(), QGuiApplication::clipboard(), {});
+    if (services.unavailableReason)
+        return;
+    platform = std::make_unique<InsertionPlatform>(InsertionPlatform { *services.accessibility, *services.workspace,
+        *services.secureInput, *services.clipboard, *services.keyboard, styleRules, diagnostics });
+    capture = std::make_unique<TargetCapture>(*platform);
+    insertion = std::make_unique<TextInsertion>(*capture, clipboardRestore);
+    store = std::make_unique<MacStore>(libraryFile(), notifications, spellChecker, defaults);
+    sounds = std::make_unique<MacRecordingSounds>(defaults, soundOutput, haptics, QString());
+    hardware.addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
+    hardware.defaultDevice = 1;
+    audioInput = std::make_unique<MacAudioInput>(hardware, defaults, false);
+    RecorderServices recorderServices {
+        .store = *store,
+        .defaults = defaults,
+        .receipt = receipt,
+        .clipboardRestore = clipboardRestore,
+        .diagnostics = diagnostics,
+        .sounds = *sounds,
+        .liveText = liveText,
+        .audioInput = *audioInput,
+        .audioHardware = hardware,
+        .permissions = permissions,
+        .workspace = *services.workspace,
+        .secureInput = *services.secureInput,
+        .languageModel = languageModel,
+        .engineProbe = probe,
+        .backupAudio = std::make_shared<MacBackupAudio>(360, SwrAudioConverter::make),
+        .capturePerformance = nullptr,
+        .liveTranscriber = sphinxTranscriberSource(SphinxModel::installed()),
+        .makeConverter = SwrAudioConverter::make,
+    };
+    recorder = std::make_unique<Recorder>(std::move(recorderServices),
+        standardRecorderClosures(defaults, *capture, *insertion, styleRules,
+            sphinxRecognizerFactory(SphinxModel::installed(), SwrAudioConverter::make),
+            WritingPreferenceLocation { folder.path(), QStringLiteral("cantomelle.test") }));
+    RecorderCleanupHooks hooks;
+    hooks.finalCleanup = runFinalCleanup;
+    recorder->setCleanupHooks(std::move(hooks));
+}
+
+DesktopRecorder::~DesktopRecorder()
+{
+    recorder.reset();
+    // The engine probe's thread may still be checking the older engine.
+    while (probe.isWaiting())
+        std::this_thread::yield();
+}
+
+} // namespace cantomelle::test

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "dictation/MacAudioInput.h"
+#include "dictation/MacDeliveryReceipt.h"
+#include "dictation/MacLiveText.h"
+#include "dictation/Recorder.h"
+#include "input/insertion/InsertionPlatform.h"
+#include "input/insertion/PendingClipboardRestore.h"
+#include "input/insertion/TargetCapture.h"
+#include "input/insertion/TextInsertion.h"
+#include "input/panel/MacRecordingSounds.h"
+#include "input/shortcuts/InputDiagnostics.h"
+#include "platform/linux/LinuxInputServices.h"
+#include "platform/linux/LinuxLanguageModel.h"
+#include "runtime/NotificationCenter.h"
+#include "runtime/UserDefaults.h"
+#include "store/MacStore.h"
+#include "support/FakeHapticPerformer.h"
+#include "support/FakeSoundOutput.h"
+#include "support/FakeSpellChecker.h"
+#include "support/FakeStyleRules.h"
+#include "support/platform/FakeAudioHardware.h"
+#include "support/platform/FakeSpeechEngines.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace cantomelle::test {
+
+// The recorder as the application builds it, over the real desktop layers (X11, AT-SPI,
+// XTest, the clipboard), pocketsphinx and the rule path of the cleanup, with a library in a
+// temporary folder. Only the microphone (a fake that plays recordings), the sounds, the spell
+// checker and the permissions are stand-ins. Needs an X session with its buses.
+class DesktopRecorder {
+public:
+    DesktopRecorder();
+    ~DesktopRecorder();
+
+    // Why the desktop layers are not there, if they are not.
+    const std::optional<QString>& unavailableReason() const { return services.unavailableReason; }
+    QString libraryFile() const { return folder.filePath(QStringLiteral("Cantomelle/mac-library.json")); }
+    FakeAudioEngine& microphone() { return *hardware.lastEngine(); }
+
+    QTemporaryDir folder;
+    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
+    LinuxInputServices services;
+    FakeStyleRules styleRules;
+    MacDeliveryReceipt receipt;
+    InputDiagnostics diagnostics;
+    std::unique_ptr<InsertionPlatform> platform;
+    std::unique_ptr<TargetCapture> capture;
+    PendingClipboardRestore clipboardRestore;
+    std::unique_ptr<TextInsertion> insertion;
+    NotificationCenter notifications;
+    FakeSpellChecker spellChecker;
+    std::unique_ptr<MacStore> store;
+    FakeSoundOutput soundOutput;
+    FakeHapticPerformer haptics;
+    std::unique_ptr<MacRecordingSounds> sounds;
+    MacLiveText liveText;
+    FakeAudioHardware hardware;
+    std::unique_ptr<MacAudioInput> audioInput;
+    FakePermissions permissions;
+    LinuxLanguageModel languageModel;
+    MacSpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
+    std::unique_ptr<Recorder> recorder;
+};
+
+} // namespace cantomelle::test
