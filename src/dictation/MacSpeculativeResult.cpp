@@ -10,6 +10,14 @@ bool MacSpeculativeResult::Key::operator==(const Key& other) const
         && textEquals(locale, other.locale);
 }
 
+void MacSpeculativeResult::start(Key newKey, Operation operation)
+{
+    if (task)
+        return;
+    key = std::move(newKey);
+    task = std::make_shared<TaskHandle<CleanupOutcome>>(spawn(std::move(operation)));
+}
+
 void MacSpeculativeResult::cancel()
 {
     if (task)

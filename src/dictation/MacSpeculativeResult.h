@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,10 +30,15 @@ struct MacSpeculativeResult {
         bool operator==(const Key& other) const;
     };
 
+    using Operation = std::function<QCoro::Task<CleanupOutcome>(CancelToken token)>;
+
     std::optional<Key> key;
     // Shared with the final cleanup that reuses it.
     std::shared_ptr<TaskHandle<CleanupOutcome>> task;
 
+    // Starts `operation` for `key` on the next turn of the event loop, unless a task is held,
+    // finished or not: only a cancel makes room for the next one.
+    void start(Key newKey, Operation operation);
     // Cancels the task and forgets what it was made for.
     void cancel();
 };

@@ -5,8 +5,8 @@
 #include "cleanup/OnDeviceCleaner.h"
 #include "cleanup/SpokenTakeBack.h"
 #include "dictation/MacSpeculationGate.h"
+#include "dictation/MacSpeculativeResult.h"
 #include "livecleanup/editor/EditingPermission.h"
-#include "livecleanup/live/MacSpeculativeResult.h"
 #include "store/DictionaryPass.h"
 
 #include <QString>
