@@ -96,6 +96,12 @@ std::vector<float> MacAudioMeter::levels() const
     return ordered;
 }
 
+float MacAudioMeter::newestLevel() const
+{
+    std::lock_guard lock(m_lock);
+    return m_levels[(m_next + kLevelCount - 1) % kLevelCount];
+}
+
 void MacAudioMeter::reset()
 {
     std::lock_guard lock(m_lock);

@@ -19,6 +19,8 @@ public:
     void append(const AudioBuffer& buffer);
     // The 12 levels, oldest first.
     std::vector<float> levels() const;
+    // The latest level; 0 before the first.
+    float newestLevel() const;
     void reset();
 
 private:

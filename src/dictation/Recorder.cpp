@@ -278,6 +278,17 @@ void Recorder::resetTail()
         m_cleanup.resetTail();
 }
 
+QCoro::Task<std::optional<CleanupOutcome>> Recorder::finishTail(QUuid captureID, QString text, CleanupStyle style,
+    QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token)
+{
+    if (!m_cleanup.finishTail)
+        co_return std::nullopt;
+    // A copy: the hooks may be replaced while the tail finishes.
+    const auto finish = m_cleanup.finishTail;
+    co_return co_await finish(
+        captureID, std::move(text), style, std::move(locale), std::move(takeBacks), deadline, std::move(token));
+}
+
 void Recorder::updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance)
 {
     m_recognizerResponded = true;

@@ -140,6 +140,9 @@ public:
     QStringList recognitionHints(int limit) const;
     QStringList backupRecognitionHints() const { return recognitionHints(600); }
     void resetTail();
+    // At Stop: the final text made from the tail cleaned while the user spoke, or none.
+    QCoro::Task<std::optional<CleanupOutcome>> finishTail(QUuid captureID, QString text, CleanupStyle style,
+        QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token);
     // The cleanup of the live text made while the user speaks.
     MacSpeculativeResult& speculation() { return m_speculation; }
     void cancelSpeculativeResult();

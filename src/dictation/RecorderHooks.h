@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cleanup/CleanupOutcome.h"
+#include "cleanup/CleanupStyle.h"
+#include "cleanup/SpokenTakeBack.h"
 #include "dictation/FinalCleanupJob.h"
 #include "input/insertion/Target.h"
 #include "runtime/CancelToken.h"
@@ -35,8 +38,13 @@ struct RecorderCleanupHooks {
     std::function<void()> cancelCorrectionLearning;
     // Cancels the cleanup of finished sentences and forgets its record.
     std::function<void()> resetTail;
-    // One pass of the live cleanup, every 0.1 s while listening.
-    std::function<void(const QUuid& generation, const QString& locale)> speculationPass;
+    // One pass of the live cleanup, every 0.1 s while listening; false ends the passes.
+    std::function<bool(const QUuid& generation, const QString& locale)> speculationPass;
+    // At Stop: the final text from the sentences cleaned while the user spoke and a cleanup
+    // of the rest, or none when they cannot serve it.
+    std::function<QCoro::Task<std::optional<CleanupOutcome>>(QUuid captureID, QString text, CleanupStyle style,
+        QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token)>
+        finishTail;
     // Makes the final text of a stopped dictation and delivers it through the recorder.
     std::function<QCoro::Task<void>(QPointer<Recorder> recorder, FinalCleanupJob job, CancelToken token)> finalCleanup;
 };

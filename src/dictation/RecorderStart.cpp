@@ -325,9 +325,8 @@ void Recorder::startLiveCleanup(const QUuid& generation)
                                    CancelToken token) -> QCoro::Task<void> {
         for (;;) {
             co_await clock().sleepFor(Seconds(0.1), token);
-            if (!self)
+            if (!self || !self->m_cleanup.speculationPass(generation, locale))
                 co_return;
-            self->m_cleanup.speculationPass(generation, locale);
         }
     });
 }

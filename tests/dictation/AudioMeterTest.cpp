@@ -12,7 +12,8 @@ namespace {
 
 float newestLevel(const MacAudioMeter& meter)
 {
-    return meter.levels().back();
+    EXPECT_EQ(meter.newestLevel(), meter.levels().back()) << "the newest level ends the ring";
+    return meter.newestLevel();
 }
 
 struct LevelCase {

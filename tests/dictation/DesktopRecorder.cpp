@@ -3,6 +3,7 @@
 #include "dictation/MacBackupAudio.h"
 #include "dictation/RecorderStandardClosures.h"
 #include "livecleanup/final/FinalCleanup.h"
+#include "livecleanup/live/RecorderLiveCleanup.h"
 #include "platform/linux/SphinxModel.h"
 #include "platform/linux/SphinxRecognizer.h"
 #include "platform/linux/SphinxTranscription.h"
@@ -57,6 +58,7 @@ DesktopRecorder::DesktopRecorder()
             WritingPreferenceLocation { folder.path(), QStringLiteral("cantomelle.test") }));
     RecorderCleanupHooks hooks;
     hooks.finalCleanup = runFinalCleanup;
+    RecorderLiveCleanup::install(*recorder, hooks);
     recorder->setCleanupHooks(std::move(hooks));
 }
 

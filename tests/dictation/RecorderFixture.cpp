@@ -81,7 +81,10 @@ void RecorderTest::SetUp()
     recorder = std::make_unique<Recorder>(std::move(services), std::move(closures));
     RecorderCleanupHooks hooks;
     hooks.finalCleanup = runFinalCleanup;
-    hooks.speculationPass = [this](const QUuid&, const QString&) { ++speculationPasses; };
+    hooks.speculationPass = [this](const QUuid&, const QString&) {
+        ++speculationPasses;
+        return true;
+    };
     recorder->setCleanupHooks(std::move(hooks));
 }
 

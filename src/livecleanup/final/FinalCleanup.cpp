@@ -108,6 +108,24 @@ QCoro::Task<void> cleanOnDevice(const Current& current, const FinalCleanupJob& j
         outcomeOf(fallbackRuleChain(job.text, job.style, job.locale, job.takeBacks), QStringLiteral("timeout")));
 }
 
+// The sentences cleaned while the user spoke serve the final text when the tail finish can
+// join the cleaned rest to them; else the whole text is cleaned.
+QCoro::Task<void> cleanWithTailOrOnDevice(const Current& current, const FinalCleanupJob& job)
+{
+    std::optional<CleanupOutcome> tail = co_await current.recorder->finishTail(
+        job.captureID, job.text, job.style, job.locale, job.takeBacks, job.deadline, current.token);
+    if (!current())
+        co_return;
+    if (!tail) {
+        co_await cleanOnDevice(current, job);
+        co_return;
+    }
+    current.recorder->cancelSpeculativeResult();
+    current.recorder->cleaner().clearPrepared();
+    current.receipt().setCleanupPath(Path::tail, job.captureID);
+    co_await finish(current, job, std::move(*tail));
+}
+
 QCoro::Task<void> finish(const Current& current, const FinalCleanupJob& job, CleanupOutcome outcome)
 {
     if (!current())
@@ -163,7 +181,7 @@ QCoro::Task<void> runFinalCleanup(QPointer<Recorder> recorder, FinalCleanupJob j
     } else if (auto cloud = cloudEditingOutcome(job)) {
         co_await finish(current, job, std::move(*cloud));
     } else {
-        co_await cleanOnDevice(current, job);
+        co_await cleanWithTailOrOnDevice(current, job);
     }
 }
 

@@ -1,0 +1,94 @@
+#include "livecleanup/live/RecorderLiveDictation.h"
+
+#include "dictation/MacAudioMeter.h"
+#include "dictation/Recorder.h"
+#include "livecleanup/live/UtteranceSettledText.h"
+#include "store/MacStore.h"
+
+namespace cantomelle {
+
+bool RecorderLiveDictation::recording() const
+{
+    return m_recorder.recording();
+}
+
+QUuid RecorderLiveDictation::generation() const
+{
+    return m_recorder.generation();
+}
+
+std::optional<QUuid> RecorderLiveDictation::captureID() const
+{
+    return m_recorder.captureID();
+}
+
+QString RecorderLiveDictation::captureLocale() const
+{
+    return m_recorder.captureLocale();
+}
+
+CleanupStyle RecorderLiveDictation::captureCleanupStyle() const
+{
+    return m_recorder.captureCleanupStyle();
+}
+
+std::optional<SpokenTakeBack::Context> RecorderLiveDictation::cleanupDictionary() const
+{
+    // The same words the final cleanup's take-backs keep.
+    if (const auto forms = m_recorder.cleanupDictionary(m_recorder.captureLocale()))
+        return SpokenTakeBack::Context(*forms, false);
+    return std::nullopt;
+}
+
+bool RecorderLiveDictation::literalDestination() const
+{
+    const MacAutomaticRoute& route = m_recorder.capturedAutomaticRoute();
+    return m_recorder.captureAutomatic() && route.literal && !route.isProtected;
+}
+
+CleanupOverride RecorderLiveDictation::cleanupOverride() const
+{
+    return m_recorder.closures().cleanupOverride;
+}
+
+QString RecorderLiveDictation::lastText() const
+{
+    return m_recorder.lastText();
+}
+
+QString RecorderLiveDictation::settledText() const
+{
+    return cantomelle::settledText(m_recorder.utterances());
+}
+
+float RecorderLiveDictation::newestLevel() const
+{
+    return m_recorder.audioMeter().newestLevel();
+}
+
+WordsAndSnippets RecorderLiveDictation::applyWordsAndSnippets(const QString& text, const QString& locale)
+{
+    return m_recorder.store().applyWordsAndSnippets(text, locale);
+}
+
+OnDeviceCleaner& RecorderLiveDictation::cleaner()
+{
+    return m_recorder.cleaner();
+}
+
+OnDeviceCleaner& RecorderLiveDictation::speculativeCleaner()
+{
+    return m_recorder.speculativeCleaner();
+}
+
+MacSpeculationGate& RecorderLiveDictation::speculationGate()
+{
+    return m_recorder.speculationGate();
+}
+
+MacSpeculativeResult& RecorderLiveDictation::speculation()
+{
+    return m_recorder.speculation();
+}
+
+} // namespace cantomelle
