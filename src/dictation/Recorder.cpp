@@ -220,7 +220,7 @@ bool Recorder::captureTakeBacks() const
     return m_closures.takeBacksSetting ? m_closures.takeBacksSetting() : true;
 }
 
-std::optional<QStringList> Recorder::cleanupDictionary(const QString& locale) const
+std::optional<SpokenTakeBack::Context> Recorder::cleanupDictionary(const QString& locale) const
 {
     if (!captureTakeBacks() || localeLanguageCode(locale) != QLatin1String("en"))
         return std::nullopt;
@@ -231,7 +231,7 @@ std::optional<QStringList> Recorder::cleanupDictionary(const QString& locale) co
                 forms.push_back(form);
         }
     }
-    return forms;
+    return SpokenTakeBack::Context(forms, false);
 }
 
 bool Recorder::backupAudioUsable() const

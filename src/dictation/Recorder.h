@@ -134,8 +134,9 @@ public:
     // Values of the current dictation, read by the cleanup and the stop side.
     CleanupStyle captureCleanupStyle() const;
     bool captureTakeBacks() const;
-    // The spoken and written forms of the dictionary words, for take-backs in English.
-    std::optional<QStringList> cleanupDictionary(const QString& locale) const;
+    // The take-backs of a dictation in English: they keep the spoken and written forms of the
+    // dictionary words. None when take-backs are off or the language is another.
+    std::optional<SpokenTakeBack::Context> cleanupDictionary(const QString& locale) const;
     bool backupAudioUsable() const;
     QStringList recognitionHints(int limit) const;
     QStringList backupRecognitionHints() const { return recognitionHints(600); }
@@ -179,6 +180,8 @@ public:
     const AppStyleOverrides& capturedAppStyles() const { return m_capturedAppStyles; }
     CleanupStyle capturedManualStyle() const { return m_capturedManualStyle; }
     const std::optional<RecordingWritingContext>& capturedWritingContext() const { return m_capturedWritingContext; }
+    // The destination takes the rules alone: automatic, literal and not protected.
+    bool isLiteralCapture() const;
     const QString& lastText() const { return m_lastText; }
     const SpeechUtteranceBuffer& utterances() const { return m_utterances; }
     const MacSpeculationGate& speculationGate() const { return m_speculationGate; }
@@ -254,7 +257,6 @@ private:
     void requestMicrophone(const QUuid& generation, const EngineChoice& choice);
     bool isStartCurrent(const QUuid& generation) const;
     void failStart(const QString& text);
-    bool isLiteralCapture() const;
     void startLiveCleanup(const QUuid& generation);
 
     // Microphone.

@@ -102,8 +102,7 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
         job.text = stored.text;
         job.snippet = stored.snippet;
     }
-    if (const auto forms = cleanupDictionary(locale))
-        job.takeBacks.emplace(*forms, false);
+    job.takeBacks = cleanupDictionary(locale);
     job.writingContext = writing;
     job.createdAt = createdAt;
     job.recordingSeconds = recordingSeconds;

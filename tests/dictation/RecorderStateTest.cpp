@@ -157,8 +157,11 @@ TEST_F(RecorderTest, TheCleanupDictionaryListsBothFormsForEnglishWithTakeBacksOn
         WordEntry { QUuid::createUuid(), QStringLiteral(" \n"), QStringLiteral("Zeno") } };
     store->setData(library);
 
-    EXPECT_EQ(recorder->cleanupDictionary(QStringLiteral("en-GB")),
+    const auto takeBacks = recorder->cleanupDictionary(QStringLiteral("en-GB"));
+    ASSERT_TRUE(takeBacks);
+    EXPECT_EQ(takeBacks->protectedTerms(),
         (QStringList { QStringLiteral("canto mel"), QStringLiteral("Cantomelle"), QStringLiteral("Zeno") }));
+    EXPECT_FALSE(takeBacks->keepsEveryWord());
     EXPECT_FALSE(recorder->cleanupDictionary(QStringLiteral("de-DE")));
 
     preference.leaveOutTakeBacks = false;

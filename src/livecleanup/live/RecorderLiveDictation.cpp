@@ -34,16 +34,12 @@ CleanupStyle RecorderLiveDictation::captureCleanupStyle() const
 
 std::optional<SpokenTakeBack::Context> RecorderLiveDictation::cleanupDictionary() const
 {
-    // The same words the final cleanup's take-backs keep.
-    if (const auto forms = m_recorder.cleanupDictionary(m_recorder.captureLocale()))
-        return SpokenTakeBack::Context(*forms, false);
-    return std::nullopt;
+    return m_recorder.cleanupDictionary(m_recorder.captureLocale());
 }
 
 bool RecorderLiveDictation::literalDestination() const
 {
-    const MacAutomaticRoute& route = m_recorder.capturedAutomaticRoute();
-    return m_recorder.captureAutomatic() && route.literal && !route.isProtected;
+    return m_recorder.isLiteralCapture();
 }
 
 CleanupOverride RecorderLiveDictation::cleanupOverride() const
