@@ -40,7 +40,6 @@ protected:
         capturedTarget = Target { 7, FakeElement::textField(QString()), {}, {}, {},
             MacCleanupContext::of(MacCleanupContext::Kind::otherApp) };
     }
-    QString inserted() const { return insertions.empty() ? QString() : insertions.back().first; }
 };
 
 TEST_F(RecorderFinishTest, ABlankTextEndsTheDictationWithoutAnEntry)

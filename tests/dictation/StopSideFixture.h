@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace cantomelle::test {
@@ -84,6 +85,16 @@ protected:
     {
         const auto json = finishedReceipt();
         return json && json->contains(key) ? QString::fromStdString((*json)[key].get<std::string>()) : QString();
+    }
+    QString inserted() const { return insertions.empty() ? QString() : insertions.back().first; }
+    // Prompts sent to the model, in every session; with `words`, only those that hold them.
+    int modelPrompts(const QString& words = QString()) const
+    {
+        int count = 0;
+        for (const auto& session : languageModel.sessions())
+            count += int(std::count_if(session.prompts.begin(), session.prompts.end(),
+                [&](const QString& prompt) { return words.isEmpty() || prompt.contains(words); }));
+        return count;
     }
 
     SpeechRecognitionResultHandler handler;

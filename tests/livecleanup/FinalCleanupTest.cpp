@@ -34,14 +34,6 @@ protected:
                 co_return outcome;
             }));
     }
-    int modelPrompts() const
-    {
-        int prompts = 0;
-        for (const auto& session : languageModel.sessions())
-            prompts += int(session.prompts.size());
-        return prompts;
-    }
-    QString inserted() const { return insertions.empty() ? QString() : insertions.back().first; }
     QString path() { return receiptField("cleanupPath"); }
 };
 

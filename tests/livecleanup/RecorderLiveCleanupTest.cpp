@@ -1,11 +1,8 @@
 #include "livecleanup/live/RecorderLiveCleanup.h"
-#include "dictation/RecorderFixture.h"
+#include "dictation/StopSideFixture.h"
 #include "livecleanup/final/FinalCleanup.h"
-#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace cantomelle::test {
 namespace {
@@ -14,11 +11,11 @@ using Answer = FakeLanguageModel::Answer;
 
 // A recorder with its cleanup while speaking, fed by the newer engine, cleaning with the
 // light style in English over the scripted model.
-class RecorderLiveCleanupTest : public RecorderTest {
+class RecorderLiveCleanupTest : public StopSideTest {
 protected:
     void SetUp() override
     {
-        RecorderTest::SetUp();
+        StopSideTest::SetUp();
         RecorderCleanupHooks hooks;
         hooks.finalCleanup = runFinalCleanup;
         live = &RecorderLiveCleanup::install(*recorder, hooks).live();
@@ -63,28 +60,7 @@ protected:
             Answer::reply(cleanedFront + QStringLiteral(" After lunch we took the train back home"), delay));
     }
 
-    int modelPrompts() const
-    {
-        int prompts = 0;
-        for (const auto& session : languageModel.sessions())
-            prompts += int(session.prompts.size());
-        return prompts;
-    }
-    int promptsContaining(const QString& words) const
-    {
-        int count = 0;
-        for (const auto& session : languageModel.sessions())
-            count += int(std::count_if(session.prompts.begin(), session.prompts.end(),
-                [&](const QString& prompt) { return prompt.contains(words); }));
-        return count;
-    }
-    QString inserted() const { return insertions.empty() ? QString() : insertions.back().first; }
-    QString path()
-    {
-        const auto json = finishedReceipt();
-        return json && json->contains("cleanupPath") ? QString::fromStdString((*json)["cleanupPath"].get<std::string>())
-                                                     : QString();
-    }
+    QString path() { return receiptField("cleanupPath"); }
 
     static inline const QString cleanedFront = QStringLiteral(
         "So we met the new team at the station on Monday morning. Then we walked over to the old market by the river.");
@@ -137,9 +113,8 @@ TEST_F(RecorderLiveCleanupTest, SentencesCleanedWhileSpeakingLeaveOnlyTheRestFor
     EXPECT_EQ(inserted(),
         cleanedFront + QStringLiteral(" After lunch we took the train back home, and we were home by six."));
     EXPECT_EQ(path(), QStringLiteral("tail"));
-    EXPECT_EQ(promptsContaining(QStringLiteral("station")), 1) << "the front was cleaned once, while speaking";
-    EXPECT_EQ(
-        promptsContaining(QStringLiteral("\"after lunch we took the train back home and we were home by six\"")), 1)
+    EXPECT_EQ(modelPrompts(QStringLiteral("station")), 1) << "the front was cleaned once, while speaking";
+    EXPECT_EQ(modelPrompts(QStringLiteral("\"after lunch we took the train back home and we were home by six\"")), 1)
         << "Stop cleaned only the rest";
 }
 
