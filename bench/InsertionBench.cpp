@@ -31,10 +31,10 @@ public:
 };
 
 // Runs the event loop until the insertion's coroutine ends.
-MacInsertionOutcome run(QCoro::Task<MacInsertionOutcome> task)
+InsertionOutcome run(QCoro::Task<InsertionOutcome> task)
 {
     QEventLoop loop;
-    std::optional<MacInsertionOutcome> outcome;
+    std::optional<InsertionOutcome> outcome;
     auto runner = [&]() -> QCoro::Task<void> {
         outcome = co_await std::move(task);
         loop.quit();
@@ -85,11 +85,11 @@ void BM_CaptureAndInsert(benchmark::State& state)
         state.ResumeTiming();
 
         const std::optional<Target> target = captureSoon(capture, id);
-        const MacInsertionOutcome outcome =
-            target ? run(insertion.insertTextIntoTarget(dictated, *target, {})) : MacInsertionOutcome::notAttempted;
+        const InsertionOutcome outcome =
+            target ? run(insertion.insertTextIntoTarget(dictated, *target, {})) : InsertionOutcome::notAttempted;
 
         state.PauseTiming();
-        if (outcome != MacInsertionOutcome::confirmed
+        if (outcome != InsertionOutcome::confirmed
             || readFocusedFieldText(*target->element) != QStringLiteral("Start: ") + dictated)
             state.SkipWithError("the text was not read back");
         state.ResumeTiming();

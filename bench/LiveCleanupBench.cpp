@@ -163,8 +163,8 @@ public:
     WordsAndSnippets applyWordsAndSnippets(const QString& text, const QString&) override { return { text, false }; }
     OnDeviceCleaner& cleaner() override { return m_cleaner; }
     OnDeviceCleaner& speculativeCleaner() override { return m_speculativeCleaner; }
-    MacSpeculationGate& speculationGate() override { return m_gate; }
-    MacSpeculativeResult& speculation() override { return m_result; }
+    SpeculationGate& speculationGate() override { return m_gate; }
+    SpeculativeResult& speculation() override { return m_result; }
 
     bool isRecording = true;
     float level = 0;
@@ -174,8 +174,8 @@ private:
     QUuid m_captureID = QUuid::createUuid();
     SpeechUtteranceBuffer m_utterances;
     QString m_live;
-    MacSpeculationGate m_gate;
-    MacSpeculativeResult m_result;
+    SpeculationGate m_gate;
+    SpeculativeResult m_result;
     DictationCleaner m_cleaner;
     DictationCleaner m_speculativeCleaner;
 };

@@ -2,7 +2,7 @@
 // decoder (CPU seconds per second of audio, one core), the time from the last buffer to the
 // final result, the peak memory, and how long the hand-over of a full 60-second replay holds
 // the recognition feed's lock.
-#include "dictation/MacRecognitionFeed.h"
+#include "dictation/RecognitionFeed.h"
 #include "platform/SpeechRecognizer.h"
 #include "platform/linux/SphinxDecoder.h"
 #include "platform/linux/SwrAudioConverter.h"
@@ -112,7 +112,7 @@ void BM_HandOverOfSixtySeconds(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         AnalyzerInputStream input;
-        auto feed = MacRecognitionFeed::forNewerEngine(format, input, SwrAudioConverter::make);
+        auto feed = RecognitionFeed::forNewerEngine(format, input, SwrAudioConverter::make);
         for (int i = 0; i < 60 * 16000 / 1024; ++i)
             feed->append(buffer);
         auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();

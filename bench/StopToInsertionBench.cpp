@@ -121,8 +121,8 @@ void BM_StopToInsertion(benchmark::State& state)
         const bool delivered = waitUntil([&] { return !recorder.busy(); }, 30000);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
 
-        const auto receipt = desktop.defaults.dictionary(MacDeliveryReceipt::lastReceiptKey).value;
-        if (!delivered || recorder.deliveryOutcome() != MacInsertionOutcome::confirmed || !receipt) {
+        const auto receipt = desktop.defaults.dictionary(DeliveryReceipt::lastReceiptKey).value;
+        if (!delivered || recorder.deliveryOutcome() != InsertionOutcome::confirmed || !receipt) {
             state.SkipWithError("the dictation was not inserted");
             return;
         }

@@ -4,7 +4,7 @@
 #include "platform/linux/HunspellSpellChecker.h"
 #include "runtime/NotificationCenter.h"
 #include "runtime/UserDefaults.h"
-#include "store/MacStore.h"
+#include "store/LibraryStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,9 +31,9 @@ using Clock = std::chrono::steady_clock;
 struct StoreServices {
     explicit StoreServices(const QTemporaryDir& folder) : defaults(folder.filePath(QStringLiteral("defaults.json"))) { }
 
-    std::unique_ptr<MacStore> open(const QString& file)
+    std::unique_ptr<LibraryStore> open(const QString& file)
     {
-        return std::make_unique<MacStore>(file, notifications, checker, defaults);
+        return std::make_unique<LibraryStore>(file, notifications, checker, defaults);
     }
 
     NotificationCenter notifications;
@@ -173,7 +173,7 @@ void BM_Save(benchmark::State& state)
 {
     const Library& lib = library(int(state.range(0)));
     StoreServices services(lib.folder);
-    const std::unique_ptr<MacStore> store = services.open(lib.file);
+    const std::unique_ptr<LibraryStore> store = services.open(lib.file);
     store->save(); // the launch's first save encodes every record once
     int edit = 0;
     const auto edited = [&] {
@@ -191,7 +191,7 @@ void BM_FirstSaveAfterLaunch(benchmark::State& state)
 {
     const Library& lib = library(int(state.range(0)));
     StoreServices services(lib.folder);
-    std::unique_ptr<MacStore> store;
+    std::unique_ptr<LibraryStore> store;
     measure(
         state, lib, [&] { store = services.open(lib.file); },
         [&] {
@@ -204,7 +204,7 @@ void BM_CommitDictation(benchmark::State& state)
 {
     const Library& lib = library(int(state.range(0)));
     StoreServices services(lib.folder);
-    const std::unique_ptr<MacStore> store = services.open(lib.file);
+    const std::unique_ptr<LibraryStore> store = services.open(lib.file);
     store->save();
     std::mt19937 random(7);
     CaptureResult capture;
@@ -231,7 +231,7 @@ void BM_LaunchLoad(benchmark::State& state)
 {
     const Library& lib = library(int(state.range(0)));
     StoreServices services(lib.folder);
-    std::unique_ptr<MacStore> store;
+    std::unique_ptr<LibraryStore> store;
     // The store of the step before is torn down outside the time taken.
     measure(
         state, lib, [&] { store.reset(); }, [&] { store = services.open(lib.file); });

@@ -1,13 +1,13 @@
 #include "app/BuiltInStyleRuleCatalog.h"
 
-#include "personalize/MacAppStyleRule.h"
+#include "personalize/AppStyleRule.h"
 #include "platform/linux/LinuxApplicationAliases.h"
 
 namespace cantomelle {
 
 namespace {
 
-std::optional<StyleRule> toStyleRule(const MacAppStyleRule* rule)
+std::optional<StyleRule> toStyleRule(const AppStyleRule* rule)
 {
     if (!rule)
         return std::nullopt;
@@ -18,22 +18,22 @@ std::optional<StyleRule> toStyleRule(const MacAppStyleRule* rule)
 
 std::optional<StyleRule> BuiltInStyleRuleCatalog::ruleForID(const QString& id) const
 {
-    return toStyleRule(MacAppStyleRule::ruleForID(id));
+    return toStyleRule(AppStyleRule::ruleForID(id));
 }
 
 std::optional<StyleRule> BuiltInStyleRuleCatalog::ruleForBundleID(const std::optional<QString>& bundleID) const
 {
-    return bundleID ? toStyleRule(MacAppStyleRule::ruleForBundleID(*bundleID)) : std::nullopt;
+    return bundleID ? toStyleRule(AppStyleRule::ruleForBundleID(*bundleID)) : std::nullopt;
 }
 
 std::optional<StyleRule> BuiltInStyleRuleCatalog::ruleForHost(const std::optional<QString>& host) const
 {
-    return host ? toStyleRule(MacAppStyleRule::ruleForHost(*host)) : std::nullopt;
+    return host ? toStyleRule(AppStyleRule::ruleForHost(*host)) : std::nullopt;
 }
 
 bool BuiltInStyleRuleCatalog::isBrowser(const QString& bundleID) const
 {
-    return MacAppStyleRule::browserBundleIDs().contains(bundleID);
+    return AppStyleRule::browserBundleIDs().contains(bundleID);
 }
 
 std::optional<QString> tableIdentifierForLinuxApplication(const LinuxApplicationIdentity& identity)

@@ -16,12 +16,12 @@ FocusedField fieldOf(const Target& target)
 
 } // namespace
 
-MacAutomaticRoute fallbackAutomaticRoute()
+AutomaticRoute fallbackAutomaticRoute()
 {
     return { CleanupStyle::unchanged, true, false };
 }
 
-MacAutomaticRoute AutomaticRouteRefresh::routeFor(const std::optional<Target>& destination, bool refresh) const
+AutomaticRoute AutomaticRouteRefresh::routeFor(const std::optional<Target>& destination, bool refresh) const
 {
     if (refresh) {
         if (destination)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/insertion/MacCleanupContext.h"
+#include "input/insertion/CleanupContext.h"
 #include "input/insertion/Target.h"
 
 #include <functional>
@@ -10,19 +10,19 @@ namespace cantomelle {
 
 // Kept as spoken: the route of a destination that is unknown or no longer the one the
 // dictation started in.
-MacAutomaticRoute fallbackAutomaticRoute();
+AutomaticRoute fallbackAutomaticRoute();
 
 // What the automatic route of a dictation is recomputed from.
 struct AutomaticRouteRefresh {
     std::optional<Target> initialTarget;
     std::optional<FocusedField> initialField;
     std::function<std::optional<FocusedField>()> readFocusedField;
-    std::function<MacAutomaticRoute(const MacCleanupContext&)> resolve;
+    std::function<AutomaticRoute(const CleanupContext&)> resolve;
 
     // With `refresh` the destination's own context decides (the focused field's when there
     // is no destination); without it the route holds only while the destination is still
     // the field the dictation started in.
-    MacAutomaticRoute routeFor(const std::optional<Target>& destination, bool refresh) const;
+    AutomaticRoute routeFor(const std::optional<Target>& destination, bool refresh) const;
 };
 
 } // namespace cantomelle

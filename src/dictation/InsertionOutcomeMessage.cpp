@@ -2,22 +2,22 @@
 
 namespace cantomelle {
 
-QString insertionOutcomeMessage(MacInsertionOutcome outcome, bool saved)
+QString insertionOutcomeMessage(InsertionOutcome outcome, bool saved)
 {
     switch (outcome) {
-    case MacInsertionOutcome::confirmed:
+    case InsertionOutcome::confirmed:
         return saved ? QStringLiteral("Inserted into the original field.")
                      : QStringLiteral("Inserted, but couldn’t save to history.");
-    case MacInsertionOutcome::unconfirmed:
+    case InsertionOutcome::unconfirmed:
         return saved
             ? QStringLiteral("Insertion unconfirmed. Check the text field before pasting again.")
             : QStringLiteral("Insertion unconfirmed and history wasn’t saved. Check the field before copying.");
-    case MacInsertionOutcome::blockedBySecureInput: {
+    case InsertionOutcome::blockedBySecureInput: {
         const QString blocked = QStringLiteral(
             "Secure Input blocked paste. Leave the password field, then copy and paste your dictation.");
         return saved ? blocked : blocked + QStringLiteral(" Copy your words before closing.");
     }
-    case MacInsertionOutcome::notAttempted:
+    case InsertionOutcome::notAttempted:
         break;
     }
     return saved ? QStringLiteral("Saved to history. Copy the result to paste it.")

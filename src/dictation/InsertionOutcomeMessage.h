@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/insertion/MacInsertionOutcome.h"
+#include "input/insertion/InsertionOutcome.h"
 
 #include <QString>
 
@@ -8,6 +8,6 @@ namespace cantomelle {
 
 // The status line after a delivery: how the insertion went and whether the history kept
 // the dictation.
-QString insertionOutcomeMessage(MacInsertionOutcome outcome, bool saved);
+QString insertionOutcomeMessage(InsertionOutcome outcome, bool saved);
 
 } // namespace cantomelle

@@ -1,18 +1,18 @@
 #include "dictation/Recorder.h"
 
-#include "dictation/MacAudioMeter.h"
-#include "dictation/MacBackupAudio.h"
-#include "dictation/MacCapturePerformance.h"
-#include "dictation/MacLiveText.h"
-#include "dictation/MacRecognitionFeed.h"
+#include "dictation/AudioMeter.h"
+#include "dictation/BackupAudio.h"
+#include "dictation/CapturePerformance.h"
+#include "dictation/LiveText.h"
+#include "dictation/RecognitionFeed.h"
 #include "dictation/PreviewTextChecks.h"
-#include "input/panel/MacRecordingSounds.h"
+#include "input/panel/RecordingSounds.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "personalize/SpeechHints.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleNames.h"
 #include "runtime/UserDefaults.h"
-#include "store/MacStore.h"
+#include "store/LibraryStore.h"
 #include "store/SpeechPriority.h"
 
 namespace cantomelle {
@@ -33,12 +33,12 @@ void Recorder::forgetPreparedSession(const std::unique_ptr<DictationCleaner>& cl
 
 Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_closures(std::move(closures)), m_state(kReady),
-      m_audioMeter(std::make_shared<MacAudioMeter>()), m_capturePerformance(m_services.capturePerformance),
+      m_audioMeter(std::make_shared<AudioMeter>()), m_capturePerformance(m_services.capturePerformance),
       m_generation(QUuid::createUuid()), m_previewCreatedAt(clock().date()),
       m_captureBegan(m_previewCreatedAt), m_speculationGate { clock().now(), std::nullopt, 0 }
 {
     if (!m_capturePerformance)
-        m_capturePerformance = std::make_shared<MacCapturePerformance>();
+        m_capturePerformance = std::make_shared<CapturePerformance>();
 }
 
 Recorder::~Recorder() = default;
@@ -74,7 +74,7 @@ void Recorder::setNeedsCopyPopup(bool needed)
     publish(m_needsCopyPopup, needed);
 }
 
-void Recorder::setDeliveryOutcome(MacInsertionOutcome outcome)
+void Recorder::setDeliveryOutcome(InsertionOutcome outcome)
 {
     publish(m_deliveryOutcome, outcome);
 }
@@ -146,7 +146,7 @@ bool Recorder::copyRecoveryText(const std::function<bool(const QString& text)>& 
 
 bool Recorder::offersRecoveryCopy() const
 {
-    return m_deliveryOutcome == MacInsertionOutcome::unconfirmed && m_recoveryText;
+    return m_deliveryOutcome == InsertionOutcome::unconfirmed && m_recoveryText;
 }
 
 QString Recorder::dictionarySaveMessage() const
@@ -192,8 +192,8 @@ void Recorder::dropPreviewIfRemoved()
 {
     if (!m_previewID)
         return;
-    const MacStore& store = m_services.store;
-    const MacHistoryPrivacy& privacy = store.privacy();
+    const LibraryStore& store = m_services.store;
+    const HistoryPrivacy& privacy = store.privacy();
     bool removed = privacy.deleteAll || privacy.deletedIDs.contains(*m_previewID)
         || store.revokedHistory().contains(*m_previewID);
     if (!removed) {
@@ -248,7 +248,7 @@ bool Recorder::backupAudioUsable() const
 
 QStringList Recorder::recognitionHints(int limit) const
 {
-    const MacStore& store = m_services.store;
+    const LibraryStore& store = m_services.store;
     QStringList dictionary;
     for (const WordEntry& word : wordsInSpeechPriorityOrder(store.data().words, store.speechPriority()))
         dictionary.push_back(word.written);

@@ -2,11 +2,11 @@
 
 #include "cleanup/DictationCleaner.h"
 #include "dictation/FinalCleanupJob.h"
-#include "dictation/MacDeliveryReceipt.h"
-#include "dictation/MacLiveTranscriberStart.h"
-#include "dictation/MacMicrophoneTap.h"
-#include "dictation/MacSpeculationGate.h"
-#include "dictation/MacSpeculativeResult.h"
+#include "dictation/DeliveryReceipt.h"
+#include "dictation/LiveTranscriberStart.h"
+#include "dictation/MicrophoneTap.h"
+#include "dictation/SpeculationGate.h"
+#include "dictation/SpeculativeResult.h"
 #include "dictation/RecorderClosures.h"
 #include "dictation/RecorderHooks.h"
 #include "dictation/RecorderServices.h"
@@ -26,7 +26,7 @@
 
 namespace cantomelle {
 
-class MacRecognitionFeed;
+class RecognitionFeed;
 
 // The application's one dictation recorder: it owns at most one dictation from the toggle
 // until its text is delivered or it is cancelled. Every field and operation belongs to the
@@ -38,7 +38,7 @@ class Recorder final : public QObject {
     Q_OBJECT
 
 public:
-    using OlderEngineAnswer = MacSpeechEngineAnswer<std::shared_ptr<SpeechRecognizer>>;
+    using OlderEngineAnswer = SpeechEngineAnswer<std::shared_ptr<SpeechRecognizer>>;
 
     // How long the microphone was open.
     struct RecordingClock {
@@ -82,14 +82,14 @@ public:
     void setRecovery(const std::optional<QString>& text, bool required);
     bool needsCopyPopup() const { return m_needsCopyPopup; }
     void setNeedsCopyPopup(bool needed);
-    MacInsertionOutcome deliveryOutcome() const { return m_deliveryOutcome; }
-    void setDeliveryOutcome(MacInsertionOutcome outcome);
+    InsertionOutcome deliveryOutcome() const { return m_deliveryOutcome; }
+    void setDeliveryOutcome(InsertionOutcome outcome);
     const std::optional<QString>& savedWord() const { return m_savedWord; }
     const QStringList& savedRecap() const { return m_savedRecap; }
     const QStringList& savedRecapAlready() const { return m_savedRecapAlready; }
     void setSavedWords(const std::optional<QString>& word, const QStringList& saved, const QStringList& already);
     // The live preview, shared with the live-text line.
-    MacLiveText& liveText() { return m_services.liveText; }
+    LiveText& liveText() { return m_services.liveText; }
 
     // The one action of the shortcuts and the start and stop buttons.
     void toggle();
@@ -145,10 +145,10 @@ public:
     QCoro::Task<std::optional<CleanupOutcome>> finishTail(QUuid captureID, QString text, CleanupStyle style,
         QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token);
     // The cleanup of the live text made while the user speaks.
-    MacSpeculativeResult& speculation() { return m_speculation; }
+    SpeculativeResult& speculation() { return m_speculation; }
     void cancelSpeculativeResult();
     // The speculative cleanup to reuse for the final text of `key`, or nothing.
-    std::shared_ptr<TaskHandle<CleanupOutcome>> reusableSpeculativeResult(const MacSpeculativeResult::Key& key);
+    std::shared_ptr<TaskHandle<CleanupOutcome>> reusableSpeculativeResult(const SpeculativeResult::Key& key);
     // The on-device cleaners of the final cleanup and of the cleanup while speaking, made on
     // first use.
     DictationCleaner& cleaner();
@@ -161,7 +161,7 @@ public:
     // After Stop: finalises the newer engine through the end of its input, then ends
     // recognition with its last result, or hands the audio to the older engine when it
     // never answered.
-    QCoro::Task<void> finishNewerEngine(std::shared_ptr<MacLiveTranscription> transcription, QUuid generation);
+    QCoro::Task<void> finishNewerEngine(std::shared_ptr<LiveTranscription> transcription, QUuid generation);
     void dropNewerEngine();
 
     // The dictation in progress.
@@ -176,7 +176,7 @@ public:
     const std::optional<FocusedField>& initialField() const { return m_initialField; }
     bool targetBlockedBySecureInput() const { return m_targetBlockedBySecureInput; }
     bool captureAutomatic() const { return m_captureAutomatic; }
-    const MacAutomaticRoute& capturedAutomaticRoute() const { return m_capturedAutomaticRoute; }
+    const AutomaticRoute& capturedAutomaticRoute() const { return m_capturedAutomaticRoute; }
     const AppStyleOverrides& capturedAppStyles() const { return m_capturedAppStyles; }
     CleanupStyle capturedManualStyle() const { return m_capturedManualStyle; }
     const std::optional<RecordingWritingContext>& capturedWritingContext() const { return m_capturedWritingContext; }
@@ -184,19 +184,19 @@ public:
     bool isLiteralCapture() const;
     const QString& lastText() const { return m_lastText; }
     const SpeechUtteranceBuffer& utterances() const { return m_utterances; }
-    const MacSpeculationGate& speculationGate() const { return m_speculationGate; }
-    MacSpeculationGate& speculationGate() { return m_speculationGate; }
+    const SpeculationGate& speculationGate() const { return m_speculationGate; }
+    SpeculationGate& speculationGate() { return m_speculationGate; }
     bool speculationRunning() const { return m_speculationTimer.isActive(); }
     // The older engine's check at start has answered.
     bool olderEngineAnswered() const { return m_olderEngineAnswer && m_olderEngineAnswer->isFinished(); }
     bool recognizerResponded() const { return m_recognizerResponded; }
     bool backupOnly() const { return m_backupOnly; }
     bool backupCapturedFromStart() const { return m_backupCapturedFromStart; }
-    MacDeliveryReceipt::RecognitionEnd backupRecognitionEnd() const { return m_backupRecognitionEnd; }
-    const std::shared_ptr<MacLiveTranscription>& transcription() const { return m_transcription; }
+    DeliveryReceipt::RecognitionEnd backupRecognitionEnd() const { return m_backupRecognitionEnd; }
+    const std::shared_ptr<LiveTranscription>& transcription() const { return m_transcription; }
     bool transcriptionAnswered() const { return m_transcriptionAnswered; }
     bool transcriptionFailing() const { return m_transcriptionFailing; }
-    const std::shared_ptr<MacRecognitionFeed>& feed() const { return m_feed; }
+    const std::shared_ptr<RecognitionFeed>& feed() const { return m_feed; }
     const std::shared_ptr<SpeechAudioBufferRecognitionRequest>& request() const { return m_request; }
     SpeechRecognitionTask* recognitionTask() const { return m_task.get(); }
     AudioEngine* engine() const { return m_engine.get(); }
@@ -204,14 +204,14 @@ public:
     bool observesRouteChanges() const { return m_routeObserver; }
     int routeResumes() const { return m_routeResumes; }
 
-    MacStore& store() { return m_services.store; }
-    MacDeliveryReceipt& receipt() { return m_services.receipt; }
+    LibraryStore& store() { return m_services.store; }
+    DeliveryReceipt& receipt() { return m_services.receipt; }
     InputDiagnostics& diagnostics() { return m_services.diagnostics; }
-    MacAudioInput& audioInput() { return m_services.audioInput; }
-    MacRecordingSounds& sounds() { return m_services.sounds; }
-    MacAudioMeter& audioMeter() { return *m_audioMeter; }
-    MacCapturePerformance& capturePerformance() { return *m_capturePerformance; }
-    MacBackupAudio& backupAudio() { return *m_services.backupAudio; }
+    AudioInput& audioInput() { return m_services.audioInput; }
+    RecordingSounds& sounds() { return m_services.sounds; }
+    AudioMeter& audioMeter() { return *m_audioMeter; }
+    CapturePerformance& capturePerformance() { return *m_capturePerformance; }
+    BackupAudio& backupAudio() { return *m_services.backupAudio; }
 
 Q_SIGNALS:
     // Some published property changed.
@@ -221,12 +221,12 @@ private:
     struct EngineChoice {
         enum class Kind { newer, older, backupOnly };
         Kind kind = Kind::backupOnly;
-        std::shared_ptr<MacLiveTranscription> transcription;
+        std::shared_ptr<LiveTranscription> transcription;
         std::shared_ptr<SpeechRecognizer> recognizer;
-        std::optional<MacLiveTranscriptionUnavailable> unavailable;
+        std::optional<LiveTranscriptionUnavailable> unavailable;
     };
-    struct RecognitionFeed {
-        std::shared_ptr<MacRecognitionFeed> feed;
+    struct EngineFeed {
+        std::shared_ptr<RecognitionFeed> feed;
         std::shared_ptr<SpeechAudioBufferRecognitionRequest> request;
         std::optional<AnalyzerInputStream> analyzerInput;
     };
@@ -248,9 +248,9 @@ private:
     void snapshotWritingSettings();
     OlderEngineCheck launchOlderEngineCheck();
     QCoro::Task<void> runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale, QStringList hints,
-        MacLiveTranscriberSource source, OlderEngineCheck olderEngine);
+        LiveTranscriberSource source, OlderEngineCheck olderEngine);
     QCoro::Task<std::optional<EngineChoice>> chooseEngine(
-        QPointer<Recorder> self, QUuid generation, MacLiveTranscriberStart::Answer newer, OlderEngineCheck olderEngine);
+        QPointer<Recorder> self, QUuid generation, LiveTranscriberStart::Answer newer, OlderEngineCheck olderEngine);
     QCoro::Task<std::optional<Target>> captureStartTarget(QPointer<Recorder> self, QUuid generation);
     void adoptStartTarget(std::optional<Target> target);
     void checkPermissions(const QUuid& generation, const EngineChoice& choice);
@@ -261,9 +261,9 @@ private:
 
     // Microphone.
     void startMicrophone(const QUuid& generation, const EngineChoice& choice);
-    RecognitionFeed makeRecognitionFeed(const EngineChoice& choice) const;
+    EngineFeed makeEngineFeed(const EngineChoice& choice) const;
     std::shared_ptr<SpeechAudioBufferRecognitionRequest> makeOlderEngineRequest() const;
-    MacTapContext tapContext() const;
+    TapContext tapContext() const;
     void observeRouteChanges(const QUuid& generation);
     void handleRouteChange(const QUuid& generation);
     bool resumeAfterRouteChange(const QUuid& generation);
@@ -271,26 +271,26 @@ private:
 
     // Engines.
     void startNewerEngine(
-        std::shared_ptr<MacLiveTranscription> transcription, AnalyzerInputStream input, const QUuid& generation);
+        std::shared_ptr<LiveTranscription> transcription, AnalyzerInputStream input, const QUuid& generation);
     QCoro::Task<void> readNewerEnginePieces(QPointer<Recorder> self,
-        std::shared_ptr<MacLiveTranscription> transcription, QUuid generation,
-        std::shared_ptr<MacCapturePerformance> performance, CancelToken token);
-    void handleNewerEnginePiece(const QUuid& generation, const MacLiveTranscriptPiece& piece, double arrival,
-        MacCapturePerformance& performance);
+        std::shared_ptr<LiveTranscription> transcription, QUuid generation,
+        std::shared_ptr<CapturePerformance> performance, CancelToken token);
+    void handleNewerEnginePiece(const QUuid& generation, const LiveTranscriptPiece& piece, double arrival,
+        CapturePerformance& performance);
     SpeechRecognitionResultHandler olderEngineHandler(const QUuid& generation);
     void handleRecognitionResult(const QUuid& generation, const std::optional<SpeechRecognitionResult>& result,
-        const std::optional<SpeechEngineError>& error, double arrival, MacCapturePerformance& performance);
+        const std::optional<SpeechEngineError>& error, double arrival, CapturePerformance& performance);
     void handleFinalResult(const QUuid& generation);
     void handleRecognitionError(const SpeechEngineError& error);
     void newerEngineEnded(const QUuid& generation);
     void newerEngineFailed(const QUuid& generation, const SpeechEngineError& error);
     QCoro::Task<bool> trySilentHandOver(
-        QPointer<Recorder> self, std::shared_ptr<MacLiveTranscription> transcription, QUuid generation);
+        QPointer<Recorder> self, std::shared_ptr<LiveTranscription> transcription, QUuid generation);
     QCoro::Task<bool> handOverToOlderEngine(QPointer<Recorder> self, QUuid generation);
 
     // Stop.
     std::optional<Target> captureStopTarget();
-    MacAutomaticRoute resolveCapturedRoute(const MacCleanupContext& context) const;
+    AutomaticRoute resolveCapturedRoute(const CleanupContext& context) const;
     void refreshAutomaticRoute(const std::optional<Target>& destination, bool refresh);
     void writeStopCheckpoint(const QUuid& id, std::optional<double> recordingSeconds);
     static QCoro::Task<void> awaitLastWords(
@@ -301,21 +301,21 @@ private:
 
     // The end of recognition.
     void recognitionFinished(const QUuid& generation);
-    bool continueForBackup(MacDeliveryReceipt::RecognitionEnd end);
-    void completeRecognition(const QUuid& generation, MacDeliveryReceipt::RecognitionEnd end,
+    bool continueForBackup(DeliveryReceipt::RecognitionEnd end);
+    void completeRecognition(const QUuid& generation, DeliveryReceipt::RecognitionEnd end,
         std::optional<QByteArray> audio, bool noSpeech);
     void markIncompleteRecognition(const QUuid& id, std::optional<double> recordingSeconds);
     // Stops the audio engine and ends the speech engines' input.
     void stopAudio();
     // Also cancels both speech engines, and lets everything go.
     void endCapture();
-    void storeReceipt(const QUuid& id, MacInsertionOutcome outcome, bool hasTarget);
+    void storeReceipt(const QUuid& id, InsertionOutcome outcome, bool hasTarget);
 
     // Finishing and delivery.
     static QCoro::Task<void> deliverUncleaned(QPointer<Recorder> self, QUuid generation, CaptureResult result,
         std::optional<Target> target, CancelToken token);
     bool historyKeeps(const CaptureResult& result) const;
-    void applyInsertionOutcome(const CaptureResult& result, MacInsertionOutcome outcome, bool saved, bool hasTarget);
+    void applyInsertionOutcome(const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget);
     void offerRemovedDictation(const CaptureResult& result, bool inserted);
 
     RecorderServices m_services;
@@ -335,28 +335,28 @@ private:
     std::optional<QString> m_recoveryText;
     bool m_requiresRecovery = false;
     bool m_needsCopyPopup = false;
-    MacInsertionOutcome m_deliveryOutcome = MacInsertionOutcome::notAttempted;
+    InsertionOutcome m_deliveryOutcome = InsertionOutcome::notAttempted;
     QString m_activeInputName;
 
     // The engines and the backup.
     bool m_recognizerResponded = false;
     bool m_backupOnly = false;
     bool m_backupCapturedFromStart = false;
-    MacDeliveryReceipt::RecognitionEnd m_backupRecognitionEnd = MacDeliveryReceipt::RecognitionEnd::silentBackup;
+    DeliveryReceipt::RecognitionEnd m_backupRecognitionEnd = DeliveryReceipt::RecognitionEnd::silentBackup;
     TaskHandle<void> m_backupDelivery;
 
     // The microphone.
-    std::shared_ptr<MacAudioMeter> m_audioMeter;
-    std::shared_ptr<MacCapturePerformance> m_capturePerformance;
+    std::shared_ptr<AudioMeter> m_audioMeter;
+    std::shared_ptr<CapturePerformance> m_capturePerformance;
     std::unique_ptr<AudioEngine> m_engine;
     bool m_tapInstalled = false;
     bool m_routeObserver = false;
     int m_routeResumes = 0;
 
     std::shared_ptr<SpeechAudioBufferRecognitionRequest> m_request;
-    std::shared_ptr<MacRecognitionFeed> m_feed;
+    std::shared_ptr<RecognitionFeed> m_feed;
     std::unique_ptr<SpeechRecognitionTask> m_task;
-    std::shared_ptr<MacLiveTranscription> m_transcription;
+    std::shared_ptr<LiveTranscription> m_transcription;
     TaskHandle<void> m_transcriptionResults;
     bool m_transcriptionAnswered = false;
     bool m_transcriptionFailing = false;
@@ -367,7 +367,7 @@ private:
     std::optional<Target> m_initialTarget;
     std::optional<FocusedField> m_initialField;
     bool m_captureAutomatic = false;
-    MacAutomaticRoute m_capturedAutomaticRoute;
+    AutomaticRoute m_capturedAutomaticRoute;
     AppStyleOverrides m_capturedAppStyles;
     CleanupStyle m_capturedManualStyle = CleanupStyle::light;
     std::optional<RecordingWritingContext> m_capturedWritingContext;
@@ -390,8 +390,8 @@ private:
     std::unique_ptr<DictationCleaner> m_speculativeCleaner;
 
     // The live cleanup's loop and the stop side's tasks.
-    MacSpeculativeResult m_speculation;
-    MacSpeculationGate m_speculationGate;
+    SpeculativeResult m_speculation;
+    SpeculationGate m_speculationGate;
     TaskHandle<void> m_speculationTimer;
     TaskHandle<void> m_cleanupTask;
     TaskHandle<void> m_stopTimer;

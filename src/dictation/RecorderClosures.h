@@ -3,8 +3,8 @@
 #include "cleanup/CleanupOutcome.h"
 #include "cleanup/CleanupStyle.h"
 #include "cleanup/RecordingWritingContext.h"
-#include "input/insertion/MacCleanupContext.h"
-#include "input/insertion/MacInsertionOutcome.h"
+#include "input/insertion/CleanupContext.h"
+#include "input/insertion/InsertionOutcome.h"
 #include "input/insertion/Target.h"
 #include "personalize/AppStyleOverrides.h"
 #include "personalize/WritingPreferenceState.h"
@@ -33,7 +33,7 @@ struct RecorderClosures {
     // Brings the review of an unconfirmed result to the front.
     std::function<void()> presentRecovery;
     std::function<bool()> canBeginCapture;
-    std::function<QCoro::Task<MacInsertionOutcome>(QString text, std::optional<Target> target)> insert;
+    std::function<QCoro::Task<InsertionOutcome>(QString text, std::optional<Target> target)> insert;
     // The speech language, a BCP 47 identifier.
     std::function<QString()> language;
     std::function<CleanupStyle()> cleanupStyle;
@@ -46,7 +46,7 @@ struct RecorderClosures {
     std::function<WritingPreferenceState()> writingPreferenceSnapshot;
     std::function<bool()> takeBacksSetting;
     std::function<AppStyleOverrides()> appStyleOverrides;
-    std::function<MacAutomaticRoute(const AppStyleOverrides& styles, const MacCleanupContext& context)>
+    std::function<AutomaticRoute(const AppStyleOverrides& styles, const CleanupContext& context)>
         resolveAutomaticRoute;
     SpeechRecognizerFactory makeRecognizer;
     // Told the system uptime in seconds when listening begins.

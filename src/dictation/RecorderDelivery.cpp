@@ -3,13 +3,13 @@
 #include "dictation/InsertionOutcomeMessage.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "runtime/Clock.h"
-#include "store/MacStore.h"
+#include "store/LibraryStore.h"
 
 namespace cantomelle {
 
 namespace {
 
-using Stage = MacDeliveryReceipt::Stage;
+using Stage = DeliveryReceipt::Stage;
 
 const QString kRemovedFromHistory = QStringLiteral("This dictation was removed from history.");
 
@@ -17,8 +17,8 @@ const QString kRemovedFromHistory = QStringLiteral("This dictation was removed f
 
 bool Recorder::historyKeeps(const CaptureResult& result) const
 {
-    const MacStore& store = m_services.store;
-    const MacHistoryPrivacy& privacy = store.privacy();
+    const LibraryStore& store = m_services.store;
+    const HistoryPrivacy& privacy = store.privacy();
     return !privacy.deleteAll && !privacy.deletedIDs.contains(result.id) && !store.revokedHistory().contains(result.id)
         && keeps(privacy.retention, result, clock().date());
 }
@@ -50,29 +50,29 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
         if (token.isCancelled())
             co_return;
         if (m_previewID == result.id && historyKeeps(result))
-            applyInsertionOutcome(result, MacInsertionOutcome::blockedBySecureInput, saved, false);
+            applyInsertionOutcome(result, InsertionOutcome::blockedBySecureInput, saved, false);
         co_return;
     }
 
-    const MacInsertionOutcome outcome
-        = m_closures.insert ? co_await m_closures.insert(result.text, target) : MacInsertionOutcome::notAttempted;
+    const InsertionOutcome outcome
+        = m_closures.insert ? co_await m_closures.insert(result.text, target) : InsertionOutcome::notAttempted;
     if (!self)
         co_return;
     m_services.receipt.mark(Stage::insertionFinished, result.id);
     if (token.isCancelled() || m_previewID != result.id)
         co_return;
     if (!historyKeeps(result)) {
-        offerRemovedDictation(result, outcome == MacInsertionOutcome::confirmed);
+        offerRemovedDictation(result, outcome == InsertionOutcome::confirmed);
         co_return;
     }
     applyInsertionOutcome(result, outcome, saved, hasTarget);
 }
 
 void Recorder::applyInsertionOutcome(
-    const CaptureResult& result, MacInsertionOutcome outcome, bool saved, bool hasTarget)
+    const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget)
 {
     storeReceipt(result.id, outcome, hasTarget);
-    const bool confirmed = outcome == MacInsertionOutcome::confirmed;
+    const bool confirmed = outcome == InsertionOutcome::confirmed;
     setDeliveryOutcome(outcome);
     setRecovery(confirmed && saved ? std::nullopt : std::optional(result.text), !confirmed && !saved);
     setNeedsCopyPopup(!confirmed);
@@ -92,15 +92,15 @@ void Recorder::offerRemovedDictation(const CaptureResult& result, bool inserted)
 
 void Recorder::confirmLateInsertion(const QUuid& id, bool saved)
 {
-    if (m_previewID != id || m_deliveryOutcome != MacInsertionOutcome::unconfirmed)
+    if (m_previewID != id || m_deliveryOutcome != InsertionOutcome::unconfirmed)
         return;
-    setDeliveryOutcome(MacInsertionOutcome::confirmed);
+    setDeliveryOutcome(InsertionOutcome::confirmed);
     if (!m_requiresRecovery) {
         setRecovery(std::nullopt, false);
         setNeedsCopyPopup(false);
     }
     if (!m_recording && !m_busy)
-        setState(insertionOutcomeMessage(MacInsertionOutcome::confirmed, saved));
+        setState(insertionOutcomeMessage(InsertionOutcome::confirmed, saved));
 }
 
 } // namespace cantomelle

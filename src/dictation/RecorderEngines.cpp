@@ -1,10 +1,10 @@
 #include "dictation/Recorder.h"
 
-#include "dictation/MacCapturePerformance.h"
-#include "dictation/MacRecognitionFeed.h"
+#include "dictation/CapturePerformance.h"
+#include "dictation/RecognitionFeed.h"
 #include "dictation/SpeechFailureText.h"
-#include "input/panel/MacRecordingSounds.h"
-#include "platform/MacPermissions.h"
+#include "input/panel/RecordingSounds.h"
+#include "platform/SpeechAuthorization.h"
 #include "runtime/Logging.h"
 
 #include <cmath>
@@ -13,7 +13,7 @@ namespace cantomelle {
 
 namespace {
 
-using End = MacDeliveryReceipt::RecognitionEnd;
+using End = DeliveryReceipt::RecognitionEnd;
 
 bool isSpeechRecognitionDomain(const QString& domain)
 {
@@ -36,7 +36,7 @@ SpeechEngineError engineErrorOf(std::exception_ptr thrown)
 } // namespace
 
 void Recorder::startNewerEngine(
-    std::shared_ptr<MacLiveTranscription> transcription, AnalyzerInputStream input, const QUuid& generation)
+    std::shared_ptr<LiveTranscription> transcription, AnalyzerInputStream input, const QUuid& generation)
 {
     m_transcription = transcription;
     m_transcriptionAnswered = false;
@@ -57,14 +57,14 @@ void Recorder::startNewerEngine(
         if (failed && self)
             self->newerEngineFailed(generation, engineErrorOf(failed));
     });
-    m_services.receipt.setSpeechEngine(MacDeliveryReceipt::SpeechEngine::analyzer, std::nullopt, m_captureID);
+    m_services.receipt.setSpeechEngine(DeliveryReceipt::SpeechEngine::analyzer, std::nullopt, m_captureID);
 }
 
 QCoro::Task<void> Recorder::readNewerEnginePieces(QPointer<Recorder> self,
-    std::shared_ptr<MacLiveTranscription> transcription, QUuid generation,
-    std::shared_ptr<MacCapturePerformance> performance, CancelToken token)
+    std::shared_ptr<LiveTranscription> transcription, QUuid generation,
+    std::shared_ptr<CapturePerformance> performance, CancelToken token)
 {
-    const AsyncStream<MacLiveTranscriptPiece> pieces = transcription->pieces();
+    const AsyncStream<LiveTranscriptPiece> pieces = transcription->pieces();
     std::exception_ptr failed;
     try {
         while (auto piece = co_await pieces.next()) {
@@ -86,7 +86,7 @@ QCoro::Task<void> Recorder::readNewerEnginePieces(QPointer<Recorder> self,
 }
 
 void Recorder::handleNewerEnginePiece(
-    const QUuid& generation, const MacLiveTranscriptPiece& piece, double arrival, MacCapturePerformance& performance)
+    const QUuid& generation, const LiveTranscriptPiece& piece, double arrival, CapturePerformance& performance)
 {
     if (generation != m_generation || m_backupOnly || !m_transcription || m_transcriptionFailing)
         return;
@@ -114,7 +114,7 @@ SpeechRecognitionResultHandler Recorder::olderEngineHandler(const QUuid& generat
 }
 
 void Recorder::handleRecognitionResult(const QUuid& generation, const std::optional<SpeechRecognitionResult>& result,
-    const std::optional<SpeechEngineError>& error, double arrival, MacCapturePerformance& performance)
+    const std::optional<SpeechEngineError>& error, double arrival, CapturePerformance& performance)
 {
     if (generation != m_generation || m_backupOnly)
         return;
@@ -145,7 +145,7 @@ void Recorder::handleFinalResult(const QUuid& generation)
         // The engine ended before the user pressed Stop.
         if (continueForBackup(End::earlyFinal))
             return;
-        m_services.receipt.mark(MacDeliveryReceipt::Stage::stopped, m_captureID);
+        m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_captureID);
         setRecording(false);
         setBusy(true);
         m_services.sounds.playCue(RecordingCue::stop);
@@ -174,7 +174,7 @@ void Recorder::handleRecognitionError(const SpeechEngineError& error)
             const auto target = m_closures.captureTarget(*m_captureID, [] {});
             refreshAutomaticRoute(target, false);
         }
-        m_services.receipt.mark(MacDeliveryReceipt::Stage::stopped, m_captureID);
+        m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_captureID);
         m_services.sounds.playCue(RecordingCue::stop);
     }
     setRecording(false);
@@ -206,7 +206,7 @@ void Recorder::newerEngineEnded(const QUuid& generation)
 }
 
 QCoro::Task<bool> Recorder::trySilentHandOver(
-    QPointer<Recorder> self, std::shared_ptr<MacLiveTranscription> transcription, QUuid generation)
+    QPointer<Recorder> self, std::shared_ptr<LiveTranscription> transcription, QUuid generation)
 {
     if (generation != m_generation || m_backupOnly || m_transcription != transcription || m_transcriptionAnswered
         || m_transcriptionFailing)
@@ -246,7 +246,7 @@ QCoro::Task<bool> Recorder::handOverToOlderEngine(QPointer<Recorder> self, QUuid
 {
     if (generation != m_generation || !m_feed || !m_olderEngineAnswer)
         co_return false;
-    const std::shared_ptr<MacRecognitionFeed> feed = m_feed;
+    const std::shared_ptr<RecognitionFeed> feed = m_feed;
     const OlderEngineCheck check = m_olderEngineAnswer;
     OlderEngineAnswer answer = OlderEngineAnswer::silent();
     try {
@@ -254,7 +254,7 @@ QCoro::Task<bool> Recorder::handOverToOlderEngine(QPointer<Recorder> self, QUuid
     } catch (const Cancelled&) {
     }
     if (!self || generation != m_generation || m_feed != feed || answer.kind != OlderEngineAnswer::Kind::ready
-        || !answer.value || m_services.permissions.speechRecognitionStatus() != MacAuthorizationStatus::authorized)
+        || !answer.value || m_services.permissions.speechRecognitionStatus() != AuthorizationStatus::authorized)
         co_return false;
     auto request = makeOlderEngineRequest();
     if (!feed->replayToRecognizer(request))
@@ -266,12 +266,12 @@ QCoro::Task<bool> Recorder::handOverToOlderEngine(QPointer<Recorder> self, QUuid
     if (!m_recording)
         m_task->finish();
     m_services.receipt.setSpeechEngine(
-        MacDeliveryReceipt::SpeechEngine::recognizerAfterAnalyzer, std::nullopt, m_captureID);
+        DeliveryReceipt::SpeechEngine::recognizerAfterAnalyzer, std::nullopt, m_captureID);
     qCInfo(lcRecognition(), "Newer speech engine failed at start; the older engine took over the same audio");
     co_return true;
 }
 
-QCoro::Task<void> Recorder::finishNewerEngine(std::shared_ptr<MacLiveTranscription> transcription, QUuid generation)
+QCoro::Task<void> Recorder::finishNewerEngine(std::shared_ptr<LiveTranscription> transcription, QUuid generation)
 {
     QPointer<Recorder> self(this);
     std::optional<QCoro::Task<void>> resultsEnded;

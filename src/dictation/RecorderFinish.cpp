@@ -7,7 +7,7 @@
 #include "input/insertion/FocusedFieldText.h"
 #include "runtime/Clock.h"
 #include "runtime/Text.h"
-#include "store/MacStore.h"
+#include "store/LibraryStore.h"
 
 namespace cantomelle {
 
@@ -31,7 +31,7 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
     const QString& locale, std::optional<double> recordingSeconds, std::optional<CleanupStyle> style,
     std::optional<RecordingWritingContext> context)
 {
-    m_services.receipt.mark(MacDeliveryReceipt::Stage::recognitionReady, id);
+    m_services.receipt.mark(DeliveryReceipt::Stage::recognitionReady, id);
     m_cleanupTask.reset();
     m_generation = QUuid::createUuid();
     const QUuid generation = m_generation;
@@ -109,7 +109,7 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
     job.target = target;
 
     // Without an editor, a cleanup made while the user spoke may still serve the final text.
-    const MacSpeculativeResult::Key key { id, recognised, job.text, cleanupStyle, locale };
+    const SpeculativeResult::Key key { id, recognised, job.text, cleanupStyle, locale };
     if (!job.snippet && !isProtected && !literal)
         job.speculative = reusableSpeculativeResult(key);
     if (!job.speculative)
@@ -124,7 +124,7 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
     return true;
 }
 
-std::shared_ptr<TaskHandle<CleanupOutcome>> Recorder::reusableSpeculativeResult(const MacSpeculativeResult::Key& key)
+std::shared_ptr<TaskHandle<CleanupOutcome>> Recorder::reusableSpeculativeResult(const SpeculativeResult::Key& key)
 {
     const auto& held = m_speculation.key;
     const auto task = m_speculation.task;

@@ -1,11 +1,11 @@
 #include "dictation/Recorder.h"
 
-#include "dictation/MacAudioInput.h"
-#include "dictation/MacAudioMeter.h"
-#include "dictation/MacBackupAudio.h"
-#include "dictation/MacCapturePerformance.h"
-#include "dictation/MacRecognitionFeed.h"
-#include "input/panel/MacRecordingSounds.h"
+#include "dictation/AudioInput.h"
+#include "dictation/AudioMeter.h"
+#include "dictation/BackupAudio.h"
+#include "dictation/CapturePerformance.h"
+#include "dictation/RecognitionFeed.h"
+#include "input/panel/RecordingSounds.h"
 #include "platform/AudioHardware.h"
 #include "runtime/Logging.h"
 #include "runtime/UserDefaults.h"
@@ -16,11 +16,11 @@ void Recorder::startMicrophone(const QUuid& generation, const EngineChoice& choi
 {
     m_audioMeter->reset();
     m_services.backupAudio->reset();
-    m_capturePerformance = std::make_shared<MacCapturePerformance>();
+    m_capturePerformance = std::make_shared<CapturePerformance>();
     m_backupCapturedFromStart = m_services.defaults.boolean(speechBackupEnabledKey).valueOr(false);
 
-    RecognitionFeed made = makeRecognitionFeed(choice);
-    MacTapContext context = tapContext();
+    EngineFeed made = makeEngineFeed(choice);
+    TapContext context = tapContext();
     context.feed = made.feed;
     auto opened = openMicrophoneTap(m_services.audioHardware, m_services.audioInput, context);
     if (!opened) {
@@ -37,7 +37,7 @@ void Recorder::startMicrophone(const QUuid& generation, const EngineChoice& choi
     observeRouteChanges(generation);
 
     m_recognizerResponded = false;
-    m_backupRecognitionEnd = MacDeliveryReceipt::RecognitionEnd::silentBackup;
+    m_backupRecognitionEnd = DeliveryReceipt::RecognitionEnd::silentBackup;
     switch (choice.kind) {
     case EngineChoice::Kind::newer:
         m_backupOnly = false;
@@ -46,12 +46,12 @@ void Recorder::startMicrophone(const QUuid& generation, const EngineChoice& choi
         break;
     case EngineChoice::Kind::backupOnly:
         m_backupOnly = true;
-        m_services.receipt.setSpeechEngine(MacDeliveryReceipt::SpeechEngine::backup, choice.unavailable, m_captureID);
+        m_services.receipt.setSpeechEngine(DeliveryReceipt::SpeechEngine::backup, choice.unavailable, m_captureID);
         break;
     case EngineChoice::Kind::older:
         m_backupOnly = false;
         m_services.receipt.setSpeechEngine(
-            MacDeliveryReceipt::SpeechEngine::recognizer, choice.unavailable, m_captureID);
+            DeliveryReceipt::SpeechEngine::recognizer, choice.unavailable, m_captureID);
         m_task = choice.recognizer->recognitionTask(m_request, olderEngineHandler(generation));
         break;
     }
@@ -72,23 +72,23 @@ void Recorder::startMicrophone(const QUuid& generation, const EngineChoice& choi
     startLiveCleanup(generation);
 }
 
-Recorder::RecognitionFeed Recorder::makeRecognitionFeed(const EngineChoice& choice) const
+Recorder::EngineFeed Recorder::makeEngineFeed(const EngineChoice& choice) const
 {
-    RecognitionFeed made;
+    EngineFeed made;
     switch (choice.kind) {
     case EngineChoice::Kind::newer: {
         AnalyzerInputStream input;
         made.feed
-            = MacRecognitionFeed::forNewerEngine(choice.transcription->audioFormat(), input, m_services.makeConverter);
+            = RecognitionFeed::forNewerEngine(choice.transcription->audioFormat(), input, m_services.makeConverter);
         made.analyzerInput = input;
         break;
     }
     case EngineChoice::Kind::older:
         made.request = makeOlderEngineRequest();
-        made.feed = MacRecognitionFeed::forOlderEngine(made.request, m_services.makeConverter);
+        made.feed = RecognitionFeed::forOlderEngine(made.request, m_services.makeConverter);
         break;
     case EngineChoice::Kind::backupOnly:
-        made.feed = MacRecognitionFeed::forOlderEngine(nullptr, m_services.makeConverter);
+        made.feed = RecognitionFeed::forOlderEngine(nullptr, m_services.makeConverter);
         break;
     }
     return made;
@@ -104,9 +104,9 @@ std::shared_ptr<SpeechAudioBufferRecognitionRequest> Recorder::makeOlderEngineRe
     return request;
 }
 
-MacTapContext Recorder::tapContext() const
+TapContext Recorder::tapContext() const
 {
-    return MacTapContext { m_feed, m_audioMeter, m_backupCapturedFromStart ? m_services.backupAudio : nullptr,
+    return TapContext { m_feed, m_audioMeter, m_backupCapturedFromStart ? m_services.backupAudio : nullptr,
         m_capturePerformance };
 }
 

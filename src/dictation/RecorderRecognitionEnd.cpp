@@ -1,21 +1,21 @@
 #include "dictation/Recorder.h"
 
-#include "dictation/MacBackupAudio.h"
-#include "dictation/MacCapturePerformance.h"
-#include "dictation/MacRecognitionFeed.h"
+#include "dictation/BackupAudio.h"
+#include "dictation/CapturePerformance.h"
+#include "dictation/RecognitionFeed.h"
 #include "dictation/RecognisedCapture.h"
 #include "dictation/RecognitionEndTexts.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "runtime/Clock.h"
 #include "runtime/Logging.h"
 #include "runtime/UserDefaults.h"
-#include "store/MacStore.h"
+#include "store/LibraryStore.h"
 
 namespace cantomelle {
 
 namespace {
 
-using End = MacDeliveryReceipt::RecognitionEnd;
+using End = DeliveryReceipt::RecognitionEnd;
 
 const QString kIncompleteRecognition = QStringLiteral("original:incompleteRecognition");
 
@@ -53,7 +53,7 @@ void Recorder::recognitionFinished(const QUuid& generation)
     finish(m_lastText, id, createdAt, target, m_captureLocale, recordingSeconds);
 }
 
-bool Recorder::continueForBackup(MacDeliveryReceipt::RecognitionEnd end)
+bool Recorder::continueForBackup(DeliveryReceipt::RecognitionEnd end)
 {
     if (!m_recording || !m_captureID || !m_backupCapturedFromStart
         || !m_services.defaults.boolean(speechBackupEnabledKey).valueOr(false) || !m_closures.speechBackupRouteReady
@@ -69,7 +69,7 @@ bool Recorder::continueForBackup(MacDeliveryReceipt::RecognitionEnd end)
     m_request.reset();
     m_task.reset();
     dropNewerEngine();
-    m_services.receipt.setSpeechEngine(MacDeliveryReceipt::SpeechEngine::backup, std::nullopt, m_captureID);
+    m_services.receipt.setSpeechEngine(DeliveryReceipt::SpeechEngine::backup, std::nullopt, m_captureID);
     m_speculationTimer.reset();
     cancelSpeculativeResult();
     setState(listeningState());
@@ -79,7 +79,7 @@ bool Recorder::continueForBackup(MacDeliveryReceipt::RecognitionEnd end)
 }
 
 void Recorder::completeRecognition(
-    const QUuid& generation, MacDeliveryReceipt::RecognitionEnd end, std::optional<QByteArray> audio, bool noSpeech)
+    const QUuid& generation, DeliveryReceipt::RecognitionEnd end, std::optional<QByteArray> audio, bool noSpeech)
 {
     if (generation != m_generation || m_recording || !m_captureID)
         return;
@@ -119,7 +119,7 @@ void Recorder::completeRecognition(
     const RecognitionEndTexts texts = recognitionEndTexts(m_recoveryText.has_value(), noSpeech, truncated);
     setState(texts.state);
     setSpeechFailure(texts.speechFailure);
-    storeReceipt(id, MacInsertionOutcome::notAttempted, target.has_value());
+    storeReceipt(id, InsertionOutcome::notAttempted, target.has_value());
 }
 
 void Recorder::markIncompleteRecognition(const QUuid& id, std::optional<double> recordingSeconds)
@@ -158,10 +158,10 @@ void Recorder::endCapture()
     m_feed.reset();
 }
 
-void Recorder::storeReceipt(const QUuid& id, MacInsertionOutcome outcome, bool hasTarget)
+void Recorder::storeReceipt(const QUuid& id, InsertionOutcome outcome, bool hasTarget)
 {
     if (auto receipt = m_services.receipt.serialized(id, outcome, hasTarget, m_capturePerformance.get()))
-        MacDeliveryReceipt::store(std::move(*receipt), m_services.defaults, clock().date());
+        DeliveryReceipt::store(std::move(*receipt), m_services.defaults, clock().date());
 }
 
 } // namespace cantomelle

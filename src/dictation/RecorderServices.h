@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dictation/MacSpeechEngineProbe.h"
+#include "dictation/SpeechEngineProbe.h"
 #include "platform/AudioConverter.h"
-#include "platform/MacLiveTranscription.h"
+#include "platform/LiveTranscription.h"
 #include "platform/SpeechRecognizer.h"
 #include "runtime/Clock.h"
 
@@ -13,14 +13,14 @@ namespace cantomelle {
 class AudioHardware;
 class InputDiagnostics;
 class LanguageModel;
-class MacAudioInput;
-class MacBackupAudio;
-class MacCapturePerformance;
-class MacDeliveryReceipt;
-class MacLiveText;
-class MacPermissions;
-class MacRecordingSounds;
-class MacStore;
+class AudioInput;
+class BackupAudio;
+class CapturePerformance;
+class DeliveryReceipt;
+class LiveText;
+class SpeechAuthorization;
+class RecordingSounds;
+class LibraryStore;
 class PendingClipboardRestore;
 class SecureInput;
 class UserDefaults;
@@ -29,29 +29,29 @@ class Workspace;
 // The long-lived objects a recorder works with. The composition root owns every referenced
 // object and keeps it alive as long as the recorder.
 struct RecorderServices {
-    MacStore& store;
+    LibraryStore& store;
     UserDefaults& defaults;
     // The one receipt of the process.
-    MacDeliveryReceipt& receipt;
+    DeliveryReceipt& receipt;
     PendingClipboardRestore& clipboardRestore;
     InputDiagnostics& diagnostics;
-    MacRecordingSounds& sounds;
+    RecordingSounds& sounds;
     // The live preview, shared with the live-text line.
-    MacLiveText& liveText;
-    MacAudioInput& audioInput;
+    LiveText& liveText;
+    AudioInput& audioInput;
     AudioHardware& audioHardware;
-    MacPermissions& permissions;
+    SpeechAuthorization& permissions;
     Workspace& workspace;
     SecureInput& secureInput;
     // The on-device model of the two cleaners.
     LanguageModel& languageModel;
     // The shared check of the older engine.
-    MacSpeechEngineProbe<std::shared_ptr<SpeechRecognizer>>& engineProbe;
-    std::shared_ptr<MacBackupAudio> backupAudio;
+    SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>>& engineProbe;
+    std::shared_ptr<BackupAudio> backupAudio;
     // The first dictation's; every microphone start makes a new one.
-    std::shared_ptr<MacCapturePerformance> capturePerformance;
+    std::shared_ptr<CapturePerformance> capturePerformance;
     // Where the newer engine comes from: the off source when it is switched off.
-    MacLiveTranscriberSource liveTranscriber;
+    LiveTranscriberSource liveTranscriber;
     AudioConverterFactory makeConverter;
     // What each engine gets to answer at start.
     Seconds engineDeadline { 1.5 };

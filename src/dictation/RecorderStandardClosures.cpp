@@ -8,10 +8,10 @@ namespace cantomelle {
 
 namespace {
 
-QCoro::Task<MacInsertionOutcome> insertInto(TextInsertion& insertion, QString text, std::optional<Target> target)
+QCoro::Task<InsertionOutcome> insertInto(TextInsertion& insertion, QString text, std::optional<Target> target)
 {
     if (!target)
-        co_return MacInsertionOutcome::notAttempted;
+        co_return InsertionOutcome::notAttempted;
     co_return co_await insertion.insertTextIntoTarget(std::move(text), std::move(*target), CancelToken());
 }
 
@@ -38,7 +38,7 @@ RecorderClosures standardRecorderClosures(UserDefaults& defaults, TargetCapture&
     closures.writingPreferenceSnapshot = preference;
     closures.takeBacksSetting = [preference] { return preference().takeBacksLeftOut(); };
     closures.appStyleOverrides = [&defaults] { return loadAppStyleOverrides(defaults); };
-    closures.resolveAutomaticRoute = [&styleRules](const AppStyleOverrides& styles, const MacCleanupContext& context) {
+    closures.resolveAutomaticRoute = [&styleRules](const AppStyleOverrides& styles, const CleanupContext& context) {
         return resolveAutomaticRoute(styleRules, styles, context);
     };
     closures.makeRecognizer = std::move(makeRecognizer);

@@ -1,17 +1,17 @@
 #include "dictation/Recorder.h"
 
-#include "dictation/MacLiveText.h"
+#include "dictation/LiveText.h"
 #include "dictation/SpeechFailureText.h"
 #include "input/insertion/PendingClipboardRestore.h"
 #include "input/insertion/TargetCapture.h"
-#include "platform/MacPermissions.h"
+#include "platform/SpeechAuthorization.h"
 #include "platform/SecureInput.h"
 #include "platform/Workspace.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleNames.h"
 #include "runtime/Logging.h"
 #include "runtime/UserDefaults.h"
-#include "store/MacStore.h"
+#include "store/LibraryStore.h"
 
 #include <QLocale>
 
@@ -132,11 +132,11 @@ bool Recorder::isStartCurrent(const QUuid& generation) const
 }
 
 QCoro::Task<void> Recorder::runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale,
-    QStringList hints, MacLiveTranscriberSource source, OlderEngineCheck olderEngine)
+    QStringList hints, LiveTranscriberSource source, OlderEngineCheck olderEngine)
 {
     const Seconds deadline = m_services.engineDeadline;
-    MacLiveTranscriberStart::Answer newer
-        = co_await MacLiveTranscriberStart::prepare(std::move(source), QLocale(locale), hints, deadline);
+    LiveTranscriberStart::Answer newer
+        = co_await LiveTranscriberStart::prepare(std::move(source), QLocale(locale), hints, deadline);
     if (!self || !isStartCurrent(generation)) {
         if (newer.transcription) {
             auto late = newer.transcription;
@@ -168,13 +168,13 @@ QCoro::Task<void> Recorder::runCaptureStart(QPointer<Recorder> self, QUuid gener
 }
 
 QCoro::Task<std::optional<Recorder::EngineChoice>> Recorder::chooseEngine(
-    QPointer<Recorder> self, QUuid generation, MacLiveTranscriberStart::Answer newer, OlderEngineCheck olderEngine)
+    QPointer<Recorder> self, QUuid generation, LiveTranscriberStart::Answer newer, OlderEngineCheck olderEngine)
 {
     if (newer.transcription) {
         m_transcription = newer.transcription;
         co_return EngineChoice { EngineChoice::Kind::newer, newer.transcription, nullptr, std::nullopt };
     }
-    if (newer.reason != MacLiveTranscriptionUnavailable::off)
+    if (newer.reason != LiveTranscriptionUnavailable::off)
         qCInfo(lcRecognition(), "Newer speech engine not used reason=%s", qUtf8Printable(rawValue(newer.reason)));
 
     OlderEngineAnswer older = OlderEngineAnswer::silent();
@@ -237,20 +237,20 @@ void Recorder::adoptStartTarget(std::optional<Target> target)
     m_initialTarget = std::move(target);
     m_initialField
         = !m_target && m_captureAutomatic && m_closures.readFocusedField ? m_closures.readFocusedField() : std::nullopt;
-    std::optional<MacCleanupContext> context;
+    std::optional<CleanupContext> context;
     if (m_target)
         context = m_target->cleanupContext;
     else if (m_initialField)
         context = m_initialField->context;
     m_capturedAutomaticRoute = context && m_closures.resolveAutomaticRoute
         ? m_closures.resolveAutomaticRoute(m_capturedAppStyles, *context)
-        : MacAutomaticRoute { CleanupStyle::light, false, false };
+        : AutomaticRoute { CleanupStyle::light, false, false };
 }
 
 void Recorder::checkPermissions(const QUuid& generation, const EngineChoice& choice)
 {
-    MacPermissions& permissions = m_services.permissions;
-    const bool microphone = permissions.microphoneStatus() == MacAuthorizationStatus::authorized;
+    SpeechAuthorization& permissions = m_services.permissions;
+    const bool microphone = permissions.microphoneStatus() == AuthorizationStatus::authorized;
     if (choice.kind == EngineChoice::Kind::backupOnly) {
         qCInfo(lcRecognition(), "Speech engine gave no answer at start; recording for the backup");
         if (microphone)
@@ -259,16 +259,16 @@ void Recorder::checkPermissions(const QUuid& generation, const EngineChoice& cho
             requestMicrophone(generation, choice);
         return;
     }
-    if (microphone && permissions.speechRecognitionStatus() == MacAuthorizationStatus::authorized) {
+    if (microphone && permissions.speechRecognitionStatus() == AuthorizationStatus::authorized) {
         startMicrophone(generation, choice);
         return;
     }
     permissions.requestSpeechRecognition(
-        [self = QPointer<Recorder>(this), generation, choice](MacAuthorizationStatus status) {
+        [self = QPointer<Recorder>(this), generation, choice](AuthorizationStatus status) {
             postToMain([self, generation, choice, status] {
                 if (!self || self->m_generation != generation)
                     return;
-                if (status == MacAuthorizationStatus::authorized)
+                if (status == AuthorizationStatus::authorized)
                     self->requestMicrophone(generation, choice);
                 else
                     self->failStart(QStringLiteral("Allow Speech Recognition in System Settings."));

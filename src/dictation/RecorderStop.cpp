@@ -1,13 +1,13 @@
 #include "dictation/Recorder.h"
 
 #include "dictation/AutomaticRouteRefresh.h"
-#include "dictation/MacBackupAudio.h"
-#include "dictation/MacRecognitionFeed.h"
+#include "dictation/BackupAudio.h"
+#include "dictation/RecognitionFeed.h"
 #include "dictation/RecognisedCapture.h"
-#include "input/panel/MacRecordingSounds.h"
+#include "input/panel/RecordingSounds.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "runtime/Clock.h"
-#include "store/MacStore.h"
+#include "store/LibraryStore.h"
 
 namespace cantomelle {
 
@@ -37,7 +37,7 @@ void Recorder::stop(bool playSound)
     setState(kFinishing);
     m_speculationTimer.reset();
     m_services.diagnostics.record(InputDiagnosticEvent::stopped, m_captureID.value_or(QUuid()));
-    m_services.receipt.mark(MacDeliveryReceipt::Stage::stopped, m_captureID);
+    m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_captureID);
 
     const std::optional<double> recordingSeconds = m_recordingClock.elapsedSeconds(clock().now());
     const Seconds stopInstant = clock().now();
@@ -127,20 +127,20 @@ bool Recorder::finishWithBackupIfReady(const QUuid& generation)
     auto wav = m_services.backupAudio->wavData();
     if (!wav)
         return false;
-    completeRecognition(generation, MacDeliveryReceipt::RecognitionEnd::timeout, std::move(wav), false);
+    completeRecognition(generation, DeliveryReceipt::RecognitionEnd::timeout, std::move(wav), false);
     return true;
 }
 
 void Recorder::finishAfterLastWordsTimeout(const QUuid& generation)
 {
     if (isFinishingAfterStop(generation))
-        completeRecognition(generation, MacDeliveryReceipt::RecognitionEnd::timeout, std::nullopt, false);
+        completeRecognition(generation, DeliveryReceipt::RecognitionEnd::timeout, std::nullopt, false);
 }
 
-MacAutomaticRoute Recorder::resolveCapturedRoute(const MacCleanupContext& context) const
+AutomaticRoute Recorder::resolveCapturedRoute(const CleanupContext& context) const
 {
     return m_closures.resolveAutomaticRoute ? m_closures.resolveAutomaticRoute(m_capturedAppStyles, context)
-                                            : MacAutomaticRoute {};
+                                            : AutomaticRoute {};
 }
 
 void Recorder::refreshAutomaticRoute(const std::optional<Target>& destination, bool refresh)
@@ -149,7 +149,7 @@ void Recorder::refreshAutomaticRoute(const std::optional<Target>& destination, b
         return;
     AutomaticRouteRefresh routes { m_initialTarget, m_initialField,
         [this] { return m_closures.readFocusedField ? m_closures.readFocusedField() : std::nullopt; },
-        [this](const MacCleanupContext& context) { return resolveCapturedRoute(context); } };
+        [this](const CleanupContext& context) { return resolveCapturedRoute(context); } };
     m_capturedAutomaticRoute = routes.routeFor(destination, refresh);
 }
 

@@ -1,6 +1,6 @@
 #include "dictation/SpeechFailureText.h"
 
-#include "platform/MacLiveTranscription.h"
+#include "platform/LiveTranscription.h"
 
 namespace cantomelle {
 

@@ -1,6 +1,6 @@
 #include "personalize/AppStyleOverrides.h"
 
-#include "personalize/MacAppStyleRule.h"
+#include "personalize/AppStyleRule.h"
 #include "runtime/UserDefaults.h"
 
 namespace cantomelle {
@@ -36,7 +36,7 @@ AppStyleOverrides loadAppStyleOverrides(const UserDefaults& defaults)
     const Json stored = storedStringDictionary(defaults);
     for (const auto& [key, value] : stored.items()) {
         const QString id = toQString(key);
-        if (!MacAppStyleRule::ruleForID(id))
+        if (!AppStyleRule::ruleForID(id))
             continue;
         if (const auto style = fromRawValue<CleanupStyle>(toQString(value.get<std::string>())))
             overrides.emplace(id, *style);
@@ -46,7 +46,7 @@ AppStyleOverrides loadAppStyleOverrides(const UserDefaults& defaults)
 
 void saveAppStyleOverride(std::optional<CleanupStyle> choice, const QString& ruleID, UserDefaults& defaults)
 {
-    const MacAppStyleRule* rule = MacAppStyleRule::ruleForID(ruleID);
+    const AppStyleRule* rule = AppStyleRule::ruleForID(ruleID);
     if (!rule)
         return;
     Json dictionary = storedStringDictionary(defaults);
@@ -61,7 +61,7 @@ void saveAppStyleOverride(std::optional<CleanupStyle> choice, const QString& rul
 AppStyleOverrides resetAppStyleOverrides(const AppStyleOverrides& picks, UserDefaults& defaults)
 {
     for (const auto& [id, style] : picks) {
-        if (!MacAppStyleRule::ruleForID(id))
+        if (!AppStyleRule::ruleForID(id))
             continue;
         Json dictionary = storedStringDictionary(defaults);
         dictionary.erase(id.toStdString());

@@ -1,10 +1,10 @@
-#include "personalize/MacAppStyleRule.h"
+#include "personalize/AppStyleRule.h"
 
 namespace cantomelle {
 
 namespace {
 
-using Fields = MacAppStyleRule::Fields;
+using Fields = AppStyleRule::Fields;
 using S = CleanupStyle;
 
 constexpr const char* noteA = "Message body only. Address, subject and search fields stay as heard.";
@@ -23,31 +23,31 @@ std::optional<QString> noteText(const char* note)
     return note ? std::optional(QString::fromUtf8(note)) : std::nullopt;
 }
 
-MacAppStyleRule app(const char* name, S style, QStringList bundleIDs, Fields fields = Fields::all(),
+AppStyleRule app(const char* name, S style, QStringList bundleIDs, Fields fields = Fields::all(),
                     const char* note = nullptr)
 {
     const QString id = bundleIDs.first();
-    return {id, QString::fromUtf8(name), MacAppStyleRule::Kind::app, style, std::move(bundleIDs), {}, fields,
+    return {id, QString::fromUtf8(name), AppStyleRule::Kind::app, style, std::move(bundleIDs), {}, fields,
             noteText(note), false};
 }
 
-MacAppStyleRule website(const char* name, S style, QStringList hosts, Fields fields = Fields::all(),
+AppStyleRule website(const char* name, S style, QStringList hosts, Fields fields = Fields::all(),
                         const char* note = nullptr)
 {
     const QString id = QStringLiteral("web:") + hosts.first();
-    return {id, QString::fromUtf8(name), MacAppStyleRule::Kind::website, style, {}, std::move(hosts), fields,
+    return {id, QString::fromUtf8(name), AppStyleRule::Kind::website, style, {}, std::move(hosts), fields,
             noteText(note), false};
 }
 
 // Code editors and terminals: delivered without model rewording.
-MacAppStyleRule literalApp(const char* name, QStringList bundleIDs)
+AppStyleRule literalApp(const char* name, QStringList bundleIDs)
 {
-    MacAppStyleRule rule = app(name, S::light, std::move(bundleIDs), Fields::all(), noteH);
+    AppStyleRule rule = app(name, S::light, std::move(bundleIDs), Fields::all(), noteH);
     rule.literal = true;
     return rule;
 }
 
-std::vector<MacAppStyleRule> makeRules()
+std::vector<AppStyleRule> makeRules()
 {
     const Fields bodyAsHeard = Fields::bodyOnly(S::unchanged);
     const Fields bodyLight = Fields::bodyOnly(S::light);
@@ -108,13 +108,13 @@ std::vector<MacAppStyleRule> makeRules()
 
 } // namespace
 
-const std::vector<MacAppStyleRule>& MacAppStyleRule::builtInRules()
+const std::vector<AppStyleRule>& AppStyleRule::builtInRules()
 {
-    static const std::vector<MacAppStyleRule> rules = makeRules();
+    static const std::vector<AppStyleRule> rules = makeRules();
     return rules;
 }
 
-const QSet<QString>& MacAppStyleRule::browserBundleIDs()
+const QSet<QString>& AppStyleRule::browserBundleIDs()
 {
     static const QSet<QString> browsers = {
         QStringLiteral("com.apple.Safari"),

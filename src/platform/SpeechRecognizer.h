@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/MacLiveTranscription.h"
-#include "platform/MacRecognitionSink.h"
+#include "platform/LiveTranscription.h"
+#include "platform/RecognitionSink.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -35,7 +35,7 @@ struct SpeechRecognitionResult {
 
 // The older engine's request: audio buffers handed over one by one, then the end of audio.
 // Appending only queues the buffer for the engine's own thread.
-class SpeechAudioBufferRecognitionRequest final : public MacRecognitionSink {
+class SpeechAudioBufferRecognitionRequest final : public RecognitionSink {
 public:
     bool requiresOnDeviceRecognition = true;
     bool shouldReportPartialResults = true;

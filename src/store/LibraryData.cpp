@@ -125,9 +125,9 @@ LibraryData LibraryData::fromJson(const JsonValue& value, PrivateStorage flag)
         data.notes = r.list<SavedNote>("notes", SavedNote::fromJson);
     data.preferredWordClaims = readUuidMap<double>(r, "preferredWordClaims", decodeDate);
     if (flag == PrivateStorage::on) {
-        data.localSyncLinks = readUuidMap<NativeLibrarySyncLink>(r, "localSyncLinks", NativeLibrarySyncLink::fromJson);
+        data.localSyncLinks = readUuidMap<LibrarySyncLink>(r, "localSyncLinks", LibrarySyncLink::fromJson);
         data.localHistorySyncLinks
-            = readUuidMap<NativeHistorySyncLink>(r, "localHistorySyncLinks", NativeHistorySyncLink::fromJson);
+            = readUuidMap<HistorySyncLink>(r, "localHistorySyncLinks", HistorySyncLink::fromJson);
     }
     return data;
 }

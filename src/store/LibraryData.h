@@ -3,8 +3,8 @@
 #include "runtime/JsonValue.h"
 #include "runtime/JsonWriter.h"
 #include "store/CaptureResult.h"
-#include "store/NativeHistorySyncLink.h"
-#include "store/NativeLibrarySyncLink.h"
+#include "store/HistorySyncLink.h"
+#include "store/LibrarySyncLink.h"
 #include "store/PrivateStorage.h"
 #include "store/SavedNote.h"
 #include "store/Snippet.h"
@@ -30,8 +30,8 @@ struct LibraryData {
     std::vector<SavedNote> notes;
     // Per word identifier, the time of its preferred-word claim; kept as it is.
     std::map<QUuid, double> preferredWordClaims;
-    std::map<QUuid, NativeLibrarySyncLink> localSyncLinks;
-    std::map<QUuid, NativeHistorySyncLink> localHistorySyncLinks;
+    std::map<QUuid, LibrarySyncLink> localSyncLinks;
+    std::map<QUuid, HistorySyncLink> localHistorySyncLinks;
     // In memory only: learned spellings carried through the sync hand-off to their own
     // side file. Never written, so always empty after a read.
     std::vector<WordEntry> syncLearnedSpellings;

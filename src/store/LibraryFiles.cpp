@@ -1,6 +1,6 @@
 #include "store/LibraryFiles.h"
 
-#include "store/MacStoreError.h"
+#include "store/LibraryStoreError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +56,7 @@ QByteArray LibraryFiles::read(const QString& path, qint64 maxBytes)
 {
     auto bytes = readFileBounded(path, maxBytes);
     if (!bytes)
-        throw MacStoreError(bytes.error());
+        throw LibraryStoreError(bytes.error());
     return std::move(bytes).value();
 }
 
@@ -70,7 +70,7 @@ void LibraryFiles::write(const QString& path, std::span<const QByteArrayView> pi
 {
     // A replaced library file is freed on a worker: that can take as long as writing it.
     if (auto written = writeFileAtomically(path, pieces, { .releaseReplacedInBackground = true }); !written)
-        throw MacStoreError(written.error());
+        throw LibraryStoreError(written.error());
 }
 
 } // namespace cantomelle

@@ -40,7 +40,7 @@ public:
     static bool exists(const QString& path);
     // Removing a file that is already gone succeeds.
     static Result<void, FileError> remove(const QString& path);
-    // Throw MacStoreError with the file error. A write creates missing folders (0700) and
+    // Throw LibraryStoreError with the file error. A write creates missing folders (0700) and
     // replaces the file (0600) atomically.
     static QByteArray read(const QString& path, qint64 maxBytes);
     static void write(const QString& path, const QByteArray& bytes);

@@ -4,23 +4,23 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
-#include "store/MacStoreError.h"
+#include "store/LibraryStoreError.h"
 
 #include <QByteArray>
 
 namespace cantomelle {
 
-// Parses `bytes` and decodes the value with `decode`; every failure is a MacStoreError.
+// Parses `bytes` and decodes the value with `decode`; every failure is a LibraryStoreError.
 // Bytes passed by move are parsed in place.
 template <class Decode> auto decodeStoreJson(QByteArray bytes, Decode&& decode)
 {
     const auto document = JsonDocument::parse(std::move(bytes));
     if (!document)
-        throw MacStoreError(LibraryCodingError { document.error().message });
+        throw LibraryStoreError(LibraryCodingError { document.error().message });
     try {
         return decode(document->root());
     } catch (const JsonDecodingError& e) {
-        throw MacStoreError(LibraryCodingError { QString::fromUtf8(e.what()) });
+        throw LibraryStoreError(LibraryCodingError { QString::fromUtf8(e.what()) });
     }
 }
 
@@ -28,7 +28,7 @@ inline QByteArray encodeStoreJson(const Json& value)
 {
     auto bytes = JsonWriter::write(value);
     if (!bytes)
-        throw MacStoreError(LibraryCodingError { bytes.error().message });
+        throw LibraryStoreError(LibraryCodingError { bytes.error().message });
     return std::move(bytes).value();
 }
 

@@ -1,4 +1,4 @@
-#include "dictation/MacAudioInput.h"
+#include "dictation/AudioInput.h"
 #include "support/Fixtures.h"
 #include "support/platform/FakeAudioHardware.h"
 
@@ -17,9 +17,9 @@ protected:
         hardware.defaultDevice = 12;
     }
 
-    std::unique_ptr<MacAudioInput> makeInput(bool listens = false)
+    std::unique_ptr<AudioInput> makeInput(bool listens = false)
     {
-        return std::make_unique<MacAudioInput>(hardware, *defaults, listens);
+        return std::make_unique<AudioInput>(hardware, *defaults, listens);
     }
 
     test::FakeAudioHardware hardware;
@@ -36,7 +36,7 @@ TEST_F(AudioInputTest, ListsOnlyReadableInputDevicesInNumberAwareNameOrder)
     hardware.addInput(18, QStringLiteral("mic-2b"), QStringLiteral("Mic 2"));
 
     std::vector<QString> names;
-    for (const auto& device : MacAudioInput::listDevices(hardware))
+    for (const auto& device : AudioInput::listDevices(hardware))
         names.push_back(device.name);
     EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("Built-in Microphone"), QStringLiteral("mic 2"),
                                            QStringLiteral("Mic 2"), QStringLiteral("Mic 10"), QStringLiteral("USB Mic")}));
@@ -44,25 +44,25 @@ TEST_F(AudioInputTest, ListsOnlyReadableInputDevicesInNumberAwareNameOrder)
 
 TEST_F(AudioInputTest, AChosenDeviceThatIsMissingNeverFallsBackToTheDefault)
 {
-    const auto devices = MacAudioInput::listDevices(hardware);
-    EXPECT_EQ(MacAudioInput::resolve(QString(), devices, 12)->uid, QStringLiteral("built-in"));
-    EXPECT_EQ(MacAudioInput::resolve(QStringLiteral("usb-mic"), devices, 12)->id, 11u);
-    EXPECT_EQ(MacAudioInput::resolve(QStringLiteral("unplugged"), devices, 12), std::nullopt);
-    EXPECT_EQ(MacAudioInput::resolve(QString(), devices, std::nullopt), std::nullopt);
-    EXPECT_EQ(MacAudioInput::resolve(QString(), devices, 99), std::nullopt);
+    const auto devices = AudioInput::listDevices(hardware);
+    EXPECT_EQ(AudioInput::resolve(QString(), devices, 12)->uid, QStringLiteral("built-in"));
+    EXPECT_EQ(AudioInput::resolve(QStringLiteral("usb-mic"), devices, 12)->id, 11u);
+    EXPECT_EQ(AudioInput::resolve(QStringLiteral("unplugged"), devices, 12), std::nullopt);
+    EXPECT_EQ(AudioInput::resolve(QString(), devices, std::nullopt), std::nullopt);
+    EXPECT_EQ(AudioInput::resolve(QString(), devices, 99), std::nullopt);
 }
 
 TEST_F(AudioInputTest, TheChoiceIsStoredAndSurvivesAnUnpluggedDevice)
 {
     auto input = makeInput();
     input->setSelectedUID(QStringLiteral("usb-mic"));
-    EXPECT_EQ(defaults->string(MacAudioInput::selectedUIDKey).value, QStringLiteral("usb-mic"));
+    EXPECT_EQ(defaults->string(AudioInput::selectedUIDKey).value, QStringLiteral("usb-mic"));
 
     hardware.listed.erase(hardware.listed.begin());
     input->refreshDevices();
     EXPECT_EQ(input->resolvedInput(), std::nullopt);
     auto engine = hardware.makeEngine();
-    EXPECT_EQ(input->apply(engine->inputNode()).error(), MacAudioInput::InputError::unavailable)
+    EXPECT_EQ(input->apply(engine->inputNode()).error(), AudioInput::InputError::unavailable)
         << "even though a default input exists";
 
     hardware.addInput(11, QStringLiteral("usb-mic"), QStringLiteral("USB Mic"));
@@ -77,7 +77,7 @@ TEST_F(AudioInputTest, SystemDefaultPointsTheNodeAtTheDefaultReportedNow)
 {
     auto input = makeInput();
     input->setSelectedUID(QString());
-    EXPECT_EQ(defaults->string(MacAudioInput::selectedUIDKey).value, QString(""));
+    EXPECT_EQ(defaults->string(AudioInput::selectedUIDKey).value, QString(""));
     hardware.defaultDevice = 11;
     auto engine = hardware.makeEngine();
     EXPECT_EQ(*input->apply(engine->inputNode()), QStringLiteral("USB Mic"));
@@ -95,7 +95,7 @@ TEST_F(AudioInputTest, NoDevicesOrADefaultOfZeroLeaveNothingToOpen)
     hardware.listed.clear();
     input->setSelectedUID(QStringLiteral("usb-mic"));
     auto engine = hardware.makeEngine();
-    EXPECT_EQ(input->apply(engine->inputNode()).error(), MacAudioInput::InputError::unavailable);
+    EXPECT_EQ(input->apply(engine->inputNode()).error(), AudioInput::InputError::unavailable);
     EXPECT_TRUE(input->devices().empty());
 }
 
@@ -103,7 +103,7 @@ TEST_F(AudioInputTest, ChangeNoticesReListTheDevicesOnALaterTurnOfTheLoop)
 {
     auto input = makeInput(true);
     int published = 0;
-    QObject::connect(input.get(), &MacAudioInput::devicesChanged, [&] { ++published; });
+    QObject::connect(input.get(), &AudioInput::devicesChanged, [&] { ++published; });
     hardware.addInput(20, QStringLiteral("headset"), QStringLiteral("Headset"));
     Q_EMIT hardware.devicesChanged();
     Q_EMIT hardware.defaultInputChanged();
@@ -116,7 +116,7 @@ TEST_F(AudioInputTest, ChangeNoticesReListTheDevicesOnALaterTurnOfTheLoop)
 struct ApplyCase {
     const char* name;
     std::function<void(test::FakeNodeScript&)> edit;
-    MacAudioInput::InputError error;
+    AudioInput::InputError error;
 };
 
 void PrintTo(const ApplyCase& c, std::ostream* out)
@@ -137,12 +137,12 @@ TEST_P(AudioInputApplyTest, ANodeThatCannotCaptureFromTheDeviceIsRefused)
 INSTANTIATE_TEST_SUITE_P(
     Nodes, AudioInputApplyTest,
     ::testing::Values(
-        ApplyCase{"noAudioUnit", [](auto& s) { s.hasAudioUnit = false; }, MacAudioInput::InputError::unavailable},
-        ApplyCase{"refusesDevice", [](auto& s) { s.refusesDevice = true; }, MacAudioInput::InputError::selectionFailed},
+        ApplyCase{"noAudioUnit", [](auto& s) { s.hasAudioUnit = false; }, AudioInput::InputError::unavailable},
+        ApplyCase{"refusesDevice", [](auto& s) { s.refusesDevice = true; }, AudioInput::InputError::selectionFailed},
         ApplyCase{"readsBackAnother", [](auto& s) { s.readsBackDevice = 11; },
-                  MacAudioInput::InputError::selectionFailed},
-        ApplyCase{"zeroRate", [](auto& s) { s.inputFormat.sampleRate = 0; }, MacAudioInput::InputError::unavailable},
-        ApplyCase{"noChannels", [](auto& s) { s.inputFormat.channels = 0; }, MacAudioInput::InputError::unavailable}),
+                  AudioInput::InputError::selectionFailed},
+        ApplyCase{"zeroRate", [](auto& s) { s.inputFormat.sampleRate = 0; }, AudioInput::InputError::unavailable},
+        ApplyCase{"noChannels", [](auto& s) { s.inputFormat.channels = 0; }, AudioInput::InputError::unavailable}),
     [](const auto& info) { return info.param.name; });
 
 TEST(UsableInputFormatTest, AnUnusableInputFormatFallsBackToTheOutputFormat)

@@ -1,4 +1,4 @@
-#include "dictation/MacAudioMeter.h"
+#include "dictation/AudioMeter.h"
 #include "support/platform/AudioSamples.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ using namespace cantomelle;
 
 namespace {
 
-float newestLevel(const MacAudioMeter& meter)
+float newestLevel(const AudioMeter& meter)
 {
     EXPECT_EQ(meter.newestLevel(), meter.levels().back()) << "the newest level ends the ring";
     return meter.newestLevel();
@@ -33,7 +33,7 @@ class AudioMeterLevelTest : public ::testing::TestWithParam<LevelCase> {};
 TEST_P(AudioMeterLevelTest, OneTwentiethOfASecondGivesTheLevel)
 {
     const auto& c = GetParam();
-    MacAudioMeter meter;
+    AudioMeter meter;
     meter.append(*test::constantBuffer(c.format, std::uint32_t(c.format.sampleRate / 20), c.value));
     EXPECT_NEAR(newestLevel(meter), c.level, 0.002);
 }
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AudioMeterTest, At48kHzTheThirdBufferOfATapWritesTheFirstLevel)
 {
-    MacAudioMeter meter;
+    AudioMeter meter;
     auto loud = test::constantBuffer(test::floatFormat(48000, 1), 1024, 1.0);
     meter.append(*loud);
     meter.append(*loud);
@@ -64,7 +64,7 @@ TEST(AudioMeterTest, At48kHzTheThirdBufferOfATapWritesTheFirstLevel)
 
 TEST(AudioMeterTest, UnreadableBuffersChangeNothing)
 {
-    MacAudioMeter meter;
+    AudioMeter meter;
     meter.append(*test::constantBuffer(AudioFormat{AudioSampleType::float64, 48000, 1, false}, 4800, 1.0));
     AudioBuffer noData(test::floatFormat(48000, 1), 4800, AudioBuffer::Data::absent);
     noData.setFrameLength(4800);
@@ -79,8 +79,8 @@ TEST(AudioMeterTest, UnreadableBuffersChangeNothing)
 TEST(AudioMeterTest, InterleavedAndSeparateChannelsGiveTheSameLevel)
 {
     auto wave = [](std::uint32_t frame, int channel) { return std::sin(frame * 0.05 + channel) * 0.3; };
-    MacAudioMeter interleaved;
-    MacAudioMeter separate;
+    AudioMeter interleaved;
+    AudioMeter separate;
     interleaved.append(*test::makeBuffer(test::floatFormat(48000, 2, true), 4096, wave));
     separate.append(*test::makeBuffer(test::floatFormat(48000, 2, false), 4096, wave));
     EXPECT_GT(newestLevel(separate), 0.1f);
@@ -89,7 +89,7 @@ TEST(AudioMeterTest, InterleavedAndSeparateChannelsGiveTheSameLevel)
 
 TEST(AudioMeterTest, NonFiniteSamplesCountAsSilenceForTheirShare)
 {
-    MacAudioMeter meter;
+    AudioMeter meter;
     // Every other sample is NaN, the rest full scale: half the mean square.
     meter.append(*test::makeBuffer(test::floatFormat(48000, 1), 2400, [](std::uint32_t frame, int) {
         return frame % 2 ? std::numeric_limits<double>::quiet_NaN() : 1.0;
@@ -99,7 +99,7 @@ TEST(AudioMeterTest, NonFiniteSamplesCountAsSilenceForTheirShare)
 
 TEST(AudioMeterTest, TheRingReadsOldestFirstAndResetClearsIt)
 {
-    MacAudioMeter meter;
+    AudioMeter meter;
     const auto format = test::floatFormat(16000, 1);
     for (int i = 1; i <= 13; ++i)
         meter.append(*test::constantBuffer(format, 800, i / 13.0 / (1.7 * 1.7))); // level i is sqrt(i / 13)

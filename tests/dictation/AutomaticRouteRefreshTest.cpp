@@ -7,12 +7,12 @@ using namespace cantomelle;
 
 namespace {
 
-const MacCleanupContext slack = MacCleanupContext::app(QStringLiteral("com.tinyspeck.slackmacgap"), false);
-const MacCleanupContext mail = MacCleanupContext::app(QStringLiteral("com.apple.mail"), false);
-const MacAutomaticRoute fallback { CleanupStyle::unchanged, true, false };
+const CleanupContext slack = CleanupContext::app(QStringLiteral("com.tinyspeck.slackmacgap"), false);
+const CleanupContext mail = CleanupContext::app(QStringLiteral("com.apple.mail"), false);
+const AutomaticRoute fallback { CleanupStyle::unchanged, true, false };
 
 // Resolves every context to a route that names it, so a test sees which context decided.
-MacAutomaticRoute routeNaming(const MacCleanupContext& context)
+AutomaticRoute routeNaming(const CleanupContext& context)
 {
     return { context == slack ? CleanupStyle::message : CleanupStyle::email, false, false };
 }
@@ -25,7 +25,7 @@ protected:
         refresh.resolve = routeNaming;
     }
 
-    Target target(qint64 pid, const ElementRef& element, const MacCleanupContext& context) const
+    Target target(qint64 pid, const ElementRef& element, const CleanupContext& context) const
     {
         return { pid, element, {}, {}, QUuid::createUuid(), context };
     }

@@ -1,4 +1,4 @@
-#include "dictation/MacBackupAudio.h"
+#include "dictation/BackupAudio.h"
 #include "platform/linux/SwrAudioConverter.h"
 #include "support/platform/AudioSamples.h"
 
@@ -21,7 +21,7 @@ std::int64_t samplesIn(const QByteArray& wav)
 
 TEST(BackupAudioTest, OneSecondOfSilenceMakesTheExactWavFile)
 {
-    MacBackupAudio audio(360, SwrAudioConverter::make);
+    BackupAudio audio(360, SwrAudioConverter::make);
     EXPECT_EQ(audio.maximumBytes(), 11520000);
     for (int i = 0; i < 16; ++i)
         audio.append(*test::constantBuffer(kSpeech, 1000, 0.0));
@@ -41,12 +41,12 @@ TEST(BackupAudioTest, OneSecondOfSilenceMakesTheExactWavFile)
     EXPECT_EQ(qFromLittleEndian<quint16>(h + 34), 16u);
     EXPECT_EQ(QByteArray(h + 36, 4), "data");
     EXPECT_EQ(qFromLittleEndian<quint32>(h + 40), 32000u);
-    EXPECT_EQ(MacBackupAudio::peakPercent(*wav), 0);
+    EXPECT_EQ(BackupAudio::peakPercent(*wav), 0);
 }
 
 TEST(BackupAudioTest, FortyEightKilohertzStereoBecomesAThirdAsManyMonoFrames)
 {
-    MacBackupAudio audio(360, SwrAudioConverter::make);
+    BackupAudio audio(360, SwrAudioConverter::make);
     const auto stereo = test::makeBuffer(test::floatFormat(48000, 2), 4800,
                                          [](std::uint32_t frame, int) { return 0.5 * std::sin(frame * 0.01); });
     for (int i = 0; i < 10; ++i)
@@ -54,12 +54,12 @@ TEST(BackupAudioTest, FortyEightKilohertzStereoBecomesAThirdAsManyMonoFrames)
     auto wav = audio.wavData();
     ASSERT_TRUE(wav);
     EXPECT_NEAR(double(samplesIn(*wav)), 16000, 2);
-    EXPECT_NEAR(MacBackupAudio::peakPercent(*wav), 50, 2);
+    EXPECT_NEAR(BackupAudio::peakPercent(*wav), 50, 2);
 }
 
 TEST(BackupAudioTest, AChangeOfFormatDrainsTheOldConverterFirst)
 {
-    MacBackupAudio audio(360, SwrAudioConverter::make);
+    BackupAudio audio(360, SwrAudioConverter::make);
     for (int i = 0; i < 5; ++i)
         audio.append(*test::constantBuffer(test::floatFormat(44100, 1), 4410, 0.2));
     audio.append(*test::constantBuffer(kSpeech, 8000, 0.2)); // another microphone
@@ -70,7 +70,7 @@ TEST(BackupAudioTest, AChangeOfFormatDrainsTheOldConverterFirst)
 
 TEST(BackupAudioTest, TheCapIsExactAndAnyMoreAudioMarksTheRecordingTruncated)
 {
-    MacBackupAudio audio(360, SwrAudioConverter::make);
+    BackupAudio audio(360, SwrAudioConverter::make);
     const auto buffer = test::constantBuffer(kSpeech, 1024, 0.1);
     for (int i = 0; i < 360 * 16000 / 1024; ++i)
         audio.append(*buffer);
@@ -88,7 +88,7 @@ TEST(BackupAudioTest, TheCapIsExactAndAnyMoreAudioMarksTheRecordingTruncated)
 
 TEST(BackupAudioTest, ALastBufferThatPartlyFitsKeepsWhatFits)
 {
-    MacBackupAudio audio(0.1, SwrAudioConverter::make);
+    BackupAudio audio(0.1, SwrAudioConverter::make);
     audio.append(*test::constantBuffer(kSpeech, 1024, 0.1));
     audio.append(*test::constantBuffer(kSpeech, 1024, 0.1));
     EXPECT_EQ(audio.byteCount(), 3200);
@@ -97,7 +97,7 @@ TEST(BackupAudioTest, ALastBufferThatPartlyFitsKeepsWhatFits)
 
 TEST(BackupAudioTest, AConverterThatCannotBeMadeLeavesNothingToSend)
 {
-    MacBackupAudio audio(360, [](const AudioFormat&, const AudioFormat&) { return nullptr; });
+    BackupAudio audio(360, [](const AudioFormat&, const AudioFormat&) { return nullptr; });
     audio.append(*test::constantBuffer(kSpeech, 1024, 0.1));
     EXPECT_FALSE(audio.wavData());
 }
@@ -105,16 +105,16 @@ TEST(BackupAudioTest, AConverterThatCannotBeMadeLeavesNothingToSend)
 TEST(BackupAudioTest, PeakPercentReadsWholeSamplesAfterTheHeader)
 {
     QByteArray wav(44, '\0');
-    EXPECT_EQ(MacBackupAudio::peakPercent(wav + QByteArray(1, '\x7f')), 0) << "no complete sample";
+    EXPECT_EQ(BackupAudio::peakPercent(wav + QByteArray(1, '\x7f')), 0) << "no complete sample";
     auto withSample = [&](qint16 sample) {
         QByteArray bytes = wav;
         bytes.append(char(sample & 0xff)).append(char((sample >> 8) & 0xff)).append('\x7f');
         return bytes;
     };
-    EXPECT_EQ(MacBackupAudio::peakPercent(withSample(-32768)), 100);
-    EXPECT_EQ(MacBackupAudio::peakPercent(withSample(655)), 1);
-    EXPECT_EQ(MacBackupAudio::peakPercent(withSample(656)), 2);
-    EXPECT_EQ(MacBackupAudio::peak(withSample(-300)), 300);
+    EXPECT_EQ(BackupAudio::peakPercent(withSample(-32768)), 100);
+    EXPECT_EQ(BackupAudio::peakPercent(withSample(655)), 1);
+    EXPECT_EQ(BackupAudio::peakPercent(withSample(656)), 2);
+    EXPECT_EQ(BackupAudio::peak(withSample(-300)), 300);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "dictation/MacCapturePerformance.h"
+#include "dictation/CapturePerformance.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using Figures = std::map<QString, std::int64_t>;
 
 TEST(CapturePerformanceTest, OneCallbackReportsItsTimesButNoArrivalGap)
 {
-    MacCapturePerformance performance;
+    CapturePerformance performance;
     performance.recordAudio(1024 / 48000.0, 10.0, 10.0015, 10.002);
     EXPECT_EQ(performance.snapshot(), (Figures{{QStringLiteral("audioCallbacks"), 1},
                                                {QStringLiteral("waveformUpdates"), 0},
@@ -26,7 +26,7 @@ TEST(CapturePerformanceTest, OneCallbackReportsItsTimesButNoArrivalGap)
 
 TEST(CapturePerformanceTest, TimesThatRunBackwardsOrADayApartAreIgnored)
 {
-    MacCapturePerformance performance;
+    CapturePerformance performance;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     performance.recordAudio(0.02, 10.0, 9.0, 11.0);
     performance.recordAudio(0.02, 10.0, 10.0, 100000.0);

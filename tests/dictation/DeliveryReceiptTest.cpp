@@ -1,5 +1,5 @@
-#include "dictation/MacCapturePerformance.h"
-#include "dictation/MacDeliveryReceipt.h"
+#include "dictation/CapturePerformance.h"
+#include "dictation/DeliveryReceipt.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "support/Fixtures.h"
 
@@ -9,15 +9,15 @@ using namespace cantomelle;
 
 namespace {
 
-using Stage = MacDeliveryReceipt::Stage;
-using End = MacDeliveryReceipt::RecognitionEnd;
-using Path = MacDeliveryReceipt::CleanupPath;
-using Engine = MacDeliveryReceipt::SpeechEngine;
+using Stage = DeliveryReceipt::Stage;
+using End = DeliveryReceipt::RecognitionEnd;
+using Path = DeliveryReceipt::CleanupPath;
+using Engine = DeliveryReceipt::SpeechEngine;
 using Event = InputDiagnosticEvent;
 
 class DeliveryReceiptTest : public ::testing::Test {
 protected:
-    Json finish(MacInsertionOutcome outcome = MacInsertionOutcome::confirmed)
+    Json finish(InsertionOutcome outcome = InsertionOutcome::confirmed)
     {
         auto serialized = receipt.serialized(id, outcome, true, nullptr);
         EXPECT_TRUE(serialized);
@@ -25,7 +25,7 @@ protected:
     }
 
     double now = 500;
-    MacDeliveryReceipt receipt { [this] { return now; } };
+    DeliveryReceipt receipt { [this] { return now; } };
     QUuid id = QUuid::createUuid();
 };
 
@@ -33,7 +33,7 @@ TEST_F(DeliveryReceiptTest, AFreshReceiptCarriesUnknownsAndNoOptionalKeys)
 {
     receipt.begin(id);
     now += 0.0009;
-    const Json json = finish(MacInsertionOutcome::unconfirmed);
+    const Json json = finish(InsertionOutcome::unconfirmed);
     EXPECT_EQ(json.dump(),
         R"({"schema":6,"cleanupPath":"unknown","capturePerformance":{},)"
         R"("recognitionEnd":"unknown","inserted":false,"deliveryOutcome":"unconfirmed",)"
@@ -47,11 +47,11 @@ TEST_F(DeliveryReceiptTest, OnlyTheActiveDictationWritesAndSerialisingEndsIt)
     receipt.mark(Stage::stopped, other);
     receipt.mark(Stage::stopped, std::nullopt);
     receipt.end(End::error, other);
-    receipt.setSpeechEngine(Engine::backup, MacLiveTranscriptionUnavailable::off, other);
+    receipt.setSpeechEngine(Engine::backup, LiveTranscriptionUnavailable::off, other);
     receipt.recordEvent(int(Event::captured), other);
     receipt.recordEvent(int(Event::captured), std::nullopt);
     EXPECT_FALSE(receipt.stageTime(Stage::stopped));
-    EXPECT_FALSE(receipt.serialized(other, MacInsertionOutcome::confirmed, true, nullptr));
+    EXPECT_FALSE(receipt.serialized(other, InsertionOutcome::confirmed, true, nullptr));
 
     Json json = finish();
     EXPECT_EQ(json["recognitionEnd"], "unknown");
@@ -61,7 +61,7 @@ TEST_F(DeliveryReceiptTest, OnlyTheActiveDictationWritesAndSerialisingEndsIt)
     receipt.mark(Stage::stopped, id);
     receipt.end(End::final, id);
     EXPECT_FALSE(receipt.stageTime(Stage::stopped)) << "after serialising, the finished dictation writes nothing";
-    EXPECT_FALSE(receipt.serialized(id, MacInsertionOutcome::confirmed, true, nullptr));
+    EXPECT_FALSE(receipt.serialized(id, InsertionOutcome::confirmed, true, nullptr));
 }
 
 TEST_F(DeliveryReceiptTest, FirstMarkEndAndPathStayButTheLastEngineWinsKeepingItsReason)
@@ -75,7 +75,7 @@ TEST_F(DeliveryReceiptTest, FirstMarkEndAndPathStayButTheLastEngineWinsKeepingIt
     receipt.end(End::timeout, id);
     receipt.setCleanupPath(Path::protectedDestination, id);
     receipt.setCleanupPath(Path::fresh, id);
-    receipt.setSpeechEngine(Engine::recognizer, MacLiveTranscriptionUnavailable::noAnswer, id);
+    receipt.setSpeechEngine(Engine::recognizer, LiveTranscriptionUnavailable::noAnswer, id);
     receipt.setSpeechEngine(Engine::recognizerAfterAnalyzer, std::nullopt, id);
     receipt.setRecognitionError(1110, true, id);
     receipt.setRecognitionError(7, true, id);
@@ -155,10 +155,10 @@ TEST_F(DeliveryReceiptTest, ABeginDropsWhatThePreviousDictationLeft)
 
 TEST_F(DeliveryReceiptTest, TheCapturePerformanceGoesInWithTheReceipt)
 {
-    MacCapturePerformance performance;
+    CapturePerformance performance;
     performance.recordHandoff(1.0, 1.004);
     receipt.begin(id);
-    const auto json = receipt.serialized(id, MacInsertionOutcome::notAttempted, false, &performance);
+    const auto json = receipt.serialized(id, InsertionOutcome::notAttempted, false, &performance);
     ASSERT_TRUE(json);
     EXPECT_EQ((*json)["capturePerformance"],
         (Json { { "audioCallbacks", 0 }, { "maxRecognitionHandoffMs", 4 }, { "recognitionCallbacks", 1 },
@@ -179,14 +179,14 @@ TEST_F(DeliveryReceiptStoreTest, TheListKeepsTheElevenNewestAndTheNewReceipt)
     Json twelve = Json::array();
     for (int n = 1; n <= 12; ++n)
         twelve.push_back(receiptNumber(n));
-    defaults->setArray(MacDeliveryReceipt::recentReceiptsKey, twelve);
+    defaults->setArray(DeliveryReceipt::recentReceiptsKey, twelve);
 
-    MacDeliveryReceipt::store(receiptNumber(13), *defaults, 10.5);
+    DeliveryReceipt::store(receiptNumber(13), *defaults, 10.5);
 
-    const Json last = *defaults->dictionary(MacDeliveryReceipt::lastReceiptKey).value;
+    const Json last = *defaults->dictionary(DeliveryReceipt::lastReceiptKey).value;
     EXPECT_EQ(last["n"], 13);
     EXPECT_DOUBLE_EQ(last["finishedAtEpochSeconds"].get<double>(), 978307210.5);
-    const Json recent = *defaults->array(MacDeliveryReceipt::recentReceiptsKey).value;
+    const Json recent = *defaults->array(DeliveryReceipt::recentReceiptsKey).value;
     ASSERT_EQ(recent.size(), 12u);
     EXPECT_EQ(recent.front()["n"], 2);
     EXPECT_EQ(recent.back(), last);
@@ -194,15 +194,15 @@ TEST_F(DeliveryReceiptStoreTest, TheListKeepsTheElevenNewestAndTheNewReceipt)
 
 TEST_F(DeliveryReceiptStoreTest, AStoredListOfTheWrongShapeIsReplaced)
 {
-    defaults->setArray(MacDeliveryReceipt::recentReceiptsKey, Json { receiptNumber(1), "not a receipt" });
-    MacDeliveryReceipt::store(receiptNumber(2), *defaults, 0);
-    const Json recent = *defaults->array(MacDeliveryReceipt::recentReceiptsKey).value;
+    defaults->setArray(DeliveryReceipt::recentReceiptsKey, Json { receiptNumber(1), "not a receipt" });
+    DeliveryReceipt::store(receiptNumber(2), *defaults, 0);
+    const Json recent = *defaults->array(DeliveryReceipt::recentReceiptsKey).value;
     ASSERT_EQ(recent.size(), 1u);
     EXPECT_EQ(recent[0]["n"], 2);
 
-    defaults->setString(MacDeliveryReceipt::recentReceiptsKey, QStringLiteral("damaged"));
-    MacDeliveryReceipt::store(receiptNumber(3), *defaults, 0);
-    EXPECT_EQ(defaults->array(MacDeliveryReceipt::recentReceiptsKey).value->size(), 1u);
+    defaults->setString(DeliveryReceipt::recentReceiptsKey, QStringLiteral("damaged"));
+    DeliveryReceipt::store(receiptNumber(3), *defaults, 0);
+    EXPECT_EQ(defaults->array(DeliveryReceipt::recentReceiptsKey).value->size(), 1u);
 }
 
 } // namespace

@@ -8,7 +8,7 @@ using namespace cantomelle;
 namespace {
 
 struct OutcomeMessageCase {
-    MacInsertionOutcome outcome;
+    InsertionOutcome outcome;
     bool saved;
     QString text;
 };
@@ -24,20 +24,20 @@ const QString secureInput
     = QStringLiteral("Secure Input blocked paste. Leave the password field, then copy and paste your dictation.");
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, InsertionOutcomeMessageTest,
-    ::testing::Values(OutcomeMessageCase { MacInsertionOutcome::confirmed, true,
+    ::testing::Values(OutcomeMessageCase { InsertionOutcome::confirmed, true,
                           QStringLiteral("Inserted into the original field.") },
         OutcomeMessageCase {
-            MacInsertionOutcome::confirmed, false, QStringLiteral("Inserted, but couldn’t save to history.") },
-        OutcomeMessageCase { MacInsertionOutcome::unconfirmed, true,
+            InsertionOutcome::confirmed, false, QStringLiteral("Inserted, but couldn’t save to history.") },
+        OutcomeMessageCase { InsertionOutcome::unconfirmed, true,
             QStringLiteral("Insertion unconfirmed. Check the text field before pasting again.") },
-        OutcomeMessageCase { MacInsertionOutcome::unconfirmed, false,
+        OutcomeMessageCase { InsertionOutcome::unconfirmed, false,
             QStringLiteral("Insertion unconfirmed and history wasn’t saved. Check the field before copying.") },
-        OutcomeMessageCase { MacInsertionOutcome::blockedBySecureInput, true, secureInput },
-        OutcomeMessageCase { MacInsertionOutcome::blockedBySecureInput, false,
+        OutcomeMessageCase { InsertionOutcome::blockedBySecureInput, true, secureInput },
+        OutcomeMessageCase { InsertionOutcome::blockedBySecureInput, false,
             secureInput + QStringLiteral(" Copy your words before closing.") },
         OutcomeMessageCase {
-            MacInsertionOutcome::notAttempted, true, QStringLiteral("Saved to history. Copy the result to paste it.") },
-        OutcomeMessageCase { MacInsertionOutcome::notAttempted, false,
+            InsertionOutcome::notAttempted, true, QStringLiteral("Saved to history. Copy the result to paste it.") },
+        OutcomeMessageCase { InsertionOutcome::notAttempted, false,
             QStringLiteral("Couldn’t insert or save. Copy the result before closing.") }));
 
 struct RecognitionEndCase {

@@ -1,6 +1,6 @@
 #include "DesktopRecorder.h"
 
-#include "dictation/MacBackupAudio.h"
+#include "dictation/BackupAudio.h"
 #include "dictation/RecorderStandardClosures.h"
 #include "livecleanup/final/FinalCleanup.h"
 #include "livecleanup/live/RecorderLiveCleanup.h"
@@ -27,11 +27,11 @@ DesktopRecorder::DesktopRecorder()
         *services.secureInput, *services.clipboard, *services.keyboard, styleRules, diagnostics });
     capture = std::make_unique<TargetCapture>(*platform);
     insertion = std::make_unique<TextInsertion>(*capture, clipboardRestore);
-    store = std::make_unique<MacStore>(libraryFile(), notifications, spellChecker, defaults);
-    sounds = std::make_unique<MacRecordingSounds>(defaults, soundOutput, haptics, QString());
+    store = std::make_unique<LibraryStore>(libraryFile(), notifications, spellChecker, defaults);
+    sounds = std::make_unique<RecordingSounds>(defaults, soundOutput, haptics, QString());
     hardware.addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
     hardware.defaultDevice = 1;
-    audioInput = std::make_unique<MacAudioInput>(hardware, defaults, false);
+    audioInput = std::make_unique<AudioInput>(hardware, defaults, false);
     RecorderServices recorderServices {
         .store = *store,
         .defaults = defaults,
@@ -47,7 +47,7 @@ DesktopRecorder::DesktopRecorder()
         .secureInput = *services.secureInput,
         .languageModel = languageModel,
         .engineProbe = probe,
-        .backupAudio = std::make_shared<MacBackupAudio>(360, SwrAudioConverter::make),
+        .backupAudio = std::make_shared<BackupAudio>(360, SwrAudioConverter::make),
         .capturePerformance = nullptr,
         .liveTranscriber = sphinxTranscriberSource(SphinxModel::installed()),
         .makeConverter = SwrAudioConverter::make,

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "dictation/MacAudioInput.h"
-#include "dictation/MacDeliveryReceipt.h"
-#include "dictation/MacLiveText.h"
+#include "dictation/AudioInput.h"
+#include "dictation/DeliveryReceipt.h"
+#include "dictation/LiveText.h"
 #include "dictation/Recorder.h"
 #include "input/insertion/InsertionPlatform.h"
 #include "input/insertion/PendingClipboardRestore.h"
 #include "input/insertion/TargetCapture.h"
 #include "input/insertion/TextInsertion.h"
-#include "input/panel/MacRecordingSounds.h"
+#include "input/panel/RecordingSounds.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "platform/linux/LinuxInputServices.h"
 #include "platform/linux/LinuxLanguageModel.h"
 #include "runtime/NotificationCenter.h"
 #include "runtime/UserDefaults.h"
-#include "store/MacStore.h"
+#include "store/LibraryStore.h"
 #include "support/FakeHapticPerformer.h"
 #include "support/FakeSoundOutput.h"
 #include "support/FakeSpellChecker.h"
@@ -46,7 +46,7 @@ public:
     UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
     LinuxInputServices services;
     FakeStyleRules styleRules;
-    MacDeliveryReceipt receipt;
+    DeliveryReceipt receipt;
     InputDiagnostics diagnostics;
     std::unique_ptr<InsertionPlatform> platform;
     std::unique_ptr<TargetCapture> capture;
@@ -54,16 +54,16 @@ public:
     std::unique_ptr<TextInsertion> insertion;
     NotificationCenter notifications;
     FakeSpellChecker spellChecker;
-    std::unique_ptr<MacStore> store;
+    std::unique_ptr<LibraryStore> store;
     FakeSoundOutput soundOutput;
     FakeHapticPerformer haptics;
-    std::unique_ptr<MacRecordingSounds> sounds;
-    MacLiveText liveText;
+    std::unique_ptr<RecordingSounds> sounds;
+    LiveText liveText;
     FakeAudioHardware hardware;
-    std::unique_ptr<MacAudioInput> audioInput;
+    std::unique_ptr<AudioInput> audioInput;
     FakePermissions permissions;
     LinuxLanguageModel languageModel;
-    MacSpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
+    SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
     std::unique_ptr<Recorder> recorder;
 };
 

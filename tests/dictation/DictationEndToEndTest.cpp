@@ -54,7 +54,7 @@ TEST_F(DictationEndToEndTest, ASpokenSentenceIsTypedIntoTheFieldAndKeptInTheHist
     ASSERT_TRUE(processEventsUntil([&] { return !recorder.busy(); }, 15000)) << recorder.state().toStdString();
 
     EXPECT_EQ(recorder.state(), QStringLiteral("Inserted into the original field."));
-    EXPECT_EQ(recorder.deliveryOutcome(), MacInsertionOutcome::confirmed);
+    EXPECT_EQ(recorder.deliveryOutcome(), InsertionOutcome::confirmed);
     const auto field = desktop->capture->currentFocusedField();
     ASSERT_TRUE(field);
     EXPECT_EQ(readFocusedFieldText(*field->element), QStringLiteral("Heard: go forward ten meters"));
@@ -69,7 +69,7 @@ TEST_F(DictationEndToEndTest, ASpokenSentenceIsTypedIntoTheFieldAndKeptInTheHist
     EXPECT_FALSE(LibraryFiles::exists(files.pending())) << "the checkpoint is gone";
     QFile library(files.library());
     ASSERT_TRUE(library.open(QIODevice::ReadOnly));
-    EXPECT_EQ(MacStore::decodeLibrary(library.readAll()).history.size(), 1u) << "and the library file holds it";
+    EXPECT_EQ(LibraryStore::decodeLibrary(library.readAll()).history.size(), 1u) << "and the library file holds it";
 }
 
 } // namespace

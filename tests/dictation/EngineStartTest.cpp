@@ -1,5 +1,5 @@
-#include "dictation/MacLiveTranscriberStart.h"
-#include "dictation/MacSpeechEngineProbe.h"
+#include "dictation/LiveTranscriberStart.h"
+#include "dictation/SpeechEngineProbe.h"
 #include "support/Fixtures.h"
 #include "support/platform/FakeSpeechEngines.h"
 
@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Probe = MacSpeechEngineProbe<int>;
+using Probe = SpeechEngineProbe<int>;
 using Kind = Probe::Answer::Kind;
 
 class SpeechEngineProbeTest : public test::ManualClockTest {
@@ -84,9 +84,9 @@ TEST_F(SpeechEngineProbeTest, WithNoDeadlineEitherAnswerMayWinButOnlyOneArrives)
 
 class LiveTranscriberStartTest : public test::ManualClockTest {
 protected:
-    QCoro::Task<MacLiveTranscriberStart::Answer> start(MacLiveTranscriberSource source)
+    QCoro::Task<LiveTranscriberStart::Answer> start(LiveTranscriberSource source)
     {
-        return MacLiveTranscriberStart::prepare(std::move(source), QLocale(QStringLiteral("en-US")),
+        return LiveTranscriberStart::prepare(std::move(source), QLocale(QStringLiteral("en-US")),
                                                 {QStringLiteral("Cantomelle")}, 1.5s);
     }
 
@@ -114,7 +114,7 @@ TEST_F(LiveTranscriberStartTest, ALateTranscriptionIsCancelledAndTheCallerHearsN
     ASSERT_TRUE(answer.isReady());
     auto late = test::waitFor(answer);
     EXPECT_FALSE(late.isReady());
-    EXPECT_EQ(late.reason, MacLiveTranscriptionUnavailable::noAnswer);
+    EXPECT_EQ(late.reason, LiveTranscriptionUnavailable::noAnswer);
     clock.advance(0.5s);
     EXPECT_EQ(script.transcription->cancels, 1);
 }
@@ -122,17 +122,17 @@ TEST_F(LiveTranscriberStartTest, ALateTranscriptionIsCancelledAndTheCallerHearsN
 TEST_F(LiveTranscriberStartTest, ALateFailureChangesNothing)
 {
     script.delay = 3s;
-    script.refusal = MacLiveTranscriptionUnavailable::language;
+    script.refusal = LiveTranscriptionUnavailable::language;
     auto answer = start(script.source());
     clock.advance(3s);
-    EXPECT_EQ(test::waitFor(answer).reason, MacLiveTranscriptionUnavailable::noAnswer);
+    EXPECT_EQ(test::waitFor(answer).reason, LiveTranscriptionUnavailable::noAnswer);
 }
 
 struct RefusalCase {
     const char* name;
-    std::optional<MacLiveTranscriptionUnavailable> refusal;
+    std::optional<LiveTranscriptionUnavailable> refusal;
     bool otherError;
-    MacLiveTranscriptionUnavailable reason;
+    LiveTranscriptionUnavailable reason;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out)
@@ -156,27 +156,27 @@ TEST_P(LiveTranscriberRefusalTest, ARefusalBecomesItsReasonAndAnyOtherErrorFaile
 INSTANTIATE_TEST_SUITE_P(
     Reasons, LiveTranscriberRefusalTest,
     ::testing::Values(
-        RefusalCase{"language", MacLiveTranscriptionUnavailable::language, false, MacLiveTranscriptionUnavailable::language},
-        RefusalCase{"model", MacLiveTranscriptionUnavailable::modelNotInstalled, false,
-                    MacLiveTranscriptionUnavailable::modelNotInstalled},
-        RefusalCase{"other", std::nullopt, true, MacLiveTranscriptionUnavailable::failed}),
+        RefusalCase{"language", LiveTranscriptionUnavailable::language, false, LiveTranscriptionUnavailable::language},
+        RefusalCase{"model", LiveTranscriptionUnavailable::modelNotInstalled, false,
+                    LiveTranscriptionUnavailable::modelNotInstalled},
+        RefusalCase{"other", std::nullopt, true, LiveTranscriptionUnavailable::failed}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(LiveTranscriberStartTest, TheDisabledSourceAnswersOffAtOnce)
 {
-    auto answer = start(MacLiveTranscriberSource::disabled());
+    auto answer = start(LiveTranscriberSource::disabled());
     test::runUntilIdle();
     ASSERT_TRUE(answer.isReady());
-    EXPECT_EQ(test::waitFor(answer).reason, MacLiveTranscriptionUnavailable::off);
+    EXPECT_EQ(test::waitFor(answer).reason, LiveTranscriptionUnavailable::off);
 }
 
 TEST(LiveTranscriptionUnavailableTest, RawValuesRoundTripAndNothingElseIsAccepted)
 {
-    for (auto reason : {MacLiveTranscriptionUnavailable::off, MacLiveTranscriptionUnavailable::language,
-                        MacLiveTranscriptionUnavailable::modelNotInstalled, MacLiveTranscriptionUnavailable::format,
-                        MacLiveTranscriptionUnavailable::failed, MacLiveTranscriptionUnavailable::noAnswer})
+    for (auto reason : {LiveTranscriptionUnavailable::off, LiveTranscriptionUnavailable::language,
+                        LiveTranscriptionUnavailable::modelNotInstalled, LiveTranscriptionUnavailable::format,
+                        LiveTranscriptionUnavailable::failed, LiveTranscriptionUnavailable::noAnswer})
         EXPECT_EQ(liveTranscriptionUnavailableFromRaw(rawValue(reason)), reason);
-    EXPECT_EQ(rawValue(MacLiveTranscriptionUnavailable::modelNotInstalled), QStringLiteral("modelNotInstalled"));
+    EXPECT_EQ(rawValue(LiveTranscriptionUnavailable::modelNotInstalled), QStringLiteral("modelNotInstalled"));
     EXPECT_EQ(liveTranscriptionUnavailableFromRaw(QStringLiteral("Off")), std::nullopt);
 }
 

@@ -1,8 +1,8 @@
-#include "dictation/MacAudioMeter.h"
-#include "dictation/MacBackupAudio.h"
-#include "dictation/MacCapturePerformance.h"
-#include "dictation/MacMicrophoneTap.h"
-#include "dictation/MacRecognitionFeed.h"
+#include "dictation/AudioMeter.h"
+#include "dictation/BackupAudio.h"
+#include "dictation/CapturePerformance.h"
+#include "dictation/MicrophoneTap.h"
+#include "dictation/RecognitionFeed.h"
 #include "platform/linux/SwrAudioConverter.h"
 #include "support/Fixtures.h"
 #include "support/Warnings.h"
@@ -22,17 +22,17 @@ protected:
     {
         hardware.addInput(5, QStringLiteral("usb"), QStringLiteral("USB Mic"));
         hardware.defaultDevice = 5;
-        context.feed = MacRecognitionFeed::forOlderEngine(sink, SwrAudioConverter::make);
-        context.meter = std::make_shared<MacAudioMeter>();
-        context.backupAudio = std::make_shared<MacBackupAudio>(360, SwrAudioConverter::make);
-        context.performance = std::make_shared<MacCapturePerformance>();
+        context.feed = RecognitionFeed::forOlderEngine(sink, SwrAudioConverter::make);
+        context.meter = std::make_shared<AudioMeter>();
+        context.backupAudio = std::make_shared<BackupAudio>(360, SwrAudioConverter::make);
+        context.performance = std::make_shared<CapturePerformance>();
     }
 
     test::FakeAudioHardware hardware;
     test::TemporaryUserDefaults defaults;
-    MacAudioInput input{hardware, *defaults, false};
+    AudioInput input{hardware, *defaults, false};
     std::shared_ptr<test::FakeRecognitionSink> sink = std::make_shared<test::FakeRecognitionSink>();
-    MacTapContext context;
+    TapContext context;
 };
 
 TEST_F(MicrophoneTapTest, EveryBufferReachesTheFeedMeterBackupAndTimings)
@@ -83,7 +83,7 @@ TEST_F(MicrophoneTapTest, TwoRefusalsFailTheStart)
     test::ExpectWarning refused(QStringLiteral("Microphone tap refused on attempt"));
     auto opened = openMicrophoneTap(hardware, input, context);
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error(), MacMicrophoneFailure::tapRefused);
+    EXPECT_EQ(opened.error(), MicrophoneFailure::tapRefused);
     EXPECT_EQ(refused.seen(), 2);
     EXPECT_EQ(microphoneFailureState(opened.error()),
               QStringLiteral("Couldn’t start the microphone. Check input and permission."));
@@ -95,7 +95,7 @@ TEST_F(MicrophoneTapTest, AnInputThatCannotBeAppliedFailsWithoutASecondAttempt)
     input.setSelectedUID(QStringLiteral("unplugged"));
     auto opened = openMicrophoneTap(hardware, input, context);
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error(), MacMicrophoneFailure::inputNotApplied);
+    EXPECT_EQ(opened.error(), MicrophoneFailure::inputNotApplied);
     EXPECT_EQ(hardware.enginesMade, 1);
     EXPECT_EQ(microphoneFailureState(opened.error()),
               QStringLiteral("Couldn’t open the selected microphone. Choose an available input and try again."));

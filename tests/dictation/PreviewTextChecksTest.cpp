@@ -1,5 +1,5 @@
 #include "dictation/PreviewTextChecks.h"
-#include "dictation/MacLiveText.h"
+#include "dictation/LiveText.h"
 
 #include <QSignalSpy>
 
@@ -41,8 +41,8 @@ TEST(NonBaseCharacterTest, CombiningMarksAnywhereInTheText)
 
 TEST(LiveTextTest, SettingTheSameTextPublishesNothing)
 {
-    MacLiveText live;
-    QSignalSpy spy(&live, &MacLiveText::textChanged);
+    LiveText live;
+    QSignalSpy spy(&live, &LiveText::textChanged);
     live.setText(QStringLiteral("hello"));
     live.setText(QStringLiteral("hello"));
     EXPECT_EQ(spy.count(), 1);

@@ -1,5 +1,5 @@
 #include "dictation/AudioBufferOps.h"
-#include "dictation/MacRecognitionFeed.h"
+#include "dictation/RecognitionFeed.h"
 #include "platform/linux/SwrAudioConverter.h"
 #include "support/EventLoop.h"
 #include "support/platform/AudioSamples.h"
@@ -29,9 +29,9 @@ int stampOf(const AudioBufferPtr& buffer)
 
 class RecognitionFeedTest : public ::testing::Test {
 protected:
-    std::shared_ptr<MacRecognitionFeed> newerFeed(AudioConverterFactory factory = SwrAudioConverter::make)
+    std::shared_ptr<RecognitionFeed> newerFeed(AudioConverterFactory factory = SwrAudioConverter::make)
     {
-        return MacRecognitionFeed::forNewerEngine(kSpeech, stream, std::move(factory));
+        return RecognitionFeed::forNewerEngine(kSpeech, stream, std::move(factory));
     }
 
     // What the newer engine's stream has been given so far.
@@ -76,7 +76,7 @@ TEST_F(RecognitionFeedTest, OtherFormatsAreConvertedToTheAnalyzersFormatAndAFail
     EXPECT_GT(got[0]->frameLength(), 0u);
     EXPECT_LE(got[0]->frameLength(), 1024u / 3 + 32);
 
-    auto failing = MacRecognitionFeed::forNewerEngine(kSpeech, stream, [](auto&, auto&) { return nullptr; });
+    auto failing = RecognitionFeed::forNewerEngine(kSpeech, stream, [](auto&, auto&) { return nullptr; });
     failing->append(*test::constantBuffer(kMic, 1024, 0.25));
     EXPECT_TRUE(streamed().empty());
     EXPECT_EQ(failing->replayFrames(), 0);
@@ -163,7 +163,7 @@ TEST_F(RecognitionFeedTest, AfterAnOpenHandOverLiveBuffersGoToTheRequestInTheAna
 
 TEST_F(RecognitionFeedTest, OlderEngineFormatIsFixedByTheFirstBuffer)
 {
-    auto feed = MacRecognitionFeed::forOlderEngine(sink, SwrAudioConverter::make);
+    auto feed = RecognitionFeed::forOlderEngine(sink, SwrAudioConverter::make);
     feed->append(*test::constantBuffer(kMic, 1024, 0.5));
     feed->append(*stamped(3));
     auto got = sink->buffers();
@@ -173,7 +173,7 @@ TEST_F(RecognitionFeedTest, OlderEngineFormatIsFixedByTheFirstBuffer)
     EXPECT_EQ(got[1]->format(), kMic) << "later buffers are brought into the first buffer's format";
     EXPECT_FALSE(feed->replayToRecognizer(sink)) << "the older engine's feed holds no replay";
 
-    auto backupOnly = MacRecognitionFeed::forOlderEngine(nullptr, SwrAudioConverter::make);
+    auto backupOnly = RecognitionFeed::forOlderEngine(nullptr, SwrAudioConverter::make);
     backupOnly->append(*stamped(1));
     backupOnly->close();
     EXPECT_FALSE(backupOnly->replayToRecognizer(sink));

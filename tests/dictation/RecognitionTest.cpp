@@ -1,7 +1,7 @@
 // Real recognition: Debian's pocketsphinx test recordings played through the fake microphone,
 // the tap and the recognition feed into both engines.
-#include "dictation/MacMicrophoneTap.h"
-#include "dictation/MacRecognitionFeed.h"
+#include "dictation/MicrophoneTap.h"
+#include "dictation/RecognitionFeed.h"
 #include "platform/linux/SphinxModel.h"
 #include "platform/linux/SphinxRecognizer.h"
 #include "platform/linux/SphinxTranscription.h"
@@ -87,12 +87,12 @@ test::Recording load(const Clip& clip)
 
 // The fake microphone: an engine at the recording's format, its tap installed with `feed`.
 struct Microphone {
-    explicit Microphone(std::shared_ptr<MacRecognitionFeed> feed, const AudioFormat& format)
+    explicit Microphone(std::shared_ptr<RecognitionFeed> feed, const AudioFormat& format)
     {
         hardware.addInput(1, QStringLiteral("test-mic"), QStringLiteral("Test Mic"));
         hardware.defaultDevice = 1;
         hardware.script.inputFormat = format;
-        auto opened = openMicrophoneTap(hardware, input, MacTapContext{std::move(feed), nullptr, nullptr, nullptr});
+        auto opened = openMicrophoneTap(hardware, input, TapContext{std::move(feed), nullptr, nullptr, nullptr});
         engine = std::move(opened->engine);
     }
 
@@ -106,12 +106,12 @@ struct Microphone {
 
     test::FakeAudioHardware hardware;
     test::TemporaryUserDefaults defaults;
-    MacAudioInput input{hardware, *defaults, false};
+    AudioInput input{hardware, *defaults, false};
     std::unique_ptr<AudioEngine> engine;
 };
 
 struct Pieces {
-    std::vector<MacLiveTranscriptPiece> all;
+    std::vector<LiveTranscriptPiece> all;
 
     QString finalText() const
     {
@@ -124,7 +124,7 @@ struct Pieces {
     }
 };
 
-QCoro::Task<Pieces> readPieces(std::shared_ptr<MacLiveTranscription> transcription)
+QCoro::Task<Pieces> readPieces(std::shared_ptr<LiveTranscription> transcription)
 {
     Pieces pieces;
     auto stream = transcription->pieces();
@@ -164,7 +164,7 @@ protected:
             GTEST_SKIP() << "pocketsphinx-en-us and pocketsphinx-testdata are not installed";
     }
 
-    std::shared_ptr<MacLiveTranscription> prepareNewerEngine()
+    std::shared_ptr<LiveTranscription> prepareNewerEngine()
     {
         auto source = sphinxTranscriberSource(SphinxModel::installed());
         auto preparing = source.prepare(QLocale(QStringLiteral("en-US")), {});
@@ -177,7 +177,7 @@ TEST_P(RecognitionTest, NewerEngineGivesPartialsFirstThenTheTranscript)
     const auto recording = load(GetParam());
     auto transcription = prepareNewerEngine();
     AnalyzerInputStream input;
-    auto feed = MacRecognitionFeed::forNewerEngine(transcription->audioFormat(), input, SwrAudioConverter::make);
+    auto feed = RecognitionFeed::forNewerEngine(transcription->audioFormat(), input, SwrAudioConverter::make);
     auto starting = transcription->start(input);
     test::waitFor(starting);
     auto reading = readPieces(transcription);
@@ -210,7 +210,7 @@ TEST_P(RecognitionTest, OlderEngineTakesOverTheReplayedAudio)
     const auto recording = load(GetParam());
     auto transcription = prepareNewerEngine();
     AnalyzerInputStream input;
-    auto feed = MacRecognitionFeed::forNewerEngine(transcription->audioFormat(), input, SwrAudioConverter::make);
+    auto feed = RecognitionFeed::forNewerEngine(transcription->audioFormat(), input, SwrAudioConverter::make);
 
     // The newer engine never starts; the older one takes over the held audio halfway through.
     Microphone microphone(feed, recording.format);
@@ -272,7 +272,7 @@ TEST(SphinxEngineTest, OnlyEnglishUsIsOffered)
         test::waitFor(preparing);
         ADD_FAILURE() << "a German transcription was prepared";
     } catch (const LiveTranscriptionUnavailableError& error) {
-        EXPECT_EQ(error.reason, MacLiveTranscriptionUnavailable::language);
+        EXPECT_EQ(error.reason, LiveTranscriptionUnavailable::language);
     }
 
     auto missing = sphinxTranscriberSource(SphinxModel{QStringLiteral("/nonexistent")});
@@ -281,7 +281,7 @@ TEST(SphinxEngineTest, OnlyEnglishUsIsOffered)
         test::waitFor(preparingMissing);
         ADD_FAILURE() << "a transcription without a model was prepared";
     } catch (const LiveTranscriptionUnavailableError& error) {
-        EXPECT_EQ(error.reason, MacLiveTranscriptionUnavailable::modelNotInstalled);
+        EXPECT_EQ(error.reason, LiveTranscriptionUnavailable::modelNotInstalled);
     }
     SphinxRecognizer recognizer(SphinxModel{QStringLiteral("/nonexistent")}, SwrAudioConverter::make);
     EXPECT_FALSE(recognizer.isAvailable());

@@ -67,7 +67,7 @@ TEST_F(RecorderTest, CancelWhileListeningReleasesTheMicrophoneAndTheEngine)
 
 TEST_F(RecorderTest, CancelEndsTheOlderEnginesRequest)
 {
-    newer.refusal = MacLiveTranscriptionUnavailable::off;
+    newer.refusal = LiveTranscriptionUnavailable::off;
     startListening();
     const auto request = recorder->request();
     ASSERT_TRUE(request);
@@ -102,7 +102,7 @@ TEST_F(RecorderTest, CancelAfterStopCommitsThePendingResultAsCancelled)
 
 TEST_F(RecorderTest, ALateResultOfACancelledDictationChangesNothing)
 {
-    newer.refusal = MacLiveTranscriptionUnavailable::off;
+    newer.refusal = LiveTranscriptionUnavailable::off;
     startListening();
     const auto handler = olderTask()->handler;
     recorder->cancel(kCancelled);
@@ -123,7 +123,7 @@ TEST_F(RecorderTest, ALateResultOfACancelledDictationChangesNothing)
 
 TEST_F(RecorderTest, ALatePermissionAnswerOfACancelledStartChangesNothing)
 {
-    permissions.microphone = MacAuthorizationStatus::notDetermined;
+    permissions.microphone = AuthorizationStatus::notDetermined;
     permissions.holdsAnswers = true;
     recorder->start();
     pumpUntil([this] { return recorder->olderEngineAnswered(); });

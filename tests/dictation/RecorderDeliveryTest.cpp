@@ -52,7 +52,7 @@ protected:
 
 struct GateCase {
     const char* name;
-    MacHistoryPrivacy privacy;
+    HistoryPrivacy privacy;
     bool deletedItself;
     double age;
 };
@@ -68,7 +68,7 @@ TEST_P(HistoryGateTest, ADictationTheHistoryNoLongerKeepsIsOnlyOfferedForCopying
 {
     const auto& c = GetParam();
     const CaptureResult result = finished(QStringLiteral("Kept only for copying."), c.age);
-    MacHistoryPrivacy privacy = c.privacy;
+    HistoryPrivacy privacy = c.privacy;
     if (c.deletedItself)
         privacy.deletedIDs.insert(result.id);
     store->writeHistoryPrivacy(privacy);
@@ -92,7 +92,7 @@ TEST_F(RecorderDeliveryTest, SavedAndConfirmedLeavesNothingToRecover)
 {
     dictate(QStringLiteral("hello there"));
     EXPECT_EQ(recorder->state(), QStringLiteral("Inserted into the original field."));
-    EXPECT_EQ(recorder->deliveryOutcome(), MacInsertionOutcome::confirmed);
+    EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::confirmed);
     EXPECT_FALSE(recorder->recoveryText());
     EXPECT_FALSE(recorder->requiresRecovery());
     EXPECT_FALSE(recorder->needsCopyPopup());
@@ -128,7 +128,7 @@ TEST_F(RecorderDeliveryTest, NotSavedButConfirmedKeepsTheTextWithoutAPopup)
 
 TEST_F(RecorderDeliveryTest, AnUnconfirmedInsertionIsOfferedUntilALateConfirmation)
 {
-    insertionOutcome = MacInsertionOutcome::unconfirmed;
+    insertionOutcome = InsertionOutcome::unconfirmed;
     const CaptureResult result = finished(QStringLiteral("Did it arrive?"));
     deliverNow(result);
     EXPECT_EQ(recorder->state(), QStringLiteral("Insertion unconfirmed. Check the text field before pasting again."));
@@ -138,10 +138,10 @@ TEST_F(RecorderDeliveryTest, AnUnconfirmedInsertionIsOfferedUntilALateConfirmati
     EXPECT_TRUE(recorder->offersRecoveryCopy());
 
     recorder->confirmLateInsertion(QUuid::createUuid(), true);
-    EXPECT_EQ(recorder->deliveryOutcome(), MacInsertionOutcome::unconfirmed) << "another dictation";
+    EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::unconfirmed) << "another dictation";
 
     recorder->confirmLateInsertion(result.id, true);
-    EXPECT_EQ(recorder->deliveryOutcome(), MacInsertionOutcome::confirmed);
+    EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::confirmed);
     EXPECT_FALSE(recorder->recoveryText());
     EXPECT_FALSE(recorder->needsCopyPopup());
     EXPECT_EQ(recorder->state(), QStringLiteral("Inserted into the original field."));
@@ -152,7 +152,7 @@ TEST_F(RecorderDeliveryTest, ASecureFieldAtStopIsNeverPastedInto)
     targetIsSecure = true;
     dictate(QStringLiteral("my password is secret"));
     EXPECT_TRUE(insertions.empty());
-    EXPECT_EQ(recorder->deliveryOutcome(), MacInsertionOutcome::blockedBySecureInput);
+    EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::blockedBySecureInput);
     EXPECT_EQ(recorder->state(),
         QStringLiteral("Secure Input blocked paste. Leave the password field, then copy and paste your dictation."));
     EXPECT_TRUE(recorder->recoveryText());
@@ -163,7 +163,7 @@ TEST_F(RecorderDeliveryTest, ASecureFieldAtStopIsNeverPastedInto)
 
 TEST_F(RecorderDeliveryTest, WithoutADestinationInsertionIsStillAsked)
 {
-    insertionOutcome = MacInsertionOutcome::notAttempted;
+    insertionOutcome = InsertionOutcome::notAttempted;
     dictate(QStringLiteral("hello there"));
     ASSERT_EQ(insertions.size(), 1u);
     EXPECT_FALSE(insertions.front().second);
@@ -181,14 +181,14 @@ TEST_F(RecorderDeliveryTest, ANewerPreviewDuringTheInsertionDropsTheOldOutcome)
     recorder->setState(QStringLiteral("Listening · Test Mic"));
     clock.advance(1s);
     EXPECT_TRUE(delivery.isFinished());
-    EXPECT_EQ(recorder->deliveryOutcome(), MacInsertionOutcome::notAttempted);
+    EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::notAttempted);
     EXPECT_EQ(recorder->state(), QStringLiteral("Listening · Test Mic"));
 }
 
 TEST_F(RecorderDeliveryTest, ADictationRemovedDuringAnUnconfirmedInsertionIsOfferedForCopying)
 {
     insertionTakes = 1s;
-    insertionOutcome = MacInsertionOutcome::unconfirmed;
+    insertionOutcome = InsertionOutcome::unconfirmed;
     const CaptureResult result = finished(QStringLiteral("Removed meanwhile."));
     const TaskHandle<void> delivery = startDelivery(result);
     store->writeHistoryPrivacy({ HistoryRetention::forever, true, {} });

@@ -1,7 +1,7 @@
 #include "RecorderFixture.h"
 
-#include "dictation/MacCapturePerformance.h"
-#include "dictation/MacRecognitionFeed.h"
+#include "dictation/CapturePerformance.h"
+#include "dictation/RecognitionFeed.h"
 #include "support/EventLoop.h"
 #include "support/Warnings.h"
 
@@ -11,8 +11,8 @@ namespace cantomelle::test {
 namespace {
 
 using namespace std::chrono_literals;
-using End = MacDeliveryReceipt::RecognitionEnd;
-using Stage = MacDeliveryReceipt::Stage;
+using End = DeliveryReceipt::RecognitionEnd;
+using Stage = DeliveryReceipt::Stage;
 
 SpeechRecognitionResult olderResult(
     const QString& text, bool isFinal, bool closesUtterance, std::vector<SpeechTranscriptionSegment> segments)
@@ -39,7 +39,7 @@ protected:
     }
     void listenWithTheOlderEngine()
     {
-        newer.refusal = MacLiveTranscriptionUnavailable::off;
+        newer.refusal = LiveTranscriptionUnavailable::off;
         startListening();
         ASSERT_TRUE(olderTask());
     }
@@ -254,7 +254,7 @@ TEST_P(RecorderErrorTest, AnErrorWhileRecordingEndsRecognition)
     EXPECT_EQ(recorder->state(),
         c.noSpeech ? QStringLiteral("Ready") : QStringLiteral("The speech engine did not answer. Try again."));
     EXPECT_EQ(targetCaptures, 2) << "the automatic route looks at the destination again";
-    EXPECT_EQ(recorder->capturedAutomaticRoute(), (MacAutomaticRoute { CleanupStyle::unchanged, true, false }))
+    EXPECT_EQ(recorder->capturedAutomaticRoute(), (AutomaticRoute { CleanupStyle::unchanged, true, false }))
         << "no destination then or now: kept as spoken";
     EXPECT_EQ(cues(), (std::vector<RecordingCue> { RecordingCue::start, RecordingCue::stop }));
     EXPECT_EQ((*finishedReceipt())["recognitionErrorCode"], c.storedCode);

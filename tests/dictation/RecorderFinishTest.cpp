@@ -33,12 +33,12 @@ protected:
         recorder->finish(text, id, recorder->captureBegan(), recorder->target(), recorder->captureLocale(), 2.0);
         pumpUntil([this] { return !recorder->busy(); });
     }
-    void useAutomaticRoute(MacAutomaticRoute route)
+    void useAutomaticRoute(AutomaticRoute route)
     {
         preference.automatic = true;
         automaticRoute = route;
         capturedTarget = Target { 7, FakeElement::textField(QString()), {}, {}, {},
-            MacCleanupContext::of(MacCleanupContext::Kind::otherApp) };
+            CleanupContext::of(CleanupContext::Kind::otherApp) };
     }
 };
 
@@ -127,7 +127,7 @@ TEST_P(RecorderEmailShapeTest, APlainDictationShapedLikeAnEmailIsLaidOutAsOne)
     const auto& c = GetParam();
     language = c.language;
     capturedTarget = Target { 7, FakeElement::textField(QString(), -1, c.multiline), {}, {}, {},
-        MacCleanupContext::of(MacCleanupContext::Kind::otherApp) };
+        CleanupContext::of(CleanupContext::Kind::otherApp) };
     dictate(QStringLiteral("Hi Sam, the report is attached. Thanks, Alex"));
     ASSERT_EQ(insertions.size(), 1u);
     EXPECT_EQ(inserted().contains(QLatin1Char('\n')), c.laidOutAsEmail) << inserted().toStdString();
@@ -178,7 +178,7 @@ TEST_F(UnreadableCheckpointTest, TheRecognisedTextIsDeliveredWithoutCleanup)
     listen();
     hear(QStringLiteral("um hello there"));
     recorder->toggle();
-    const MacSpeculativeResult::Key key { id, QStringLiteral("um hello there"), QStringLiteral("um hello THERE"),
+    const SpeculativeResult::Key key { id, QStringLiteral("um hello there"), QStringLiteral("um hello THERE"),
         CleanupStyle::light, QStringLiteral("en-US") };
     recorder->speculation().key = key;
     hear(QStringLiteral("um hello there"), true);

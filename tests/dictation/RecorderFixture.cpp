@@ -1,6 +1,6 @@
 #include "RecorderFixture.h"
 
-#include "dictation/MacRecognitionFeed.h"
+#include "dictation/RecognitionFeed.h"
 #include "livecleanup/final/FinalCleanup.h"
 #include "platform/linux/SwrAudioConverter.h"
 #include "support/EventLoop.h"
@@ -14,16 +14,16 @@ namespace cantomelle::test {
 void RecorderTest::SetUp()
 {
     ManualClockTest::SetUp();
-    store = std::make_unique<MacStore>(
+    store = std::make_unique<LibraryStore>(
         folder.file(QStringLiteral("Cantomelle/mac-library.json")), notifications, spellChecker, *defaults);
-    sounds = std::make_unique<MacRecordingSounds>(*defaults, soundOutput, haptics, QString());
+    sounds = std::make_unique<RecordingSounds>(*defaults, soundOutput, haptics, QString());
     hardware.addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
     hardware.defaultDevice = 1;
     // The engines' own format, so the feed passes buffers on as they come.
     hardware.script.inputFormat = AudioFormat::speech16k();
     hardware.script.outputFormat = AudioFormat::speech16k();
-    audioInput = std::make_unique<MacAudioInput>(hardware, *defaults, false);
-    backupAudio = std::make_shared<MacBackupAudio>(backupSeconds, SwrAudioConverter::make);
+    audioInput = std::make_unique<AudioInput>(hardware, *defaults, false);
+    backupAudio = std::make_shared<BackupAudio>(backupSeconds, SwrAudioConverter::make);
 
     RecorderServices services {
         .store = *store,
@@ -63,7 +63,7 @@ void RecorderTest::SetUp()
     closures.writingPreferenceSnapshot = [this] { return preference; };
     closures.appStyleOverrides = [] { return AppStyleOverrides { { QStringLiteral("slack"), CleanupStyle::social } }; };
     closures.resolveAutomaticRoute
-        = [this](const AppStyleOverrides&, const MacCleanupContext&) { return automaticRoute; };
+        = [this](const AppStyleOverrides&, const CleanupContext&) { return automaticRoute; };
     closures.makeRecognizer
         = recognizers ? recognizers : [script = older](const QLocale&) -> std::shared_ptr<SpeechRecognizer> {
         if (script->answer == OlderEngineScript::Answer::silent)
@@ -71,7 +71,7 @@ void RecorderTest::SetUp()
         return script->answer == OlderEngineScript::Answer::unavailable ? nullptr : script->recognizer;
     };
     closures.onListening = [this](double uptime) { listeningUptimes.push_back(uptime); };
-    closures.insert = [this](QString text, std::optional<Target> target) -> QCoro::Task<MacInsertionOutcome> {
+    closures.insert = [this](QString text, std::optional<Target> target) -> QCoro::Task<InsertionOutcome> {
         insertions.push_back({ text, target });
         if (insertionTakes > Seconds(0))
             co_await cantomelle::clock().sleepFor(insertionTakes);
@@ -125,7 +125,7 @@ std::vector<RecordingCue> RecorderTest::cues() const
 {
     std::vector<RecordingCue> played;
     for (const QByteArray& bytes : soundOutput.playedBytes())
-        played.push_back(bytes == MacRecordingSounds::synthesizedCue(RecordingCue::start) ? RecordingCue::start
+        played.push_back(bytes == RecordingSounds::synthesizedCue(RecordingCue::start) ? RecordingCue::start
                                                                                           : RecordingCue::stop);
     return played;
 }
@@ -137,15 +137,15 @@ std::shared_ptr<AudioBuffer> RecorderTest::speechBuffer(std::uint32_t frames) co
 
 std::optional<Json> RecorderTest::finishedReceipt()
 {
-    if (auto collecting = receipt.serialized(receipt.activeID(), MacInsertionOutcome::notAttempted, false, nullptr))
+    if (auto collecting = receipt.serialized(receipt.activeID(), InsertionOutcome::notAttempted, false, nullptr))
         return collecting;
-    const auto stored = defaults->dictionary(MacDeliveryReceipt::lastReceiptKey);
+    const auto stored = defaults->dictionary(DeliveryReceipt::lastReceiptKey);
     return stored.value;
 }
 
 void RecorderTest::holdSpeculation()
 {
-    recorder->speculation().key = MacSpeculativeResult::Key { recorder->captureID().value_or(QUuid()),
+    recorder->speculation().key = SpeculativeResult::Key { recorder->captureID().value_or(QUuid()),
         QStringLiteral("held"), QStringLiteral("held"), CleanupStyle::light, QStringLiteral("en-US") };
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "dictation/MacAudioInput.h"
-#include "dictation/MacBackupAudio.h"
-#include "dictation/MacDeliveryReceipt.h"
-#include "dictation/MacLiveText.h"
+#include "dictation/AudioInput.h"
+#include "dictation/BackupAudio.h"
+#include "dictation/DeliveryReceipt.h"
+#include "dictation/LiveText.h"
 #include "dictation/Recorder.h"
 #include "input/insertion/PendingClipboardRestore.h"
-#include "input/panel/MacRecordingSounds.h"
+#include "input/panel/RecordingSounds.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "runtime/NotificationCenter.h"
-#include "store/MacStore.h"
+#include "store/LibraryStore.h"
 #include "support/FakeDesktop.h"
 #include "support/FakeHapticPerformer.h"
 #include "support/FakeLanguageModel.h"
@@ -74,31 +74,31 @@ protected:
     TemporaryFolder folder;
     NotificationCenter notifications;
     FakeSpellChecker spellChecker;
-    std::unique_ptr<MacStore> store;
+    std::unique_ptr<LibraryStore> store;
     TemporaryUserDefaults defaults;
-    MacDeliveryReceipt receipt { [this] { return clock.now().count(); } };
+    DeliveryReceipt receipt { [this] { return clock.now().count(); } };
     PendingClipboardRestore clipboardRestore;
     InputDiagnostics diagnostics { false, [this](int code, const QUuid& id) {
                                       receipt.recordEvent(code, id.isNull() ? std::nullopt : std::optional(id));
                                   } };
     FakeSoundOutput soundOutput;
     FakeHapticPerformer haptics;
-    std::unique_ptr<MacRecordingSounds> sounds;
-    MacLiveText liveText;
+    std::unique_ptr<RecordingSounds> sounds;
+    LiveText liveText;
     FakeAudioHardware hardware;
-    std::unique_ptr<MacAudioInput> audioInput;
+    std::unique_ptr<AudioInput> audioInput;
     FakePermissions permissions;
     FakeWorkspace workspace;
     FakeSecureInput secureInput;
     FakeLanguageModel languageModel;
-    MacSpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
-    std::shared_ptr<MacBackupAudio> backupAudio;
+    SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
+    std::shared_ptr<BackupAudio> backupAudio;
     // The backup recording's cap, when set before SetUp.
     double backupSeconds = 360;
     FakeLiveTranscriberSource newer;
     std::shared_ptr<OlderEngineScript> older = std::make_shared<OlderEngineScript>();
     // Real engines in place of the scripted ones, when set before SetUp.
-    std::optional<MacLiveTranscriberSource> liveTranscriber;
+    std::optional<LiveTranscriberSource> liveTranscriber;
     SpeechRecognizerFactory recognizers;
 
     // What the closures answer.
@@ -110,12 +110,12 @@ protected:
     int targetCaptures = 0;
     bool targetIsSecure = false;
     std::optional<FocusedField> focusedField;
-    MacAutomaticRoute automaticRoute { CleanupStyle::message, false, false };
+    AutomaticRoute automaticRoute { CleanupStyle::message, false, false };
     std::vector<double> listeningUptimes;
 
     // What was inserted, and how the insertion goes.
     std::vector<std::pair<QString, std::optional<Target>>> insertions;
-    MacInsertionOutcome insertionOutcome = MacInsertionOutcome::confirmed;
+    InsertionOutcome insertionOutcome = InsertionOutcome::confirmed;
     Seconds insertionTakes { 0 };
     int speculationPasses = 0;
     std::unique_ptr<Recorder> recorder;

@@ -1,6 +1,6 @@
 #include "RecorderFixture.h"
 
-#include "dictation/MacRecognitionFeed.h"
+#include "dictation/RecognitionFeed.h"
 #include "support/EventLoop.h"
 #include "support/Warnings.h"
 

@@ -1,5 +1,5 @@
 #include "dictation/RecorderStandardClosures.h"
-#include "dictation/MacDeliveryReceipt.h"
+#include "dictation/DeliveryReceipt.h"
 #include "input/insertion/InsertionPlatform.h"
 #include "input/insertion/PendingClipboardRestore.h"
 #include "input/insertion/TargetCapture.h"
@@ -45,7 +45,7 @@ protected:
     FakeClipboard clipboard;
     FakeSyntheticKeyboard keyboard;
     FakeStyleRules styleRules;
-    MacDeliveryReceipt receipt { [] { return 0.0; } };
+    DeliveryReceipt receipt { [] { return 0.0; } };
     InputDiagnostics diagnostics { false, [this](int code, const QUuid& id) { receipt.recordEvent(code, id); } };
     InsertionPlatform platform { accessibility, workspace, secureInput, clipboard, keyboard, styleRules, diagnostics };
     TargetCapture capture { platform };
@@ -88,8 +88,8 @@ TEST_F(RecorderStandardClosuresTest, PerApplicationStylesResolveTheAutomaticRout
     const AppStyleOverrides styles = standard.appStyleOverrides();
     EXPECT_EQ(styles.at(kSlack), CleanupStyle::social);
     EXPECT_EQ(
-        standard.resolveAutomaticRoute(styles, MacCleanupContext::app(kSlack, false)).style, CleanupStyle::social);
-    EXPECT_EQ(standard.resolveAutomaticRoute({}, MacCleanupContext::app(kSlack, false)).style, CleanupStyle::message);
+        standard.resolveAutomaticRoute(styles, CleanupContext::app(kSlack, false)).style, CleanupStyle::social);
+    EXPECT_EQ(standard.resolveAutomaticRoute({}, CleanupContext::app(kSlack, false)).style, CleanupStyle::message);
 }
 
 TEST_F(RecorderStandardClosuresTest, TheTargetAndTheFocusedFieldComeFromTheFrontmostApplication)
@@ -102,7 +102,7 @@ TEST_F(RecorderStandardClosuresTest, TheTargetAndTheFocusedFieldComeFromTheFront
     EXPECT_EQ(target->pid, kEditorPid);
     EXPECT_EQ(target->captureID, id);
     EXPECT_EQ(target->value, QStringLiteral("Hello "));
-    EXPECT_EQ(target->cleanupContext, MacCleanupContext::app(kSlack, true));
+    EXPECT_EQ(target->cleanupContext, CleanupContext::app(kSlack, true));
     EXPECT_FALSE(secure);
     const auto focused = standard.readFocusedField();
     ASSERT_TRUE(focused);
@@ -120,7 +120,7 @@ TEST_F(RecorderStandardClosuresTest, TheCaptureReportsItsEventsToTheDictationsRe
     receipt.begin(id);
     ASSERT_TRUE(standard.captureTarget(id, [] {}));
     standard.captureTarget(QUuid::createUuid(), [] {});
-    const auto json = receipt.serialized(id, MacInsertionOutcome::notAttempted, true, nullptr);
+    const auto json = receipt.serialized(id, InsertionOutcome::notAttempted, true, nullptr);
     EXPECT_EQ((*json)["events"], Json { "captured" }) << "only the events of its own dictation";
 }
 
@@ -128,7 +128,7 @@ TEST_F(RecorderStandardClosuresTest, WithoutATargetNothingIsInserted)
 {
     auto standard = closures();
     auto inserting = standard.insert(QStringLiteral("words"), std::nullopt);
-    EXPECT_EQ(test::waitFor(inserting), MacInsertionOutcome::notAttempted);
+    EXPECT_EQ(test::waitFor(inserting), InsertionOutcome::notAttempted);
     EXPECT_EQ(field->text(), QStringLiteral("Hello "));
 }
 

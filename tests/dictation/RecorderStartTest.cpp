@@ -111,7 +111,7 @@ TEST_F(RecorderTest, WithoutAWritingPreferenceTheStyleAndTakeBacksComeFromTheirS
 struct EngineChoiceCase {
     const char* name;
     Seconds newerDelay;
-    std::optional<MacLiveTranscriptionUnavailable> newerRefusal;
+    std::optional<LiveTranscriptionUnavailable> newerRefusal;
     Answer older;
     bool backupReady;
     // How long the test lets pass before the engines are expected to have answered.
@@ -170,7 +170,7 @@ TEST_P(RecorderEngineChoiceTest, TheNewerEngineWhenReadyInTimeElseTheOlderElseTh
     }
 }
 
-using U = MacLiveTranscriptionUnavailable;
+using U = LiveTranscriptionUnavailable;
 INSTANTIATE_TEST_SUITE_P(Cases, RecorderEngineChoiceTest,
     ::testing::Values(EngineChoiceCase { "newer ready and older silent", 0s, std::nullopt, Answer::silent, false, 0s,
                           "Listening · Test Mic", std::nullopt, "analyzer", std::nullopt },
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecorderEngineChoiceTest,
 TEST_F(RecorderTest, ALanguageWithoutANameIsShownByItsIdentifier)
 {
     language = QStringLiteral("qaa-ZZ");
-    newer.refusal = MacLiveTranscriptionUnavailable::language;
+    newer.refusal = LiveTranscriptionUnavailable::language;
     older->answer = Answer::unavailable;
     recorder->start();
     clock.advance(0s);
@@ -254,7 +254,7 @@ TEST_F(RecorderTest, ALiteralDestinationGetsNoLiveCleanup)
 {
     preference.automatic = true;
     capturedTarget = Target {};
-    automaticRoute = MacAutomaticRoute { CleanupStyle::unchanged, false, true };
+    automaticRoute = AutomaticRoute { CleanupStyle::unchanged, false, true };
     startListening();
     EXPECT_FALSE(recorder->speculationRunning());
     clock.advance(1s);
@@ -266,7 +266,7 @@ TEST_F(RecorderTest, TheTargetDecidesTheAutomaticRouteAndWithoutOneTheFocusedFie
 {
     preference.automatic = true;
     capturedTarget = Target {};
-    capturedTarget->cleanupContext = MacCleanupContext::app(QStringLiteral("slack"), false);
+    capturedTarget->cleanupContext = CleanupContext::app(QStringLiteral("slack"), false);
     startListening();
     EXPECT_TRUE(recorder->target());
     EXPECT_TRUE(recorder->initialTarget());
@@ -285,7 +285,7 @@ TEST_F(RecorderTest, TheTargetDecidesTheAutomaticRouteAndWithoutOneTheFocusedFie
 
     focusedField.reset();
     startListening();
-    EXPECT_EQ(recorder->capturedAutomaticRoute(), (MacAutomaticRoute { CleanupStyle::light, false, false }));
+    EXPECT_EQ(recorder->capturedAutomaticRoute(), (AutomaticRoute { CleanupStyle::light, false, false }));
 }
 
 TEST_F(RecorderTest, TheCaptureIsRetriedForListedAppsUntilTheyLoseTheFront)
@@ -328,15 +328,15 @@ TEST_F(RecorderTest, SecureInputStopsTheRetriesAndASecureFieldIsRemembered)
 
 TEST_F(RecorderTest, ForgottenPermissionsAreAskedForAndARefusalFailsTheStart)
 {
-    permissions.speech = MacAuthorizationStatus::authorized;
-    permissions.microphone = MacAuthorizationStatus::notDetermined;
+    permissions.speech = AuthorizationStatus::authorized;
+    permissions.microphone = AuthorizationStatus::notDetermined;
     startListening();
     EXPECT_EQ(permissions.speechRequests, 1) << "the speech request answers at once";
     EXPECT_EQ(permissions.microphoneRequests, 1);
     recorder->cancel(QStringLiteral("Cancelled"));
 
-    permissions.speech = MacAuthorizationStatus::notDetermined;
-    permissions.speechAnswer = MacAuthorizationStatus::denied;
+    permissions.speech = AuthorizationStatus::notDetermined;
+    permissions.speechAnswer = AuthorizationStatus::denied;
     newer.transcription = std::make_shared<FakeLiveTranscription>();
     recorder->start();
     clock.advance(0s);
@@ -346,7 +346,7 @@ TEST_F(RecorderTest, ForgottenPermissionsAreAskedForAndARefusalFailsTheStart)
     EXPECT_FALSE(recorder->transcription()) << "the prepared engine is let go";
     EXPECT_EQ(transcription()->cancels, 1);
 
-    permissions.speechAnswer = MacAuthorizationStatus::authorized;
+    permissions.speechAnswer = AuthorizationStatus::authorized;
     permissions.microphoneGranted = false;
     recorder->start();
     clock.advance(0s);
@@ -362,8 +362,8 @@ TEST_F(RecorderTest, ABackupOnlyRecordingAsksOnlyForTheMicrophone)
     older->answer = Answer::silent;
     defaults->setBoolean(Recorder::speechBackupEnabledKey, true);
     backupRouteReady = true;
-    permissions.speech = MacAuthorizationStatus::denied;
-    permissions.microphone = MacAuthorizationStatus::notDetermined;
+    permissions.speech = AuthorizationStatus::denied;
+    permissions.microphone = AuthorizationStatus::notDetermined;
     recorder->start();
     clock.advance(1.5s);
     pumpUntil([this] { return !recorder->busy(); });

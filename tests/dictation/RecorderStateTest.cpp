@@ -17,7 +17,7 @@ TEST_F(RecorderTest, TheRecorderStartsReadyAndIdle)
     EXPECT_FALSE(recorder->recording());
     EXPECT_FALSE(recorder->busy());
     EXPECT_FALSE(recorder->generation().isNull());
-    EXPECT_EQ(recorder->deliveryOutcome(), MacInsertionOutcome::notAttempted);
+    EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::notAttempted);
     EXPECT_EQ(recorder->captureCleanupStyle(), CleanupStyle::notes) << "outside a dictation: the setting now";
     EXPECT_TRUE(recorder->captureTakeBacks());
 }
@@ -39,7 +39,7 @@ TEST_F(RecorderTest, TheRecoveryTextIsCopiedOnlyWhenTheCopySucceeds)
 
     recorder->setRecovery(QStringLiteral("unconfirmed words"), true);
     recorder->setNeedsCopyPopup(true);
-    recorder->setDeliveryOutcome(MacInsertionOutcome::unconfirmed);
+    recorder->setDeliveryOutcome(InsertionOutcome::unconfirmed);
     EXPECT_TRUE(recorder->offersRecoveryCopy());
     EXPECT_FALSE(recorder->copyRecoveryText([](const QString&) { return false; }));
     EXPECT_EQ(recorder->recoveryText(), QStringLiteral("unconfirmed words"));
@@ -106,7 +106,7 @@ TEST_F(RecorderTest, ThePreviewOfARemovedDictationIsDropped)
     recorder->dropPreviewIfRemoved();
     EXPECT_TRUE(recorder->previewID()) << "kept forever";
 
-    MacHistoryPrivacy privacy;
+    HistoryPrivacy privacy;
     privacy.retention = HistoryRetention::sevenDays;
     store->writeHistoryPrivacy(privacy);
     recorder->dropPreviewIfRemoved();

@@ -39,7 +39,7 @@ TEST_F(RecorderStopTest, StopEndsCaptureCheckpointsTheWordsAndWaits)
     EXPECT_EQ(olderTask()->cancels, 0);
     EXPECT_EQ(cues().back(), RecordingCue::stop);
     EXPECT_EQ(targetCaptures, 2) << "the destination is captured again";
-    EXPECT_TRUE(receipt.stageTime(MacDeliveryReceipt::Stage::stopped));
+    EXPECT_TRUE(receipt.stageTime(DeliveryReceipt::Stage::stopped));
 
     ASSERT_TRUE(historyEntry());
     EXPECT_EQ(historyEntry()->text, QStringLiteral("the words so far"));
@@ -67,12 +67,12 @@ TEST_F(RecorderStopTest, WithoutADestinationOrFieldAnAutomaticRouteKeepsTheWords
     preference.automatic = true;
     automaticRoute = { CleanupStyle::message, false, false };
     focusedField = FocusedField { 7, FakeElement::textField(QString()),
-        MacCleanupContext::of(MacCleanupContext::Kind::otherApp) };
+        CleanupContext::of(CleanupContext::Kind::otherApp) };
     listen();
     EXPECT_EQ(recorder->capturedAutomaticRoute(), automaticRoute) << "the field at start";
     focusedField.reset();
     recorder->toggle();
-    EXPECT_EQ(recorder->capturedAutomaticRoute(), (MacAutomaticRoute { CleanupStyle::unchanged, true, false }));
+    EXPECT_EQ(recorder->capturedAutomaticRoute(), (AutomaticRoute { CleanupStyle::unchanged, true, false }));
 }
 
 TEST_F(RecorderStopTest, AFinalResultOneSecondAfterStopCancelsTheWait)

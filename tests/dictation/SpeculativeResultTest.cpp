@@ -1,4 +1,4 @@
-#include "dictation/MacSpeculativeResult.h"
+#include "dictation/SpeculativeResult.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@ using namespace cantomelle;
 namespace {
 
 const QUuid id = QUuid::createUuid();
-const MacSpeculativeResult::Key key { id, QStringLiteral("see you at the café"), QStringLiteral("see you at the café"),
+const SpeculativeResult::Key key { id, QStringLiteral("see you at the café"), QStringLiteral("see you at the café"),
     CleanupStyle::light, QStringLiteral("en-US") };
 
 TEST(SpeculativeResultKey, EqualOnlyWhenAllFiveFieldsAre)
@@ -39,7 +39,7 @@ class SpeculativeResultTest : public test::ManualClockTest { };
 
 TEST_F(SpeculativeResultTest, CancelStopsTheTaskAndForgetsTheKey)
 {
-    MacSpeculativeResult result;
+    SpeculativeResult result;
     result.key = key;
     auto task
         = std::make_shared<TaskHandle<CleanupOutcome>>(spawn([](CancelToken token) -> QCoro::Task<CleanupOutcome> {

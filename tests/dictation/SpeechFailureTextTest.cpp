@@ -1,5 +1,5 @@
 #include "dictation/SpeechFailureText.h"
-#include "platform/MacLiveTranscription.h"
+#include "platform/LiveTranscription.h"
 
 #include <gtest/gtest.h>
 

@@ -38,7 +38,7 @@ protected:
 
     void listen()
     {
-        newer.refusal = MacLiveTranscriptionUnavailable::off;
+        newer.refusal = LiveTranscriptionUnavailable::off;
         startListening();
         ASSERT_TRUE(olderTask());
         handler = olderTask()->handler;

@@ -1,4 +1,4 @@
-#include "input/insertion/MacCleanupContext.h"
+#include "input/insertion/CleanupContext.h"
 #include "support/FakeStyleRules.h"
 
 #include <gtest/gtest.h>
@@ -6,14 +6,14 @@
 namespace cantomelle::test {
 namespace {
 
-using Kind = MacCleanupContext::Kind;
+using Kind = CleanupContext::Kind;
 using S = CleanupStyle;
 
 struct RouteCase {
     const char* name;
-    MacCleanupContext context;
+    CleanupContext context;
     std::map<QString, CleanupStyle> userStyles;
-    MacAutomaticRoute expected;
+    AutomaticRoute expected;
 };
 
 void PrintTo(const RouteCase& c, std::ostream* os)
@@ -47,19 +47,19 @@ TEST_P(AutomaticRouteTable, Resolves)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutomaticRouteTable,
     ::testing::Values(
-        RouteCase{"other app", MacCleanupContext::of(Kind::otherApp), {}, {S::light, false, false}},
-        RouteCase{"outlook unknown", MacCleanupContext::of(Kind::outlookUnknown), {{QStringLiteral("com.microsoft.Outlook"), S::notes}}, {S::light, false, false}},
-        RouteCase{"outlook field", MacCleanupContext::of(Kind::outlookField), {}, {S::unchanged, true, false}},
-        RouteCase{"outlook body", MacCleanupContext::of(Kind::outlookBody), {}, {S::email, false, false}},
-        RouteCase{"outlook body, user chose notes", MacCleanupContext::of(Kind::outlookBody), {{QStringLiteral("com.microsoft.Outlook"), S::notes}}, {S::notes, false, false}},
-        RouteCase{"t3 composer", MacCleanupContext::of(Kind::t3Composer), {}, {S::message, false, false}},
-        RouteCase{"single-line body-only field", MacCleanupContext::app(QStringLiteral("mail"), true), {{QStringLiteral("mail"), S::notes}}, {S::unchanged, true, false}},
-        RouteCase{"single-line body-only, light fallback", MacCleanupContext::app(QStringLiteral("social"), true), {}, {S::light, false, false}},
-        RouteCase{"body of a body-only rule", MacCleanupContext::app(QStringLiteral("mail"), false), {}, {S::email, false, false}},
-        RouteCase{"literal terminal", MacCleanupContext::app(QStringLiteral("terminal"), false), {}, {S::unchanged, false, true}},
-        RouteCase{"terminal with a user style", MacCleanupContext::app(QStringLiteral("terminal"), true), {{QStringLiteral("terminal"), S::light}}, {S::light, false, false}},
-        RouteCase{"single-line of an all-fields rule", MacCleanupContext::app(QStringLiteral("chat"), true), {}, {S::message, false, false}},
-        RouteCase{"rule no longer known", MacCleanupContext::app(QStringLiteral("gone"), false), {}, {S::light, false, false}}));
+        RouteCase{"other app", CleanupContext::of(Kind::otherApp), {}, {S::light, false, false}},
+        RouteCase{"outlook unknown", CleanupContext::of(Kind::outlookUnknown), {{QStringLiteral("com.microsoft.Outlook"), S::notes}}, {S::light, false, false}},
+        RouteCase{"outlook field", CleanupContext::of(Kind::outlookField), {}, {S::unchanged, true, false}},
+        RouteCase{"outlook body", CleanupContext::of(Kind::outlookBody), {}, {S::email, false, false}},
+        RouteCase{"outlook body, user chose notes", CleanupContext::of(Kind::outlookBody), {{QStringLiteral("com.microsoft.Outlook"), S::notes}}, {S::notes, false, false}},
+        RouteCase{"t3 composer", CleanupContext::of(Kind::t3Composer), {}, {S::message, false, false}},
+        RouteCase{"single-line body-only field", CleanupContext::app(QStringLiteral("mail"), true), {{QStringLiteral("mail"), S::notes}}, {S::unchanged, true, false}},
+        RouteCase{"single-line body-only, light fallback", CleanupContext::app(QStringLiteral("social"), true), {}, {S::light, false, false}},
+        RouteCase{"body of a body-only rule", CleanupContext::app(QStringLiteral("mail"), false), {}, {S::email, false, false}},
+        RouteCase{"literal terminal", CleanupContext::app(QStringLiteral("terminal"), false), {}, {S::unchanged, false, true}},
+        RouteCase{"terminal with a user style", CleanupContext::app(QStringLiteral("terminal"), true), {{QStringLiteral("terminal"), S::light}}, {S::light, false, false}},
+        RouteCase{"single-line of an all-fields rule", CleanupContext::app(QStringLiteral("chat"), true), {}, {S::message, false, false}},
+        RouteCase{"rule no longer known", CleanupContext::app(QStringLiteral("gone"), false), {}, {S::light, false, false}}));
 
 } // namespace
 } // namespace cantomelle::test

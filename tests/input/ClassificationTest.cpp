@@ -5,7 +5,7 @@ namespace cantomelle::test {
 namespace {
 
 using A = AccessibilityAttribute;
-using Kind = MacCleanupContext::Kind;
+using Kind = CleanupContext::Kind;
 
 class ClassificationTest : public InsertionFixture {
 protected:
@@ -26,7 +26,7 @@ protected:
         styleRules.browsers = {QStringLiteral("org.mozilla.firefox")};
     }
 
-    MacCleanupContext classify(const QString& bundleID, const std::shared_ptr<FakeElement>& element, bool enabled = true)
+    CleanupContext classify(const QString& bundleID, const std::shared_ptr<FakeElement>& element, bool enabled = true)
     {
         return classifyCleanupContext(styleRules, RunningApplication{kEditorPid, bundleID, false, 1.0}, element, enabled);
     }
@@ -36,17 +36,17 @@ TEST_F(ClassificationTest, OutlookFieldsByTrimmedLowercasedNames)
 {
     auto to = FakeElement::make();
     to->set(A::role, QStringLiteral("AXTextField")).set(A::title, QStringLiteral(" To\n"));
-    EXPECT_EQ(classify(QStringLiteral("com.microsoft.Outlook"), to), MacCleanupContext::of(Kind::outlookField));
+    EXPECT_EQ(classify(QStringLiteral("com.microsoft.Outlook"), to), CleanupContext::of(Kind::outlookField));
 
     auto body = FakeElement::make();
     body->set(A::role, QStringLiteral("AXTextArea")).set(A::domIdentifier, QStringLiteral("ms-outlook-mac-text-editor"));
-    EXPECT_EQ(classify(QStringLiteral("com.microsoft.Outlook"), body), MacCleanupContext::of(Kind::outlookBody));
+    EXPECT_EQ(classify(QStringLiteral("com.microsoft.Outlook"), body), CleanupContext::of(Kind::outlookBody));
 
     auto other = FakeElement::make();
     other->set(A::role, QStringLiteral("AXTextArea"));
-    EXPECT_EQ(classify(QStringLiteral("com.microsoft.Outlook"), other), MacCleanupContext::of(Kind::outlookUnknown));
+    EXPECT_EQ(classify(QStringLiteral("com.microsoft.Outlook"), other), CleanupContext::of(Kind::outlookUnknown));
     other->set(A::role, QStringLiteral("AXButton"));
-    EXPECT_EQ(classify(QStringLiteral("com.microsoft.Outlook"), other), MacCleanupContext::of(Kind::outlookUnknown));
+    EXPECT_EQ(classify(QStringLiteral("com.microsoft.Outlook"), other), CleanupContext::of(Kind::outlookUnknown));
 }
 
 TEST_F(ClassificationTest, T3ComposerNeedsBothClassesInATextArea)
@@ -54,30 +54,30 @@ TEST_F(ClassificationTest, T3ComposerNeedsBothClassesInATextArea)
     auto composer = FakeElement::make();
     composer->set(A::role, QStringLiteral("AXTextArea"))
         .set(A::domClassList, QStringList{QStringLiteral("ProseMirror"), QStringLiteral("composer-tiptap")});
-    EXPECT_EQ(classify(QStringLiteral("com.t3tools.t3code"), composer), MacCleanupContext::of(Kind::t3Composer));
+    EXPECT_EQ(classify(QStringLiteral("com.t3tools.t3code"), composer), CleanupContext::of(Kind::t3Composer));
     composer->set(A::domClassList, QStringList{QStringLiteral("ProseMirror")});
-    EXPECT_EQ(classify(QStringLiteral("com.t3tools.t3code"), composer), MacCleanupContext::of(Kind::otherApp));
+    EXPECT_EQ(classify(QStringLiteral("com.t3tools.t3code"), composer), CleanupContext::of(Kind::otherApp));
 }
 
 TEST_F(ClassificationTest, RulesByBundleIdentifierWithSingleLineFlag)
 {
     auto single = FakeElement::textField(QString());
     EXPECT_EQ(classify(QStringLiteral("org.gnome.Terminal"), single),
-              MacCleanupContext::app(QStringLiteral("org.gnome.Terminal"), true));
+              CleanupContext::app(QStringLiteral("org.gnome.Terminal"), true));
     auto area = FakeElement::textField(QString(), 0, true);
     EXPECT_EQ(classify(QStringLiteral("com.jetbrains.pycharm"), area),
-              MacCleanupContext::app(QStringLiteral("org.gnome.Terminal"), false))
+              CleanupContext::app(QStringLiteral("org.gnome.Terminal"), false))
         << "a prefix pattern";
     auto combo = FakeElement::make();
     combo->set(A::role, QStringLiteral("AXComboBox"));
     EXPECT_TRUE(classify(QStringLiteral("org.gnome.Terminal"), combo).singleLine);
-    EXPECT_EQ(classify(QStringLiteral("org.example.Unknown"), single), MacCleanupContext::of(Kind::otherApp));
+    EXPECT_EQ(classify(QStringLiteral("org.example.Unknown"), single), CleanupContext::of(Kind::otherApp));
 }
 
 TEST_F(ClassificationTest, DisabledReadsNothing)
 {
     auto element = FakeElement::textField(QString());
-    EXPECT_EQ(classify(QStringLiteral("org.gnome.Terminal"), element, false), MacCleanupContext::of(Kind::otherApp));
+    EXPECT_EQ(classify(QStringLiteral("org.gnome.Terminal"), element, false), CleanupContext::of(Kind::otherApp));
     EXPECT_TRUE(element->readCounts.empty());
 }
 
@@ -91,11 +91,11 @@ TEST_F(ClassificationTest, BrowserFieldsUseTheNearestWebAreaWithARuledHost)
     field->set(A::parent, ElementRef(innerPage));
     innerPage->set(A::parent, ElementRef(outerPage));
     EXPECT_EQ(classify(QStringLiteral("org.mozilla.firefox"), field),
-              MacCleanupContext::app(QStringLiteral("web:mail.example.com"), true));
+              CleanupContext::app(QStringLiteral("web:mail.example.com"), true));
     EXPECT_EQ(outerPage->messagingTimeout, Seconds(0.05));
 
     outerPage->set(A::url, QStringLiteral("https://elsewhere.example.org/"));
-    EXPECT_EQ(classify(QStringLiteral("org.mozilla.firefox"), field), MacCleanupContext::of(Kind::otherApp));
+    EXPECT_EQ(classify(QStringLiteral("org.mozilla.firefox"), field), CleanupContext::of(Kind::otherApp));
 }
 
 TEST_F(ClassificationTest, WebAreaSearchStopsOnAnUnansweringPageAndWithinItsBudgets)

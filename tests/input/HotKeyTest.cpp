@@ -25,7 +25,7 @@ protected:
 TEST_F(HotKeyTest, FreshInstallRegistersControlOptionDAndTogglesOnPress)
 {
     auto hotKey = makeHotKey();
-    EXPECT_EQ(hotKey->shortcut(), MacShortcut::defaultShortcut());
+    EXPECT_EQ(hotKey->shortcut(), Shortcut::defaultShortcut());
     EXPECT_TRUE(hotKeys.registrations.empty()) << "construction registers nothing";
     hotKey->applyShortcut();
     EXPECT_EQ(hotKey->status(), HotKey::Status::ready);
@@ -40,23 +40,23 @@ TEST_F(HotKeyTest, InvalidOrUndecodableStoredShortcutsFallBackToTheDefault)
 {
     for (const char* stored : {R"({"keyCode": 60, "modifiers": 256})", R"({"keyCode": 0, "modifiers": 512})", "garbage"}) {
         defaults->setData(HotKey::defaultsKey, stored);
-        EXPECT_EQ(makeHotKey()->shortcut(), MacShortcut::defaultShortcut()) << stored;
+        EXPECT_EQ(makeHotKey()->shortcut(), Shortcut::defaultShortcut()) << stored;
         EXPECT_EQ(defaults->data(HotKey::defaultsKey).value, QByteArray(stored)) << "stored data is not touched";
     }
     defaults->setData(HotKey::defaultsKey, R"({"keyCode": 49, "modifiers": 768})");
-    EXPECT_EQ(makeHotKey()->shortcut(), (MacShortcut{49, 0x300}));
+    EXPECT_EQ(makeHotKey()->shortcut(), (Shortcut{49, 0x300}));
 }
 
 TEST_F(HotKeyTest, SavingSwapsRegistrationIdsAndStoresTheShortcut)
 {
     auto hotKey = makeHotKey();
     hotKey->applyShortcut();
-    hotKey->saveShortcut(MacShortcut{49, 0x300});
+    hotKey->saveShortcut(Shortcut{49, 0x300});
     EXPECT_EQ(hotKey->status(), HotKey::Status::ready);
     ASSERT_EQ(hotKeys.registrations.size(), 1u) << "the old registration is gone";
     EXPECT_EQ(hotKeys.registrations.begin()->second.id.id, 2u);
     EXPECT_EQ(hotKey->shortcut().displayText(), QStringLiteral("⇧⌘Space"));
-    EXPECT_EQ(MacShortcut::fromJson(*defaults->data(HotKey::defaultsKey).value), (MacShortcut{49, 0x300}));
+    EXPECT_EQ(Shortcut::fromJson(*defaults->data(HotKey::defaultsKey).value), (Shortcut{49, 0x300}));
 
     // A press of the stale id 1 does nothing; the active one toggles.
     hotKeys.deliver({SystemShortcutRegistry::signature, 1});
@@ -64,7 +64,7 @@ TEST_F(HotKeyTest, SavingSwapsRegistrationIdsAndStoresTheShortcut)
     EXPECT_TRUE(hotKeys.press(49, 0x300));
     EXPECT_EQ(toggles, 1);
 
-    hotKey->saveShortcut(MacShortcut{2, 0x1800});
+    hotKey->saveShortcut(Shortcut{2, 0x1800});
     EXPECT_EQ(hotKeys.registrations.begin()->second.id.id, 1u) << "ids alternate";
 }
 
@@ -73,9 +73,9 @@ TEST_F(HotKeyTest, RefusedCombinationIsAConflictAndTheOldOneKeepsWorking)
     auto hotKey = makeHotKey();
     hotKey->applyShortcut();
     hotKeys.takenElsewhere.push_back({49, 0x300});
-    hotKey->saveShortcut(MacShortcut{49, 0x300});
+    hotKey->saveShortcut(Shortcut{49, 0x300});
     EXPECT_EQ(hotKey->status(), HotKey::Status::conflict);
-    EXPECT_EQ(hotKey->shortcut(), MacShortcut::defaultShortcut());
+    EXPECT_EQ(hotKey->shortcut(), Shortcut::defaultShortcut());
     EXPECT_FALSE(defaults->contains(HotKey::defaultsKey));
     EXPECT_TRUE(hotKeys.press(2, 0x1800));
     EXPECT_EQ(toggles, 1);
@@ -87,10 +87,10 @@ TEST_F(HotKeyTest, RefusedAtStartUpIsUnavailableAndSavingAnotherThenWorks)
     auto hotKey = makeHotKey();
     hotKey->applyShortcut();
     EXPECT_EQ(hotKey->status(), HotKey::Status::unavailable);
-    hotKey->saveShortcut(MacShortcut{2, 0x1100});
+    hotKey->saveShortcut(Shortcut{2, 0x1100});
     EXPECT_EQ(hotKey->status(), HotKey::Status::ready);
     hotKeys.takenElsewhere.push_back({3, 0x1100});
-    hotKey->saveShortcut(MacShortcut{3, 0x1100});
+    hotKey->saveShortcut(Shortcut{3, 0x1100});
     EXPECT_EQ(hotKey->status(), HotKey::Status::conflict);
 }
 
@@ -99,7 +99,7 @@ TEST_F(HotKeyTest, SavingTheActiveShortcutAgainRegistersNothingNew)
     auto hotKey = makeHotKey();
     hotKey->applyShortcut();
     const auto before = hotKeys.registrations.begin()->first;
-    hotKey->saveShortcut(MacShortcut::defaultShortcut());
+    hotKey->saveShortcut(Shortcut::defaultShortcut());
     EXPECT_EQ(hotKey->status(), HotKey::Status::ready);
     EXPECT_EQ(hotKeys.registrations.begin()->first, before);
 }
@@ -107,7 +107,7 @@ TEST_F(HotKeyTest, SavingTheActiveShortcutAgainRegistersNothingNew)
 TEST_F(HotKeyTest, InvalidSaveChangesNothingAndNoHandlerMeansUnavailable)
 {
     auto hotKey = makeHotKey();
-    hotKey->saveShortcut(MacShortcut{0, 0x200});
+    hotKey->saveShortcut(Shortcut{0, 0x200});
     EXPECT_EQ(hotKey->status(), HotKey::Status::invalid);
     EXPECT_TRUE(hotKeys.registrations.empty());
 
@@ -116,7 +116,7 @@ TEST_F(HotKeyTest, InvalidSaveChangesNothingAndNoHandlerMeansUnavailable)
     HotKey unavailable([] {}, *defaults, broken);
     unavailable.applyShortcut();
     EXPECT_EQ(unavailable.status(), HotKey::Status::unavailable);
-    unavailable.saveShortcut(MacShortcut{49, 0x300});
+    unavailable.saveShortcut(Shortcut{49, 0x300});
     EXPECT_EQ(unavailable.status(), HotKey::Status::unavailable);
     EXPECT_TRUE(broken.registrations.empty());
 }

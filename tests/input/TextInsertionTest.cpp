@@ -5,7 +5,7 @@ namespace {
 
 using A = AccessibilityAttribute;
 using Event = InputDiagnosticEvent;
-using Outcome = MacInsertionOutcome;
+using Outcome = InsertionOutcome;
 
 class TextInsertionTest : public InsertionFixture {
 protected:

@@ -38,8 +38,8 @@ public:
     QList<std::pair<QString, QString>> words;
     SpeechUtteranceBuffer utterances;
     QString live;
-    MacSpeculationGate gate;
-    MacSpeculativeResult result;
+    SpeculationGate gate;
+    SpeculativeResult result;
     ScriptedCleaner mainCleaner;
     ScriptedCleaner liveCleaner;
 
@@ -59,8 +59,8 @@ public:
     WordsAndSnippets applyWordsAndSnippets(const QString& text, const QString& locale) override;
     OnDeviceCleaner& cleaner() override { return mainCleaner; }
     OnDeviceCleaner& speculativeCleaner() override { return liveCleaner; }
-    MacSpeculationGate& speculationGate() override { return gate; }
-    MacSpeculativeResult& speculation() override { return result; }
+    SpeculationGate& speculationGate() override { return gate; }
+    SpeculativeResult& speculation() override { return result; }
 
 private:
     double m_audioEnd = 0;

@@ -26,7 +26,7 @@ protected:
     void holdSpeculation(const QString& raw, CleanupOutcome outcome, Seconds takes = Seconds(0))
     {
         recorder->speculation().key
-            = MacSpeculativeResult::Key { id, raw, raw, CleanupStyle::light, QStringLiteral("en-US") };
+            = SpeculativeResult::Key { id, raw, raw, CleanupStyle::light, QStringLiteral("en-US") };
         recorder->speculation().task = std::make_shared<TaskHandle<CleanupOutcome>>(
             spawn([outcome, takes](CancelToken token) -> QCoro::Task<CleanupOutcome> {
                 if (takes > Seconds(0))

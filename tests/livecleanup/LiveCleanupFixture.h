@@ -64,7 +64,7 @@ protected:
     // ends it or the handle is dropped.
     TaskHandle<void> loopOver(LiveCleanup& cleanup)
     {
-        dictation.gate = MacSpeculationGate { clock.now(), std::nullopt, 0 };
+        dictation.gate = SpeculationGate { clock.now(), std::nullopt, 0 };
         return spawn([cleanup = QPointer<LiveCleanup>(&cleanup), generation = dictation.currentGeneration,
                          locale = dictation.locale](CancelToken token) -> QCoro::Task<void> {
             for (;;) {

@@ -18,7 +18,7 @@ class SpeculationGateLevelTest : public ::testing::TestWithParam<LevelCase> { };
 
 TEST_P(SpeculationGateLevelTest, LevelsAboveTheThresholdAndNonNumbersAreSpeech)
 {
-    MacSpeculationGate gate { Seconds(1), Seconds(2), 0 };
+    SpeculationGate gate { Seconds(1), Seconds(2), 0 };
     EXPECT_EQ(gate.observe(GetParam().level, Seconds(5)), GetParam().speaking);
     EXPECT_EQ(gate.quietSince, GetParam().speaking ? std::nullopt : std::optional(Seconds(2)));
 }
@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SpeculationGateLevelTest,
 
 TEST(SpeculationGateTest, SilenceBeginsAtItsFirstObservation)
 {
-    MacSpeculationGate gate;
+    SpeculationGate gate;
     EXPECT_FALSE(gate.observe(0.1f, Seconds(3)));
     EXPECT_FALSE(gate.observe(0.1f, Seconds(4)));
     EXPECT_EQ(gate.quietSince, Seconds(3));
@@ -44,13 +44,13 @@ TEST(SpeculativeResultTest, ANewStartWaitsForACancel)
 {
     test::ManualClock clock;
     Clock* previous = Clock::install(&clock);
-    MacSpeculativeResult result;
+    SpeculativeResult result;
     int runs = 0;
     const auto operation = [&runs](CancelToken) -> QCoro::Task<CleanupOutcome> {
         ++runs;
         co_return CleanupOutcome { u"Done."_s, u"cleaned"_s, 0, std::nullopt, std::nullopt };
     };
-    const MacSpeculativeResult::Key first { QUuid::createUuid(), u"done"_s, u"done"_s, CleanupStyle::light,
+    const SpeculativeResult::Key first { QUuid::createUuid(), u"done"_s, u"done"_s, CleanupStyle::light,
         u"en-US"_s };
     result.start(first, operation);
     runUntilIdle();
@@ -77,7 +77,7 @@ TEST_F(LiveCleanupTest, ASpeculativeCleanupStartsAfterAPauseOnASettledText)
     quietFor(Seconds(0.1));
     ASSERT_TRUE(dictation.result.task);
     EXPECT_EQ(dictation.result.key,
-        (MacSpeculativeResult::Key { *dictation.currentCaptureID, u"see you at teh station"_s,
+        (SpeculativeResult::Key { *dictation.currentCaptureID, u"see you at teh station"_s,
             u"see you at the station"_s, CleanupStyle::light, u"en-US"_s }));
     EXPECT_EQ(dictation.gate.starts, 1);
     ASSERT_EQ(speculativeCleaner.runs().size(), 1u);

@@ -6,7 +6,7 @@
 
 #include "runtime/NotificationCenter.h"
 #include "runtime/UserDefaults.h"
-#include "store/MacStore.h"
+#include "store/LibraryStore.h"
 #include "support/FakeSpellChecker.h"
 
 #include <QCoreApplication>
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     test::FakeSpellChecker checker;
     // Only read: no defaults file is ever written.
     UserDefaults defaults(QFile::decodeName(argv[1]) + QStringLiteral(".defaults"));
-    MacStore store(QFile::decodeName(argv[1]), notifications, checker, defaults);
+    LibraryStore store(QFile::decodeName(argv[1]), notifications, checker, defaults);
     for (;;) {
         const CaptureResult a = stopped(random);
         store.beginCapture(a.id);

@@ -1,7 +1,7 @@
 #include "runtime/JsonCoding.h"
 #include "store/CaptureResult.h"
 #include "store/HistoryRetention.h"
-#include "store/MacHistoryPrivacy.h"
+#include "store/HistoryPrivacy.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(HistoryRetentionTest, AWindowOldDictationIsStillKept)
 
 TEST(HistoryPrivacyTest, RoundTripsAndReadsRepeatedIdsAsOne)
 {
-    const MacHistoryPrivacy privacy = MacHistoryPrivacy::fromJson(JsonValue(parsed(
+    const HistoryPrivacy privacy = HistoryPrivacy::fromJson(JsonValue(parsed(
         R"({"retention":30,"deleteAll":true,"deletedIDs":["0F8FAD5B-D9CB-469F-A165-70867728950E",
            "0f8fad5b-d9cb-469f-a165-70867728950e"],"extra":1})")));
     EXPECT_EQ(privacy.retention, HistoryRetention::thirtyDays);
@@ -53,12 +53,12 @@ TEST(HistoryPrivacyTest, RoundTripsAndReadsRepeatedIdsAsOne)
     EXPECT_EQ(privacy.toJson(),
         parsed(R"({"retention":30,"deleteAll":true,"deletedIDs":["0F8FAD5B-D9CB-469F-A165-70867728950E"]})"))
         << "an extra key is dropped at the next write";
-    EXPECT_EQ(MacHistoryPrivacy::fromJson(JsonValue(privacy.toJson())), privacy);
+    EXPECT_EQ(HistoryPrivacy::fromJson(JsonValue(privacy.toJson())), privacy);
 }
 
 TEST(HistoryPrivacyTest, TheDefaultKeepsEverythingWithNothingPending)
 {
-    const MacHistoryPrivacy none;
+    const HistoryPrivacy none;
     EXPECT_EQ(none.retention, HistoryRetention::forever);
     EXPECT_FALSE(none.deleteAll);
     EXPECT_TRUE(none.deletedIDs.empty());
@@ -68,7 +68,7 @@ class HistoryPrivacyRefusals : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(HistoryPrivacyRefusals, RejectTheWholeRecord)
 {
-    EXPECT_THROW(MacHistoryPrivacy::fromJson(JsonValue(parsed(GetParam()))), JsonDecodingError);
+    EXPECT_THROW(HistoryPrivacy::fromJson(JsonValue(parsed(GetParam()))), JsonDecodingError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistoryPrivacyRefusals,
@@ -82,7 +82,7 @@ TEST(HistoryPrivacyTest, EveryRetentionValueDecodes)
 {
     for (int raw : { 0, 7, 30, 90 }) {
         const Json doc = { { "retention", raw }, { "deleteAll", false }, { "deletedIDs", Json::array() } };
-        EXPECT_EQ(int(MacHistoryPrivacy::fromJson(JsonValue(doc)).retention), raw);
+        EXPECT_EQ(int(HistoryPrivacy::fromJson(JsonValue(doc)).retention), raw);
     }
 }
 

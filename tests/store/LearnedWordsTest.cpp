@@ -1,7 +1,7 @@
 #include "store/LearnedWords.h"
 #include "runtime/JsonCoding.h"
 #include "store/LibraryError.h"
-#include "store/MacLearnedVocabulary.h"
+#include "store/LearnedVocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +75,11 @@ TEST(LearnedWordsTest, TheSideFileNeedsBothKeys)
 {
     const Json doc = Json::parse(
         R"({"version":1,"words":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","spoken":"Zoë","written":"Zoë"}]})");
-    const MacLearnedVocabulary vocabulary = MacLearnedVocabulary::fromJson(JsonValue(doc));
+    const LearnedVocabulary vocabulary = LearnedVocabulary::fromJson(JsonValue(doc));
     EXPECT_EQ(vocabulary.toJson(), doc);
-    EXPECT_THROW(MacLearnedVocabulary::fromJson(JsonValue(Json::parse(R"({"words":[]})"))), JsonDecodingError);
-    EXPECT_THROW(MacLearnedVocabulary::fromJson(JsonValue(Json::parse(R"({"version":1})"))), JsonDecodingError);
-    EXPECT_THROW(MacLearnedVocabulary::fromJson(JsonValue(Json::parse(R"({"version":1,"words":[{"id":"x"}]})"))),
+    EXPECT_THROW(LearnedVocabulary::fromJson(JsonValue(Json::parse(R"({"words":[]})"))), JsonDecodingError);
+    EXPECT_THROW(LearnedVocabulary::fromJson(JsonValue(Json::parse(R"({"version":1})"))), JsonDecodingError);
+    EXPECT_THROW(LearnedVocabulary::fromJson(JsonValue(Json::parse(R"({"version":1,"words":[{"id":"x"}]})"))),
         JsonDecodingError);
 }
 

@@ -1,6 +1,6 @@
 #include "runtime/JsonCoding.h"
-#include "store/NativeHistorySyncLink.h"
-#include "store/NativeLibrarySyncLink.h"
+#include "store/HistorySyncLink.h"
+#include "store/LibrarySyncLink.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ Json parsed(const std::string& text)
 TEST(SyncLinksTest, ALibraryLinkWithNothingElseHasTwoKeys)
 {
     const Json doc = parsed(R"({"accountID":")" + kAccount + R"(","removedFromDevice":false})");
-    const NativeLibrarySyncLink link = NativeLibrarySyncLink::fromJson(JsonValue(doc));
+    const LibrarySyncLink link = LibrarySyncLink::fromJson(JsonValue(doc));
     EXPECT_EQ(link.toJson(), doc);
 }
 
@@ -31,11 +31,11 @@ TEST(SyncLinksTest, AFullLibraryLinkRoundTrips)
         "kind":"snippet","revision":4,"state":{"deleted":{"_0":{"snippet":{"phrase":"p","text":"t"}},"at":9}}},
         "removedFromDevice":true,"appliedDecisionID":"C56A4180-65AA-42EC-A945-5FD21DEC0538","privacyMarker":)"
             + kMarker + "}");
-    const NativeLibrarySyncLink link = NativeLibrarySyncLink::fromJson(JsonValue(doc));
+    const LibrarySyncLink link = LibrarySyncLink::fromJson(JsonValue(doc));
     EXPECT_EQ(link.toJson(), doc);
-    EXPECT_EQ(NativeLibrarySyncLink::fromJson(JsonValue(link.toJson())), link);
+    EXPECT_EQ(LibrarySyncLink::fromJson(JsonValue(link.toJson())), link);
 
-    NativeLibrarySyncLink other = link;
+    LibrarySyncLink other = link;
     other.appliedDecisionID = QUuid::createUuid();
     EXPECT_FALSE(other == link);
 }
@@ -44,8 +44,8 @@ TEST(SyncLinksTest, AHistoryLinkRoundTripsWithItsOptionalFieldsLeftOut)
 {
     const Json minimal = parsed(R"({"accountID":")" + kAccount + R"(","revision":5,"state":"deleted","recordDigest":")"
         + std::string(64, 'c') + R"(","removedFromDevice":false})");
-    const NativeHistorySyncLink link = NativeHistorySyncLink::fromJson(JsonValue(minimal));
-    EXPECT_EQ(link.state, NativeHistorySyncLink::State::deleted);
+    const HistorySyncLink link = HistorySyncLink::fromJson(JsonValue(minimal));
+    EXPECT_EQ(link.state, HistorySyncLink::State::deleted);
     EXPECT_EQ(link.toJson(), minimal);
 
     Json full = minimal;
@@ -55,8 +55,8 @@ TEST(SyncLinksTest, AHistoryLinkRoundTripsWithItsOptionalFieldsLeftOut)
     full["privacyMarker"] = parsed(kMarker);
     full["deleteEverywhere"] = true;
     full["sendEdit"] = false;
-    const NativeHistorySyncLink back = NativeHistorySyncLink::fromJson(JsonValue(full));
-    EXPECT_EQ(NativeHistorySyncLink::fromJson(JsonValue(back.toJson())), back);
+    const HistorySyncLink back = HistorySyncLink::fromJson(JsonValue(full));
+    EXPECT_EQ(HistorySyncLink::fromJson(JsonValue(back.toJson())), back);
     EXPECT_EQ(back.sendEdit, false);
     EXPECT_FALSE(back == link);
 }
@@ -72,9 +72,9 @@ TEST_P(SyncLinkRefusals, FailToDecode)
 {
     const Json doc = parsed(GetParam().document);
     if (doc.contains("revision"))
-        EXPECT_THROW(NativeHistorySyncLink::fromJson(JsonValue(doc)), JsonDecodingError);
+        EXPECT_THROW(HistorySyncLink::fromJson(JsonValue(doc)), JsonDecodingError);
     else
-        EXPECT_THROW(NativeLibrarySyncLink::fromJson(JsonValue(doc)), JsonDecodingError);
+        EXPECT_THROW(LibrarySyncLink::fromJson(JsonValue(doc)), JsonDecodingError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SyncLinkRefusals,
@@ -104,12 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SyncLinkRefusals,
 
 TEST(SyncLinksTest, AMarkerWithoutKeptFlagLeavesItOut)
 {
-    const NativePrivacyMarker marker = NativePrivacyMarker::fromJson(JsonValue(parsed(kMarker)));
+    const PrivacyMarker marker = PrivacyMarker::fromJson(JsonValue(parsed(kMarker)));
     EXPECT_FALSE(marker.keptLocalCopy);
     EXPECT_FALSE(marker.toJson().contains("keptLocalCopy"));
-    NativePrivacyMarker kept = marker;
+    PrivacyMarker kept = marker;
     kept.keptLocalCopy = true;
-    EXPECT_EQ(NativePrivacyMarker::fromJson(JsonValue(kept.toJson())), kept);
+    EXPECT_EQ(PrivacyMarker::fromJson(JsonValue(kept.toJson())), kept);
     EXPECT_FALSE(kept == marker);
 }
 

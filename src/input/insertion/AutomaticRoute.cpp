@@ -1,4 +1,4 @@
-#include "input/insertion/MacCleanupContext.h"
+#include "input/insertion/CleanupContext.h"
 #include "input/insertion/StyleRuleCatalog.h"
 
 namespace cantomelle {
@@ -16,10 +16,10 @@ CleanupStyle styleFor(const StyleRuleCatalog& rules, const std::map<QString, Cle
 
 } // namespace
 
-MacAutomaticRoute resolveAutomaticRoute(const StyleRuleCatalog& rules, const std::map<QString, CleanupStyle>& userStyles,
-                                        const MacCleanupContext& context)
+AutomaticRoute resolveAutomaticRoute(const StyleRuleCatalog& rules, const std::map<QString, CleanupStyle>& userStyles,
+                                        const CleanupContext& context)
 {
-    using Kind = MacCleanupContext::Kind;
+    using Kind = CleanupContext::Kind;
     switch (context.kind) {
     case Kind::otherApp:
     case Kind::outlookUnknown:

@@ -32,17 +32,17 @@ bool isOutlookFieldName(const QString& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-MacCleanupContext classifyOutlook(AccessibilityElement& element)
+CleanupContext classifyOutlook(AccessibilityElement& element)
 {
     for (AccessibilityAttribute attribute : {A::identifier, A::description, A::title}) {
         if (isOutlookFieldName(normalized(element, attribute)))
-            return MacCleanupContext::of(MacCleanupContext::Kind::outlookField);
+            return CleanupContext::of(CleanupContext::Kind::outlookField);
     }
     if (stringAttribute(element, A::role) == kTextArea) {
         if (normalized(element, A::domIdentifier) == QLatin1String("ms-outlook-mac-text-editor"))
-            return MacCleanupContext::of(MacCleanupContext::Kind::outlookBody);
+            return CleanupContext::of(CleanupContext::Kind::outlookBody);
     }
-    return MacCleanupContext::of(MacCleanupContext::Kind::outlookUnknown);
+    return CleanupContext::of(CleanupContext::Kind::outlookUnknown);
 }
 
 bool isSingleLine(AccessibilityElement& element)
@@ -51,11 +51,11 @@ bool isSingleLine(AccessibilityElement& element)
     return role == QLatin1String("AXTextField") || role == QLatin1String("AXComboBox");
 }
 
-MacCleanupContext contextForRule(const std::optional<StyleRule>& rule, AccessibilityElement& element)
+CleanupContext contextForRule(const std::optional<StyleRule>& rule, AccessibilityElement& element)
 {
     if (!rule)
-        return MacCleanupContext::of(MacCleanupContext::Kind::otherApp);
-    return MacCleanupContext::app(rule->id, isSingleLine(element));
+        return CleanupContext::of(CleanupContext::Kind::otherApp);
+    return CleanupContext::app(rule->id, isSingleLine(element));
 }
 
 std::optional<QString> hostOf(const AccessibilityRead& read)
@@ -71,11 +71,11 @@ std::optional<QString> hostOf(const AccessibilityRead& read)
 
 } // namespace
 
-MacCleanupContext classifyCleanupContext(const StyleRuleCatalog& rules, const RunningApplication& application,
+CleanupContext classifyCleanupContext(const StyleRuleCatalog& rules, const RunningApplication& application,
                                          const ElementRef& elementRef, bool enabled)
 {
     if (!enabled || !application.bundleIdentifier || !elementRef)
-        return MacCleanupContext::of(MacCleanupContext::Kind::otherApp);
+        return CleanupContext::of(CleanupContext::Kind::otherApp);
     AccessibilityElement& element = *elementRef;
     const QString& bundleID = *application.bundleIdentifier;
     if (bundleID == kOutlook)
@@ -84,8 +84,8 @@ MacCleanupContext classifyCleanupContext(const StyleRuleCatalog& rules, const Ru
         const QStringList classes = stringListAttribute(element, A::domClassList);
         if (stringAttribute(element, A::role) == kTextArea && classes.contains(QLatin1String("ProseMirror"))
             && classes.contains(QLatin1String("composer-tiptap")))
-            return MacCleanupContext::of(MacCleanupContext::Kind::t3Composer);
-        return MacCleanupContext::of(MacCleanupContext::Kind::otherApp);
+            return CleanupContext::of(CleanupContext::Kind::t3Composer);
+        return CleanupContext::of(CleanupContext::Kind::otherApp);
     }
     if (rules.isBrowser(bundleID)) {
         const std::optional<QString> host = enclosingWebAreaHost(rules, elementRef);

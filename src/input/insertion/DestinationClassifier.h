@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/insertion/MacCleanupContext.h"
+#include "input/insertion/CleanupContext.h"
 #include "platform/Accessibility.h"
 #include "platform/Workspace.h"
 
@@ -9,7 +9,7 @@ namespace cantomelle {
 class StyleRuleCatalog;
 
 // Names the kind of the destination field from its application and element.
-MacCleanupContext classifyCleanupContext(const StyleRuleCatalog& rules, const RunningApplication& application,
+CleanupContext classifyCleanupContext(const StyleRuleCatalog& rules, const RunningApplication& application,
                                          const ElementRef& element, bool enabled);
 
 // The host of the nearest enclosing web page whose site has a rule, searched for at most

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/insertion/MacCleanupContext.h"
+#include "input/insertion/CleanupContext.h"
 #include "platform/Accessibility.h"
 
 #include <QUuid>
@@ -17,14 +17,14 @@ struct Target {
     // Within `value`.
     AccessibilityRange range;
     QUuid captureID;
-    MacCleanupContext cleanupContext;
+    CleanupContext cleanupContext;
 };
 
 // The focused field, read on demand.
 struct FocusedField {
     qint64 pid = 0;
     ElementRef element;
-    MacCleanupContext context;
+    CleanupContext context;
 };
 
 } // namespace cantomelle

@@ -108,7 +108,7 @@ std::optional<Target> TargetCapture::capture(const QUuid& captureID, bool classi
     if (pasteRouteForField(m_platform, *application, *element) == PasteRoute::blocked)
         return blocked();
 
-    const MacCleanupContext context = classifyCleanupContext(m_platform.styleRules, *application, element, classifies);
+    const CleanupContext context = classifyCleanupContext(m_platform.styleRules, *application, element, classifies);
 
     if (!isFrontmost(pid) || !isStillFocused(pid, element))
         return std::nullopt;

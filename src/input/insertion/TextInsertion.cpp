@@ -13,7 +13,7 @@ namespace {
 
 using A = AccessibilityAttribute;
 using Event = InputDiagnosticEvent;
-using Outcome = MacInsertionOutcome;
+using Outcome = InsertionOutcome;
 
 constexpr std::size_t kChildLimit = 100;
 
@@ -44,7 +44,7 @@ QCoro::Task<bool> TextInsertion::waitForModifierRelease(const Target& target, Ca
     co_return true;
 }
 
-QCoro::Task<MacInsertionOutcome> TextInsertion::insertTextIntoTarget(QString text, Target target, CancelToken token)
+QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(QString text, Target target, CancelToken token)
 {
     InsertionPlatform& platform = m_capture.platform();
     InputDiagnostics& diagnostics = platform.diagnostics;
@@ -139,7 +139,7 @@ QCoro::Task<MacInsertionOutcome> TextInsertion::insertTextIntoTarget(QString tex
     co_return verified ? Outcome::confirmed : Outcome::unconfirmed;
 }
 
-QCoro::Task<MacInsertionOutcome> TextInsertion::writeDirectly(const QString& text, const QString& expected,
+QCoro::Task<InsertionOutcome> TextInsertion::writeDirectly(const QString& text, const QString& expected,
                                                               const Target& target, CancelToken token)
 {
     if (m_capture.pasteRoute(target) != PasteRoute::keyboard || !m_capture.isStillCurrent(target))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/insertion/MacInsertionOutcome.h"
+#include "input/insertion/InsertionOutcome.h"
 #include "input/insertion/Target.h"
 #include "runtime/CancelToken.h"
 
@@ -29,7 +29,7 @@ public:
     {
     }
 
-    QCoro::Task<MacInsertionOutcome> insertTextIntoTarget(QString text, Target target, CancelToken token);
+    QCoro::Task<InsertionOutcome> insertTextIntoTarget(QString text, Target target, CancelToken token);
     QCoro::Task<bool> verifyInsertion(QString expected, QString text, Target target, CancelToken token);
 
     ElementRef findPasteMenuItem(qint64 pid);
@@ -39,7 +39,7 @@ public:
 
 private:
     QCoro::Task<bool> waitForModifierRelease(const Target& target, CancelToken token);
-    QCoro::Task<MacInsertionOutcome> writeDirectly(const QString& text, const QString& expected, const Target& target,
+    QCoro::Task<InsertionOutcome> writeDirectly(const QString& text, const QString& expected, const Target& target,
                                                    CancelToken token);
     bool checkOnce(const QString& expected, const QString& text, const Target& target, bool& keepChecking);
 

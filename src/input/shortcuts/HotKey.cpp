@@ -6,12 +6,12 @@
 namespace cantomelle {
 
 HotKey::HotKey(std::function<void()> toggle, UserDefaults& defaults, GlobalHotKeys& hotKeys,
-               std::unique_ptr<MacShortcutRegistering> registry, QObject* parent)
+               std::unique_ptr<ShortcutRegistering> registry, QObject* parent)
     : QObject(parent), m_toggle(std::move(toggle)), m_defaults(defaults), m_hotKeys(hotKeys),
       m_registry(registry ? std::move(registry) : std::make_unique<SystemShortcutRegistry>(hotKeys))
 {
     if (const auto stored = m_defaults.data(defaultsKey).value) {
-        if (const auto decoded = MacShortcut::fromJson(*stored); decoded && decoded->isValid())
+        if (const auto decoded = Shortcut::fromJson(*stored); decoded && decoded->isValid())
             m_shortcut = *decoded;
     }
 }
@@ -38,10 +38,10 @@ bool HotKey::ensureHandler()
     return m_handlerInstalled;
 }
 
-MacShortcutTransaction& HotKey::transaction()
+ShortcutTransaction& HotKey::transaction()
 {
     if (!m_transaction)
-        m_transaction = std::make_unique<MacShortcutTransaction>(*m_registry);
+        m_transaction = std::make_unique<ShortcutTransaction>(*m_registry);
     return *m_transaction;
 }
 
@@ -54,7 +54,7 @@ void HotKey::applyShortcut()
     setStatus(transaction().apply(m_shortcut) ? Status::ready : Status::unavailable);
 }
 
-void HotKey::saveShortcut(const MacShortcut& shortcut)
+void HotKey::saveShortcut(const Shortcut& shortcut)
 {
     if (!shortcut.isValid()) {
         setStatus(Status::invalid);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "input/shortcuts/MacShortcut.h"
-#include "input/shortcuts/MacShortcutTransaction.h"
+#include "input/shortcuts/Shortcut.h"
+#include "input/shortcuts/ShortcutTransaction.h"
 #include "platform/GlobalHotKeys.h"
 
 #include <QObject>
@@ -25,38 +25,38 @@ public:
     // `toggle` reaches the recorder without owning it. Without `registry` the hot key
     // registers through the system's hot keys. Loads the stored shortcut; registers nothing.
     HotKey(std::function<void()> toggle, UserDefaults& defaults, GlobalHotKeys& hotKeys,
-           std::unique_ptr<MacShortcutRegistering> registry = nullptr, QObject* parent = nullptr);
+           std::unique_ptr<ShortcutRegistering> registry = nullptr, QObject* parent = nullptr);
     ~HotKey() override;
 
-    const MacShortcut& shortcut() const { return m_shortcut; }
+    const Shortcut& shortcut() const { return m_shortcut; }
     Status status() const { return m_status; }
     bool isCapturing() const { return m_capturing; }
     // Only the settings row that records a new shortcut sets this.
     void setCapturing(bool capturing);
 
     void applyShortcut();
-    void saveShortcut(const MacShortcut& shortcut);
+    void saveShortcut(const Shortcut& shortcut);
 
     // A press from the system: false (not handled) for a foreign signature or an unknown id.
     bool receiveHotKeyEvent(HotKeyID id);
     void handleHotKey(quint32 id);
 
 Q_SIGNALS:
-    void shortcutChanged(const MacShortcut& shortcut);
+    void shortcutChanged(const Shortcut& shortcut);
     void statusChanged(Status status);
     void capturingChanged(bool capturing);
 
 private:
     bool ensureHandler();
-    MacShortcutTransaction& transaction();
+    ShortcutTransaction& transaction();
     void setStatus(Status status);
 
     std::function<void()> m_toggle;
     UserDefaults& m_defaults;
     GlobalHotKeys& m_hotKeys;
-    std::unique_ptr<MacShortcutRegistering> m_registry;
-    std::unique_ptr<MacShortcutTransaction> m_transaction;
-    MacShortcut m_shortcut;
+    std::unique_ptr<ShortcutRegistering> m_registry;
+    std::unique_ptr<ShortcutTransaction> m_transaction;
+    Shortcut m_shortcut;
     Status m_status = Status::ready;
     bool m_capturing = false;
     bool m_handlerInstalled = false;

@@ -10,7 +10,7 @@ SystemShortcutRegistry::~SystemShortcutRegistry()
         m_hotKeys.unregisterHotKey(reference);
 }
 
-bool SystemShortcutRegistry::registerShortcut(const MacShortcut& shortcut, quint32 id)
+bool SystemShortcutRegistry::registerShortcut(const Shortcut& shortcut, quint32 id)
 {
     const auto reference = m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifiers, HotKeyID{signature, id});
     if (!reference)

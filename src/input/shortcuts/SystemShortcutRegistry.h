@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/shortcuts/MacShortcutRegistering.h"
+#include "input/shortcuts/ShortcutRegistering.h"
 #include "platform/GlobalHotKeys.h"
 
 #include <map>
@@ -8,7 +8,7 @@
 namespace cantomelle {
 
 // Registers shortcuts with the system's hot keys under the signature CNML.
-class SystemShortcutRegistry final : public MacShortcutRegistering {
+class SystemShortcutRegistry final : public ShortcutRegistering {
 public:
     // "CNML" as a 32-bit four-character code.
     static constexpr quint32 signature = 0x434E4D4C;
@@ -19,7 +19,7 @@ public:
     SystemShortcutRegistry(const SystemShortcutRegistry&) = delete;
     SystemShortcutRegistry& operator=(const SystemShortcutRegistry&) = delete;
 
-    bool registerShortcut(const MacShortcut& shortcut, quint32 id) override;
+    bool registerShortcut(const Shortcut& shortcut, quint32 id) override;
     void unregisterShortcut(quint32 id) override;
 
     const std::map<quint32, HotKeyReference>& refs() const { return m_refs; }

@@ -8,14 +8,14 @@
 #include "input/shortcuts/InputDiagnostics.h"
 #include "livecleanup/final/FinalCleanupRules.h"
 #include "runtime/Clock.h"
-#include "store/MacStore.h"
+#include "store/LibraryStore.h"
 
 namespace cantomelle {
 
 namespace {
 
-using Path = MacDeliveryReceipt::CleanupPath;
-using Stage = MacDeliveryReceipt::Stage;
+using Path = DeliveryReceipt::CleanupPath;
+using Stage = DeliveryReceipt::Stage;
 
 const QString kCleaned = QStringLiteral("cleaned");
 
@@ -39,7 +39,7 @@ struct Current {
     CancelToken token;
 
     bool operator()() const { return recorder && !token.isCancelled() && recorder->generation() == generation; }
-    MacDeliveryReceipt& receipt() const { return recorder->receipt(); }
+    DeliveryReceipt& receipt() const { return recorder->receipt(); }
 };
 
 QCoro::Task<void> finish(const Current& current, const FinalCleanupJob& job, CleanupOutcome outcome);

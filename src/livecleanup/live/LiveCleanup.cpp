@@ -25,7 +25,7 @@ bool LiveCleanup::speculationPass(const QUuid& generation, const QString& locale
 {
     if (!m_dictation.recording() || m_dictation.generation() != generation)
         return false;
-    MacSpeculationGate& gate = m_dictation.speculationGate();
+    SpeculationGate& gate = m_dictation.speculationGate();
     const Seconds now = clock().now();
     if (gate.observe(m_dictation.newestLevel(), now)) {
         m_dictation.speculation().cancel();
@@ -55,7 +55,7 @@ void LiveCleanup::startSpeculativeCleanup(const QString& locale)
         return;
 
     ++m_dictation.speculationGate().starts;
-    m_dictation.speculation().start(MacSpeculativeResult::Key { *captureID, raw, applied.text, style, locale },
+    m_dictation.speculation().start(SpeculativeResult::Key { *captureID, raw, applied.text, style, locale },
         [self = QPointer<LiveCleanup>(this), text = applied.text, style, locale,
             takeBacks = m_dictation.cleanupDictionary(), deadline = clock().now() + speculativeDeadline](
             CancelToken token) { return speculativeCleanup(self, text, style, locale, takeBacks, deadline, token); });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "livecleanup/live/LiveDictation.h"
-#include "livecleanup/live/MacTailCleanup.h"
+#include "livecleanup/live/TailCleanup.h"
 #include "runtime/TaskHandle.h"
 
 #include <QObject>
@@ -60,7 +60,7 @@ public:
     QCoro::Task<std::optional<CleanupOutcome>> finishTail(QUuid captureID, QString finalText, CleanupStyle style,
         QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token);
 
-    const std::optional<MacTailCleanup>& tail() const { return m_tail; }
+    const std::optional<TailCleanup>& tail() const { return m_tail; }
     // A tail job was started and has not ended.
     bool hasTailJob() const { return bool(m_tailJob); }
     int tailPasses() const { return m_tailPasses; }
@@ -94,7 +94,7 @@ private:
 
     LiveDictation& m_dictation;
 
-    std::optional<MacTailCleanup> m_tail;
+    std::optional<TailCleanup> m_tail;
     TaskHandle<void> m_tailJob;
     int m_tailPasses = 0;
 };

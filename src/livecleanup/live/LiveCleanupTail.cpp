@@ -38,7 +38,7 @@ bool LiveCleanup::runTailCleanup(const QUuid& generation)
     if (!prepared)
         return false;
     if (!tailBelongsTo(*captureID, style, locale))
-        m_tail = MacTailCleanup { *captureID, style, locale, {}, {}, {} };
+        m_tail = TailCleanup { *captureID, style, locale, {}, {}, {} };
     const std::optional<QString> piece = m_tail->pendingPiece(*prepared);
     if (!piece || wordPattern().countMatches(*piece) < pieceWordsNeeded)
         return false;

@@ -34,7 +34,7 @@ QCoro::Task<std::optional<CleanupOutcome>> LiveCleanup::finishTail(QUuid capture
     // The job may have accepted a last piece while it was waited for.
     if (!tailBelongsTo(captureID, style, locale) || m_tail->cleaned.isEmpty())
         co_return std::nullopt;
-    const MacTailCleanup record = *m_tail;
+    const TailCleanup record = *m_tail;
     const std::optional<QString> prepared = tailSourceText(finalText, style, locale, takeBacks);
     if (!prepared)
         co_return std::nullopt;

@@ -4,8 +4,8 @@
 #include "cleanup/CleanupStyle.h"
 #include "cleanup/OnDeviceCleaner.h"
 #include "cleanup/SpokenTakeBack.h"
-#include "dictation/MacSpeculationGate.h"
-#include "dictation/MacSpeculativeResult.h"
+#include "dictation/SpeculationGate.h"
+#include "dictation/SpeculativeResult.h"
 #include "livecleanup/editor/EditingPermission.h"
 #include "store/DictionaryPass.h"
 
@@ -62,8 +62,8 @@ public:
     virtual OnDeviceCleaner& cleaner() = 0;
     virtual OnDeviceCleaner& speculativeCleaner() = 0;
 
-    virtual MacSpeculationGate& speculationGate() = 0;
-    virtual MacSpeculativeResult& speculation() = 0;
+    virtual SpeculationGate& speculationGate() = 0;
+    virtual SpeculativeResult& speculation() = 0;
 };
 
 } // namespace cantomelle

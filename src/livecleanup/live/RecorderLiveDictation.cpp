@@ -1,9 +1,9 @@
 #include "livecleanup/live/RecorderLiveDictation.h"
 
-#include "dictation/MacAudioMeter.h"
+#include "dictation/AudioMeter.h"
 #include "dictation/Recorder.h"
 #include "livecleanup/live/UtteranceSettledText.h"
-#include "store/MacStore.h"
+#include "store/LibraryStore.h"
 
 namespace cantomelle {
 
@@ -77,12 +77,12 @@ OnDeviceCleaner& RecorderLiveDictation::speculativeCleaner()
     return m_recorder.speculativeCleaner();
 }
 
-MacSpeculationGate& RecorderLiveDictation::speculationGate()
+SpeculationGate& RecorderLiveDictation::speculationGate()
 {
     return m_recorder.speculationGate();
 }
 
-MacSpeculativeResult& RecorderLiveDictation::speculation()
+SpeculativeResult& RecorderLiveDictation::speculation()
 {
     return m_recorder.speculation();
 }

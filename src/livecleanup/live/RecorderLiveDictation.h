@@ -31,8 +31,8 @@ public:
     OnDeviceCleaner& cleaner() override;
     OnDeviceCleaner& speculativeCleaner() override;
 
-    MacSpeculationGate& speculationGate() override;
-    MacSpeculativeResult& speculation() override;
+    SpeculationGate& speculationGate() override;
+    SpeculativeResult& speculation() override;
 
 private:
     Recorder& m_recorder;

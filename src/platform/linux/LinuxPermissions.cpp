@@ -4,9 +4,9 @@
 
 namespace cantomelle {
 
-void LinuxPermissions::requestSpeechRecognition(std::function<void(MacAuthorizationStatus)> answer)
+void LinuxPermissions::requestSpeechRecognition(std::function<void(AuthorizationStatus)> answer)
 {
-    postToMain([answer = std::move(answer)] { answer(MacAuthorizationStatus::authorized); });
+    postToMain([answer = std::move(answer)] { answer(AuthorizationStatus::authorized); });
 }
 
 void LinuxPermissions::requestMicrophone(std::function<void(bool)> answer)

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "platform/MacPermissions.h"
+#include "platform/SpeechAuthorization.h"
 
 namespace cantomelle {
 
 // Linux asks for neither speech recognition nor the microphone: both are authorised. A missing
 // or busy microphone shows up when it is opened.
-class LinuxPermissions final : public MacPermissions {
+class LinuxPermissions final : public SpeechAuthorization {
 public:
-    MacAuthorizationStatus speechRecognitionStatus() const override { return MacAuthorizationStatus::authorized; }
-    void requestSpeechRecognition(std::function<void(MacAuthorizationStatus)> answer) override;
-    MacAuthorizationStatus microphoneStatus() const override { return MacAuthorizationStatus::authorized; }
+    AuthorizationStatus speechRecognitionStatus() const override { return AuthorizationStatus::authorized; }
+    void requestSpeechRecognition(std::function<void(AuthorizationStatus)> answer) override;
+    AuthorizationStatus microphoneStatus() const override { return AuthorizationStatus::authorized; }
     void requestMicrophone(std::function<void(bool)> answer) override;
 };
 

@@ -13,7 +13,7 @@ namespace cantomelle {
 struct SphinxTranscription::State {
     std::unique_ptr<SphinxDecoder> decoder;
     bool volatileResults = true;
-    AsyncStream<MacLiveTranscriptPiece> pieces;
+    AsyncStream<LiveTranscriptPiece> pieces;
     std::optional<AnalyzerInputStream> input;
     std::thread worker;
 
@@ -33,7 +33,7 @@ struct SphinxTranscription::State {
 
     void report(const SphinxUtterance& utterance, bool isFinal)
     {
-        pieces.yield(MacLiveTranscriptPiece{utterance.text(), utterance.start(), utterance.end(), isFinal});
+        pieces.yield(LiveTranscriptPiece{utterance.text(), utterance.start(), utterance.end(), isFinal});
     }
 
     void reportClosed()
@@ -123,7 +123,7 @@ SphinxTranscription::~SphinxTranscription()
     m_state->pieces.finish();
 }
 
-AsyncStream<MacLiveTranscriptPiece> SphinxTranscription::pieces() const
+AsyncStream<LiveTranscriptPiece> SphinxTranscription::pieces() const
 {
     return m_state->pieces;
 }
@@ -167,23 +167,23 @@ QCoro::Task<void> SphinxTranscription::cancel()
 
 namespace {
 
-QCoro::Task<std::shared_ptr<MacLiveTranscription>> prepareTranscription(SphinxModel model, bool volatileResults,
+QCoro::Task<std::shared_ptr<LiveTranscription>> prepareTranscription(SphinxModel model, bool volatileResults,
                                                                         QLocale locale)
 {
     if (!SphinxModel::supports(locale))
-        throw LiveTranscriptionUnavailableError(MacLiveTranscriptionUnavailable::language);
+        throw LiveTranscriptionUnavailableError(LiveTranscriptionUnavailable::language);
     if (!model.isInstalled())
-        throw LiveTranscriptionUnavailableError(MacLiveTranscriptionUnavailable::modelNotInstalled);
+        throw LiveTranscriptionUnavailableError(LiveTranscriptionUnavailable::modelNotInstalled);
     auto decoder = co_await runInBackground([model] { return SphinxDecoder::load(model); });
     if (!decoder)
-        throw LiveTranscriptionUnavailableError(MacLiveTranscriptionUnavailable::failed);
-    co_return std::shared_ptr<MacLiveTranscription>(
+        throw LiveTranscriptionUnavailableError(LiveTranscriptionUnavailable::failed);
+    co_return std::shared_ptr<LiveTranscription>(
         std::make_shared<SphinxTranscription>(std::move(decoder), volatileResults));
 }
 
 } // namespace
 
-MacLiveTranscriberSource sphinxTranscriberSource(SphinxModel model, bool volatileResults)
+LiveTranscriberSource sphinxTranscriberSource(SphinxModel model, bool volatileResults)
 {
     // Hints are taken but not used: the model has no contextual biasing.
     return {[model, volatileResults](QLocale locale, QStringList) {

@@ -1,4 +1,4 @@
-#include "personalize/MacAppStyleRule.h"
+#include "personalize/AppStyleRule.h"
 #include "platform/linux/LinuxApplicationAliases.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ TEST_P(LinuxApplicationAliasesTest, MapsDesktopIdsAndWindowClassesExactly)
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, QString::fromUtf16(GetParam().bundleID));
     // Every alias lands on an identifier the built-in tables know.
-    EXPECT_TRUE(MacAppStyleRule::browserBundleIDs().contains(*found) || MacAppStyleRule::ruleForBundleID(*found));
+    EXPECT_TRUE(AppStyleRule::browserBundleIDs().contains(*found) || AppStyleRule::ruleForBundleID(*found));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,7 @@
 // The Linux capture path against a private PulseAudio server whose input plays one of
 // Debian's speech recordings.
-#include "dictation/MacAudioMeter.h"
-#include "dictation/MacMicrophoneTap.h"
+#include "dictation/AudioMeter.h"
+#include "dictation/MicrophoneTap.h"
 #include "platform/linux/QtAudioHardware.h"
 #include "runtime/OneShot.h"
 #include "support/EventLoop.h"
@@ -51,7 +51,7 @@ TEST(QtAudioCaptureTest, TheVirtualMicrophoneIsListedAndItsSpeechReachesTheTap)
 
     QtAudioHardware hardware;
     test::TemporaryUserDefaults defaults;
-    MacAudioInput input(hardware, *defaults, false);
+    AudioInput input(hardware, *defaults, false);
     ASSERT_FALSE(input.devices().empty());
     EXPECT_TRUE(input.defaultID());
     input.setSelectedUID(QString::fromLatin1(test::PrivatePulseAudio::kInputId));
@@ -63,8 +63,8 @@ TEST(QtAudioCaptureTest, TheVirtualMicrophoneIsListedAndItsSpeechReachesTheTap)
         OneShot<> heard;
     };
     auto listener = std::make_shared<Listener>();
-    auto meter = std::make_shared<MacAudioMeter>();
-    MacTapContext context{nullptr, meter, nullptr, nullptr};
+    auto meter = std::make_shared<AudioMeter>();
+    TapContext context{nullptr, meter, nullptr, nullptr};
     auto opened = openMicrophoneTap(hardware, input, context);
     ASSERT_TRUE(opened);
     auto& node = opened->engine->inputNode();

@@ -42,7 +42,7 @@ std::optional<Target> LinuxDesktopFixture::captureTarget(const QUuid& id)
     return target;
 }
 
-MacInsertionOutcome LinuxDesktopFixture::insert(const QString& text, const Target& target)
+InsertionOutcome LinuxDesktopFixture::insert(const QString& text, const Target& target)
 {
     clipboardRestore->setCurrentCapture(target.captureID);
     auto task = insertion->insertTextIntoTarget(text, target, {});

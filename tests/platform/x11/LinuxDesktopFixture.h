@@ -19,7 +19,7 @@ protected:
 
     // Captures the focused field of the test window.
     std::optional<Target> captureTarget(const QUuid& id);
-    MacInsertionOutcome insert(const QString& text, const Target& target);
+    InsertionOutcome insert(const QString& text, const Target& target);
     std::optional<QString> fieldText(const Target& target);
 
     LinuxInputServices services;

@@ -34,7 +34,7 @@ TEST_F(LinuxDesktopFixture, CapturesTheLineEditAndPastesIntoIt)
     EXPECT_EQ(target->element->attribute(A::role).text(), QStringLiteral("AXTextField"));
 
     const QString dictated = QStringLiteral("wörld 😀 e\u0301!");
-    EXPECT_EQ(insert(dictated, *target), MacInsertionOutcome::confirmed);
+    EXPECT_EQ(insert(dictated, *target), InsertionOutcome::confirmed);
     EXPECT_EQ(fieldText(*target), QStringLiteral("Hello ") + dictated);
     EXPECT_TRUE(processEventsUntil([] { return QGuiApplication::clipboard()->text() == QLatin1String("user clipboard"); }))
         << "the user's clipboard is back";
@@ -48,7 +48,7 @@ TEST_F(LinuxDesktopFixture, PastesIntoAMultiLineTextEditAtTheCaret)
     const auto target = captureTarget(QUuid::createUuid());
     ASSERT_TRUE(target);
     EXPECT_EQ(target->element->attribute(A::role).text(), QStringLiteral("AXTextArea"));
-    EXPECT_EQ(insert(QStringLiteral("\nsecond 😀"), *target), MacInsertionOutcome::confirmed);
+    EXPECT_EQ(insert(QStringLiteral("\nsecond 😀"), *target), InsertionOutcome::confirmed);
     EXPECT_EQ(fieldText(*target), QStringLiteral("first line\nsecond 😀"));
 }
 
@@ -83,7 +83,7 @@ TEST_F(LinuxDesktopFixture, AChangedFieldIsNotPastedInto)
     ASSERT_TRUE(target);
     ASSERT_TRUE(window->command("set typed meanwhile", "set"));
     QGuiApplication::clipboard()->setText(QStringLiteral("keep me"));
-    EXPECT_EQ(insert(QStringLiteral("late"), *target), MacInsertionOutcome::notAttempted);
+    EXPECT_EQ(insert(QStringLiteral("late"), *target), InsertionOutcome::notAttempted);
     EXPECT_EQ(fieldText(*target), QStringLiteral("typed meanwhile"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("keep me"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MacRecognitionSink.h"
+#include "platform/RecognitionSink.h"
 
 #include <mutex>
 #include <vector>
@@ -8,7 +8,7 @@
 namespace cantomelle::test {
 
 // Records what the feed hands over.
-class FakeRecognitionSink final : public MacRecognitionSink {
+class FakeRecognitionSink final : public RecognitionSink {
 public:
     void append(AudioBufferPtr buffer) override
     {

@@ -25,9 +25,9 @@ QCoro::Task<void> FakeLiveTranscription::cancel()
     co_return;
 }
 
-MacLiveTranscriberSource FakeLiveTranscriberSource::source()
+LiveTranscriberSource FakeLiveTranscriberSource::source()
 {
-    return {[this](QLocale, QStringList) -> QCoro::Task<std::shared_ptr<MacLiveTranscription>> {
+    return {[this](QLocale, QStringList) -> QCoro::Task<std::shared_ptr<LiveTranscription>> {
         ++prepares;
         co_await clock().sleepFor(delay);
         if (refusal)
@@ -35,7 +35,7 @@ MacLiveTranscriberSource FakeLiveTranscriberSource::source()
         if (throwsOtherError)
             throw std::runtime_error("the analyzer could not be prepared");
         // A copy: QCoro moves from an lvalue given to co_return.
-        co_return std::shared_ptr<MacLiveTranscription>(transcription);
+        co_return std::shared_ptr<LiveTranscription>(transcription);
     }};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/MacLiveTranscription.h"
-#include "platform/MacPermissions.h"
+#include "platform/LiveTranscription.h"
+#include "platform/SpeechAuthorization.h"
 #include "platform/SpeechRecognizer.h"
 #include "runtime/Clock.h"
 
@@ -13,17 +13,17 @@ namespace cantomelle::test {
 
 // A newer-engine transcription the test drives: it keeps the input stream it was started on
 // and reports the pieces the test gives it.
-class FakeLiveTranscription final : public MacLiveTranscription {
+class FakeLiveTranscription final : public LiveTranscription {
 public:
     explicit FakeLiveTranscription(AudioFormat format = AudioFormat::speech16k()) : m_format(format) {}
 
     AudioFormat audioFormat() const override { return m_format; }
-    AsyncStream<MacLiveTranscriptPiece> pieces() const override { return m_pieces; }
+    AsyncStream<LiveTranscriptPiece> pieces() const override { return m_pieces; }
     QCoro::Task<void> start(AnalyzerInputStream input) override;
     QCoro::Task<void> finish() override;
     QCoro::Task<void> cancel() override;
 
-    void report(MacLiveTranscriptPiece piece) { m_pieces.yield(std::move(piece)); }
+    void report(LiveTranscriptPiece piece) { m_pieces.yield(std::move(piece)); }
     void fail(const SpeechEngineError& error) { m_pieces.finish(std::make_exception_ptr(error)); }
     // The engine ends its pieces by itself, without an error.
     void end() { m_pieces.finish(); }
@@ -35,19 +35,19 @@ public:
 
 private:
     AudioFormat m_format;
-    AsyncStream<MacLiveTranscriptPiece> m_pieces;
+    AsyncStream<LiveTranscriptPiece> m_pieces;
 };
 
 // A source whose prepare takes `delay` on the clock, then gives `transcription` or throws.
 struct FakeLiveTranscriberSource {
     Seconds delay{0};
     std::shared_ptr<FakeLiveTranscription> transcription = std::make_shared<FakeLiveTranscription>();
-    std::optional<MacLiveTranscriptionUnavailable> refusal;
+    std::optional<LiveTranscriptionUnavailable> refusal;
     bool throwsOtherError = false;
     int prepares = 0;
 
     // The source's prepare over this script; the script must outlive the calls.
-    MacLiveTranscriberSource source();
+    LiveTranscriberSource source();
 };
 
 // An older-engine recognizer whose tasks the test drives through the handler they were given.
@@ -75,15 +75,15 @@ public:
 
 // Answers what the test sets; requests answer at once with the set status, or, while
 // `holdsAnswers`, when the test calls `answerHeld`.
-class FakePermissions final : public MacPermissions {
+class FakePermissions final : public SpeechAuthorization {
 public:
-    MacAuthorizationStatus speechRecognitionStatus() const override { return speech; }
-    void requestSpeechRecognition(std::function<void(MacAuthorizationStatus)> answer) override
+    AuthorizationStatus speechRecognitionStatus() const override { return speech; }
+    void requestSpeechRecognition(std::function<void(AuthorizationStatus)> answer) override
     {
         ++speechRequests;
         respond([answer, status = speechAnswer] { answer(status); });
     }
-    MacAuthorizationStatus microphoneStatus() const override { return microphone; }
+    AuthorizationStatus microphoneStatus() const override { return microphone; }
     void requestMicrophone(std::function<void(bool)> answer) override
     {
         ++microphoneRequests;
@@ -99,9 +99,9 @@ public:
     bool holdsAnswers = false;
     std::vector<std::function<void()>> held;
 
-    MacAuthorizationStatus speech = MacAuthorizationStatus::authorized;
-    MacAuthorizationStatus speechAnswer = MacAuthorizationStatus::authorized;
-    MacAuthorizationStatus microphone = MacAuthorizationStatus::authorized;
+    AuthorizationStatus speech = AuthorizationStatus::authorized;
+    AuthorizationStatus speechAnswer = AuthorizationStatus::authorized;
+    AuthorizationStatus microphone = AuthorizationStatus::authorized;
     bool microphoneGranted = true;
     int speechRequests = 0;
     int microphoneRequests = 0;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "runtime/Clock.h"
+#include "runtime/OneShot.h"
+#include "runtime/TaskHandle.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace cantomelle {
+
+// The answer of a speech engine check given within a deadline.
+template <class T>
+struct SpeechEngineAnswer {
+    enum class Kind { ready, unavailable, silent };
+
+    Kind kind = Kind::silent;
+    std::optional<T> value;
+
+    static SpeechEngineAnswer ready(T value) { return {Kind::ready, std::move(value)}; }
+    static SpeechEngineAnswer unavailable() { return {Kind::unavailable, std::nullopt}; }
+    static SpeechEngineAnswer silent() { return {Kind::silent, std::nullopt}; }
+};
+
+// Runs a synchronous engine check on a thread of its own and answers within a deadline. At
+// most one check runs at a time: a check that hangs makes later asks answer `silent` at once
+// instead of starting more threads.
+template <class T>
+class SpeechEngineProbe {
+public:
+    using Answer = SpeechEngineAnswer<T>;
+    using Check = std::function<std::optional<T>()>;
+
+    QCoro::Task<Answer> ask(Seconds within, Check check)
+    {
+        {
+            std::lock_guard lock(m_state->lock);
+            if (std::exchange(m_state->waiting, true))
+                co_return Answer::silent();
+        }
+        // First answer wins; the other is dropped.
+        OneShot<Answer> once;
+        std::thread([state = m_state, once, check = std::move(check)] {
+            auto value = check();
+            {
+                std::lock_guard lock(state->lock);
+                state->waiting = false;
+            }
+            once.complete(value ? Answer::ready(std::move(*value)) : Answer::unavailable());
+        }).detach();
+        spawnDetached([once, within]() -> QCoro::Task<void> {
+            co_await clock().sleepFor(within);
+            once.complete(Answer::silent());
+        });
+        co_return co_await once;
+    }
+
+    // True while a check started by this probe is still running.
+    bool isWaiting() const
+    {
+        std::lock_guard lock(m_state->lock);
+        return m_state->waiting;
+    }
+
+private:
+    // Shared with the check's thread, which may outlive the probe.
+    struct State {
+        std::mutex lock;
+        bool waiting = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+} // namespace cantomelle

@@ -1,0 +1,138 @@
+#include "store/LibraryStore.h"
+
+#include "runtime/Clock.h"
+#include "store/LibraryStoreMessages.h"
+#include "store/StoreCoding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cantomelle {
+
+LibraryStore::LibraryStore(const QString& libraryFile, NotificationCenter& notifications, SpellChecker& checker,
+    const UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_notifications(notifications), m_files(libraryFile), m_archive(m_files.archive()),
+      m_dictionaryPass(checker, defaults)
+{
+    load();
+}
+
+void LibraryStore::setData(LibraryData data)
+{
+    m_data = std::move(data);
+    Q_EMIT changed();
+}
+
+void LibraryStore::setError(std::optional<QString> error)
+{
+    if (error == m_error)
+        return;
+    m_error = std::move(error);
+    Q_EMIT changed();
+}
+
+void LibraryStore::setHistoryError(std::optional<QString> error)
+{
+    if (error == m_historyError)
+        return;
+    m_historyError = std::move(error);
+    Q_EMIT changed();
+}
+
+void LibraryStore::setHistory(std::vector<CaptureResult> history)
+{
+    m_data.history = std::move(history);
+    Q_EMIT changed();
+}
+
+void LibraryStore::postLocalChange()
+{
+    m_notifications.post(Notifications::syncLocalChange);
+}
+
+std::optional<QString> LibraryStore::pendingRecoveryMessage() const
+{
+    if (!m_recoveryReadable)
+        return LibraryStoreMessages::checkpointUnreadable();
+    if (LibraryFiles::exists(m_files.restorePending()))
+        return LibraryStoreMessages::restorePending();
+    return std::nullopt;
+}
+
+bool LibraryStore::historyAccepts(const CaptureResult& capture) const
+{
+    return m_privacyReadable && !m_privacy.deleteAll && !m_privacy.deletedIDs.contains(capture.id)
+        && !m_revokedHistory.contains(capture.id) && keeps(m_privacy.retention, capture, Clock::current().date());
+}
+
+bool LibraryStore::prunes(const CaptureResult& capture, double date) const
+{
+    return m_privacy.deleteAll || m_privacy.deletedIDs.contains(capture.id)
+        || !keeps(m_privacy.retention, capture, date);
+}
+
+std::vector<CaptureResult> LibraryStore::pruneByRetention(std::vector<CaptureResult> history, double date) const
+{
+    std::erase_if(history, [&](const CaptureResult& capture) { return prunes(capture, date); });
+    return history;
+}
+
+void LibraryStore::beginCapture(const QUuid& id)
+{
+    m_captureStart = CaptureStart { id, m_syncHistoryOrigin ? m_syncHistoryOrigin() : std::nullopt };
+}
+
+std::optional<CaptureSyncOrigin> LibraryStore::takeCaptureOrigin(const QUuid& id)
+{
+    if (!m_captureStart || m_captureStart->id != id)
+        return std::nullopt;
+    auto origin = std::move(m_captureStart->origin);
+    m_captureStart.reset();
+    return origin;
+}
+
+void LibraryStore::upsertCapture(CaptureResult capture, bool stampOrigin)
+{
+    // A length that is not a number would make every later save of the library fail.
+    if (capture.recordingSeconds && !std::isfinite(*capture.recordingSeconds))
+        capture.recordingSeconds.reset();
+
+    auto& history = m_data.history;
+    auto known = std::find_if(history.begin(), history.end(), [&](const auto& c) { return c.id == capture.id; });
+    if (known != history.end()) {
+        capture.localSyncOrigin = known->localSyncOrigin;
+        *known = std::move(capture);
+    } else {
+        if (stampOrigin)
+            capture.localSyncOrigin = takeCaptureOrigin(capture.id);
+        history.insert(history.begin(), std::move(capture));
+    }
+    Q_EMIT changed();
+}
+
+QByteArray LibraryStore::encodeLibrary(const LibraryData& library)
+{
+    return encodeLibraryPieces(library).joined();
+}
+
+EncodedLibrary LibraryStore::encodeLibraryPieces(const LibraryData& library)
+{
+    auto encoded = m_encoder.encode(library);
+    if (!encoded)
+        throw LibraryStoreError(LibraryCodingError { encoded.error().message });
+    return std::move(encoded).value();
+}
+
+LibraryData LibraryStore::decodeLibrary(QByteArray bytes)
+{
+    return decodeStoreJson(
+        std::move(bytes), [](const JsonValue& json) { return LibraryData::fromJson(json, PrivateStorage::on); });
+}
+
+CaptureResult LibraryStore::decodeCapture(QByteArray bytes)
+{
+    return decodeStoreJson(
+        std::move(bytes), [](const JsonValue& json) { return CaptureResult::fromJson(json, PrivateStorage::on); });
+}
+
+} // namespace cantomelle

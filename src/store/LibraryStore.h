@@ -1,0 +1,182 @@
+#pragma once
+
+#include "runtime/NotificationCenter.h"
+#include "store/CaptureResult.h"
+#include "store/DictionaryPass.h"
+#include "store/HistoryRetention.h"
+#include "store/ImportedHistory.h"
+#include "store/LearnedSpellingLearning.h"
+#include "store/LibraryData.h"
+#include "store/LibraryEncoder.h"
+#include "store/LibraryFiles.h"
+#include "store/HistoryPrivacy.h"
+#include "store/LibraryStoreError.h"
+#include "store/WordEntry.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace cantomelle {
+
+class SpellChecker;
+class UserDefaults;
+
+// The one library store of the application: the library file with its side files, loaded
+// once at start-up and rewritten whole, atomically, on every change. Main thread only; views
+// re-read it when it signals `changed`.
+class LibraryStore final : public QObject {
+    Q_OBJECT
+
+public:
+    using SyncHistoryOrigin = std::function<std::optional<CaptureSyncOrigin>()>;
+
+    // Loads the library and its side files; never fails and never throws. What could not be
+    // read is recorded in the readability flags and the messages.
+    // The spell checker and the defaults serve the dictionary pass over dictated text.
+    LibraryStore(const QString& libraryFile, NotificationCenter& notifications, SpellChecker& checker,
+        const UserDefaults& defaults, QObject* parent = nullptr);
+
+    // Published state: every change signals `changed`.
+    const LibraryData& data() const { return m_data; }
+    // Reaches the file with the next save.
+    void setData(LibraryData data);
+    const std::optional<QString>& error() const { return m_error; }
+    const std::vector<WordEntry>& learnedHints() const { return m_learnedHints; }
+    const std::optional<QString>& learningError() const { return m_learningError; }
+    HistoryRetention historyRetention() const { return m_privacy.retention; }
+    const std::optional<QString>& historyError() const { return m_historyError; }
+    bool libraryBusy() const { return m_libraryBusy; }
+    const std::vector<QUuid>& speechPriority() const { return m_speechPriority; }
+
+    // A readability flag is false when its file exists but could not be read; the writes
+    // that would replace such a file are refused.
+    bool readable() const { return m_readable; }
+    bool privacyReadable() const { return m_privacyReadable; }
+    bool hintsReadable() const { return m_hintsReadable; }
+    bool speechPriorityReadable() const { return m_speechPriorityReadable; }
+    bool recoveryReadable() const { return m_recoveryReadable; }
+
+    const LibraryFiles& files() const { return m_files; }
+    const HistoryPrivacy& privacy() const { return m_privacy; }
+    // History entries removed by privacy or retention during this run.
+    const std::set<QUuid>& revokedHistory() const { return m_revokedHistory; }
+    ImportedHistory& archive() { return m_archive; }
+
+    // Installed once by the composition root: the account origin a new dictation gets.
+    void setSyncHistoryOrigin(SyncHistoryOrigin origin) { m_syncHistoryOrigin = std::move(origin); }
+
+    std::optional<QString> pendingRecoveryMessage() const;
+
+    // Which dictations the history may hold.
+    bool historyAccepts(const CaptureResult& capture) const;
+    std::vector<CaptureResult> pruneByRetention(std::vector<CaptureResult> history, double date) const;
+
+    // A dictation's life: its start, its checkpoint when stopped, its final commit.
+    void beginCapture(const QUuid& id);
+    std::optional<CaptureSyncOrigin> takeCaptureOrigin(const QUuid& id);
+    void upsertCapture(CaptureResult capture, bool stampOrigin);
+    bool writeDictationCheckpoint(const CaptureResult& capture);
+    bool commitDictation(const CaptureResult& capture);
+    void recoverDictationCheckpoint();
+
+    // Writes of the library and its side files. The throwing ones throw LibraryStoreError.
+    bool save();
+    void commit(LibraryData library);
+    void applyRetentionAndPendingRemovals(double now);
+    void writeHistoryPrivacy(const HistoryPrivacy& privacy);
+    void loadLearnedSpellings();
+    void writeLearnedSpellings(const std::vector<WordEntry>& words);
+
+    // The user's vocabulary in dictated text. Never fail; they read memory only.
+    WordsAndSnippets applyWordsAndSnippets(const QString& text, const std::optional<QString>& locale,
+        const DictionaryNearMatch::KnownWordTest& knownWord = {});
+    QString replaceSpokenWords(const QString& text, WordField field);
+    const DictionaryPatternCache::Patterns& compiledWordPatterns(WordField field);
+    bool isKnownWord(const QString& word);
+    const DictionaryPass& dictionaryPass() const { return m_dictionaryPass; }
+
+    // The dictionary words in speech-hint order, and a word moved to its front. Setting
+    // throws LibraryStoreError; an unknown word changes nothing.
+    std::vector<WordEntry> wordsInSpeechPriorityOrder() const;
+    void setSpeechPriority(const QUuid& id);
+
+    // Learned spellings from corrected words, and the dictionary page's two operations on
+    // them. Throw LibraryStoreError.
+    LearnedSpellingOutcome learnCorrectedWords(const QString& word, bool atSentenceStart);
+    void removeLearnedSpelling(const QUuid& id);
+    void addLearnedSpellingToDictionary(const QUuid& id, const QString& spoken, const QString& written);
+
+    // The sync hand-off's reads and writes of the whole library.
+    LibraryData loadLatestLibrary(bool force);
+    void applySyncedLibrary(LibraryData library, bool force);
+
+    // The store's own coders carry the private-storage flag. Decoding throws LibraryStoreError.
+    QByteArray encodeLibrary(const LibraryData& library);
+    static LibraryData decodeLibrary(QByteArray bytes);
+    static CaptureResult decodeCapture(QByteArray bytes);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    // Whether the privacy record or the retention removes the dictation at `date`.
+    bool prunes(const CaptureResult& capture, double date) const;
+
+    void load();
+    void loadLibrary();
+    void loadSpeechPriority();
+    bool loadHistoryPrivacy();
+
+    void setError(std::optional<QString> error);
+    void setHistoryError(std::optional<QString> error);
+    void setHistory(std::vector<CaptureResult> history);
+    void postLocalChange();
+
+    // Throws LibraryStoreError; the file is replaced atomically or left as it was.
+    void writeLibraryFile(const LibraryData& library);
+    EncodedLibrary encodeLibraryPieces(const LibraryData& library);
+    CaptureResult readCheckpoint() const;
+    std::optional<CaptureResult> tryReadCheckpoint() const;
+    void deleteCheckpoint();
+    void removeRevokedCheckpoint(double now);
+
+    NotificationCenter& m_notifications;
+    LibraryFiles m_files;
+    ImportedHistory m_archive;
+    LibraryEncoder m_encoder;
+    DictionaryPass m_dictionaryPass;
+
+    LibraryData m_data;
+    std::optional<QString> m_error;
+    std::vector<WordEntry> m_learnedHints;
+    std::optional<QString> m_learningError;
+    std::optional<QString> m_historyError;
+    bool m_libraryBusy = false;
+    std::vector<QUuid> m_speechPriority;
+
+    SyncHistoryOrigin m_syncHistoryOrigin;
+    struct CaptureStart {
+        QUuid id;
+        std::optional<CaptureSyncOrigin> origin;
+    };
+    std::optional<CaptureStart> m_captureStart;
+    HistoryPrivacy m_privacy;
+    // Removed by privacy or retention during this run; they may not come back.
+    std::set<QUuid> m_revokedHistory;
+    // The history was pruned in memory and the file still holds the removed entries.
+    bool m_historyWritePending = false;
+
+    bool m_readable = true;
+    bool m_privacyReadable = true;
+    bool m_hintsReadable = true;
+    bool m_speechPriorityReadable = true;
+    bool m_recoveryReadable = true;
+};
+
+} // namespace cantomelle
