@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cleanup/RawValueEnum.h"
+#include "runtime/RawValueEnum.h"
 
 namespace cantomelle {
 
@@ -11,12 +11,12 @@ enum class CleanupStyle { unchanged, light, email, message, social, notes };
 template <>
 struct RawValueCases<CleanupStyle> {
     static constexpr std::array<RawValueCase<CleanupStyle>, 6> cases{{
-        {CleanupStyle::unchanged, u"unchanged"},
-        {CleanupStyle::light, u"light"},
-        {CleanupStyle::email, u"email"},
-        {CleanupStyle::message, u"message"},
-        {CleanupStyle::social, u"social"},
-        {CleanupStyle::notes, u"notes"},
+        {CleanupStyle::unchanged, "unchanged"},
+        {CleanupStyle::light, "light"},
+        {CleanupStyle::email, "email"},
+        {CleanupStyle::message, "message"},
+        {CleanupStyle::social, "social"},
+        {CleanupStyle::notes, "notes"},
     }};
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cleanup/RawValueEnum.h"
+#include "runtime/RawValueEnum.h"
 
 namespace cantomelle {
 
@@ -11,12 +11,12 @@ enum class WritingSurface { email, emailSubject, message, social, notes, plain }
 template <>
 struct RawValueCases<WritingSurface> {
     static constexpr std::array<RawValueCase<WritingSurface>, 6> cases{{
-        {WritingSurface::email, u"email"},
-        {WritingSurface::emailSubject, u"email_subject"},
-        {WritingSurface::message, u"message"},
-        {WritingSurface::social, u"social"},
-        {WritingSurface::notes, u"notes"},
-        {WritingSurface::plain, u"plain"},
+        {WritingSurface::email, "email"},
+        {WritingSurface::emailSubject, "email_subject"},
+        {WritingSurface::message, "message"},
+        {WritingSurface::social, "social"},
+        {WritingSurface::notes, "notes"},
+        {WritingSurface::plain, "plain"},
     }};
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cleanup/RawValueEnum.h"
+#include "runtime/RawValueEnum.h"
 
 namespace cantomelle {
 
@@ -10,9 +10,9 @@ enum class WritingTone { preserve, casual, professional };
 template <>
 struct RawValueCases<WritingTone> {
     static constexpr std::array<RawValueCase<WritingTone>, 3> cases{{
-        {WritingTone::preserve, u"preserve"},
-        {WritingTone::casual, u"casual"},
-        {WritingTone::professional, u"professional"},
+        {WritingTone::preserve, "preserve"},
+        {WritingTone::casual, "casual"},
+        {WritingTone::professional, "professional"},
     }};
 };
 

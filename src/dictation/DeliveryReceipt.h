@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cleanup/RawValueEnum.h"
+#include "runtime/RawValueEnum.h"
 #include "input/insertion/InsertionOutcome.h"
 #include "platform/LiveTranscription.h"
 #include "runtime/Json.h"
@@ -109,54 +109,54 @@ private:
 template <> struct RawValueCases<DeliveryReceipt::Stage> {
     using S = DeliveryReceipt::Stage;
     static constexpr std::array<RawValueCase<S>, 9> cases { {
-        { S::stopped, u"stopped" },
-        { S::recognitionReady, u"recognitionReady" },
-        { S::editingStarted, u"editingStarted" },
-        { S::editingFinished, u"editingFinished" },
-        { S::historyStarted, u"historyStarted" },
-        { S::historyFinished, u"historyFinished" },
-        { S::insertionStarted, u"insertionStarted" },
-        { S::insertionFinished, u"insertionFinished" },
-        { S::pastePosted, u"pastePosted" },
+        { S::stopped, "stopped" },
+        { S::recognitionReady, "recognitionReady" },
+        { S::editingStarted, "editingStarted" },
+        { S::editingFinished, "editingFinished" },
+        { S::historyStarted, "historyStarted" },
+        { S::historyFinished, "historyFinished" },
+        { S::insertionStarted, "insertionStarted" },
+        { S::insertionFinished, "insertionFinished" },
+        { S::pastePosted, "pastePosted" },
     } };
 };
 
 template <> struct RawValueCases<DeliveryReceipt::SpeechEngine> {
     using E = DeliveryReceipt::SpeechEngine;
     static constexpr std::array<RawValueCase<E>, 4> cases { {
-        { E::analyzer, u"analyzer" },
-        { E::recognizer, u"recognizer" },
-        { E::recognizerAfterAnalyzer, u"recognizerAfterAnalyzer" },
-        { E::backup, u"backup" },
+        { E::analyzer, "analyzer" },
+        { E::recognizer, "recognizer" },
+        { E::recognizerAfterAnalyzer, "recognizerAfterAnalyzer" },
+        { E::backup, "backup" },
     } };
 };
 
 template <> struct RawValueCases<DeliveryReceipt::CleanupPath> {
     using P = DeliveryReceipt::CleanupPath;
     static constexpr std::array<RawValueCase<P>, 11> cases { {
-        { P::protectedDestination, u"protected" },
-        { P::snippet, u"snippet" },
-        { P::contextual, u"contextual" },
-        { P::speculative, u"speculative" },
-        { P::fresh, u"fresh" },
-        { P::deadline, u"deadline" },
-        { P::unchanged, u"unchanged" },
-        { P::tail, u"tail" },
-        { P::literal, u"literal" },
-        { P::gated, u"gated" },
-        { P::cloudTail, u"cloudTail" },
+        { P::protectedDestination, "protected" },
+        { P::snippet, "snippet" },
+        { P::contextual, "contextual" },
+        { P::speculative, "speculative" },
+        { P::fresh, "fresh" },
+        { P::deadline, "deadline" },
+        { P::unchanged, "unchanged" },
+        { P::tail, "tail" },
+        { P::literal, "literal" },
+        { P::gated, "gated" },
+        { P::cloudTail, "cloudTail" },
     } };
 };
 
 template <> struct RawValueCases<DeliveryReceipt::RecognitionEnd> {
     using R = DeliveryReceipt::RecognitionEnd;
     static constexpr std::array<RawValueCase<R>, 6> cases { {
-        { R::final, u"final" },
-        { R::earlyFinal, u"earlyFinal" },
-        { R::error, u"error" },
-        { R::timeout, u"timeout" },
-        { R::silentBackup, u"silentBackup" },
-        { R::audioLimit, u"audioLimit" },
+        { R::final, "final" },
+        { R::earlyFinal, "earlyFinal" },
+        { R::error, "error" },
+        { R::timeout, "timeout" },
+        { R::silentBackup, "silentBackup" },
+        { R::audioLimit, "audioLimit" },
     } };
 };
 

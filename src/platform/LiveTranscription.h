@@ -2,6 +2,7 @@
 
 #include "platform/AnalyzerInput.h"
 #include "runtime/AsyncStream.h"
+#include "runtime/RawValueEnum.h"
 
 #include <QLocale>
 #include <QString>
@@ -12,7 +13,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace cantomelle {
 
@@ -30,8 +30,17 @@ struct LiveTranscriptPiece {
 // Why the newer engine is not used.
 enum class LiveTranscriptionUnavailable { off, language, modelNotInstalled, format, failed, noAnswer };
 
-QString rawValue(LiveTranscriptionUnavailable reason);
-std::optional<LiveTranscriptionUnavailable> liveTranscriptionUnavailableFromRaw(const QString& raw);
+template <> struct RawValueCases<LiveTranscriptionUnavailable> {
+    using U = LiveTranscriptionUnavailable;
+    static constexpr std::array<RawValueCase<U>, 6> cases { {
+        { U::off, "off" },
+        { U::language, "language" },
+        { U::modelNotInstalled, "modelNotInstalled" },
+        { U::format, "format" },
+        { U::failed, "failed" },
+        { U::noAnswer, "noAnswer" },
+    } };
+};
 
 // Thrown by a source's prepare.
 struct LiveTranscriptionUnavailableError : std::exception {

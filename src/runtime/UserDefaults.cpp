@@ -2,38 +2,29 @@
 
 #include "runtime/AtomicFile.h"
 #include "runtime/JsonWriter.h"
+#include "runtime/RawValueEnum.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
 namespace cantomelle {
 
+template <> struct RawValueCases<UserDefaults::Type> {
+    using T = UserDefaults::Type;
+    static constexpr std::array<RawValueCase<T>, 7> cases { {
+        { T::boolean, "bool" },
+        { T::integer, "integer" },
+        { T::real, "double" },
+        { T::string, "string" },
+        { T::data, "data" },
+        { T::array, "array" },
+        { T::dictionary, "dictionary" },
+    } };
+};
+
 namespace {
 
 constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
-
-const std::pair<UserDefaults::Type, const char*> kTypeNames[] = {
-    {UserDefaults::Type::boolean, "bool"},   {UserDefaults::Type::integer, "integer"},
-    {UserDefaults::Type::real, "double"},    {UserDefaults::Type::string, "string"},
-    {UserDefaults::Type::data, "data"},      {UserDefaults::Type::array, "array"},
-    {UserDefaults::Type::dictionary, "dictionary"},
-};
-
-const char* nameOf(UserDefaults::Type type)
-{
-    for (const auto& [t, name] : kTypeNames)
-        if (t == type)
-            return name;
-    return "";
-}
-
-std::optional<UserDefaults::Type> typeNamed(const std::string& name)
-{
-    for (const auto& [t, n] : kTypeNames)
-        if (name == n)
-            return t;
-    return std::nullopt;
-}
 
 bool fits(UserDefaults::Type type, const Json& value)
 {
@@ -81,7 +72,8 @@ void UserDefaults::load()
         const Json& entry = it.value();
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("value"))
             continue;
-        const auto type = typeNamed(entry["type"].get<std::string>());
+        const auto type
+            = fromRawValue<UserDefaults::Type>(std::string_view(entry["type"].get_ref<const std::string&>()));
         if (!type || !fits(*type, entry["value"]))
             continue;
         m_entries.insert_or_assign(toQString(it.key()), Entry{*type, entry["value"]});
@@ -94,7 +86,7 @@ void UserDefaults::save()
         return;
     Json root = Json::object();
     for (const auto& [key, entry] : m_entries)
-        root[key.toStdString()] = Json{{"type", nameOf(entry.type)}, {"value", entry.value}};
+        root[key.toStdString()] = Json { { "type", toJson(entry.type) }, { "value", entry.value } };
     auto bytes = JsonWriter::write(root, {.sortedKeys = true, .escapeSlashes = false, .pretty = true});
     if (!bytes.ok())
         return;

@@ -1,24 +1,6 @@
 #include "store/CaptureSyncOrigin.h"
 
-#include "runtime/RawValues.h"
-
 namespace cantomelle {
-
-namespace {
-
-constexpr RawValues<CaptureSyncOrigin::Source, 3> kSources({ "newDictation", "selectedHistory", "remote" });
-
-} // namespace
-
-QString rawValue(CaptureSyncOrigin::Source source)
-{
-    return kSources.name(source);
-}
-
-std::optional<CaptureSyncOrigin::Source> captureSyncSource(const QString& raw)
-{
-    return kSources.value(raw);
-}
 
 Json CaptureSyncOrigin::toJson() const
 {
@@ -29,7 +11,7 @@ Json CaptureSyncOrigin::toJson() const
 CaptureSyncOrigin CaptureSyncOrigin::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
-    return { r.uuid("accountID"), r.uuid("consentID"), kSources.read(r, "source") };
+    return { r.uuid("accountID"), r.uuid("consentID"), readRawValue<Source>(r, "source") };
 }
 
 } // namespace cantomelle

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "runtime/JsonValue.h"
+#include "runtime/RawValueEnum.h"
 
 #include <QUuid>
-
-#include <optional>
 
 namespace cantomelle {
 
@@ -23,8 +22,13 @@ struct CaptureSyncOrigin {
     bool operator==(const CaptureSyncOrigin&) const = default;
 };
 
-QString rawValue(CaptureSyncOrigin::Source source);
-// Exact strings only: another letter case gives no value.
-std::optional<CaptureSyncOrigin::Source> captureSyncSource(const QString& raw);
+template <> struct RawValueCases<CaptureSyncOrigin::Source> {
+    using S = CaptureSyncOrigin::Source;
+    static constexpr std::array<RawValueCase<S>, 3> cases { {
+        { S::newDictation, "newDictation" },
+        { S::selectedHistory, "selectedHistory" },
+        { S::remote, "remote" },
+    } };
+};
 
 } // namespace cantomelle

@@ -1,25 +1,8 @@
 #include "store/HistorySyncLink.h"
 
-#include "runtime/RawValues.h"
 #include "runtime/Text.h"
 
 namespace cantomelle {
-
-namespace {
-
-constexpr RawValues<HistorySyncLink::State, 3> kStates({ "active", "deleted", "purged" });
-
-} // namespace
-
-QString rawValue(HistorySyncLink::State state)
-{
-    return kStates.name(state);
-}
-
-std::optional<HistorySyncLink::State> historySyncLinkState(const QString& raw)
-{
-    return kStates.value(raw);
-}
 
 Json HistorySyncLink::toJson() const
 {
@@ -41,7 +24,7 @@ HistorySyncLink HistorySyncLink::fromJson(const JsonValue& value)
     HistorySyncLink link;
     link.accountID = r.uuid("accountID");
     link.revision = r.integer("revision");
-    link.state = kStates.read(r, "state");
+    link.state = readRawValue<State>(r, "state");
     link.valueDigest = r.optionalString("valueDigest");
     link.recordDigest = r.string("recordDigest");
     link.removedFromDevice = r.boolean("removedFromDevice");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/JsonValue.h"
+#include "runtime/RawValueEnum.h"
 #include "store/PrivacyMarker.h"
 
 #include <QString>
@@ -40,7 +41,13 @@ struct HistorySyncLink {
     bool operator==(const HistorySyncLink& other) const;
 };
 
-QString rawValue(HistorySyncLink::State state);
-std::optional<HistorySyncLink::State> historySyncLinkState(const QString& raw);
+template <> struct RawValueCases<HistorySyncLink::State> {
+    using S = HistorySyncLink::State;
+    static constexpr std::array<RawValueCase<S>, 3> cases { {
+        { S::active, "active" },
+        { S::deleted, "deleted" },
+        { S::purged, "purged" },
+    } };
+};
 
 } // namespace cantomelle

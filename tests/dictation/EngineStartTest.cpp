@@ -175,9 +175,9 @@ TEST(LiveTranscriptionUnavailableTest, RawValuesRoundTripAndNothingElseIsAccepte
     for (auto reason : {LiveTranscriptionUnavailable::off, LiveTranscriptionUnavailable::language,
                         LiveTranscriptionUnavailable::modelNotInstalled, LiveTranscriptionUnavailable::format,
                         LiveTranscriptionUnavailable::failed, LiveTranscriptionUnavailable::noAnswer})
-        EXPECT_EQ(liveTranscriptionUnavailableFromRaw(rawValue(reason)), reason);
+        EXPECT_EQ(fromRawValue<LiveTranscriptionUnavailable>(rawValue(reason)), reason);
     EXPECT_EQ(rawValue(LiveTranscriptionUnavailable::modelNotInstalled), QStringLiteral("modelNotInstalled"));
-    EXPECT_EQ(liveTranscriptionUnavailableFromRaw(QStringLiteral("Off")), std::nullopt);
+    EXPECT_EQ(fromRawValue<LiveTranscriptionUnavailable>(QStringLiteral("Off")), std::nullopt);
 }
 
 } // namespace

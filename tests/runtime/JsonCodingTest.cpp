@@ -1,10 +1,17 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonDocument.h"
-#include "runtime/RawValues.h"
+#include "runtime/RawValueEnum.h"
 
 #include <gtest/gtest.h>
 
 using namespace cantomelle;
+
+enum class Colour { red, deepBlue };
+
+template <> struct cantomelle::RawValueCases<Colour> {
+    static constexpr std::array<RawValueCase<Colour>, 2> cases { { { Colour::red, "red" },
+        { Colour::deepBlue, "deepBlue" } } };
+};
 
 namespace {
 
@@ -173,16 +180,14 @@ TEST(JsonCodingTest, OptionalNestedRecordsAreLeftOutAndNameTheirKeyInErrors)
 
 TEST(JsonCodingTest, RawValuesNameCasesExactly)
 {
-    enum class Colour { red, deepBlue };
-    constexpr RawValues<Colour, 2> colours({"red", "deepBlue"});
-    EXPECT_EQ(colours.name(Colour::deepBlue), QStringLiteral("deepBlue"));
-    EXPECT_EQ(colours.value(QStringLiteral("red")), Colour::red);
-    EXPECT_FALSE(colours.value(QStringLiteral("Red")));
+    EXPECT_EQ(rawValue(Colour::deepBlue), QStringLiteral("deepBlue"));
+    EXPECT_EQ(fromRawValue<Colour>(QStringLiteral("red")), Colour::red);
+    EXPECT_FALSE(fromRawValue<Colour>(QStringLiteral("Red")));
     const Json doc = parsed(R"({"c":"deepBlue","d":"green","e":1})");
     const JsonObjectReader r { JsonValue(doc) };
-    EXPECT_EQ(colours.read(r, "c"), Colour::deepBlue);
-    EXPECT_THROW(colours.read(r, "d"), JsonDecodingError);
-    EXPECT_THROW(colours.read(r, "e"), JsonDecodingError);
+    EXPECT_EQ(readRawValue<Colour>(r, "c"), Colour::deepBlue);
+    EXPECT_THROW(readRawValue<Colour>(r, "d"), JsonDecodingError);
+    EXPECT_THROW(readRawValue<Colour>(r, "e"), JsonDecodingError);
 }
 
 } // namespace

@@ -172,9 +172,10 @@ TEST(CaptureResultTest, ANonFiniteRecordingTimeCannotBeWritten)
 
 TEST(CaptureResultTest, SourcesAreExactStrings)
 {
-    EXPECT_EQ(captureSyncSource(QStringLiteral("newDictation")), CaptureSyncOrigin::Source::newDictation);
-    EXPECT_EQ(captureSyncSource(QStringLiteral("remote")), CaptureSyncOrigin::Source::remote);
-    EXPECT_FALSE(captureSyncSource(QStringLiteral("NewDictation")));
+    EXPECT_EQ(fromRawValue<CaptureSyncOrigin::Source>(QStringLiteral("newDictation")),
+        CaptureSyncOrigin::Source::newDictation);
+    EXPECT_EQ(fromRawValue<CaptureSyncOrigin::Source>(QStringLiteral("remote")), CaptureSyncOrigin::Source::remote);
+    EXPECT_FALSE(fromRawValue<CaptureSyncOrigin::Source>(QStringLiteral("NewDictation")));
     EXPECT_EQ(rawValue(CaptureSyncOrigin::Source::selectedHistory), QStringLiteral("selectedHistory"));
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
-#include <QString>
-
-#include <optional>
+#include "runtime/RawValueEnum.h"
 
 namespace cantomelle {
 
 enum class InsertionOutcome { notAttempted, blockedBySecureInput, unconfirmed, confirmed };
 
-QString rawValue(InsertionOutcome outcome);
-std::optional<InsertionOutcome> insertionOutcomeFromRawValue(const QString& raw);
+template <> struct RawValueCases<InsertionOutcome> {
+    using O = InsertionOutcome;
+    static constexpr std::array<RawValueCase<O>, 4> cases { {
+        { O::notAttempted, "notAttempted" },
+        { O::blockedBySecureInput, "blockedBySecureInput" },
+        { O::unconfirmed, "unconfirmed" },
+        { O::confirmed, "confirmed" },
+    } };
+};
 
 } // namespace cantomelle

@@ -1,7 +1,5 @@
 #include "sync/engine/SyncPrivacyReceipt.h"
 
-#include "runtime/RawValues.h"
-
 #include <cmath>
 #include <set>
 #include <string_view>
@@ -10,8 +8,6 @@ namespace cantomelle {
 
 namespace {
 
-constexpr RawValues<SyncPrivacyReceipt::Status, 4> kStatuses({ "notFound", "conflict", "deleted", "purged" });
-
 JsonDecodingError invalid(const char* key, const char* detail)
 {
     return JsonDecodingError(
@@ -19,16 +15,6 @@ JsonDecodingError invalid(const char* key, const char* detail)
 }
 
 } // namespace
-
-QString rawValue(SyncPrivacyReceipt::Status status)
-{
-    return kStatuses.name(status);
-}
-
-std::optional<SyncPrivacyReceipt::Status> privacyReceiptStatus(const QString& raw)
-{
-    return kStatuses.value(raw);
-}
 
 Json SyncPrivacyReceipt::toJson() const
 {
@@ -42,7 +28,7 @@ Json SyncPrivacyReceipt::toJson() const
 SyncPrivacyReceipt SyncPrivacyReceipt::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
-    SyncPrivacyReceipt receipt { r.uuid("accountID"), r.uuid("id"), kStatuses.read(r, "status"),
+    SyncPrivacyReceipt receipt { r.uuid("accountID"), r.uuid("id"), readRawValue<Status>(r, "status"),
         r.optionalInteger("revision"), r.optionalDate("deletedAt") };
 
     // Every key counts here, also one whose value is null.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/JsonValue.h"
+#include "runtime/RawValueEnum.h"
 
 #include <QUuid>
 
@@ -27,7 +28,14 @@ struct SyncPrivacyReceipt {
     bool operator==(const SyncPrivacyReceipt&) const = default;
 };
 
-QString rawValue(SyncPrivacyReceipt::Status status);
-std::optional<SyncPrivacyReceipt::Status> privacyReceiptStatus(const QString& raw);
+template <> struct RawValueCases<SyncPrivacyReceipt::Status> {
+    using S = SyncPrivacyReceipt::Status;
+    static constexpr std::array<RawValueCase<S>, 4> cases { {
+        { S::notFound, "notFound" },
+        { S::conflict, "conflict" },
+        { S::deleted, "deleted" },
+        { S::purged, "purged" },
+    } };
+};
 
 } // namespace cantomelle

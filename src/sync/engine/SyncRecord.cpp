@@ -57,7 +57,7 @@ Json SyncRecord::toJson() const
 SyncRecord SyncRecord::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
-    return SyncRecord { r.uuid("id"), readSyncValueKind(r, "kind"), r.integer("revision"),
+    return SyncRecord { r.uuid("id"), readRawValue<SyncValue::Kind>(r, "kind"), r.integer("revision"),
         r.decode("state", decodeState) };
 }
 

@@ -1,6 +1,5 @@
 #include "sync/engine/SyncValue.h"
 
-#include "runtime/RawValues.h"
 #include "runtime/Text.h"
 #include "sync/engine/CaseCoding.h"
 
@@ -9,11 +8,6 @@
 namespace cantomelle {
 
 namespace {
-
-constexpr RawValues<SyncValue::Kind, 6> kKinds(
-    { "vocabulary", "snippet", "writingPreferences", "dictation", "learnedSpelling", "emoji" });
-constexpr RawValues<SyncValue::WritingStyle, 6> kStyles(
-    { "unchanged", "light", "email", "message", "social", "notes" });
 
 // Keys that are canonically equivalent are one key.
 std::map<QString, QString> composedKeys(const std::map<QString, QString>& tones)
@@ -55,7 +49,7 @@ SyncValue::Payload decodePayload(SyncValue::Kind kind, const JsonObjectReader& r
     case SyncValue::Kind::snippet:
         return SyncValue::Snippet { r.string("phrase"), r.string("text") };
     case SyncValue::Kind::writingPreferences:
-        return SyncValue::WritingPreferences { kStyles.read(r, "style") };
+        return SyncValue::WritingPreferences { readRawValue<SyncValue::WritingStyle>(r, "style") };
     case SyncValue::Kind::dictation:
         return SyncValue::Dictation { r.string("text"), r.optionalString("originalText"), r.date("createdAt") };
     case SyncValue::Kind::learnedSpelling:
@@ -123,42 +117,17 @@ struct PayloadEquals {
 
 } // namespace
 
-QString rawValue(SyncValue::Kind kind)
-{
-    return kKinds.name(kind);
-}
-
-std::optional<SyncValue::Kind> syncValueKind(const QString& raw)
-{
-    return kKinds.value(raw);
-}
-
-QString rawValue(SyncValue::WritingStyle style)
-{
-    return kStyles.name(style);
-}
-
-std::optional<SyncValue::WritingStyle> writingStyle(const QString& raw)
-{
-    return kStyles.value(raw);
-}
-
-SyncValue::Kind readSyncValueKind(const JsonObjectReader& reader, std::string_view key)
-{
-    return kKinds.read(reader, key);
-}
-
 Json SyncValue::toJson() const
 {
-    return sync::caseObject(kKinds.utf8Name(kind()), std::visit(BodyEncoder {}, m_payload));
+    return sync::caseObject(utf8RawValue(kind()), std::visit(BodyEncoder {}, m_payload));
 }
 
 SyncValue SyncValue::fromJson(const JsonValue& value)
 {
-    const auto [index, body] = sync::decodeCase(value, kKinds.names());
-    const Kind kind = Kind(index);
+    const auto [index, body] = sync::decodeCase(value, allRawValues<Kind>());
+    const Kind kind = allCases<Kind>()[index];
     return sync::decodeCaseBody(
-        kKinds.utf8Name(kind), body, [kind](const JsonObjectReader& r) { return SyncValue(decodePayload(kind, r)); });
+        utf8RawValue(kind), body, [kind](const JsonObjectReader& r) { return SyncValue(decodePayload(kind, r)); });
 }
 
 bool SyncValue::operator==(const SyncValue& other) const

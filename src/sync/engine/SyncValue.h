@@ -1,18 +1,16 @@
 #pragma once
 
 #include "runtime/JsonValue.h"
+#include "runtime/RawValueEnum.h"
 
 #include <QString>
 
 #include <map>
 #include <optional>
-#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace cantomelle {
-
-class JsonObjectReader;
 
 // The payload of one synced record. Each case is coded as an object with one key, the
 // case name, holding the case's fields.
@@ -63,11 +61,28 @@ private:
     Payload m_payload;
 };
 
-QString rawValue(SyncValue::Kind kind);
-std::optional<SyncValue::Kind> syncValueKind(const QString& raw);
-QString rawValue(SyncValue::WritingStyle style);
-std::optional<SyncValue::WritingStyle> writingStyle(const QString& raw);
-// Reads `key` as a kind's name; throws JsonDecodingError for any other.
-SyncValue::Kind readSyncValueKind(const JsonObjectReader& reader, std::string_view key);
+template <> struct RawValueCases<SyncValue::Kind> {
+    using K = SyncValue::Kind;
+    static constexpr std::array<RawValueCase<K>, 6> cases { {
+        { K::vocabulary, "vocabulary" },
+        { K::snippet, "snippet" },
+        { K::writingPreferences, "writingPreferences" },
+        { K::dictation, "dictation" },
+        { K::learnedSpelling, "learnedSpelling" },
+        { K::emoji, "emoji" },
+    } };
+};
+
+template <> struct RawValueCases<SyncValue::WritingStyle> {
+    using S = SyncValue::WritingStyle;
+    static constexpr std::array<RawValueCase<S>, 6> cases { {
+        { S::unchanged, "unchanged" },
+        { S::light, "light" },
+        { S::email, "email" },
+        { S::message, "message" },
+        { S::social, "social" },
+        { S::notes, "notes" },
+    } };
+};
 
 } // namespace cantomelle
