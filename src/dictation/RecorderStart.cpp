@@ -200,7 +200,7 @@ QCoro::Task<std::optional<Recorder::EngineChoice>> Recorder::chooseEngine(
         co_return EngineChoice { EngineChoice::Kind::backupOnly, nullptr, nullptr, newer.reason };
     qCWarning(lcRecognition(), "Speech engine gave no answer at start");
     failStart(QStringLiteral(
-        "Apple’s speech engine didn’t answer. Restart the Mac, or turn on the online speech backup in Settings."));
+        "The speech engine didn’t answer. Restart the computer, or turn on the online speech backup in Settings."));
     setSpeechFailure(speechRestartNotice());
     co_return std::nullopt;
 }
@@ -271,7 +271,8 @@ void Recorder::checkPermissions(const QUuid& generation, const EngineChoice& cho
                 if (status == AuthorizationStatus::authorized)
                     self->requestMicrophone(generation, choice);
                 else
-                    self->failStart(QStringLiteral("Allow Speech Recognition in System Settings."));
+                    self->failStart(
+                        QStringLiteral("Speech recognition is unavailable. Install the package pocketsphinx-en-us."));
             });
         });
 }
@@ -286,8 +287,9 @@ void Recorder::requestMicrophone(const QUuid& generation, const EngineChoice& ch
                 self->startMicrophone(generation, choice);
                 return;
             }
-            self->failStart(QStringLiteral("Allow microphone access in System Settings."));
-            self->setSpeechFailure(QStringLiteral("Microphone is blocked.\nAllow it in Settings."));
+            self->failStart(
+                QStringLiteral("Check that a microphone is connected and not muted in the sound settings."));
+            self->setSpeechFailure(QStringLiteral("Microphone is blocked.\nCheck sound settings."));
         });
     });
 }

@@ -80,7 +80,7 @@ TEST_F(RecorderTest, AnAcceptedStartTakesTheSettingsAndGivesTheDictationItsIdent
 {
     preference.style = CleanupStyle::email;
     preference.leaveOutTakeBacks = false;
-    recorder->setSpeechFailure(QStringLiteral("Speech failed.\nRestart this Mac."));
+    recorder->setSpeechFailure(QStringLiteral("Speech failed.\nRestart this computer."));
     recorder->setNeedsCopyPopup(true);
     recorder->start();
 
@@ -188,9 +188,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecorderEngineChoiceTest,
         EngineChoiceCase { "both silent with a backup ready", 2s, std::nullopt, Answer::silent, true, 1.5s,
             "Listening · Test Mic · online backup", std::nullopt, "backup", "noAnswer" },
         EngineChoiceCase { "both silent without a backup", 2s, std::nullopt, Answer::silent, false, 1.5s,
-            "Apple’s speech engine didn’t answer. Restart the Mac, or turn on the online speech backup in "
+            "The speech engine didn’t answer. Restart the computer, or turn on the online speech backup in "
             "Settings.",
-            "Speech failed.\nRestart this Mac.", std::nullopt, std::nullopt, "Speech engine gave no answer at start" }),
+            "Speech failed.\nRestart this computer.", std::nullopt, std::nullopt,
+            "Speech engine gave no answer at start" }),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -341,7 +342,8 @@ TEST_F(RecorderTest, ForgottenPermissionsAreAskedForAndARefusalFailsTheStart)
     recorder->start();
     clock.advance(0s);
     pumpUntil([this] { return !recorder->busy(); });
-    EXPECT_EQ(recorder->state(), QStringLiteral("Allow Speech Recognition in System Settings."));
+    EXPECT_EQ(recorder->state(),
+        QStringLiteral("Speech recognition is unavailable. Install the package pocketsphinx-en-us."));
     EXPECT_FALSE(recorder->speechFailure());
     EXPECT_FALSE(recorder->transcription()) << "the prepared engine is let go";
     EXPECT_EQ(transcription()->cancels, 1);
@@ -351,8 +353,9 @@ TEST_F(RecorderTest, ForgottenPermissionsAreAskedForAndARefusalFailsTheStart)
     recorder->start();
     clock.advance(0s);
     pumpUntil([this] { return !recorder->busy(); });
-    EXPECT_EQ(recorder->state(), QStringLiteral("Allow microphone access in System Settings."));
-    EXPECT_EQ(recorder->speechFailure(), QStringLiteral("Microphone is blocked.\nAllow it in Settings."));
+    EXPECT_EQ(
+        recorder->state(), QStringLiteral("Check that a microphone is connected and not muted in the sound settings."));
+    EXPECT_EQ(recorder->speechFailure(), QStringLiteral("Microphone is blocked.\nCheck sound settings."));
     EXPECT_EQ(hardware.enginesMade, 1) << "the microphone opened only for the first dictation";
 }
 

@@ -8,14 +8,14 @@ using namespace cantomelle;
 namespace {
 
 const QString engineStuck = QStringLiteral(
-    "Apple’s speech engine is off or stuck. Check that Dictation is on in System Settings → Keyboard. If it is, "
-    "restart the Mac, then try again.");
-const QString filesMissing = QStringLiteral("Speech files are missing. Check Dictation in System Settings → Keyboard.");
+    "The speech engine is off or stuck. Check that the package pocketsphinx-en-us is installed. If it is, "
+    "restart the computer, then try again.");
+const QString filesMissing = QStringLiteral("The speech model is missing. Install the package pocketsphinx-en-us.");
 const QString noSpeech = QStringLiteral("No speech detected. Check your microphone input and try again.");
-const QString engineBroken
-    = QStringLiteral("Apple’s speech engine stopped working on this Mac. To fix it, restart the Mac, then try again.");
+const QString engineBroken = QStringLiteral(
+    "The speech engine stopped working on this computer. To fix it, restart the computer, then try again.");
 const QString general = QStringLiteral(
-    "Speech recognition stopped. Try again. If it continues, check Dictation in System Settings → Keyboard.");
+    "Speech recognition stopped. Try again. If it continues, check that the package pocketsphinx-en-us is installed.");
 
 struct SpeechFailureCase {
     QString domain;
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, SpeechFailureTextTest,
 
 TEST(SpeechRestartNotice, BreaksAfterTheFirstSentence)
 {
-    EXPECT_EQ(speechRestartNotice(), QStringLiteral("Speech failed.\nRestart this Mac."));
+    EXPECT_EQ(speechRestartNotice(), QStringLiteral("Speech failed.\nRestart this computer."));
 }
 
 } // namespace

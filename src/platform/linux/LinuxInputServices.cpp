@@ -19,7 +19,7 @@ LinuxInputServices LinuxInputServices::make(const LinuxSession& session, QClipbo
         services.x11 = X11Connection::open();
         if (!services.x11)
             services.unavailableReason = QStringLiteral("The X server cannot be reached: global shortcuts and typing into "
-                                                        "other applications do not work. Use the menu bar to record.");
+                                                        "other applications do not work. Use the tray icon to record.");
     }
     services.hotKeys = std::make_unique<X11GlobalHotKeys>(services.x11, services.unavailableReason);
     services.accessibility = std::make_unique<AtspiAccessibilityClient>();

@@ -15,10 +15,10 @@ std::optional<QString> LinuxSession::x11Unavailable() const
 {
     if (wayland)
         return QStringLiteral("This is a Wayland session: global shortcuts and typing into other applications need "
-                              "an X11 session for now. Use the menu bar to record and copy the result.");
+                              "an X11 session for now. Use the tray icon to record and copy the result.");
     if (!hasX11Display)
         return QStringLiteral("No X11 display is available: global shortcuts and typing into other applications "
-                              "do not work. Use the menu bar to record and copy the result.");
+                              "do not work. Use the tray icon to record and copy the result.");
     return std::nullopt;
 }
 
