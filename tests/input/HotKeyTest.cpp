@@ -55,7 +55,7 @@ TEST_F(HotKeyTest, SavingSwapsRegistrationIdsAndStoresTheShortcut)
     EXPECT_EQ(hotKey->status(), HotKey::Status::ready);
     ASSERT_EQ(hotKeys.registrations.size(), 1u) << "the old registration is gone";
     EXPECT_EQ(hotKeys.registrations.begin()->second.id.id, 2u);
-    EXPECT_EQ(hotKey->shortcut().displayText(), QStringLiteral("⇧⌘Space"));
+    EXPECT_EQ(hotKey->shortcut().displayText(), QStringLiteral("Shift+Super+Space"));
     EXPECT_EQ(Shortcut::fromJson(*defaults->data(HotKey::defaultsKey).value), (Shortcut{49, 0x300}));
 
     // A press of the stale id 1 does nothing; the active one toggles.

@@ -26,7 +26,7 @@ TEST_P(ShortcutValidity, FollowsTheFourRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShortcutValidity,
-                         ::testing::Values(ValidityCase{2, 0x1800, true},    // ⌃⌥D
+                         ::testing::Values(ValidityCase{2, 0x1800, true},    // Ctrl+Alt+D
                                            ValidityCase{127, 0x100, true},   // highest key code
                                            ValidityCase{128, 0x100, false},  // above 127
                                            ValidityCase{53, 0x100, true},    // just below the modifier keys
@@ -39,15 +39,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShortcutValidity,
                                            ValidityCase{0, 0x1B00, true},    // all four
                                            ValidityCase{0, 0x1100 | 0x400, false})); // a bit outside the four
 
+struct DisplayCase {
+    Shortcut shortcut;
+    const char* text;
+};
+
 TEST(Shortcut, DisplayTextOrdersModifiersAndNamesKeys)
 {
-    EXPECT_EQ(Shortcut::defaultShortcut().displayText(), QStringLiteral("⌃⌥D"));
-    EXPECT_EQ((Shortcut{0, 0x1B00}.displayText()), QStringLiteral("⌃⌥⇧⌘A"));
-    EXPECT_EQ((Shortcut{49, 0x300}.displayText()), QStringLiteral("⇧⌘Space"));
-    EXPECT_EQ((Shortcut{50, 0x1000}.displayText()), QStringLiteral("⌃Key 50"));
-    EXPECT_EQ((Shortcut{123, 0x100}.displayText()), QStringLiteral("⌘←"));
-    EXPECT_EQ((Shortcut{111, 0x800}.displayText()), QStringLiteral("⌥F12"));
-    EXPECT_EQ((Shortcut{29, 0x100}.displayText()), QStringLiteral("⌘0"));
+    constexpr quint32 ctrl = Shortcut::control, alt = Shortcut::option, shift = Shortcut::shift,
+                      super = Shortcut::command;
+    const DisplayCase cases[] = {
+        {Shortcut::defaultShortcut(), "Ctrl+Alt+D"},
+        {{2, ctrl}, "Ctrl+D"},
+        {{2, alt}, "Alt+D"},
+        {{2, shift}, "Shift+D"},
+        {{2, super}, "Super+D"},
+        {{2, ctrl | shift}, "Ctrl+Shift+D"},
+        {{2, ctrl | super}, "Ctrl+Super+D"},
+        {{2, alt | shift}, "Alt+Shift+D"},
+        {{2, alt | super}, "Alt+Super+D"},
+        {{2, shift | super}, "Shift+Super+D"},
+        {{2, ctrl | alt | shift}, "Ctrl+Alt+Shift+D"},
+        {{2, ctrl | alt | super}, "Ctrl+Alt+Super+D"},
+        {{2, ctrl | shift | super}, "Ctrl+Shift+Super+D"},
+        {{2, alt | shift | super}, "Alt+Shift+Super+D"},
+        {{0, ctrl | alt | shift | super}, "Ctrl+Alt+Shift+Super+A"},
+        {{49, shift | super}, "Shift+Super+Space"},
+        {{123, super}, "Super+Left"},
+        {{124, super}, "Super+Right"},
+        {{126, super}, "Super+Up"},
+        {{125, super}, "Super+Down"},
+        {{36, ctrl}, "Ctrl+Return"},
+        {{48, ctrl}, "Ctrl+Tab"},
+        {{51, ctrl}, "Ctrl+Backspace"},
+        {{53, ctrl}, "Ctrl+Escape"},
+        {{111, alt}, "Alt+F12"},
+        {{29, super}, "Super+0"},
+        {{50, ctrl}, "Ctrl+Key 50"},
+    };
+    for (const DisplayCase& c : cases)
+        EXPECT_EQ(c.shortcut.displayText(), QString::fromLatin1(c.text)) << c.text;
 }
 
 TEST(Shortcut, StoredFormHasExactlyTheTwoKeys)

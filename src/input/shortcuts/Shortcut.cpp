@@ -2,6 +2,8 @@
 
 #include "runtime/Json.h"
 
+#include <QStringList>
+
 #include <array>
 #include <limits>
 #include <utility>
@@ -14,7 +16,7 @@ constexpr quint32 kAllowedModifiers = Shortcut::command | Shortcut::shift | Shor
 constexpr quint32 kRequiredModifiers = Shortcut::command | Shortcut::option | Shortcut::control;
 
 // Fixed names of the keys; it does not follow the active layout.
-constexpr std::array<std::pair<quint32, const char*>, 56> kKeyNames{{
+constexpr std::array<std::pair<quint32, const char*>, 57> kKeyNames{{
     {0, "A"},       {11, "B"},      {8, "C"},      {2, "D"},      {14, "E"},     {3, "F"},      {5, "G"},
     {4, "H"},       {34, "I"},      {38, "J"},     {40, "K"},     {37, "L"},     {46, "M"},     {45, "N"},
     {31, "O"},      {35, "P"},      {12, "Q"},     {15, "R"},     {1, "S"},      {17, "T"},     {32, "U"},
@@ -22,7 +24,8 @@ constexpr std::array<std::pair<quint32, const char*>, 56> kKeyNames{{
     {19, "2"},      {20, "3"},      {21, "4"},     {23, "5"},     {22, "6"},     {26, "7"},     {28, "8"},
     {25, "9"},      {122, "F1"},    {120, "F2"},   {99, "F3"},    {118, "F4"},   {96, "F5"},    {97, "F6"},
     {98, "F7"},     {100, "F8"},    {101, "F9"},   {109, "F10"},  {103, "F11"},  {111, "F12"},  {49, "Space"},
-    {36, "Return"}, {48, "Tab"},    {51, "Delete"}, {123, "←"},   {124, "→"},    {126, "↑"},    {125, "↓"},
+    {36, "Return"}, {48, "Tab"},    {51, "Backspace"}, {53, "Escape"}, {123, "Left"}, {124, "Right"},
+    {126, "Up"},    {125, "Down"},
 }};
 
 std::optional<quint32> unsigned32(const Json& value)
@@ -41,6 +44,15 @@ std::optional<quint32> unsigned32(const Json& value)
     return quint32(v);
 }
 
+QString keyName(quint32 keyCode)
+{
+    for (const auto& [code, name] : kKeyNames) {
+        if (code == keyCode)
+            return QString::fromLatin1(name);
+    }
+    return QStringLiteral("Key ") + QString::number(keyCode);
+}
+
 } // namespace
 
 bool Shortcut::isValid() const
@@ -51,20 +63,17 @@ bool Shortcut::isValid() const
 
 QString Shortcut::displayText() const
 {
-    QString text;
+    QStringList parts;
     if (modifiers & control)
-        text += QStringLiteral("⌃");
+        parts << QStringLiteral("Ctrl");
     if (modifiers & option)
-        text += QStringLiteral("⌥");
+        parts << QStringLiteral("Alt");
     if (modifiers & shift)
-        text += QStringLiteral("⇧");
+        parts << QStringLiteral("Shift");
     if (modifiers & command)
-        text += QStringLiteral("⌘");
-    for (const auto& [code, name] : kKeyNames) {
-        if (code == keyCode)
-            return text + QString::fromUtf8(name);
-    }
-    return text + QStringLiteral("Key ") + QString::number(keyCode);
+        parts << QStringLiteral("Super");
+    parts << keyName(keyCode);
+    return parts.join(u'+');
 }
 
 QByteArray Shortcut::toJson() const

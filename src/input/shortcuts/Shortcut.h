@@ -20,7 +20,7 @@ struct Shortcut {
 
     bool operator==(const Shortcut&) const = default;
 
-    // Control-Option-D.
+    // Ctrl+Alt+D.
     static Shortcut defaultShortcut() { return {}; }
 
     bool isValid() const;
