@@ -30,15 +30,19 @@ public:
     bool isBrowser(const QString&) const override { return false; }
 };
 
+QCoro::Task<void> awaitThenQuit(QCoro::Task<InsertionOutcome> task, std::optional<InsertionOutcome>& outcome,
+    QEventLoop& loop)
+{
+    outcome = co_await std::move(task);
+    loop.quit();
+}
+
 // Runs the event loop until the insertion's coroutine ends.
 InsertionOutcome run(QCoro::Task<InsertionOutcome> task)
 {
     QEventLoop loop;
     std::optional<InsertionOutcome> outcome;
-    auto runner = [&]() -> QCoro::Task<void> {
-        outcome = co_await std::move(task);
-        loop.quit();
-    }();
+    auto runner = awaitThenQuit(std::move(task), outcome, loop);
     if (!outcome)
         loop.exec();
     return *outcome;

@@ -27,8 +27,9 @@ QCoro::Task<LiveTranscriberStart::Answer> LiveTranscriberStart::prepare(LiveTran
         if (!once.complete(Answer{prepared, reason}))
             co_await prepared->cancel();
     });
-    spawnDetached([once, within]() -> QCoro::Task<void> {
-        co_await clock().sleepFor(within);
+    // The deadline ends with the answer, so no sleeper outlives it.
+    const TaskHandle<> deadline = spawn([once, within](CancelToken token) -> QCoro::Task<void> {
+        co_await clock().sleepFor(within, token);
         once.complete(Answer{nullptr, LiveTranscriptionUnavailable::noAnswer});
     });
     co_return co_await once;

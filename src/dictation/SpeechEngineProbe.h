@@ -53,8 +53,9 @@ public:
             }
             once.complete(value ? Answer::ready(std::move(*value)) : Answer::unavailable());
         }).detach();
-        spawnDetached([once, within]() -> QCoro::Task<void> {
-            co_await clock().sleepFor(within);
+        // The deadline ends with the answer, so no sleeper outlives it.
+        const TaskHandle<> deadline = spawn([once, within](CancelToken token) -> QCoro::Task<void> {
+            co_await clock().sleepFor(within, token);
             once.complete(Answer::silent());
         });
         co_return co_await once;

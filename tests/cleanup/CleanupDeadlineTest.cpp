@@ -148,10 +148,7 @@ TEST_F(CleanupDeadlineTest, CancelledCallerStartsNeitherTask)
 {
     CancelToken cancelled;
     cancelled.cancel();
-    auto task = [&]() -> QCoro::Task<void> {
-        CleanupDeadline::Operation call = operation();
-        outcome = co_await CleanupDeadline::run(spoken, 4s, true, std::nullopt, std::move(call), cancelled);
-    }();
+    auto task = test::awaitInto(CleanupDeadline::run(spoken, 4s, true, std::nullopt, operation(), cancelled), outcome);
     test::runUntilIdle();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(*outcome, (CleanupOutcome { spoken, QStringLiteral("cancelled"), 0 }));
@@ -191,13 +188,12 @@ TEST_P(CleanupDeadlineTakeBackTest, ReplyThatCarriesOutATakeBack)
     const std::shared_ptr<LanguageModelSession> session = model.makeSession(QStringLiteral("instructions"));
     model.script(Answer::reply(QString::fromUtf16(GetParam().reply)));
     std::optional<CleanupOutcome> outcome;
-    auto race = [&]() -> QCoro::Task<void> {
-        CleanupDeadline::Operation call = [session](CancelToken token) {
-            return session->respond(QStringLiteral("p"), GenerationOptions {}, token);
-        };
-        outcome = co_await CleanupDeadline::run(QString::fromUtf16(GetParam().original), 4s, true,
-            SpokenTakeBack::Context({}, false), std::move(call), CancelToken {});
-    }();
+    CleanupDeadline::Operation call = [session](CancelToken token) {
+        return session->respond(QStringLiteral("p"), GenerationOptions {}, token);
+    };
+    auto race = test::awaitInto(CleanupDeadline::run(QString::fromUtf16(GetParam().original), 4s, true,
+                                    SpokenTakeBack::Context({}, false), std::move(call), CancelToken {}),
+        outcome);
     test::runUntilIdle();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->state, QString::fromUtf8(GetParam().state));
@@ -215,11 +211,9 @@ INSTANTIATE_TEST_SUITE_P(Replies, CleanupDeadlineTakeBackTest,
 TEST_F(CleanupDeadlineTest, WithoutTakeBacksACarriedOutTakeBackIsRefused)
 {
     model.script(Answer::reply(QStringLiteral("Let's meet on Wednesday.")));
-    auto race = [&]() -> QCoro::Task<void> {
-        CleanupDeadline::Operation call = operation();
-        outcome = co_await CleanupDeadline::run(QStringLiteral("let's meet on Tuesday, no wait, Wednesday"), 4s, true,
-            std::nullopt, std::move(call), CancelToken {});
-    }();
+    auto race = test::awaitInto(CleanupDeadline::run(QStringLiteral("let's meet on Tuesday, no wait, Wednesday"), 4s,
+                                    true, std::nullopt, operation(), CancelToken {}),
+        outcome);
     test::runUntilIdle();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->state, QStringLiteral("rejected"));

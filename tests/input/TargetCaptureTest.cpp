@@ -183,9 +183,7 @@ TEST_F(TargetCaptureTest, RetryGivesUpAfterTwentyRetriesOrWhenTheFocusArrives)
     accessibility.application(InsertionFixture::kEditorPid)->remove(A::focusedElement);
     int attempts = 0;
     std::optional<std::optional<Target>> result;
-    auto task = [&]() -> QCoro::Task<void> {
-        result = co_await TargetCapture::retryTargetCapture([&] { return ++attempts, captureNow(); }, [] { return true; }, {});
-    }();
+    auto task = awaitInto(TargetCapture::retryTargetCapture([&] { return ++attempts, captureNow(); }, [] { return true; }, {}), result);
     for (int i = 0; i < 10 && !result; ++i)
         clock.advance(Seconds(0.025));
     EXPECT_FALSE(result);
@@ -198,9 +196,7 @@ TEST_F(TargetCaptureTest, RetryGivesUpAfterTwentyRetriesOrWhenTheFocusArrives)
     accessibility.application(InsertionFixture::kEditorPid)->remove(A::focusedElement);
     attempts = 0;
     result.reset();
-    auto again = [&]() -> QCoro::Task<void> {
-        result = co_await TargetCapture::retryTargetCapture([&] { return ++attempts, captureNow(); }, [] { return true; }, {});
-    }();
+    auto again = awaitInto(TargetCapture::retryTargetCapture([&] { return ++attempts, captureNow(); }, [] { return true; }, {}), result);
     const Seconds start = clock.now();
     for (int i = 0; i < 80 && !result; ++i)
         clock.advance(Seconds(0.01));
@@ -216,9 +212,7 @@ TEST_F(TargetCaptureTest, RetryEndsWithNothingWhenCancelledDuringItsPause)
     accessibility.application(InsertionFixture::kEditorPid)->remove(A::focusedElement);
     CancelToken token;
     std::optional<std::optional<Target>> result;
-    auto task = [&]() -> QCoro::Task<void> {
-        result = co_await TargetCapture::retryTargetCapture([&] { return captureNow(); }, [] { return true; }, token);
-    }();
+    auto task = awaitInto(TargetCapture::retryTargetCapture([&] { return captureNow(); }, [] { return true; }, token), result);
     token.cancel();
     test::runUntilIdle();
     ASSERT_TRUE(result);

@@ -19,8 +19,8 @@ protected:
 
     void pasteIntoField()
     {
-        const auto* range = field->attribute(A::selectedTextRange).as<AccessibilityRange>();
-        field->replaceText(*range, clipboard.plainText());
+        const AccessibilityRead selection = field->attribute(A::selectedTextRange);
+        field->replaceText(*selection.as<AccessibilityRange>(), clipboard.plainText());
     }
 
     Target target()
@@ -35,7 +35,7 @@ protected:
     Outcome insert(const QString& text, const Target& t, CancelToken token = {})
     {
         std::optional<Outcome> outcome;
-        auto task = [&]() -> QCoro::Task<void> { outcome = co_await insertion.insertTextIntoTarget(text, t, token); }();
+        auto task = awaitInto(insertion.insertTextIntoTarget(text, t, token), outcome);
         for (int i = 0; i < 400 && !outcome; ++i)
             clock.advance(Seconds(0.025));
         EXPECT_TRUE(outcome);
@@ -205,7 +205,7 @@ TEST_F(TextInsertionTest, CancelledInsertionPastesNothing)
     keyboard.heldFlags = {ModifierFlag::shift};
     keyboard.onPost = nullptr;
     std::optional<Outcome> outcome;
-    auto task = [&]() -> QCoro::Task<void> { outcome = co_await insertion.insertTextIntoTarget(QStringLiteral("x"), t, token); }();
+    auto task = awaitInto(insertion.insertTextIntoTarget(QStringLiteral("x"), t, token), outcome);
     token.cancel();
     test::runUntilIdle();
     ASSERT_TRUE(outcome);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 using namespace cantomelle;
@@ -26,7 +27,7 @@ TEST(OneShotTest, ResumesOnceOnTheMainThreadWhicheverThreadCompletesIt)
     QThread* resumedOn = nullptr;
     auto task = awaitInto(shot, got, resumedOn);
 
-    std::vector<bool> accepted(4);
+    std::array<bool, 4> accepted {}; // one byte each: vector<bool> would share words between threads
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&, i] { accepted[i] = shot.complete(i); });

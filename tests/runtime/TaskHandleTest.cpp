@@ -140,18 +140,22 @@ TEST_F(TaskHandleTest, ContinuationsRunBeforeTimeMovesOn)
     EXPECT_DOUBLE_EQ(wokeAt[2] - start, 3.0);
 }
 
+// Says which thread ran the work and which one the coroutine resumed on.
+QCoro::Task<int> sevenInBackground(QThread*& worker, QThread*& resumedOn)
+{
+    const int value = co_await runInBackground([&worker] {
+        worker = QThread::currentThread();
+        return 7;
+    });
+    resumedOn = QThread::currentThread();
+    co_return value;
+}
+
 TEST_F(TaskHandleTest, RunInBackgroundResumesOnTheMainThread)
 {
     QThread* worker = nullptr;
     QThread* resumedOn = nullptr;
-    auto task = [&]() -> QCoro::Task<int> {
-        const int value = co_await runInBackground([&] {
-            worker = QThread::currentThread();
-            return 7;
-        });
-        resumedOn = QThread::currentThread();
-        co_return value;
-    }();
+    auto task = sevenInBackground(worker, resumedOn);
     EXPECT_EQ(test::waitFor(task), 7);
     EXPECT_NE(worker, QThread::currentThread());
     EXPECT_EQ(resumedOn, QThread::currentThread());

@@ -14,6 +14,14 @@ namespace cantomelle::test {
 // Runs the main event loop until nothing posted is left to run; never waits for time to pass.
 void runUntilIdle();
 
+// Awaits `task` and puts its value into `into`, for tests that move the manual clock until it
+// arrives. A named coroutine, so the task and the target outlive the statement that starts it.
+template <class T>
+QCoro::Task<void> awaitInto(QCoro::Task<T> task, std::optional<T>& into)
+{
+    into.emplace(co_await task);
+}
+
 // Runs a nested event loop until `task` ends (for work on real worker threads) and gives
 // its value or rethrows what it threw.
 template <class T>
@@ -50,7 +58,7 @@ T waitFor(QCoro::Task<T>& task)
 template <class T>
 T waitFor(QCoro::Task<T>&& task)
 {
-    return waitFor(task);
+    return test::waitFor(task); // qualified: QCoro has a waitFor of its own
 }
 
 } // namespace cantomelle::test

@@ -18,9 +18,7 @@ TEST(LinuxLanguageModelTest, HasNoModelToAnswer)
     const std::shared_ptr<LanguageModelSession> session = model.makeSession(QStringLiteral("Edit this."));
     session->prewarm();
     std::optional<Result<QString, LanguageModelError>> reply;
-    auto task = [&]() -> QCoro::Task<void> {
-        reply.emplace(co_await session->respond(QStringLiteral("hello"), GenerationOptions {}, CancelToken {}));
-    }();
+    auto task = test::awaitInto(session->respond(QStringLiteral("hello"), GenerationOptions {}, CancelToken {}), reply);
     test::runUntilIdle();
     ASSERT_TRUE(reply);
     ASSERT_FALSE(reply->ok());
@@ -34,10 +32,9 @@ TEST(LinuxLanguageModelTest, DictationsTakeTheRulePath)
     cleaner.prewarm(CleanupStyle::light, QStringLiteral("en-US"), false);
     EXPECT_FALSE(cleaner.hasPrepared());
     std::optional<CleanupOutcome> outcome;
-    auto task = [&]() -> QCoro::Task<void> {
-        outcome = co_await cleaner.run(QStringLiteral("um so. they is ready"), CleanupStyle::light,
-            QStringLiteral("en-US"), Seconds { 4 }, std::nullopt, CancelToken {});
-    }();
+    auto task = test::awaitInto(cleaner.run(QStringLiteral("um so. they is ready"), CleanupStyle::light,
+                                    QStringLiteral("en-US"), Seconds { 4 }, std::nullopt, CancelToken {}),
+        outcome);
     test::runUntilIdle();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->text, QStringLiteral("So, they are ready"));
