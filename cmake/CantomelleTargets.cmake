@@ -16,10 +16,11 @@ function(cantomelle_library name)
   target_link_libraries(cantomelle_${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
-# cantomelle_test(<name> [WIDGETS] SOURCES ... LINKS ...): one GoogleTest executable per
-# tests/ folder. WIDGETS gives the tests a QApplication instead of a QCoreApplication.
+# cantomelle_test(<name> [WIDGETS] [THREADS] SOURCES ... LINKS ...): one GoogleTest executable per
+# tests/ folder. WIDGETS gives the tests a QApplication instead of a QCoreApplication; THREADS
+# labels tests of work on other threads "threads", the ones the tsan preset runs.
 function(cantomelle_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;THREADS" "" "SOURCES;LINKS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   cantomelle_target_defaults(test_${name})
   if(ARG_WIDGETS)
@@ -29,6 +30,10 @@ function(cantomelle_test name)
   endif()
   target_link_libraries(test_${name} PRIVATE ${main} ${ARG_LINKS})
   target_compile_definitions(test_${name} PRIVATE CANTOMELLE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  set(labels "")
+  if(ARG_THREADS)
+    set(labels threads)
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}")
 endfunction()
