@@ -5,6 +5,7 @@
 #include "runtime/NotificationCenter.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <unistd.h>
 #include <vector>
@@ -33,7 +35,9 @@ struct StoreServices {
 
     std::unique_ptr<LibraryStore> open(const QString& file)
     {
-        return std::make_unique<LibraryStore>(file, notifications, checker, defaults);
+        auto store = std::make_unique<LibraryStore>(file, notifications, checker, defaults);
+        cantomelle::test::waitFor(store->writesFinished());
+        return store;
     }
 
     NotificationCenter notifications;
@@ -101,7 +105,7 @@ Library& library(int dictations)
         for (int i = 0; i < dictations; ++i)
             data.history.push_back(dictation(random, 788918400.0 - 60.0 * i));
         StoreServices services(slot->folder);
-        services.open(slot->file)->commit(std::move(data));
+        cantomelle::test::waitFor(services.open(slot->file)->commit(std::move(data)));
         slot->bytes = QFile(slot->file).size();
     }
     return *slot;
@@ -174,7 +178,7 @@ void BM_Save(benchmark::State& state)
     const Library& lib = library(int(state.range(0)));
     StoreServices services(lib.folder);
     const std::unique_ptr<LibraryStore> store = services.open(lib.file);
-    store->save(); // the launch's first save encodes every record once
+    (void)cantomelle::test::waitFor(store->save()); // the launch's first save encodes every record once
     int edit = 0;
     const auto edited = [&] {
         LibraryData data = store->data();
@@ -182,7 +186,7 @@ void BM_Save(benchmark::State& state)
         store->setData(std::move(data));
     };
     measure(state, lib, edited, [&] {
-        if (!store->save())
+        if (!cantomelle::test::waitFor(store->save()))
             state.SkipWithError("save failed");
     });
 }
@@ -195,7 +199,7 @@ void BM_FirstSaveAfterLaunch(benchmark::State& state)
     measure(
         state, lib, [&] { store = services.open(lib.file); },
         [&] {
-            if (!store->save())
+            if (!cantomelle::test::waitFor(store->save()))
                 state.SkipWithError("save failed");
         });
 }
@@ -205,7 +209,7 @@ void BM_CommitDictation(benchmark::State& state)
     const Library& lib = library(int(state.range(0)));
     StoreServices services(lib.folder);
     const std::unique_ptr<LibraryStore> store = services.open(lib.file);
-    store->save();
+    (void)cantomelle::test::waitFor(store->save());
     std::mt19937 random(7);
     CaptureResult capture;
     // As the recorder does it: the checkpoint at stop (not counted), the commit at delivery.
@@ -213,18 +217,43 @@ void BM_CommitDictation(benchmark::State& state)
         capture = dictation(random, 788918400.0 + 1.0);
         capture.cleanupState = QStringLiteral("pending");
         store->beginCapture(capture.id);
-        if (!store->writeDictationCheckpoint(capture))
+        if (!cantomelle::test::waitFor(store->writeDictationCheckpoint(capture)))
             state.SkipWithError("checkpoint failed");
         capture.cleanupState = QStringLiteral("cleaned");
     };
     measure(state, lib, stopped, [&] {
-        if (!store->commitDictation(capture))
+        if (!cantomelle::test::waitFor(store->commitDictation(capture)))
             state.SkipWithError("commit failed");
     });
     // The history grew by one per iteration; put the library back for the next benchmark.
     LibraryData data = store->data();
     data.history.erase(data.history.begin(), data.history.end() - int(state.range(0)));
-    store->commit(std::move(data));
+    cantomelle::test::waitFor(store->commit(std::move(data)));
+}
+
+// What the main thread spends on a commit: the history's upsert and the snapshot handed to
+// the store's worker. The write itself runs on the worker and is awaited before the next step.
+void BM_CommitDictationMainThread(benchmark::State& state)
+{
+    const Library& lib = library(int(state.range(0)));
+    StoreServices services(lib.folder);
+    const std::unique_ptr<LibraryStore> store = services.open(lib.file);
+    (void)cantomelle::test::waitFor(store->save());
+    std::mt19937 random(7);
+    CaptureResult capture;
+    std::optional<QCoro::Task<LibraryWriteResult>> writing;
+    const auto stopped = [&] {
+        if (writing && !cantomelle::test::waitFor(*writing))
+            state.SkipWithError("commit failed");
+        capture = dictation(random, 788918400.0 + 1.0);
+        capture.cleanupState = QStringLiteral("cleaned");
+    };
+    measure(state, lib, stopped, [&] { writing.emplace(store->commitDictation(capture)); });
+    if (writing)
+        (void)cantomelle::test::waitFor(*writing);
+    LibraryData data = store->data();
+    data.history.erase(data.history.begin(), data.history.end() - int(state.range(0)));
+    cantomelle::test::waitFor(store->commit(std::move(data)));
 }
 
 void BM_LaunchLoad(benchmark::State& state)
@@ -248,6 +277,7 @@ BENCHMARK(BM_PosixFloor)->Apply(sizes);
 BENCHMARK(BM_Save)->Apply(sizes);
 BENCHMARK(BM_FirstSaveAfterLaunch)->Apply(sizes)->Iterations(10);
 BENCHMARK(BM_CommitDictation)->Apply(sizes)->Iterations(40);
+BENCHMARK(BM_CommitDictationMainThread)->Apply(sizes)->Iterations(40);
 BENCHMARK(BM_LaunchLoad)->Apply(sizes)->Iterations(5);
 
 int main(int argc, char** argv)

@@ -119,7 +119,7 @@ void Recorder::cancel(const QString& reason)
     // The words spoken so far reach the history when retention and privacy allow.
     if (auto pending = std::exchange(m_pendingResult, std::nullopt)) {
         pending->cleanupState = kCancelledState;
-        m_services.store.commitDictation(*pending);
+        (void)m_services.store.commitDictation(*pending); // queued; nothing waits for it
     }
     m_captureID.reset();
     m_target.reset();

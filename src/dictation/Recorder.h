@@ -14,6 +14,7 @@
 #include "platform/AnalyzerInput.h"
 #include "runtime/TaskHandle.h"
 #include "store/CaptureResult.h"
+#include "store/LibraryWriteFailure.h"
 
 #include <QObject>
 #include <QPointer>
@@ -314,6 +315,13 @@ private:
     // Finishing and delivery.
     static QCoro::Task<void> deliverUncleaned(QPointer<Recorder> self, QUuid generation, CaptureResult result,
         std::optional<Target> target, CancelToken token);
+    // The final cleanup starts once the checkpoint is written; without one the words go out
+    // as recognised.
+    static QCoro::Task<void> cleanAfterCheckpoint(QPointer<Recorder> self,
+        std::shared_ptr<QCoro::Task<LibraryWriteResult>> checkpoint, CaptureResult pending, FinalCleanupJob job,
+        CancelToken token);
+    // The incomplete words must be recovered when the history could not keep them.
+    static QCoro::Task<void> requireRecoveryUnlessCommitted(QPointer<Recorder> self, CaptureResult partial);
     bool historyKeeps(const CaptureResult& result) const;
     void applyInsertionOutcome(const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget);
     void offerRemovedDictation(const CaptureResult& result, bool inserted);

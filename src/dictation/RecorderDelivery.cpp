@@ -37,7 +37,10 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
         co_return;
     }
     m_services.receipt.mark(Stage::historyStarted, result.id);
-    const bool saved = m_services.store.commitDictation(result);
+    const LibraryWriteResult committed = co_await m_services.store.commitDictation(result);
+    const bool saved = committed.ok();
+    if (!self || token.isCancelled())
+        co_return;
     m_services.receipt.mark(Stage::historyFinished, result.id);
     setPreviewText(result.text);
     setPreviewID(result.id, result.createdAt);

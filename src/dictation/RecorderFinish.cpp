@@ -72,20 +72,10 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
     setState(kFinishing);
     const CaptureResult pending = recognisedCapture(id, recognised, createdAt, kPending, locale, recordingSeconds);
     m_pendingResult = pending;
-    const bool checkpointed = m_services.store.writeDictationCheckpoint(pending);
+    auto checkpoint
+        = std::make_shared<QCoro::Task<LibraryWriteResult>>(m_services.store.writeDictationCheckpoint(pending));
     setPreviewText(recognised);
     setPreviewID(id, createdAt);
-
-    if (!checkpointed) {
-        cancelSpeculativeResult();
-        CaptureResult raw = pending;
-        raw.cleanupState = kStorageUnavailable;
-        m_cleanupTask = spawn([self = QPointer<Recorder>(this), generation, raw = std::move(raw), target](
-                                  CancelToken token) -> QCoro::Task<void> {
-            co_await deliverUncleaned(self, generation, raw, target, token);
-        });
-        return true;
-    }
 
     FinalCleanupJob job;
     job.generation = generation;
@@ -114,14 +104,30 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
         job.speculative = reusableSpeculativeResult(key);
     if (!job.speculative)
         cancelSpeculativeResult();
-    job.deadline = clock().now() + finalCleanupDeadline;
 
-    m_cleanupTask = spawn([self = QPointer<Recorder>(this), job = std::move(job), run = m_cleanup.finalCleanup](
+    m_cleanupTask = spawn([self = QPointer<Recorder>(this), checkpoint, pending, job = std::move(job)](
                               CancelToken token) -> QCoro::Task<void> {
-        if (run)
-            co_await run(self, job, token);
+        co_await cleanAfterCheckpoint(self, checkpoint, pending, job, token);
     });
     return true;
+}
+
+QCoro::Task<void> Recorder::cleanAfterCheckpoint(QPointer<Recorder> self,
+    std::shared_ptr<QCoro::Task<LibraryWriteResult>> checkpoint, CaptureResult pending, FinalCleanupJob job,
+    CancelToken token)
+{
+    const LibraryWriteResult checkpointed = co_await *checkpoint;
+    if (!self || token.isCancelled())
+        co_return;
+    if (!checkpointed) {
+        self->cancelSpeculativeResult();
+        pending.cleanupState = kStorageUnavailable;
+        co_await deliverUncleaned(self, job.generation, std::move(pending), job.target, token);
+        co_return;
+    }
+    job.deadline = clock().now() + finalCleanupDeadline;
+    if (const auto run = self->m_cleanup.finalCleanup)
+        co_await run(self, std::move(job), token);
 }
 
 std::shared_ptr<TaskHandle<CleanupOutcome>> Recorder::reusableSpeculativeResult(const SpeculativeResult::Key& key)

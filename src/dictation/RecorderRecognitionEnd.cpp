@@ -128,11 +128,18 @@ void Recorder::markIncompleteRecognition(const QUuid& id, std::optional<double> 
         return;
     const CaptureResult partial
         = recognisedCapture(id, m_lastText, m_captureBegan, kIncompleteRecognition, m_captureLocale, recordingSeconds);
-    const bool saved = m_services.store.commitDictation(partial);
     setPreviewText(m_lastText);
     setPreviewID(id, m_captureBegan);
-    setRecovery(m_lastText, !saved);
+    setRecovery(m_lastText, false);
     m_pendingResult.reset();
+    (void)requireRecoveryUnlessCommitted(QPointer<Recorder>(this), partial);
+}
+
+QCoro::Task<void> Recorder::requireRecoveryUnlessCommitted(QPointer<Recorder> self, CaptureResult partial)
+{
+    const LibraryWriteResult committed = co_await self->m_services.store.commitDictation(partial);
+    if (!committed && self && self->m_previewID == partial.id && self->m_recoveryText == partial.text)
+        self->setRecovery(partial.text, true);
 }
 
 void Recorder::stopAudio()

@@ -91,7 +91,8 @@ void Recorder::writeStopCheckpoint(const QUuid& id, std::optional<double> record
     const CaptureResult pending
         = recognisedCapture(id, text, m_captureBegan, QStringLiteral("pending"), m_captureLocale, recordingSeconds);
     m_pendingResult = pending;
-    m_services.store.writeDictationCheckpoint(pending);
+    // Queued in order with the writes after it; nothing waits for it.
+    (void)m_services.store.writeDictationCheckpoint(pending);
     setPreviewText(text);
     setPreviewID(id, m_captureBegan);
 }

@@ -2,7 +2,20 @@
 
 #include <QThreadPool>
 
-namespace cantomelle::detail {
+#include <atomic>
+
+namespace cantomelle {
+
+namespace {
+std::atomic<int> g_inFlight { 0 };
+}
+
+int backgroundWorkInFlight()
+{
+    return g_inFlight.load();
+}
+
+namespace detail {
 
 void startOnWorker(std::function<void()> work)
 {
@@ -11,7 +24,14 @@ void startOnWorker(std::function<void()> work)
         p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
         return p;
     }();
-    pool->start(std::move(work));
+    g_inFlight.fetch_add(1);
+    // The work posts its result to the main thread before it counts as ended.
+    pool->start([work = std::move(work)] {
+        work();
+        g_inFlight.fetch_sub(1);
+    });
 }
 
-} // namespace cantomelle::detail
+} // namespace detail
+
+} // namespace cantomelle

@@ -13,6 +13,10 @@ namespace detail {
 void startOnWorker(std::function<void()> work);
 }
 
+// Pieces of background work started and not yet ended; lets tests drain the loop with the
+// workers, as pendingMainPosts() does for the main thread.
+int backgroundWorkInFlight();
+
 // Runs blocking `work` on a worker thread and resumes the caller on the main thread with
 // its result (or what it threw).
 template <class Fn>

@@ -52,9 +52,14 @@ void LibraryStore::postLocalChange()
 
 std::optional<QString> LibraryStore::pendingRecoveryMessage() const
 {
+    return recoveryMessage(LibraryFiles::exists(m_files.restorePending()));
+}
+
+std::optional<QString> LibraryStore::recoveryMessage(bool restorePending) const
+{
     if (!m_recoveryReadable)
         return LibraryStoreMessages::checkpointUnreadable();
-    if (LibraryFiles::exists(m_files.restorePending()))
+    if (restorePending)
         return LibraryStoreMessages::restorePending();
     return std::nullopt;
 }
@@ -112,12 +117,14 @@ void LibraryStore::upsertCapture(CaptureResult capture, bool stampOrigin)
 
 QByteArray LibraryStore::encodeLibrary(const LibraryData& library)
 {
-    return encodeLibraryPieces(library).joined();
+    // Not the writes' encoder: that one is busy on the store's worker.
+    LibraryEncoder encoder;
+    return encodeLibraryPieces(encoder, library).joined();
 }
 
-EncodedLibrary LibraryStore::encodeLibraryPieces(const LibraryData& library)
+EncodedLibrary LibraryStore::encodeLibraryPieces(LibraryEncoder& encoder, const LibraryData& library)
 {
-    auto encoded = m_encoder.encode(library);
+    auto encoded = encoder.encode(library);
     if (!encoded)
         throw LibraryStoreError(LibraryCodingError { encoded.error().message });
     return std::move(encoded).value();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "runtime/Clock.h"
 #include "runtime/NotificationCenter.h"
+#include "runtime/SerialQueue.h"
 #include "store/CaptureResult.h"
 #include "store/DictionaryPass.h"
 #include "store/HistoryRetention.h"
@@ -11,13 +13,17 @@
 #include "store/LibraryFiles.h"
 #include "store/HistoryPrivacy.h"
 #include "store/LibraryStoreError.h"
+#include "store/LibraryWriteFailure.h"
 #include "store/WordEntry.h"
 
 #include <QObject>
 #include <QString>
 #include <QUuid>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -29,7 +35,8 @@ class UserDefaults;
 
 // The one library store of the application: the library file with its side files, loaded
 // once at start-up and rewritten whole, atomically, on every change. Main thread only; views
-// re-read it when it signals `changed`.
+// re-read it when it signals `changed`. Every write runs on the store's worker over what the
+// store holds when the write's turn comes: one write at a time, in the order asked for.
 class LibraryStore final : public QObject {
     Q_OBJECT
 
@@ -39,6 +46,8 @@ public:
     // Loads the library and its side files; never fails and never throws. What could not be
     // read is recorded in the readability flags and the messages.
     // The spell checker and the defaults serve the dictionary pass over dictated text.
+    // The launch's own writes may still run when it returns; destroy the store only once
+    // `writesFinished` or `finishWrites` has resumed.
     LibraryStore(const QString& libraryFile, NotificationCenter& notifications, SpellChecker& checker,
         const UserDefaults& defaults, QObject* parent = nullptr);
 
@@ -81,17 +90,25 @@ public:
     void beginCapture(const QUuid& id);
     std::optional<CaptureSyncOrigin> takeCaptureOrigin(const QUuid& id);
     void upsertCapture(CaptureResult capture, bool stampOrigin);
-    bool writeDictationCheckpoint(const CaptureResult& capture);
-    bool commitDictation(const CaptureResult& capture);
-    void recoverDictationCheckpoint();
+    QCoro::Task<LibraryWriteResult> writeDictationCheckpoint(CaptureResult capture);
+    QCoro::Task<LibraryWriteResult> commitDictation(CaptureResult capture);
 
     // Writes of the library and its side files. The throwing ones throw LibraryStoreError.
-    bool save();
-    void commit(LibraryData library);
-    void applyRetentionAndPendingRemovals(double now);
-    void writeHistoryPrivacy(const HistoryPrivacy& privacy);
+    QCoro::Task<LibraryWriteResult> save();
+    QCoro::Task<void> commit(LibraryData library);
+    QCoro::Task<void> applyRetentionAndPendingRemovals(double now);
+    QCoro::Task<void> writeHistoryPrivacy(HistoryPrivacy privacy);
     void loadLearnedSpellings();
-    void writeLearnedSpellings(const std::vector<WordEntry>& words);
+    QCoro::Task<void> writeLearnedSpellings(std::vector<WordEntry> words);
+
+    // Resumes once every write asked for before has ended.
+    QCoro::Task<void> writesFinished();
+    // At quit: takes no more writes (they answer busy) and awaits the last one for at most
+    // `bound`. False, and logged, when the wait was cut.
+    QCoro::Task<bool> finishWrites(Seconds bound);
+    // Encodes the library once on the worker, in the turn of a write, so that the first save
+    // of a long history reuses its records' bytes instead of encoding them all.
+    QCoro::Task<void> primeEncoder();
 
     // The user's vocabulary in dictated text. Never fail; they read memory only.
     WordsAndSnippets applyWordsAndSnippets(const QString& text, const std::optional<QString>& locale,
@@ -104,17 +121,17 @@ public:
     // The dictionary words in speech-hint order, and a word moved to its front. Setting
     // throws LibraryStoreError; an unknown word changes nothing.
     std::vector<WordEntry> wordsInSpeechPriorityOrder() const;
-    void setSpeechPriority(const QUuid& id);
+    QCoro::Task<void> setSpeechPriority(QUuid id);
 
     // Learned spellings from corrected words, and the dictionary page's two operations on
     // them. Throw LibraryStoreError.
-    LearnedSpellingOutcome learnCorrectedWords(const QString& word, bool atSentenceStart);
-    void removeLearnedSpelling(const QUuid& id);
-    void addLearnedSpellingToDictionary(const QUuid& id, const QString& spoken, const QString& written);
+    QCoro::Task<LearnedSpellingOutcome> learnCorrectedWords(QString word, bool atSentenceStart);
+    QCoro::Task<void> removeLearnedSpelling(QUuid id);
+    QCoro::Task<void> addLearnedSpellingToDictionary(QUuid id, QString spoken, QString written);
 
-    // The sync hand-off's reads and writes of the whole library.
-    LibraryData loadLatestLibrary(bool force);
-    void applySyncedLibrary(LibraryData library, bool force);
+    // The sync hand-off's reads and writes of the whole library, in turn with the writes.
+    QCoro::Task<LibraryData> loadLatestLibrary(bool force);
+    QCoro::Task<void> applySyncedLibrary(LibraryData library, bool force);
 
     // The store's own coders carry the private-storage flag. Decoding throws LibraryStoreError.
     QByteArray encodeLibrary(const LibraryData& library);
@@ -137,20 +154,41 @@ private:
     void setHistoryError(std::optional<QString> error);
     void setHistory(std::vector<CaptureResult> history);
     void postLocalChange();
+    std::optional<QString> recoveryMessage(bool restorePending) const;
+    // The launch's removals and checkpoint recovery, started by the constructor.
+    QCoro::Task<void> runLaunchWrites();
+    static QCoro::Task<void> signalWhenWritesEnd(SerialQueue& writes, OneShot<bool> ended);
 
-    // Throws LibraryStoreError; the file is replaced atomically or left as it was.
-    void writeLibraryFile(const LibraryData& library);
-    EncodedLibrary encodeLibraryPieces(const LibraryData& library);
-    CaptureResult readCheckpoint() const;
-    std::optional<CaptureResult> tryReadCheckpoint() const;
-    void deleteCheckpoint();
-    void removeRevokedCheckpoint(double now);
+    // The bodies of the writes, run while holding the store's write turn.
+    QCoro::Task<void> recoverCheckpointInTurn();
+    QCoro::Task<LibraryWriteResult> saveInTurn(std::optional<QUuid> clearingCheckpointOf = std::nullopt);
+    QCoro::Task<void> commitInTurn(LibraryData library);
+    QCoro::Task<void> applyRetentionInTurn(double now);
+    QCoro::Task<void> writeHistoryPrivacyInTurn(HistoryPrivacy privacy);
+    QCoro::Task<void> writeLearnedSpellingsInTurn(std::vector<WordEntry> words);
+    QCoro::Task<void> removeLearnedSpellingInTurn(QUuid id);
+    // A save ended: the error shown and the local change it posts.
+    void savedLibrary(bool restorePending);
+
+    // On the store's worker, with the snapshot of the library it writes. Throws
+    // LibraryStoreError; the file is replaced atomically or left as it was. Then removes the
+    // checkpoint when it holds the given dictation, and answers whether a restore is pending.
+    static bool writeLibraryFile(const LibraryFiles& files, LibraryEncoder& encoder, const LibraryData& library,
+        std::optional<QUuid> clearingCheckpointOf);
+    static EncodedLibrary encodeLibraryPieces(LibraryEncoder& encoder, const LibraryData& library);
+    static CaptureResult readCheckpoint(const LibraryFiles& files);
+    static std::optional<CaptureResult> tryReadCheckpoint(const LibraryFiles& files);
+    static void deleteCheckpoint(const LibraryFiles& files);
+    QCoro::Task<void> removeRevokedCheckpoint(double now);
 
     NotificationCenter& m_notifications;
     LibraryFiles m_files;
     ImportedHistory m_archive;
-    LibraryEncoder m_encoder;
+    // Used on the store's worker only, one write at a time.
+    std::shared_ptr<LibraryEncoder> m_encoder = std::make_shared<LibraryEncoder>();
     DictionaryPass m_dictionaryPass;
+    SerialQueue m_writes;
+    bool m_closing = false;
 
     LibraryData m_data;
     std::optional<QString> m_error;

@@ -1,3 +1,4 @@
+#include "runtime/Background.h"
 #include "store/LibraryStore.h"
 #include "store/LibraryStoreMessages.h"
 #include "store/StoreCoding.h"
@@ -15,112 +16,176 @@ const CaptureResult* findCapture(const std::vector<CaptureResult>& history, cons
     return found == history.end() ? nullptr : &*found;
 }
 
-} // namespace
-
-CaptureResult LibraryStore::readCheckpoint() const
+LibraryWriteFailure because(LibraryWriteFailure::Reason reason)
 {
-    return decodeCapture(LibraryFiles::read(m_files.pending(), LibraryFiles::maxRecordBytes));
+    return LibraryWriteFailure(reason);
 }
 
-std::optional<CaptureResult> LibraryStore::tryReadCheckpoint() const
+// What the checkpoint file holds before a new checkpoint replaces it.
+struct HeldCheckpoint {
+    bool present = false;
+    std::optional<QUuid> id; // unset when present but unreadable
+};
+
+} // namespace
+
+CaptureResult LibraryStore::readCheckpoint(const LibraryFiles& files)
+{
+    return decodeCapture(LibraryFiles::read(files.pending(), LibraryFiles::maxRecordBytes));
+}
+
+std::optional<CaptureResult> LibraryStore::tryReadCheckpoint(const LibraryFiles& files)
 {
     try {
-        return readCheckpoint();
+        return readCheckpoint(files);
     } catch (const LibraryStoreError&) {
         return std::nullopt;
     }
 }
 
-void LibraryStore::deleteCheckpoint()
+void LibraryStore::deleteCheckpoint(const LibraryFiles& files)
 {
-    if (auto removed = LibraryFiles::remove(m_files.pending()); !removed)
+    if (auto removed = LibraryFiles::remove(files.pending()); !removed)
         throw LibraryStoreError(removed.error());
 }
 
-bool LibraryStore::writeDictationCheckpoint(const CaptureResult& capture)
+QCoro::Task<LibraryWriteResult> LibraryStore::writeDictationCheckpoint(CaptureResult capture)
 {
+    if (m_closing)
+        co_return failure(because(LibraryWriteFailure::Reason::busy));
+    // Memory holds the dictation at once; its file follows in the write's turn.
     if (!historyAccepts(capture))
-        return false;
+        co_return failure(because(LibraryWriteFailure::Reason::refusedByHistory));
     upsertCapture(capture, true);
+    const SerialQueue::Turn turn = co_await m_writes.take();
     if (!m_recoveryReadable)
-        return false;
-    if (LibraryFiles::exists(m_files.pending())) {
-        const auto held = tryReadCheckpoint();
-        if (!held) {
-            m_recoveryReadable = false;
-            setError(LibraryStoreMessages::saveFailed());
-            return false;
+        co_return failure(because(LibraryWriteFailure::Reason::unreadable));
+    auto readHeld = [files = m_files] {
+        HeldCheckpoint held;
+        held.present = LibraryFiles::exists(files.pending());
+        if (held.present) {
+            if (const auto capture = tryReadCheckpoint(files))
+                held.id = capture->id;
         }
-        // The dictation held there is kept in the library before its checkpoint is replaced.
-        if (held->id != capture.id && !save())
-            return false;
+        return held;
+    };
+    const HeldCheckpoint held = co_await runInBackground(std::move(readHeld));
+    if (held.present && !held.id) {
+        m_recoveryReadable = false;
+        setError(LibraryStoreMessages::saveFailed());
+        co_return failure(because(LibraryWriteFailure::Reason::unreadable));
+    }
+    // The dictation held there is kept in the library before its checkpoint is replaced.
+    if (held.present && *held.id != capture.id) {
+        if (auto saved = co_await saveInTurn(); !saved)
+            co_return saved;
     }
     const CaptureResult* stored = findCapture(m_data.history, capture.id);
     if (!stored)
-        return false;
+        co_return failure(because(LibraryWriteFailure::Reason::refusedByHistory));
+    auto write = [path = m_files.pending(), bytes = encodeStoreJson(stored->toJson(PrivateStorage::on))] {
+        LibraryFiles::write(path, bytes);
+    };
+    std::optional<LibraryStoreError> failed;
     try {
-        LibraryFiles::write(m_files.pending(), encodeStoreJson(stored->toJson(PrivateStorage::on)));
-    } catch (const LibraryStoreError&) {
+        co_await runInBackground(std::move(write));
+    } catch (const LibraryStoreError& error) {
+        failed = error;
+    }
+    if (failed) {
         setError(LibraryStoreMessages::saveFailed());
-        return false;
+        co_return failure(LibraryWriteFailure(std::move(*failed)));
     }
-    return true;
+    co_return LibraryWriteResult {};
 }
 
-bool LibraryStore::commitDictation(const CaptureResult& capture)
+QCoro::Task<LibraryWriteResult> LibraryStore::commitDictation(CaptureResult capture)
 {
+    if (m_closing)
+        co_return failure(because(LibraryWriteFailure::Reason::busy));
     if (!historyAccepts(capture))
-        return false;
-    upsertCapture(capture, true);
-    if (!save())
-        return false;
-    if (m_recoveryReadable) {
-        const auto held = tryReadCheckpoint();
-        if (held && held->id == capture.id)
-            (void)LibraryFiles::remove(m_files.pending()); // a leftover is cleared at the next start
-    }
-    return true;
+        co_return failure(because(LibraryWriteFailure::Reason::refusedByHistory));
+    const QUuid id = capture.id;
+    upsertCapture(std::move(capture), true);
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    co_return co_await saveInTurn(id);
 }
 
-void LibraryStore::recoverDictationCheckpoint()
+QCoro::Task<void> LibraryStore::runLaunchWrites()
 {
-    if (!m_privacyReadable || m_privacy.deleteAll || !LibraryFiles::exists(m_files.pending()))
-        return;
-    const auto held = tryReadCheckpoint();
+    {
+        const SerialQueue::Turn turn = co_await m_writes.take();
+        try {
+            co_await applyRetentionInTurn(Clock::current().date());
+        } catch (const LibraryStoreError&) {
+            // Its own sentence is in historyError; the next removal pass retries.
+        }
+        co_await recoverCheckpointInTurn();
+    }
+    if (!m_error)
+        setError(pendingRecoveryMessage());
+}
+
+// Part of the launch, whose reads run before the application shows anything; only its
+// writes go to the worker.
+QCoro::Task<void> LibraryStore::recoverCheckpointInTurn()
+{
+    if (m_privacy.deleteAll || !LibraryFiles::exists(m_files.pending()))
+        co_return;
+    const auto held = tryReadCheckpoint(m_files);
     if (!held || held->text.isEmpty() || !std::isfinite(held->createdAt)) {
         m_recoveryReadable = false;
         setError(LibraryStoreMessages::checkpointUnreadable());
-        return;
+        co_return;
     }
     if (!historyAccepts(*held))
-        return;
+        co_return;
     const CaptureResult* stored = findCapture(m_data.history, held->id);
     if (stored && stored->cleanupState != QStringLiteral("pending")) {
         // Already stored in its final form.
+        auto remove = [path = m_files.pending()] { (void)LibraryFiles::remove(path); };
         if (m_readable)
-            (void)LibraryFiles::remove(m_files.pending());
-        return;
+            co_await runInBackground(std::move(remove));
+        co_return;
     }
     upsertCapture(*held, false);
-    if (m_readable && save())
-        (void)LibraryFiles::remove(m_files.pending());
+    if (m_readable)
+        (void)co_await saveInTurn(held->id);
 }
 
-void LibraryStore::removeRevokedCheckpoint(double now)
+QCoro::Task<void> LibraryStore::removeRevokedCheckpoint(double now)
 {
-    if (m_privacy.deleteAll) {
-        if (const auto held = tryReadCheckpoint())
-            m_revokedHistory.insert(held->id);
-        deleteCheckpoint();
+    struct Revoked {
+        std::optional<QUuid> id;
+        bool removed = false;
+        std::optional<LibraryStoreError> failed;
+    };
+    auto revoke = [files = m_files, privacy = m_privacy, now] {
+        Revoked revoked;
+        try {
+            if (privacy.deleteAll) {
+                if (const auto held = tryReadCheckpoint(files))
+                    revoked.id = held->id;
+            } else {
+                const CaptureResult held = readCheckpoint(files);
+                if (!privacy.deletedIDs.contains(held.id) && keeps(privacy.retention, held, now))
+                    return revoked;
+                revoked.id = held.id;
+            }
+            deleteCheckpoint(files);
+            revoked.removed = true;
+        } catch (const LibraryStoreError& error) {
+            revoked.failed = error;
+        }
+        return revoked;
+    };
+    const Revoked revoked = co_await runInBackground(std::move(revoke));
+    if (revoked.id)
+        m_revokedHistory.insert(*revoked.id);
+    if (revoked.failed)
+        throw *revoked.failed;
+    if (revoked.removed)
         m_recoveryReadable = true;
-        return;
-    }
-    const CaptureResult held = readCheckpoint();
-    if (m_privacy.deletedIDs.contains(held.id) || !keeps(m_privacy.retention, held, now)) {
-        m_revokedHistory.insert(held.id);
-        deleteCheckpoint();
-        m_recoveryReadable = true;
-    }
 }
 
 } // namespace cantomelle

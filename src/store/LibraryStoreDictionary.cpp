@@ -1,3 +1,4 @@
+#include "runtime/Background.h"
 #include "store/LibraryStore.h"
 #include "store/SpeechPriority.h"
 
@@ -34,53 +35,76 @@ std::vector<WordEntry> LibraryStore::wordsInSpeechPriorityOrder() const
     return cantomelle::wordsInSpeechPriorityOrder(m_data.words, m_speechPriority);
 }
 
-void LibraryStore::setSpeechPriority(const QUuid& id)
+QCoro::Task<void> LibraryStore::setSpeechPriority(QUuid id)
 {
+    if (m_closing)
+        throw LibraryStoreError(LibraryError::unavailable);
+    const SerialQueue::Turn turn = co_await m_writes.take();
     if (m_libraryBusy || !m_readable || !m_privacyReadable || !m_speechPriorityReadable)
         throw LibraryStoreError(LibraryError::unavailable);
-    const std::optional<std::vector<QUuid>> order = prioritizedOrder(id, m_data.words, m_speechPriority);
+    std::optional<std::vector<QUuid>> order = prioritizedOrder(id, m_data.words, m_speechPriority);
     if (!order)
-        return;
+        co_return;
+    auto write = [path = m_files.speechPriority(), order = std::move(*order), words = m_data.words] {
+        return writeSpeechPriority(path, order, words);
+    };
+    std::optional<FileError> failed;
     try {
-        m_speechPriority = writeSpeechPriority(m_files.speechPriority(), *order, m_data.words);
+        m_speechPriority = co_await runInBackground(std::move(write));
     } catch (const FileFailure& failure) {
-        throw LibraryStoreError(failure.error());
+        failed = failure.error();
     }
+    if (failed)
+        throw LibraryStoreError(std::move(*failed));
     // The order stays on this device: no local change is posted.
     Q_EMIT changed();
 }
 
-LearnedSpellingOutcome LibraryStore::learnCorrectedWords(const QString& word, bool atSentenceStart)
+QCoro::Task<LearnedSpellingOutcome> LibraryStore::learnCorrectedWords(QString word, bool atSentenceStart)
 {
+    if (m_closing)
+        throw LibraryStoreError(LibraryError::unavailable);
+    const SerialQueue::Turn turn = co_await m_writes.take();
     if (!m_readable || !m_privacyReadable || !m_hintsReadable)
         throw LibraryStoreError(LibraryError::unavailable);
     if (m_libraryBusy)
-        return LearnedSpellingOutcome::notLearned;
-    const LearnedSpellingChange change
+        co_return LearnedSpellingOutcome::notLearned;
+    LearnedSpellingChange change
         = learnCorrectedWord(word, atSentenceStart, m_data.words, m_learnedHints, QUuid::createUuid());
     if (!change.learned)
-        return change.outcome;
+        co_return change.outcome;
     if (!change.mayFailQuietly) {
-        writeLearnedSpellings(*change.learned);
-        return change.outcome;
+        co_await writeLearnedSpellingsInTurn(std::move(*change.learned));
+        co_return change.outcome;
     }
     try {
-        writeLearnedSpellings(*change.learned);
+        co_await writeLearnedSpellingsInTurn(std::move(*change.learned));
     } catch (const LibraryStoreError&) {
         // Only the order changed; the word is known either way.
     }
-    return change.outcome;
+    co_return change.outcome;
 }
 
-void LibraryStore::removeLearnedSpelling(const QUuid& id)
+QCoro::Task<void> LibraryStore::removeLearnedSpelling(QUuid id)
+{
+    if (m_closing)
+        throw LibraryStoreError(LibraryError::unavailable);
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    co_await removeLearnedSpellingInTurn(id);
+}
+
+QCoro::Task<void> LibraryStore::removeLearnedSpellingInTurn(QUuid id)
 {
     std::vector<WordEntry> kept = m_learnedHints;
     std::erase_if(kept, [&](const WordEntry& entry) { return entry.id == id; });
-    writeLearnedSpellings(kept);
+    co_await writeLearnedSpellingsInTurn(std::move(kept));
 }
 
-void LibraryStore::addLearnedSpellingToDictionary(const QUuid& id, const QString& spoken, const QString& written)
+QCoro::Task<void> LibraryStore::addLearnedSpellingToDictionary(QUuid id, QString spoken, QString written)
 {
+    if (m_closing)
+        throw LibraryStoreError(LibraryError::unavailable);
+    const SerialQueue::Turn turn = co_await m_writes.take();
     const bool listed = std::any_of(
         m_learnedHints.begin(), m_learnedHints.end(), [&](const WordEntry& entry) { return entry.id == id; });
     if (m_libraryBusy || !listed)
@@ -91,9 +115,9 @@ void LibraryStore::addLearnedSpellingToDictionary(const QUuid& id, const QString
     } catch (const LibraryFailure& refused) {
         throw LibraryStoreError(refused.error());
     }
-    commit(std::move(library));
+    co_await commitInTurn(std::move(library));
     // The dictionary holds the word already when this throws.
-    removeLearnedSpelling(id);
+    co_await removeLearnedSpellingInTurn(id);
 }
 
 } // namespace cantomelle

@@ -49,15 +49,9 @@ void LibraryStore::load()
     loadSpeechPriority();
     if (!loadHistoryPrivacy())
         return;
-    try {
-        applyRetentionAndPendingRemovals(Clock::current().date());
-    } catch (const LibraryStoreError&) {
-        // Its own sentence is in historyError; the next removal pass retries.
-    }
-    recoverDictationCheckpoint();
     loadLearnedSpellings();
-    if (!m_error)
-        setError(pendingRecoveryMessage());
+    // Nothing awaits it: it holds the write turn, so every later write comes after it.
+    (void)runLaunchWrites();
 }
 
 void LibraryStore::loadLibrary()

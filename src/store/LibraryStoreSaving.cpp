@@ -1,4 +1,6 @@
+#include "runtime/Background.h"
 #include "runtime/Clock.h"
+#include "runtime/Logging.h"
 #include "store/LearnedWords.h"
 #include "store/LearnedVocabulary.h"
 #include "store/LibraryStore.h"
@@ -7,45 +9,103 @@
 
 namespace cantomelle {
 
-void LibraryStore::writeLibraryFile(const LibraryData& library)
+namespace {
+
+LibraryWriteFailure busy()
 {
-    const EncodedLibrary encoded = encodeLibraryPieces(library);
-    LibraryFiles::write(m_files.library(), encoded.pieces());
+    return LibraryWriteFailure(LibraryWriteFailure::Reason::busy);
 }
 
-bool LibraryStore::save()
+} // namespace
+
+bool LibraryStore::writeLibraryFile(
+    const LibraryFiles& files, LibraryEncoder& encoder, const LibraryData& library, std::optional<QUuid> clearingCheckpointOf)
+{
+    {
+        const EncodedLibrary encoded = encodeLibraryPieces(encoder, library);
+        LibraryFiles::write(files.library(), encoded.pieces());
+    }
+    if (clearingCheckpointOf) {
+        const auto held = tryReadCheckpoint(files);
+        if (held && held->id == *clearingCheckpointOf)
+            (void)LibraryFiles::remove(files.pending()); // a leftover is cleared at the next start
+    }
+    return LibraryFiles::exists(files.restorePending());
+}
+
+void LibraryStore::savedLibrary(bool restorePending)
+{
+    setError(recoveryMessage(restorePending));
+    postLocalChange();
+}
+
+QCoro::Task<LibraryWriteResult> LibraryStore::save()
+{
+    if (m_closing)
+        co_return failure(busy());
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    co_return co_await saveInTurn();
+}
+
+QCoro::Task<LibraryWriteResult> LibraryStore::saveInTurn(std::optional<QUuid> clearingCheckpointOf)
 {
     if (!m_readable || !m_privacyReadable)
-        return false;
+        co_return failure(LibraryWriteFailure(LibraryWriteFailure::Reason::unreadable));
     // The pruned history stays in memory even when the write fails.
     const std::size_t before = m_data.history.size();
     m_data.history = pruneByRetention(std::move(m_data.history), Clock::current().date());
     if (m_data.history.size() != before)
         Q_EMIT changed();
+    if (!m_recoveryReadable)
+        clearingCheckpointOf.reset();
+    auto write = [files = m_files, encoder = m_encoder, snapshot = std::make_shared<const LibraryData>(m_data),
+                     clearingCheckpointOf] { return writeLibraryFile(files, *encoder, *snapshot, clearingCheckpointOf); };
+    std::optional<LibraryStoreError> failed;
+    bool restorePending = false;
     try {
-        writeLibraryFile(m_data);
-    } catch (const LibraryStoreError&) {
-        setError(LibraryStoreMessages::saveFailed());
-        return false;
+        restorePending = co_await runInBackground(std::move(write));
+    } catch (const LibraryStoreError& error) {
+        failed = error;
     }
-    setError(pendingRecoveryMessage());
-    postLocalChange();
-    return true;
+    if (failed) {
+        setError(LibraryStoreMessages::saveFailed());
+        co_return failure(LibraryWriteFailure(std::move(*failed)));
+    }
+    savedLibrary(restorePending);
+    co_return LibraryWriteResult {};
 }
 
-void LibraryStore::commit(LibraryData library)
+QCoro::Task<void> LibraryStore::commit(LibraryData library)
+{
+    if (m_closing)
+        throw LibraryStoreError(LibraryError::unavailable);
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    co_await commitInTurn(std::move(library));
+}
+
+QCoro::Task<void> LibraryStore::commitInTurn(LibraryData library)
 {
     if (!m_readable || !m_privacyReadable)
         throw LibraryStoreError(LibraryError::unavailable);
     library.history = pruneByRetention(std::move(library.history), Clock::current().date());
-    writeLibraryFile(library);
-    m_data = std::move(library);
+    auto snapshot = std::make_shared<LibraryData>(std::move(library));
+    auto write
+        = [files = m_files, encoder = m_encoder, snapshot] { return writeLibraryFile(files, *encoder, *snapshot, {}); };
+    const bool restorePending = co_await runInBackground(std::move(write));
+    m_data = std::move(*snapshot);
     Q_EMIT changed();
-    setError(pendingRecoveryMessage());
-    postLocalChange();
+    savedLibrary(restorePending);
 }
 
-void LibraryStore::applyRetentionAndPendingRemovals(double now)
+QCoro::Task<void> LibraryStore::applyRetentionAndPendingRemovals(double now)
+{
+    if (m_closing)
+        throw LibraryStoreError(LibraryError::unavailable);
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    co_await applyRetentionInTurn(now);
+}
+
+QCoro::Task<void> LibraryStore::applyRetentionInTurn(double now)
 {
     if (!m_readable || !m_privacyReadable)
         throw LibraryStoreError(LibraryError::unavailable);
@@ -62,16 +122,16 @@ void LibraryStore::applyRetentionAndPendingRemovals(double now)
         if (m_historyWritePending || removalsPending) {
             // The pruned history stays in memory even when the commit fails.
             setHistory(pruneByRetention(std::move(m_data.history), now));
-            commit(m_data);
+            co_await commitInTurn(m_data);
             m_historyWritePending = false;
         }
 
         if ((removalsPending || m_privacy.retention != HistoryRetention::forever)
             && LibraryFiles::exists(m_files.pending()))
-            removeRevokedCheckpoint(now);
+            co_await removeRevokedCheckpoint(now);
 
         if (removalsPending && !LibraryFiles::exists(m_files.archive()))
-            writeHistoryPrivacy(HistoryPrivacy { m_privacy.retention, false, {} });
+            co_await writeHistoryPrivacyInTurn(HistoryPrivacy { m_privacy.retention, false, {} });
     } catch (const LibraryStoreError&) {
         setHistoryError(LibraryStoreMessages::removalUnfinished());
         throw;
@@ -79,18 +139,37 @@ void LibraryStore::applyRetentionAndPendingRemovals(double now)
     setHistoryError(std::nullopt);
 }
 
-void LibraryStore::writeHistoryPrivacy(const HistoryPrivacy& privacy)
+QCoro::Task<void> LibraryStore::writeHistoryPrivacy(HistoryPrivacy privacy)
+{
+    if (m_closing)
+        throw LibraryStoreError(LibraryError::unavailable);
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    co_await writeHistoryPrivacyInTurn(std::move(privacy));
+}
+
+QCoro::Task<void> LibraryStore::writeHistoryPrivacyInTurn(HistoryPrivacy privacy)
 {
     if (!m_readable || !m_privacyReadable)
         throw LibraryStoreError(LibraryError::unavailable);
-    LibraryFiles::write(m_files.historyPrivacy(), encodeStoreJson(privacy.toJson()));
+    auto write = [path = m_files.historyPrivacy(), bytes = encodeStoreJson(privacy.toJson())] {
+        LibraryFiles::write(path, bytes);
+    };
+    co_await runInBackground(std::move(write));
     const bool retentionChanged = privacy.retention != m_privacy.retention;
-    m_privacy = privacy;
+    m_privacy = std::move(privacy);
     if (retentionChanged)
         Q_EMIT changed();
 }
 
-void LibraryStore::writeLearnedSpellings(const std::vector<WordEntry>& words)
+QCoro::Task<void> LibraryStore::writeLearnedSpellings(std::vector<WordEntry> words)
+{
+    if (m_closing)
+        throw LibraryStoreError(LibraryError::unavailable);
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    co_await writeLearnedSpellingsInTurn(std::move(words));
+}
+
+QCoro::Task<void> LibraryStore::writeLearnedSpellingsInTurn(std::vector<WordEntry> words)
 {
     if (!m_hintsReadable)
         throw LibraryStoreError(LibraryError::unavailable);
@@ -99,36 +178,86 @@ void LibraryStore::writeLearnedSpellings(const std::vector<WordEntry>& words)
     } catch (const LibraryFailure& refused) {
         throw LibraryStoreError(refused.error());
     }
-    const QByteArray bytes = encodeStoreJson(LearnedVocabulary { 1, words }.toJson());
+    QByteArray bytes = encodeStoreJson(LearnedVocabulary { 1, words }.toJson());
     if (bytes.size() > LibraryFiles::maxLearnedSpellingsBytes)
         throw LibraryStoreError(LibraryError::unavailable);
-    LibraryFiles::write(m_files.learnedSpellings(), bytes);
-    m_learnedHints = words;
+    auto write = [path = m_files.learnedSpellings(), bytes = std::move(bytes)] { LibraryFiles::write(path, bytes); };
+    co_await runInBackground(std::move(write));
+    m_learnedHints = std::move(words);
     m_learningError.reset();
     Q_EMIT changed();
     postLocalChange();
 }
 
-LibraryData LibraryStore::loadLatestLibrary(bool force)
+QCoro::Task<LibraryData> LibraryStore::loadLatestLibrary(bool force)
 {
+    if (m_closing)
+        throw LibraryStoreError(LibraryError::unavailable);
+    const SerialQueue::Turn turn = co_await m_writes.take();
     if (!m_readable || !m_privacyReadable || (m_libraryBusy && !force) || m_historyError)
         throw LibraryStoreError(LibraryError::unavailable);
-    LibraryData latest;
-    if (LibraryFiles::exists(m_files.library()))
-        latest = decodeLibrary(LibraryFiles::read(m_files.library(), LibraryFiles::maxLibraryBytes));
+    auto read = [path = m_files.library()] {
+        if (!LibraryFiles::exists(path))
+            return LibraryData {};
+        return decodeLibrary(LibraryFiles::read(path, LibraryFiles::maxLibraryBytes));
+    };
+    LibraryData latest = co_await runInBackground(std::move(read));
     if (!(latest == m_data))
         throw LibraryStoreError(LibraryError::unavailable);
-    return latest;
+    co_return latest;
 }
 
-void LibraryStore::applySyncedLibrary(LibraryData library, bool force)
+QCoro::Task<void> LibraryStore::applySyncedLibrary(LibraryData library, bool force)
 {
+    if (m_closing)
+        throw LibraryStoreError(LibraryError::unavailable);
+    const SerialQueue::Turn turn = co_await m_writes.take();
     if (library.syncLearnedSpellings != m_learnedHints)
-        writeLearnedSpellings(library.syncLearnedSpellings);
+        co_await writeLearnedSpellingsInTurn(library.syncLearnedSpellings);
     library.syncLearnedSpellings.clear();
     if (!force && library == m_data)
-        return;
-    commit(std::move(library));
+        co_return;
+    co_await commitInTurn(std::move(library));
+}
+
+QCoro::Task<void> LibraryStore::writesFinished()
+{
+    const SerialQueue::Turn turn = co_await m_writes.take();
+}
+
+QCoro::Task<bool> LibraryStore::finishWrites(Seconds bound)
+{
+    m_closing = true;
+    OneShot<bool> ended;
+    const Clock::WakeId wake = clock().scheduleWake(clock().now() + bound, [ended] { ended.complete(false); });
+    signalWhenWritesEnd(m_writes, ended);
+    const bool finished = co_await ended;
+    clock().cancelWake(wake);
+    if (!finished)
+        qCWarning(lcRecognition(), "Library writes still running at quit; the last one may be lost bound=%.1fs",
+            bound.count());
+    co_return finished;
+}
+
+QCoro::Task<void> LibraryStore::primeEncoder()
+{
+    if (m_closing || !m_readable)
+        co_return;
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    auto encode = [encoder = m_encoder, snapshot = std::make_shared<const LibraryData>(m_data)] {
+        try {
+            (void)encodeLibraryPieces(*encoder, *snapshot);
+        } catch (const LibraryStoreError&) {
+            // The save that needs it reports the failure.
+        }
+    };
+    co_await runInBackground(std::move(encode));
+}
+
+QCoro::Task<void> LibraryStore::signalWhenWritesEnd(SerialQueue& writes, OneShot<bool> ended)
+{
+    const SerialQueue::Turn turn = co_await writes.take();
+    ended.complete(true);
 }
 
 } // namespace cantomelle

@@ -1,6 +1,7 @@
 #include "StopSideFixture.h"
 
 #include "store/LibraryFiles.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST_P(HistoryGateTest, ADictationTheHistoryNoLongerKeepsIsOnlyOfferedForCopying
     HistoryPrivacy privacy = c.privacy;
     if (c.deletedItself)
         privacy.deletedIDs.insert(result.id);
-    store->writeHistoryPrivacy(privacy);
+    test::waitFor(store->writeHistoryPrivacy(privacy));
     recorder->setPreviewID(result.id, result.createdAt);
     deliverNow(result);
 
@@ -191,7 +192,7 @@ TEST_F(RecorderDeliveryTest, ADictationRemovedDuringAnUnconfirmedInsertionIsOffe
     insertionOutcome = InsertionOutcome::unconfirmed;
     const CaptureResult result = finished(QStringLiteral("Removed meanwhile."));
     const TaskHandle<void> delivery = startDelivery(result);
-    store->writeHistoryPrivacy({ HistoryRetention::forever, true, {} });
+    test::waitFor(store->writeHistoryPrivacy({ HistoryRetention::forever, true, {} }));
     clock.advance(1s);
     EXPECT_TRUE(delivery.isFinished());
     EXPECT_EQ(recorder->state(), kRemoved);

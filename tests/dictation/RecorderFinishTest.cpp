@@ -1,6 +1,7 @@
 #include "StopSideFixture.h"
 
 #include "store/LibraryFiles.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Destinations, RecorderEmailShapeTest,
 
 TEST_F(RecorderFinishTest, WhileHistoryDeletionIsRequestedTheTextIsOfferedForCopying)
 {
-    store->writeHistoryPrivacy({ HistoryRetention::forever, true, {} });
+    test::waitFor(store->writeHistoryPrivacy({ HistoryRetention::forever, true, {} }));
     listen();
     hear(QStringLiteral("hello there"));
     recorder->toggle();

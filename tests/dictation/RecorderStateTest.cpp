@@ -1,6 +1,7 @@
 #include "RecorderFixture.h"
 
 #include "support/platform/AudioSamples.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 
@@ -108,7 +109,7 @@ TEST_F(RecorderTest, ThePreviewOfARemovedDictationIsDropped)
 
     HistoryPrivacy privacy;
     privacy.retention = HistoryRetention::sevenDays;
-    store->writeHistoryPrivacy(privacy);
+    test::waitFor(store->writeHistoryPrivacy(privacy));
     recorder->dropPreviewIfRemoved();
     EXPECT_FALSE(recorder->previewID()) << "older than the retention window";
 
@@ -116,7 +117,7 @@ TEST_F(RecorderTest, ThePreviewOfARemovedDictationIsDropped)
     recorder->dropPreviewIfRemoved();
     EXPECT_TRUE(recorder->previewID());
     privacy.deletedIDs.insert(shown);
-    store->writeHistoryPrivacy(privacy);
+    test::waitFor(store->writeHistoryPrivacy(privacy));
     recorder->dropPreviewIfRemoved();
     EXPECT_FALSE(recorder->previewID());
     EXPECT_EQ(liveText.text(), QString());
@@ -124,7 +125,7 @@ TEST_F(RecorderTest, ThePreviewOfARemovedDictationIsDropped)
     show(clock.date());
     privacy.deletedIDs.clear();
     privacy.deleteAll = true;
-    store->writeHistoryPrivacy(privacy);
+    test::waitFor(store->writeHistoryPrivacy(privacy));
     recorder->dropPreviewIfRemoved();
     EXPECT_FALSE(recorder->previewID());
 }

@@ -21,6 +21,7 @@ TEST(SerialQueueTest, RunsOnePieceAtATimeInTheOrderAsked)
     bool secondSawFirstDone = false;
 
     auto first = queue.run([&] {
+        const test::HeldWorker held;
         released.wait();
         firstDone = true;
         return 1;

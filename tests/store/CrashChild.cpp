@@ -8,6 +8,7 @@
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
 #include "support/FakeSpellChecker.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -83,18 +84,18 @@ int main(int argc, char** argv)
     for (;;) {
         const CaptureResult a = stopped(random);
         store.beginCapture(a.id);
-        if (store.writeDictationCheckpoint(a))
+        if (test::waitFor(store.writeDictationCheckpoint(a)))
             log.record('C', a.id);
         if (random() % 4 == 0) {
             // A second dictation stops before the first is delivered.
             const CaptureResult b = stopped(random);
             store.beginCapture(b.id);
-            if (store.writeDictationCheckpoint(b))
+            if (test::waitFor(store.writeDictationCheckpoint(b)))
                 log.record('C', b.id);
-            if (store.commitDictation(finished(b)))
+            if (test::waitFor(store.commitDictation(finished(b))))
                 log.record('D', b.id);
         }
-        if (random() % 3 != 0 && store.commitDictation(finished(a)))
+        if (random() % 3 != 0 && test::waitFor(store.commitDictation(finished(a))))
             log.record('D', a.id);
     }
 }

@@ -1,4 +1,5 @@
 #include "LibraryStoreFixture.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST_F(LibraryStoreCheckpointTest, AStoppedDictationIsCheckpointedAloneThenCommi
     const CaptureResult a = stopped(QStringLiteral("Dear team"));
     store->beginCapture(a.id);
 
-    ASSERT_TRUE(store->writeDictationCheckpoint(a));
+    ASSERT_TRUE(test::waitFor(store->writeDictationCheckpoint(a)));
     EXPECT_EQ(checkpointOnDisk().id, a.id);
     EXPECT_EQ(checkpointOnDisk().localSyncOrigin, account);
     EXPECT_FALSE(exists(libraryPath())) << "the stop writes only the small checkpoint";
@@ -36,12 +37,12 @@ TEST_F(LibraryStoreCheckpointTest, AStoppedDictationIsCheckpointedAloneThenCommi
     // Again when the final result is built: the same entry, in place.
     CaptureResult built = a;
     built.text = QStringLiteral("Dear team,");
-    ASSERT_TRUE(store->writeDictationCheckpoint(built));
+    ASSERT_TRUE(test::waitFor(store->writeDictationCheckpoint(built)));
     EXPECT_EQ(checkpointOnDisk().text, built.text);
     ASSERT_EQ(store->data().history.size(), 1u);
 
     const CaptureResult final = finished(a);
-    ASSERT_TRUE(store->commitDictation(final));
+    ASSERT_TRUE(test::waitFor(store->commitDictation(final)));
     EXPECT_FALSE(exists(files().pending()));
     ASSERT_EQ(libraryOnDisk().history.size(), 1u);
     EXPECT_EQ(libraryOnDisk().history.front().text, final.text);
@@ -53,8 +54,8 @@ TEST_F(LibraryStoreCheckpointTest, ACancelAfterTheCheckpointStoresTheDictationAs
 {
     auto store = open();
     const CaptureResult a = stopped(QStringLiteral("Never mind"));
-    ASSERT_TRUE(store->writeDictationCheckpoint(a));
-    ASSERT_TRUE(store->commitDictation(finished(a, QStringLiteral("cancelled"))));
+    ASSERT_TRUE(test::waitFor(store->writeDictationCheckpoint(a)));
+    ASSERT_TRUE(test::waitFor(store->commitDictation(finished(a, QStringLiteral("cancelled")))));
     EXPECT_FALSE(exists(files().pending()));
     EXPECT_EQ(libraryOnDisk().history.front().cleanupState, QStringLiteral("cancelled"));
 }
@@ -64,8 +65,8 @@ TEST_F(LibraryStoreCheckpointTest, ANewCheckpointFirstSavesTheDictationItReplace
     auto store = open();
     const CaptureResult a = stopped(QStringLiteral("First"));
     const CaptureResult b = stopped(QStringLiteral("Second"));
-    ASSERT_TRUE(store->writeDictationCheckpoint(a));
-    ASSERT_TRUE(store->writeDictationCheckpoint(b));
+    ASSERT_TRUE(test::waitFor(store->writeDictationCheckpoint(a)));
+    ASSERT_TRUE(test::waitFor(store->writeDictationCheckpoint(b)));
 
     EXPECT_EQ(checkpointOnDisk().id, b.id);
     const LibraryData saved = libraryOnDisk();
@@ -86,9 +87,9 @@ TEST_F(LibraryStoreCheckpointTest, ACommitLeavesTheCheckpointOfAnotherDictation)
 {
     auto store = open();
     const CaptureResult a = stopped(QStringLiteral("Still finishing"));
-    ASSERT_TRUE(store->writeDictationCheckpoint(a));
+    ASSERT_TRUE(test::waitFor(store->writeDictationCheckpoint(a)));
     ASSERT_TRUE(
-        store->commitDictation(dictation(QStringLiteral("Cancelled before its stop"), 0, QStringLiteral("cancelled"))));
+        test::waitFor(store->commitDictation(dictation(QStringLiteral("Cancelled before its stop"), 0, QStringLiteral("cancelled")))));
     EXPECT_EQ(checkpointOnDisk(), a);
 }
 
@@ -126,7 +127,7 @@ TEST_F(LibraryStoreCheckpointTest, AnotherDictationDoesNotTakeTheOriginOfTheOneT
     const CaptureResult started = stopped(QStringLiteral("Started"));
     store->beginCapture(started.id);
 
-    EXPECT_TRUE(store->commitDictation(dictation(QStringLiteral("Other"))));
+    EXPECT_TRUE(test::waitFor(store->commitDictation(dictation(QStringLiteral("Other")))));
     EXPECT_FALSE(store->data().history.front().localSyncOrigin);
     EXPECT_EQ(store->takeCaptureOrigin(started.id), account);
     EXPECT_FALSE(store->takeCaptureOrigin(started.id));
@@ -142,10 +143,10 @@ TEST_F(LibraryStoreCheckpointTest, ARemovedOrExpiredDictationIsNeitherCheckpoint
     localChanges = 0;
     const CaptureResult expired = dictation(QStringLiteral("Old"), 604'801);
 
-    EXPECT_FALSE(store->writeDictationCheckpoint(removed));
-    EXPECT_FALSE(store->commitDictation(finished(removed)));
-    EXPECT_FALSE(store->writeDictationCheckpoint(expired));
-    EXPECT_FALSE(store->commitDictation(expired));
+    EXPECT_FALSE(test::waitFor(store->writeDictationCheckpoint(removed)));
+    EXPECT_FALSE(test::waitFor(store->commitDictation(finished(removed))));
+    EXPECT_FALSE(test::waitFor(store->writeDictationCheckpoint(expired)));
+    EXPECT_FALSE(test::waitFor(store->commitDictation(expired)));
     EXPECT_TRUE(store->data().history.empty());
     EXPECT_EQ(contents(libraryPath()), libraryBytes);
     EXPECT_FALSE(exists(files().pending()));
@@ -157,7 +158,7 @@ TEST_F(LibraryStoreCheckpointTest, LaunchBringsBackADictationThatWasNeverDeliver
     const CaptureResult a = stopped(QStringLiteral("Interrupted"));
     {
         auto store = open();
-        ASSERT_TRUE(store->writeDictationCheckpoint(a));
+        ASSERT_TRUE(test::waitFor(store->writeDictationCheckpoint(a)));
     } // the process ends here without a commit
 
     auto store = open();
@@ -230,11 +231,11 @@ TEST_P(UnreadableCheckpointTest, IsLeftAloneAndStopsFurtherCheckpoints)
     EXPECT_EQ(store->error(), kCheckpointSentence);
 
     const CaptureResult a = dictation(QStringLiteral("New"), 0, QStringLiteral("pending"));
-    EXPECT_FALSE(store->writeDictationCheckpoint(a));
+    EXPECT_FALSE(test::waitFor(store->writeDictationCheckpoint(a)));
     EXPECT_EQ(store->data().history.size(), 1u) << "the dictation stays in memory";
     CaptureResult final = a;
     final.cleanupState = QStringLiteral("cleaned");
-    EXPECT_TRUE(store->commitDictation(final));
+    EXPECT_TRUE(test::waitFor(store->commitDictation(final)));
     EXPECT_EQ(libraryOnDisk().history.front().id, a.id);
     // A successful save keeps the checkpoint sentence while the file is still there.
     EXPECT_EQ(store->error(), kCheckpointSentence);
@@ -254,7 +255,7 @@ TEST_F(LibraryStoreCheckpointTest, ACheckpointDamagedWhileRunningTurnsCheckpoint
 {
     auto store = open();
     writeRaw(files().pending(), "garbage");
-    EXPECT_FALSE(store->writeDictationCheckpoint(stopped(QStringLiteral("Stopped"))));
+    EXPECT_FALSE(test::waitFor(store->writeDictationCheckpoint(stopped(QStringLiteral("Stopped")))));
     EXPECT_FALSE(store->recoveryReadable());
     EXPECT_EQ(store->error(), kSaveSentence);
     EXPECT_EQ(contents(files().pending()), QByteArray("garbage"));
@@ -264,10 +265,10 @@ TEST_F(LibraryStoreCheckpointTest, ACommitThatCannotSaveKeepsTheCheckpointForThe
 {
     auto store = open();
     const CaptureResult a = stopped(QStringLiteral("Safe"));
-    ASSERT_TRUE(store->writeDictationCheckpoint(a));
+    ASSERT_TRUE(test::waitFor(store->writeDictationCheckpoint(a)));
     {
         test::ReadOnlyFolder readOnly(libraryFolder());
-        EXPECT_FALSE(store->commitDictation(finished(a)));
+        EXPECT_FALSE(test::waitFor(store->commitDictation(finished(a))));
     }
     EXPECT_EQ(store->error(), kSaveSentence);
     EXPECT_EQ(checkpointOnDisk(), a);

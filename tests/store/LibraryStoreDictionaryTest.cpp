@@ -1,6 +1,7 @@
 #include "LibraryStoreFixture.h"
 
 #include "store/SpeechPriority.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -76,9 +77,9 @@ TEST_P(UnreadableFileTest, RefusesWhatWouldActOnIt)
     writeRaw(path(), "garbage");
     auto store = open();
     const auto unavailable = std::optional(LibraryError::unavailable);
-    const auto learning = refusal([&] { store->learnCorrectedWords(u"Zebulon"_s, false); });
+    const auto learning = refusal([&] { test::waitFor(store->learnCorrectedWords(u"Zebulon"_s, false)); });
     EXPECT_EQ(learning, GetParam().learningRefused ? unavailable : std::nullopt);
-    EXPECT_EQ(refusal([&] { store->setSpeechPriority(postgres.id); }),
+    EXPECT_EQ(refusal([&] { test::waitFor(store->setSpeechPriority(postgres.id)); }),
         GetParam().priorityRefused ? unavailable : std::nullopt);
     EXPECT_EQ(contents(path()), QByteArray("garbage"));
     if (GetParam().priorityRefused) {
@@ -100,7 +101,7 @@ TEST_F(LibraryStoreDictionaryTest, PriorityIsWrittenCappedToLiveWordsAndPostsNoL
     auto store = open();
     EXPECT_EQ(store->wordsInSpeechPriorityOrder(), (std::vector<WordEntry> { kubernetes, cantomelle, postgres }));
 
-    store->setSpeechPriority(postgres.id);
+    test::waitFor(store->setSpeechPriority(postgres.id));
     const std::vector<QUuid> expected { postgres.id, kubernetes.id };
     EXPECT_EQ(store->speechPriority(), expected);
     EXPECT_EQ(contents(files().speechPriority()), encodeSpeechPriority(expected));
@@ -108,7 +109,7 @@ TEST_F(LibraryStoreDictionaryTest, PriorityIsWrittenCappedToLiveWordsAndPostsNoL
     EXPECT_EQ(localChanges, 0);
 
     // A word not in the dictionary changes nothing and is no error.
-    store->setSpeechPriority(QUuid::createUuid());
+    test::waitFor(store->setSpeechPriority(QUuid::createUuid()));
     EXPECT_EQ(store->speechPriority(), expected);
     EXPECT_EQ(contents(files().speechPriority()), encodeSpeechPriority(expected));
 }
@@ -116,10 +117,10 @@ TEST_F(LibraryStoreDictionaryTest, PriorityIsWrittenCappedToLiveWordsAndPostsNoL
 TEST_F(LibraryStoreDictionaryTest, APriorityThatCannotBeWrittenKeepsTheOldOrder)
 {
     auto store = open();
-    store->setSpeechPriority(kubernetes.id);
+    test::waitFor(store->setSpeechPriority(kubernetes.id));
     {
         test::ReadOnlyFolder readOnly(libraryFolder());
-        const auto failure = refusal([&] { store->setSpeechPriority(postgres.id); });
+        const auto failure = refusal([&] { test::waitFor(store->setSpeechPriority(postgres.id)); });
         EXPECT_EQ(failure, std::nullopt); // a file error, not a library refusal
     }
     EXPECT_EQ(store->speechPriority(), std::vector<QUuid> { kubernetes.id });
@@ -129,16 +130,16 @@ TEST_F(LibraryStoreDictionaryTest, APriorityThatCannotBeWrittenKeepsTheOldOrder)
 TEST_F(LibraryStoreDictionaryTest, LearningWritesAddsAndUpdatesButNotWhatIsKnown)
 {
     auto store = open();
-    EXPECT_EQ(store->learnCorrectedWords(u"kubernetes"_s, false), LearnedSpellingOutcome::alreadyKnown);
+    EXPECT_EQ(test::waitFor(store->learnCorrectedWords(u"kubernetes"_s, false)), LearnedSpellingOutcome::alreadyKnown);
     EXPECT_FALSE(exists(files().learnedSpellings()));
     EXPECT_EQ(localChanges, 0);
 
-    EXPECT_EQ(store->learnCorrectedWords(u"Zebulon"_s, false), LearnedSpellingOutcome::added);
+    EXPECT_EQ(test::waitFor(store->learnCorrectedWords(u"Zebulon"_s, false)), LearnedSpellingOutcome::added);
     EXPECT_EQ(localChanges, 1);
-    EXPECT_EQ(store->learnCorrectedWords(u"Zebulon"_s, false), LearnedSpellingOutcome::alreadyKnown);
+    EXPECT_EQ(test::waitFor(store->learnCorrectedWords(u"Zebulon"_s, false)), LearnedSpellingOutcome::alreadyKnown);
     EXPECT_EQ(localChanges, 1); // already in front: nothing written
     const QUuid id = store->learnedHints().front().id;
-    EXPECT_EQ(store->learnCorrectedWords(u"ZebuLon"_s, false), LearnedSpellingOutcome::updated);
+    EXPECT_EQ(test::waitFor(store->learnCorrectedWords(u"ZebuLon"_s, false)), LearnedSpellingOutcome::updated);
     EXPECT_EQ(localChanges, 2);
     EXPECT_EQ(store->learnedHints(), (std::vector<WordEntry> { { id, u"ZebuLon"_s, u"ZebuLon"_s } }));
     EXPECT_EQ(open()->learnedHints(), store->learnedHints());
@@ -147,27 +148,27 @@ TEST_F(LibraryStoreDictionaryTest, LearningWritesAddsAndUpdatesButNotWhatIsKnown
 TEST_F(LibraryStoreDictionaryTest, AFailedWriteFailsANewWordButNotAMoveToTheFront)
 {
     auto store = open();
-    ASSERT_EQ(store->learnCorrectedWords(u"Zebulon"_s, false), LearnedSpellingOutcome::added);
-    ASSERT_EQ(store->learnCorrectedWords(u"Quixotic"_s, false), LearnedSpellingOutcome::added);
+    ASSERT_EQ(test::waitFor(store->learnCorrectedWords(u"Zebulon"_s, false)), LearnedSpellingOutcome::added);
+    ASSERT_EQ(test::waitFor(store->learnCorrectedWords(u"Quixotic"_s, false)), LearnedSpellingOutcome::added);
     const std::vector<WordEntry> before = store->learnedHints();
     test::ReadOnlyFolder readOnly(libraryFolder());
 
-    EXPECT_THROW(store->learnCorrectedWords(u"Xylograph"_s, false), LibraryStoreError);
-    EXPECT_THROW(store->learnCorrectedWords(u"ZEBULON"_s, false), LibraryStoreError);
+    EXPECT_THROW(test::waitFor(store->learnCorrectedWords(u"Xylograph"_s, false)), LibraryStoreError);
+    EXPECT_THROW(test::waitFor(store->learnCorrectedWords(u"ZEBULON"_s, false)), LibraryStoreError);
     EXPECT_EQ(store->learnedHints(), before);
 
-    EXPECT_EQ(store->learnCorrectedWords(u"Zebulon"_s, false), LearnedSpellingOutcome::alreadyKnown);
+    EXPECT_EQ(test::waitFor(store->learnCorrectedWords(u"Zebulon"_s, false)), LearnedSpellingOutcome::alreadyKnown);
     EXPECT_EQ(store->learnedHints(), before);
 }
 
 TEST_F(LibraryStoreDictionaryTest, ALearnedSpellingMovesIntoTheDictionary)
 {
     auto store = open();
-    store->learnCorrectedWords(u"Zebulon"_s, false);
+    test::waitFor(store->learnCorrectedWords(u"Zebulon"_s, false));
     const QUuid id = store->learnedHints().front().id;
     const int before = localChanges;
 
-    store->addLearnedSpellingToDictionary(id, u"zeb you lon"_s, u"Zebulon"_s);
+    test::waitFor(store->addLearnedSpellingToDictionary(id, u"zeb you lon"_s, u"Zebulon"_s));
     EXPECT_TRUE(store->learnedHints().empty());
     ASSERT_EQ(store->data().words.size(), 4u);
     EXPECT_EQ(store->data().words.front().spoken, u"zeb you lon"_s);
@@ -178,17 +179,17 @@ TEST_F(LibraryStoreDictionaryTest, ALearnedSpellingMovesIntoTheDictionary)
 
     // Gone from the learned spellings now: refused.
     EXPECT_EQ(
-        refusal([&] { store->addLearnedSpellingToDictionary(id, u"zed"_s, u"Zed"_s); }), LibraryError::unavailable);
+        refusal([&] { test::waitFor(store->addLearnedSpellingToDictionary(id, u"zed"_s, u"Zed"_s)); }), LibraryError::unavailable);
 }
 
 TEST_F(LibraryStoreDictionaryTest, ASpokenPhraseAlreadySavedIsRefused)
 {
     auto store = open();
-    store->learnCorrectedWords(u"Zebulon"_s, false);
+    test::waitFor(store->learnCorrectedWords(u"Zebulon"_s, false));
     const std::vector<WordEntry> learned = store->learnedHints();
     const QByteArray library = contents(libraryPath());
     try {
-        store->addLearnedSpellingToDictionary(learned.front().id, u"  Post Grass\n"_s, u"Zebulon"_s);
+        test::waitFor(store->addLearnedSpellingToDictionary(learned.front().id, u"  Post Grass\n"_s, u"Zebulon"_s));
         ADD_FAILURE() << "a saved spoken phrase was added again";
     } catch (const LibraryStoreError& error) {
         EXPECT_EQ(error.libraryError(), LibraryError::duplicatePhrase);
@@ -202,16 +203,16 @@ TEST_F(LibraryStoreDictionaryTest, ASpokenPhraseAlreadySavedIsRefused)
 TEST_F(LibraryStoreDictionaryTest, RemovingALearnedSpellingRewritesTheList)
 {
     auto store = open();
-    store->learnCorrectedWords(u"Zebulon"_s, false);
-    store->learnCorrectedWords(u"Quixotic"_s, false);
+    test::waitFor(store->learnCorrectedWords(u"Zebulon"_s, false));
+    test::waitFor(store->learnCorrectedWords(u"Quixotic"_s, false));
     const std::vector<WordEntry> learned = store->learnedHints();
     const int before = localChanges;
 
-    store->removeLearnedSpelling(QUuid::createUuid());
+    test::waitFor(store->removeLearnedSpelling(QUuid::createUuid()));
     EXPECT_EQ(store->learnedHints(), learned);
     EXPECT_EQ(localChanges, before + 1);
 
-    store->removeLearnedSpelling(learned.front().id);
+    test::waitFor(store->removeLearnedSpelling(learned.front().id));
     EXPECT_EQ(open()->learnedHints(), std::vector<WordEntry> { learned.back() });
 }
 
@@ -231,7 +232,7 @@ TEST_F(LibraryStoreDictionaryTest, DictatedTextUsesTheStoredDictionaryAndRebuild
     EXPECT_EQ(store->dictionaryPass().patternCache().builds(), builds);
 
     library.words.push_back(word(u"ada lace"_s, u"Adalace"_s));
-    store->commit(library);
+    test::waitFor(store->commit(library));
     EXPECT_EQ(store->compiledWordPatterns(WordField::spoken).size(), 4u);
     EXPECT_EQ(store->applyWordsAndSnippets(u"ask ada lace"_s, std::nullopt).text, u"ask Adalace"_s);
 }

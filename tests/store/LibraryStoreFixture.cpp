@@ -1,5 +1,7 @@
 #include "LibraryStoreFixture.h"
 
+#include "support/EventLoop.h"
+
 #include "runtime/JsonWriter.h"
 #include "store/PrivateStorage.h"
 
@@ -29,7 +31,9 @@ void LibraryStoreTest::SetUp()
 
 std::unique_ptr<LibraryStore> LibraryStoreTest::open()
 {
-    return std::make_unique<LibraryStore>(libraryPath(), notifications, checker, *defaults);
+    auto store = std::make_unique<LibraryStore>(libraryPath(), notifications, checker, *defaults);
+    test::waitFor(store->writesFinished());
+    return store;
 }
 
 CaptureResult LibraryStoreTest::dictation(const QString& text, double age, std::optional<QString> cleanupState) const

@@ -2,6 +2,7 @@
 
 #include "runtime/JsonWriter.h"
 #include "store/LearnedVocabulary.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -99,18 +100,18 @@ TEST_P(UnreadableLibraryTest, IsNeverOverwritten)
     // The application goes on recording dictations.
     const CaptureResult capture = dictation(QStringLiteral("Still here."), 0, QStringLiteral("pending"));
     store->beginCapture(capture.id);
-    EXPECT_TRUE(store->writeDictationCheckpoint(capture));
+    EXPECT_TRUE(test::waitFor(store->writeDictationCheckpoint(capture)));
     CaptureResult final = capture;
     final.cleanupState = QStringLiteral("cleaned");
-    EXPECT_FALSE(store->commitDictation(final));
-    EXPECT_FALSE(store->save());
-    EXPECT_THROW(store->commit(store->data()), LibraryStoreError);
-    EXPECT_THROW(store->applyRetentionAndPendingRemovals(clock.date()), LibraryStoreError);
-    EXPECT_THROW(store->writeHistoryPrivacy(HistoryPrivacy {}), LibraryStoreError);
-    EXPECT_THROW(store->loadLatestLibrary(true), LibraryStoreError);
+    EXPECT_FALSE(test::waitFor(store->commitDictation(final)));
+    EXPECT_FALSE(test::waitFor(store->save()));
+    EXPECT_THROW(test::waitFor(store->commit(store->data())), LibraryStoreError);
+    EXPECT_THROW(test::waitFor(store->applyRetentionAndPendingRemovals(clock.date())), LibraryStoreError);
+    EXPECT_THROW(test::waitFor(store->writeHistoryPrivacy(HistoryPrivacy {})), LibraryStoreError);
+    EXPECT_THROW(test::waitFor(store->loadLatestLibrary(true)), LibraryStoreError);
     // Files that are readable stay writable.
     const WordEntry word { QUuid::createUuid(), QStringLiteral("Kubernetes"), QStringLiteral("Kubernetes") };
-    store->writeLearnedSpellings({ word });
+    test::waitFor(store->writeLearnedSpellings({ word }));
     localChanges = 0;
     EXPECT_EQ(store->error(), kLibrarySentence);
     EXPECT_EQ(store->data().history.size(), 1u);
@@ -195,7 +196,7 @@ TEST_P(LearnedSpellingsLoadTest, ChecksSizeAndValidity)
     // Only the learned spellings' own sentence is shown.
     EXPECT_FALSE(store->error());
     if (!GetParam().accepted) {
-        EXPECT_THROW(store->writeLearnedSpellings({}), LibraryStoreError);
+        EXPECT_THROW(test::waitFor(store->writeLearnedSpellings({})), LibraryStoreError);
         EXPECT_EQ(contents(files().learnedSpellings()), GetParam().bytes);
     }
 }
@@ -229,11 +230,11 @@ TEST_F(LibraryStoreLoadingTest, AnUnreadablePrivacyFileHidesTheHistoryAndStopsTh
     EXPECT_EQ(store->error(), kPrivacySentence);
     EXPECT_TRUE(store->learnedHints().empty());
 
-    EXPECT_FALSE(store->writeDictationCheckpoint(dictation(QStringLiteral("New."), 0, QStringLiteral("pending"))));
-    EXPECT_FALSE(store->commitDictation(dictation(QStringLiteral("New."))));
-    EXPECT_FALSE(store->save());
-    EXPECT_THROW(store->applyRetentionAndPendingRemovals(clock.date()), LibraryStoreError);
-    EXPECT_THROW(store->writeHistoryPrivacy(HistoryPrivacy {}), LibraryStoreError);
+    EXPECT_FALSE(test::waitFor(store->writeDictationCheckpoint(dictation(QStringLiteral("New."), 0, QStringLiteral("pending")))));
+    EXPECT_FALSE(test::waitFor(store->commitDictation(dictation(QStringLiteral("New.")))));
+    EXPECT_FALSE(test::waitFor(store->save()));
+    EXPECT_THROW(test::waitFor(store->applyRetentionAndPendingRemovals(clock.date())), LibraryStoreError);
+    EXPECT_THROW(test::waitFor(store->writeHistoryPrivacy(HistoryPrivacy {})), LibraryStoreError);
     EXPECT_TRUE(store->data().history.empty());
     EXPECT_EQ(contents(libraryPath()), libraryBytes);
     EXPECT_EQ(contents(files().pending()), checkpointBytes);

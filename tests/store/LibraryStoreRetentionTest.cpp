@@ -1,4 +1,5 @@
 #include "LibraryStoreFixture.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST_F(LibraryStoreRetentionTest, APendingRemovalIsFinishedAtLaunchWithoutAnArch
     EXPECT_EQ(localChanges, 1);
 
     // The removed dictation may not come back during this run.
-    EXPECT_FALSE(store->commitDictation(removed));
+    EXPECT_FALSE(test::waitFor(store->commitDictation(removed)));
     EXPECT_EQ(store->data().history.size(), 1u);
 }
 
@@ -68,7 +69,7 @@ TEST_F(LibraryStoreRetentionTest, ARemovalOfEverythingDeletesTheCheckpoint)
     EXPECT_FALSE(exists(files().pending()));
     EXPECT_TRUE(store->recoveryReadable());
     EXPECT_FALSE(privacyOnDisk().deleteAll);
-    EXPECT_FALSE(store->commitDictation(stopped)) << "the checkpointed dictation was removed with the rest";
+    EXPECT_FALSE(test::waitFor(store->commitDictation(stopped))) << "the checkpointed dictation was removed with the rest";
 }
 
 TEST_F(LibraryStoreRetentionTest, ARemovalOfEverythingDeletesEvenAnUnreadableCheckpoint)
@@ -77,13 +78,47 @@ TEST_F(LibraryStoreRetentionTest, ARemovalOfEverythingDeletesEvenAnUnreadableChe
     auto store = open();
     ASSERT_FALSE(store->recoveryReadable());
 
-    store->writeHistoryPrivacy(HistoryPrivacy { HistoryRetention::forever, true, {} });
-    store->applyRetentionAndPendingRemovals(clock.date());
+    test::waitFor(store->writeHistoryPrivacy(HistoryPrivacy { HistoryRetention::forever, true, {} }));
+    test::waitFor(store->applyRetentionAndPendingRemovals(clock.date()));
     EXPECT_FALSE(exists(files().pending()));
     EXPECT_TRUE(store->recoveryReadable());
     EXPECT_FALSE(store->pendingRecoveryMessage());
     EXPECT_FALSE(privacyOnDisk().deleteAll);
-    EXPECT_TRUE(store->writeDictationCheckpoint(dictation(QStringLiteral("Next"), 0, QStringLiteral("pending"))));
+    EXPECT_TRUE(test::waitFor(store->writeDictationCheckpoint(dictation(QStringLiteral("Next"), 0, QStringLiteral("pending")))));
+}
+
+TEST_F(LibraryStoreRetentionTest, ACheckpointOfARemovedDictationIsDeletedAtLaunch)
+{
+    const CaptureResult stopped = dictation(QStringLiteral("Stopped"), 0, QStringLiteral("pending"));
+    writeCheckpoint(stopped);
+    writePrivacy(HistoryPrivacy { HistoryRetention::forever, false, { stopped.id } });
+
+    auto store = open();
+    EXPECT_FALSE(exists(files().pending()));
+    EXPECT_TRUE(store->recoveryReadable());
+    EXPECT_TRUE(store->data().history.empty()) << "not restored into the history";
+    EXPECT_TRUE(store->revokedHistory().contains(stopped.id));
+    EXPECT_FALSE(test::waitFor(store->commitDictation(stopped)));
+}
+
+TEST_F(LibraryStoreRetentionTest, WhileARemovalIsUnfinishedTheLatestLibraryIsRefused)
+{
+    const CaptureResult kept = dictation(QStringLiteral("Kept"));
+    writeHistory({ kept });
+    writePrivacy(HistoryPrivacy { HistoryRetention::forever, false, { QUuid::createUuid() } });
+    std::unique_ptr<LibraryStore> store;
+    {
+        test::ReadOnlyFolder readOnly(libraryFolder());
+        store = open();
+    }
+    ASSERT_EQ(store->historyError(), kRemovalSentence);
+    ASSERT_EQ(libraryOnDisk().history, store->data().history) << "memory and file agree";
+    EXPECT_THROW(test::waitFor(store->loadLatestLibrary(false)), LibraryStoreError);
+    EXPECT_THROW(test::waitFor(store->loadLatestLibrary(true)), LibraryStoreError) << "forcing does not help";
+
+    test::waitFor(store->applyRetentionAndPendingRemovals(clock.date()));
+    ASSERT_FALSE(store->historyError());
+    EXPECT_EQ(test::waitFor(store->loadLatestLibrary(false)).history.size(), 1u);
 }
 
 struct CheckpointAge {
@@ -124,7 +159,7 @@ TEST_F(LibraryStoreRetentionTest, ExpiredHistoryIsPrunedAndRevoked)
     EXPECT_EQ(localChanges, 1);
 
     // Retention forever again: the pruned dictation still may not come back in this run.
-    store->writeHistoryPrivacy(HistoryPrivacy { HistoryRetention::forever, false, {} });
+    test::waitFor(store->writeHistoryPrivacy(HistoryPrivacy { HistoryRetention::forever, false, {} }));
     EXPECT_FALSE(store->historyAccepts(old));
     EXPECT_TRUE(store->historyAccepts(recent));
 }
@@ -135,19 +170,19 @@ TEST_F(LibraryStoreRetentionTest, AFailedPruneIsReportedAndFinishedByTheNextPass
     const CaptureResult recent = dictation(QStringLiteral("Recent"));
     writeHistory({ recent, old });
     auto store = open();
-    store->writeHistoryPrivacy(HistoryPrivacy { HistoryRetention::sevenDays, false, {} });
+    test::waitFor(store->writeHistoryPrivacy(HistoryPrivacy { HistoryRetention::sevenDays, false, {} }));
     const QByteArray before = contents(libraryPath());
 
     {
         test::ReadOnlyFolder readOnly(libraryFolder());
-        EXPECT_THROW(store->applyRetentionAndPendingRemovals(clock.date()), LibraryStoreError);
+        EXPECT_THROW(test::waitFor(store->applyRetentionAndPendingRemovals(clock.date())), LibraryStoreError);
     }
     EXPECT_EQ(store->historyError(), kRemovalSentence);
     EXPECT_EQ(store->data().history.size(), 1u) << "the pruned history stays in memory";
     EXPECT_EQ(contents(libraryPath()), before);
 
     // Nothing more to prune in memory, but the file still holds the old entry.
-    store->applyRetentionAndPendingRemovals(clock.date());
+    test::waitFor(store->applyRetentionAndPendingRemovals(clock.date()));
     EXPECT_FALSE(store->historyError());
     ASSERT_EQ(libraryOnDisk().history.size(), 1u);
     EXPECT_EQ(libraryOnDisk().history.front().id, recent.id);
@@ -174,18 +209,18 @@ TEST_F(LibraryStoreRetentionTest, AFailedPassAtLaunchLeavesItsSentenceAndTheFile
 TEST_F(LibraryStoreRetentionTest, ThePrivacyWriteKeepsTheOldRecordWhenItFails)
 {
     auto store = open();
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(test::waitFor(store->save()));
     const HistoryPrivacy record { HistoryRetention::sevenDays, false, { QUuid::createUuid() } };
     {
         test::ReadOnlyFolder readOnly(libraryFolder());
-        EXPECT_THROW(store->writeHistoryPrivacy(record), LibraryStoreError);
+        EXPECT_THROW(test::waitFor(store->writeHistoryPrivacy(record)), LibraryStoreError);
     }
     EXPECT_EQ(store->privacy(), HistoryPrivacy {});
     EXPECT_EQ(store->historyRetention(), HistoryRetention::forever);
     EXPECT_FALSE(exists(files().historyPrivacy()));
 
     localChanges = 0;
-    store->writeHistoryPrivacy(record);
+    test::waitFor(store->writeHistoryPrivacy(record));
     EXPECT_EQ(privacyOnDisk(), record);
     EXPECT_EQ(store->historyRetention(), HistoryRetention::sevenDays);
     EXPECT_EQ(localChanges, 0) << "the privacy write posts nothing";

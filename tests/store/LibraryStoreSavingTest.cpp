@@ -3,6 +3,7 @@
 #include "runtime/JsonWriter.h"
 #include "store/LearnedWords.h"
 #include "store/LearnedVocabulary.h"
+#include "support/EventLoop.h"
 
 #include <QFile>
 
@@ -67,7 +68,7 @@ TEST_F(LibraryStoreSavingTest, ASaveWritesAPrivateFileInAPrivateFolderAndPostsOn
     library.history = { capture };
     library.scratchpad = QStringLiteral("draft");
     store->setData(library);
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(test::waitFor(store->save()));
 
     EXPECT_EQ(libraryOnDisk(), library);
     EXPECT_EQ(libraryOnDisk().history.front().localSyncOrigin, capture.localSyncOrigin);
@@ -81,7 +82,7 @@ TEST_F(LibraryStoreSavingTest, ASuccessfulSaveShowsAPendingRestoreInsteadOfAnOld
 {
     auto store = open();
     writeRaw(files().restorePending(), "ab");
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(test::waitFor(store->save()));
     EXPECT_EQ(store->error(), kRestoreSentence);
 }
 
@@ -95,14 +96,14 @@ TEST_P(FailedSaveTest, KeepsTheOldFileAndTheChangeInMemory)
     LibraryData first;
     first.history = { dictation(QStringLiteral("First.")) };
     store->setData(first);
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(test::waitFor(store->save()));
     const QByteArray before = contents(libraryPath());
     localChanges = 0;
 
     LibraryData second = first;
     second.history.insert(second.history.begin(), dictation(QString(4096, QLatin1Char('x'))));
     store->setData(second);
-    bool saved = true;
+    std::optional<LibraryWriteResult> saved;
     {
         std::optional<test::ReadOnlyFolder> readOnly;
         std::optional<FullDisk> full;
@@ -110,10 +111,16 @@ TEST_P(FailedSaveTest, KeepsTheOldFileAndTheChangeInMemory)
             readOnly.emplace(libraryFolder());
         else
             full.emplace(1024);
-        saved = store->save();
-        EXPECT_THROW(store->commit(second), LibraryStoreError);
+        saved.emplace(test::waitFor(store->save()));
+        EXPECT_THROW(test::waitFor(store->commit(second)), LibraryStoreError);
     }
-    EXPECT_FALSE(saved);
+    // The caller learns why: the disk refused it, with the file error underneath.
+    ASSERT_FALSE(*saved);
+    EXPECT_EQ(saved->error().reason(), LibraryWriteFailure::Reason::writeFailed);
+    ASSERT_TRUE(saved->error().error());
+    const auto* fileError = std::get_if<FileError>(&saved->error().error()->cause());
+    ASSERT_NE(fileError, nullptr);
+    EXPECT_EQ(fileError->kind, FileError::Kind::writeFailed);
     EXPECT_EQ(store->error(), kSaveSentence);
     EXPECT_EQ(contents(libraryPath()), before);
     EXPECT_EQ(QDir(libraryFolder()).entryList(QDir::Files | QDir::Hidden),
@@ -122,7 +129,7 @@ TEST_P(FailedSaveTest, KeepsTheOldFileAndTheChangeInMemory)
     EXPECT_EQ(localChanges, 0);
 
     // The next save writes everything that memory holds and clears the sentence.
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(test::waitFor(store->save()));
     EXPECT_EQ(libraryOnDisk(), second);
     EXPECT_FALSE(store->error());
     EXPECT_EQ(localChanges, 1);
@@ -141,7 +148,7 @@ TEST_F(LibraryStoreSavingTest, AFailedCommitChangesNeitherDataNorError)
     {
         FullDisk full(1024);
         try {
-            store->commit(changed);
+            test::waitFor(store->commit(changed));
             ADD_FAILURE() << "the commit should fail";
         } catch (const LibraryStoreError& e) {
             EXPECT_FALSE(e.libraryError());
@@ -153,7 +160,7 @@ TEST_F(LibraryStoreSavingTest, AFailedCommitChangesNeitherDataNorError)
     EXPECT_FALSE(exists(libraryPath()));
     EXPECT_EQ(localChanges, 0);
 
-    store->commit(changed);
+    test::waitFor(store->commit(changed));
     EXPECT_EQ(store->data(), changed);
     EXPECT_EQ(libraryOnDisk(), changed);
     EXPECT_EQ(localChanges, 1);
@@ -164,10 +171,10 @@ TEST_F(LibraryStoreSavingTest, ASaveOfAnUnreadableLibraryLeavesTheSentenceAlone)
     writeRaw(libraryPath(), "[");
     auto store = open();
     const auto sentence = store->error();
-    EXPECT_FALSE(store->save());
+    EXPECT_FALSE(test::waitFor(store->save()));
     EXPECT_EQ(store->error(), sentence);
     try {
-        store->commit(LibraryData {});
+        test::waitFor(store->commit(LibraryData {}));
         ADD_FAILURE() << "the commit should be refused";
     } catch (const LibraryStoreError& e) {
         EXPECT_EQ(e.libraryError(), LibraryError::unavailable);
@@ -184,14 +191,14 @@ TEST_F(LibraryStoreSavingTest, SevenDaysKeepsADictationExactlyOneWindowOld)
     LibraryData library;
     library.history = { kept, dropped };
     store->setData(library);
-    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(test::waitFor(store->save()));
     ASSERT_EQ(libraryOnDisk().history.size(), 1u);
     EXPECT_EQ(libraryOnDisk().history.front().id, kept.id);
     EXPECT_EQ(store->data().history.size(), 1u);
 
     // A commit filters the value it is given the same way.
     clock.setDate(clock.date() + 1);
-    store->commit(library);
+    test::waitFor(store->commit(library));
     EXPECT_TRUE(libraryOnDisk().history.empty());
 }
 
@@ -200,14 +207,14 @@ TEST_F(LibraryStoreSavingTest, ANonFiniteRecordingLengthIsDroppedWhenADictationI
     auto store = open();
     CaptureResult capture = dictation(QStringLiteral("Timed."));
     capture.recordingSeconds = std::numeric_limits<double>::quiet_NaN();
-    ASSERT_TRUE(store->commitDictation(capture));
+    ASSERT_TRUE(test::waitFor(store->commitDictation(capture)));
     EXPECT_FALSE(libraryOnDisk().history.front().recordingSeconds);
 
     // The same value put into the library by other means makes the save fail, not crash.
     LibraryData library = store->data();
     library.history.front().recordingSeconds = std::numeric_limits<double>::infinity();
     store->setData(library);
-    EXPECT_FALSE(store->save());
+    EXPECT_FALSE(test::waitFor(store->save()));
     EXPECT_EQ(store->error(), kSaveSentence);
     EXPECT_FALSE(libraryOnDisk().history.front().recordingSeconds);
 }
@@ -244,7 +251,7 @@ TEST_F(LibraryStoreSavingTest, LearnedSpellingsAreWrittenUpToTheirSizeLimit)
 {
     auto store = open();
     const auto words = learnedOfSize(262'144);
-    store->writeLearnedSpellings(words);
+    test::waitFor(store->writeLearnedSpellings(words));
     EXPECT_EQ(store->learnedHints(), words);
     EXPECT_EQ(contents(files().learnedSpellings()).size(), 262'144);
     EXPECT_EQ(localChanges, 1);
@@ -254,7 +261,7 @@ TEST_F(LibraryStoreSavingTest, LearnedSpellingsAreWrittenUpToTheirSizeLimit)
     const auto over = learnedOfSize(262'146);
     EXPECT_NO_THROW(validatedLearnedWords(1, over));
     try {
-        store->writeLearnedSpellings(over);
+        test::waitFor(store->writeLearnedSpellings(over));
         ADD_FAILURE() << "a file over the limit should be refused";
     } catch (const LibraryStoreError& e) {
         EXPECT_EQ(e.libraryError(), LibraryError::unavailable);
@@ -264,15 +271,29 @@ TEST_F(LibraryStoreSavingTest, LearnedSpellingsAreWrittenUpToTheirSizeLimit)
     EXPECT_EQ(localChanges, 1);
 }
 
+TEST_F(LibraryStoreSavingTest, LearnedSpellingsOneByteOverTheLimitAreRefused)
+{
+    auto store = open();
+    // One written form composed where its spoken form is not: the same word, one byte less.
+    std::vector<WordEntry> over = learnedOfSize(262'146);
+    ASSERT_TRUE(over[0].written.startsWith(QStringLiteral("a\u0301")));
+    over[0].written.replace(0, 2, QChar(0x00E1));
+    ASSERT_EQ(JsonWriter::write(LearnedVocabulary { 1, over }.toJson()).value().size(), 262'145);
+    EXPECT_THROW(test::waitFor(store->writeLearnedSpellings(over)), LibraryStoreError);
+    EXPECT_FALSE(exists(files().learnedSpellings()));
+    EXPECT_TRUE(store->learnedHints().empty());
+    EXPECT_EQ(localChanges, 0);
+}
+
 TEST_F(LibraryStoreSavingTest, LearnedSpellingsOverTheLimitOrInvalidAreRefused)
 {
     auto store = open();
-    store->writeLearnedSpellings(learned({ "Kubernetes" }));
+    test::waitFor(store->writeLearnedSpellings(learned({ "Kubernetes" })));
     const QByteArray before = contents(files().learnedSpellings());
     localChanges = 0;
 
-    EXPECT_THROW(store->writeLearnedSpellings(learned({ "two words" })), LibraryStoreError);
-    EXPECT_THROW(store->writeLearnedSpellings(learned({ "Kubernetes", "kubernetes" })), LibraryStoreError);
+    EXPECT_THROW(test::waitFor(store->writeLearnedSpellings(learned({ "two words" }))), LibraryStoreError);
+    EXPECT_THROW(test::waitFor(store->writeLearnedSpellings(learned({ "Kubernetes", "kubernetes" }))), LibraryStoreError);
     EXPECT_EQ(contents(files().learnedSpellings()), before);
     EXPECT_EQ(store->learnedHints().size(), 1u);
     EXPECT_EQ(localChanges, 0);
@@ -285,12 +306,12 @@ TEST_F(LibraryStoreSavingTest, LearnedSpellingsOverTheLimitOrInvalidAreRefused)
 TEST_F(LibraryStoreSavingTest, TheLatestLibraryMustMatchWhatMemoryHolds)
 {
     auto store = open();
-    EXPECT_EQ(store->loadLatestLibrary(false), LibraryData {});
+    EXPECT_EQ(test::waitFor(store->loadLatestLibrary(false)), LibraryData {});
 
     LibraryData library;
     library.history = { dictation(QStringLiteral("Saved.")) };
-    store->commit(library);
-    EXPECT_EQ(store->loadLatestLibrary(false), library);
+    test::waitFor(store->commit(library));
+    EXPECT_EQ(test::waitFor(store->loadLatestLibrary(false)), library);
 
     // After a failed save memory holds more than the file.
     LibraryData more = library;
@@ -298,10 +319,10 @@ TEST_F(LibraryStoreSavingTest, TheLatestLibraryMustMatchWhatMemoryHolds)
     store->setData(more);
     {
         FullDisk full(1024);
-        ASSERT_FALSE(store->save());
+        ASSERT_FALSE(test::waitFor(store->save()));
     }
-    EXPECT_THROW(store->loadLatestLibrary(false), LibraryStoreError);
-    EXPECT_THROW(store->loadLatestLibrary(true), LibraryStoreError);
+    EXPECT_THROW(test::waitFor(store->loadLatestLibrary(false)), LibraryStoreError);
+    EXPECT_THROW(test::waitFor(store->loadLatestLibrary(true)), LibraryStoreError);
 }
 
 TEST_F(LibraryStoreSavingTest, ASyncedLibraryIsWrittenOnlyWhenItChangesSomething)
@@ -309,20 +330,20 @@ TEST_F(LibraryStoreSavingTest, ASyncedLibraryIsWrittenOnlyWhenItChangesSomething
     auto store = open();
     LibraryData library;
     library.history = { dictation(QStringLiteral("Synced.")) };
-    store->commit(library);
+    test::waitFor(store->commit(library));
     localChanges = 0;
 
-    store->applySyncedLibrary(library, false);
+    test::waitFor(store->applySyncedLibrary(library, false));
     EXPECT_EQ(localChanges, 0);
     EXPECT_FALSE(exists(files().learnedSpellings()));
 
-    store->applySyncedLibrary(library, true);
+    test::waitFor(store->applySyncedLibrary(library, true));
     EXPECT_EQ(localChanges, 1);
 
     // Learned spellings go to their own file first and never into the library file.
     LibraryData withSpellings = library;
     withSpellings.syncLearnedSpellings = learned({ "Kubernetes" });
-    store->applySyncedLibrary(withSpellings, false);
+    test::waitFor(store->applySyncedLibrary(withSpellings, false));
     EXPECT_EQ(store->learnedHints(), withSpellings.syncLearnedSpellings);
     EXPECT_TRUE(store->data().syncLearnedSpellings.empty());
     EXPECT_EQ(localChanges, 2);
@@ -330,7 +351,7 @@ TEST_F(LibraryStoreSavingTest, ASyncedLibraryIsWrittenOnlyWhenItChangesSomething
     LibraryData refused = library;
     refused.scratchpad = QStringLiteral("changed");
     refused.syncLearnedSpellings = learned({ "not one" });
-    EXPECT_THROW(store->applySyncedLibrary(refused, false), LibraryStoreError);
+    EXPECT_THROW(test::waitFor(store->applySyncedLibrary(refused, false)), LibraryStoreError);
     EXPECT_EQ(store->data(), library);
     EXPECT_EQ(libraryOnDisk(), library);
 }
@@ -344,7 +365,7 @@ TEST_F(LibraryStoreSavingTest, ViewsAreToldOfEveryChange)
     EXPECT_EQ(changes, 1);
     store->setData(LibraryData {});
     EXPECT_EQ(changes, 2);
-    store->writeHistoryPrivacy(HistoryPrivacy { HistoryRetention::ninetyDays, false, {} });
+    test::waitFor(store->writeHistoryPrivacy(HistoryPrivacy { HistoryRetention::ninetyDays, false, {} }));
     EXPECT_EQ(store->historyRetention(), HistoryRetention::ninetyDays);
     EXPECT_EQ(changes, 3);
 }

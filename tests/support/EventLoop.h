@@ -12,7 +12,18 @@
 namespace cantomelle::test {
 
 // Runs the main event loop until nothing posted is left to run; never waits for time to pass.
+// Work running on a worker thread is let finish, unless the test itself holds it.
 void runUntilIdle();
+
+// A worker held by the test for this object's life (a write kept running): runUntilIdle
+// does not wait for it.
+class HeldWorker {
+public:
+    HeldWorker();
+    ~HeldWorker();
+    HeldWorker(const HeldWorker&) = delete;
+    HeldWorker& operator=(const HeldWorker&) = delete;
+};
 
 // Awaits `task` and puts its value into `into`, for tests that move the manual clock until it
 // arrives. A named coroutine, so the task and the target outlive the statement that starts it.
