@@ -54,19 +54,20 @@ AudioFormat QtAudioInputNode::inputFormat() const
 std::optional<AudioTapRefusal> QtAudioInputNode::installTap(std::uint32_t bufferFrames, const AudioFormat& format,
                                                             AudioTapBlock block)
 {
-    if (tap)
+    if (m_tap->installed())
         return AudioTapRefusal{QStringLiteral("com.cantomelle.audio"), QStringLiteral("a tap is already installed")};
     if (!(format == inputFormat()) || bufferFrames == 0)
         return AudioTapRefusal{QStringLiteral("com.cantomelle.audio"),
                                QStringLiteral("the format does not match the input device")};
-    tap = std::move(block);
-    tapFrames = bufferFrames;
+    m_tap->install(std::move(block));
+    m_tapFrames = bufferFrames;
     return std::nullopt;
 }
 
 void QtAudioInputNode::removeTap()
 {
-    tap = nullptr;
+    // A running capture thread delivers through the same slot, so it stops here too.
+    m_tap->clear();
 }
 
 QtAudioEngine::QtAudioEngine(QtAudioHardware& hardware) : m_hardware(hardware), m_node(hardware)
@@ -94,7 +95,7 @@ std::optional<AudioEngineStartError> QtAudioEngine::start()
     QMetaObject::invokeMethod(
         m_worker.get(),
         [&] {
-            opened = m_worker->open(device, format, m_node.tapFrames ? m_node.tapFrames : 1024, m_node.tap, [this] {
+            opened = m_worker->open(device, format, m_node.tapFrames() ? m_node.tapFrames() : 1024, m_node.tap(), [this] {
                 m_running = false;
                 QMetaObject::invokeMethod(&m_context, [this] { configurationChanged(); }, Qt::QueuedConnection);
             });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AudioEngine.h"
+#include "platform/linux/QtTapSlot.h"
 
 #include <QAudioDevice>
 #include <QObject>
@@ -29,12 +30,14 @@ public:
 
     // The device to open: the one set, else the system default.
     QAudioDevice device() const;
-    AudioTapBlock tap;
-    std::uint32_t tapFrames = 0;
+    const std::shared_ptr<QtTapSlot>& tap() const { return m_tap; }
+    std::uint32_t tapFrames() const { return m_tapFrames; }
 
 private:
     QtAudioHardware& m_hardware;
     std::optional<QAudioDevice> m_device;
+    std::shared_ptr<QtTapSlot> m_tap = std::make_shared<QtTapSlot>();
+    std::uint32_t m_tapFrames = 0;
 };
 
 // Captures from one input device through Qt Multimedia on a thread of its own, handing the tap

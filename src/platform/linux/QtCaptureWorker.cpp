@@ -24,7 +24,7 @@ std::optional<QAudioFormat> QtCaptureWorker::qtFormat(const AudioFormat& format)
 }
 
 bool QtCaptureWorker::open(const QAudioDevice& device, const AudioFormat& format, std::uint32_t frames,
-                           AudioTapBlock tap, std::function<void()> onStopped)
+                           std::shared_ptr<QtTapSlot> tap, std::function<void()> onStopped)
 {
     const auto qt = qtFormat(format);
     if (!qt || frames == 0)
@@ -68,8 +68,7 @@ void QtCaptureWorker::readAvailable()
         m_filledBytes += std::size_t(read);
         if (m_filledBytes == bufferBytes) {
             m_buffer->setFrameLength(m_buffer->frameCapacity());
-            if (m_tap)
-                m_tap(*m_buffer);
+            m_tap->deliver(*m_buffer);
             m_filledBytes = 0;
         }
     }

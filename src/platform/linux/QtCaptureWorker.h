@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AudioEngine.h"
+#include "platform/linux/QtTapSlot.h"
 
 #include <QAudioDevice>
 #include <QAudioSource>
@@ -17,8 +18,8 @@ class QtCaptureWorker final : public QObject {
 
 public:
     // Capture thread. False when the source cannot be opened.
-    bool open(const QAudioDevice& device, const AudioFormat& format, std::uint32_t frames, AudioTapBlock tap,
-              std::function<void()> onStopped);
+    bool open(const QAudioDevice& device, const AudioFormat& format, std::uint32_t frames,
+              std::shared_ptr<QtTapSlot> tap, std::function<void()> onStopped);
     void close();
 
     // The Qt format for ours; nothing for an encoding Qt cannot capture.
@@ -31,7 +32,7 @@ private:
     QIODevice* m_io = nullptr;
     std::unique_ptr<AudioBuffer> m_buffer;
     std::size_t m_filledBytes = 0;
-    AudioTapBlock m_tap;
+    std::shared_ptr<QtTapSlot> m_tap;
     std::function<void()> m_onStopped;
 };
 
