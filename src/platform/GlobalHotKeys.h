@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/Result.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,6 +18,21 @@ struct HotKeyID {
 
 using HotKeyReference = quint64;
 
+// Why a combination was not registered.
+struct HotKeyRegistrationError {
+    enum class Kind {
+        // Another client holds the combination.
+        conflict,
+        // Hot keys cannot work here, or this key cannot be grabbed.
+        unavailable,
+    };
+    Kind kind = Kind::unavailable;
+    // Why hot keys cannot work here, when that is the reason.
+    std::optional<QString> sentence;
+};
+
+using HotKeyRegistration = Result<HotKeyReference, HotKeyRegistrationError>;
+
 // System-wide hot keys: a key combination that reaches this application whichever one is
 // in front. Key codes use the US-layout positions of the shortcut model (0 is A, 49 Space);
 // modifiers are its mask (0x100 Command, 0x200 Shift, 0x800 Option, 0x1000 Control).
@@ -31,8 +48,7 @@ public:
     // False when presses cannot be received.
     virtual bool installHandler(Handler handler) = 0;
     virtual void removeHandler() = 0;
-    // Nothing when the system refuses the combination (another client holds it).
-    virtual std::optional<HotKeyReference> registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) = 0;
+    virtual HotKeyRegistration registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) = 0;
     virtual void unregisterHotKey(HotKeyReference reference) = 0;
 };
 

@@ -105,11 +105,11 @@ bool FakeGlobalHotKeys::installHandler(Handler handler)
     return true;
 }
 
-std::optional<HotKeyReference> FakeGlobalHotKeys::registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id)
+HotKeyRegistration FakeGlobalHotKeys::registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id)
 {
     const auto combination = std::make_pair(keyCode, modifiers);
     if (std::find(takenElsewhere.begin(), takenElsewhere.end(), combination) != takenElsewhere.end())
-        return std::nullopt;
+        return failure(HotKeyRegistrationError { HotKeyRegistrationError::Kind::conflict, std::nullopt });
     const HotKeyReference reference = m_next++;
     registrations[reference] = {keyCode, modifiers, id};
     return reference;

@@ -115,7 +115,7 @@ public:
     std::optional<QString> unavailableReason() const override { return std::nullopt; }
     bool installHandler(Handler handler) override;
     void removeHandler() override { m_handler = nullptr; }
-    std::optional<HotKeyReference> registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override;
+    HotKeyRegistration registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override;
     void unregisterHotKey(HotKeyReference reference) override { registrations.erase(reference); }
 
     // The user presses a combination: the handler hears it when it is registered.

@@ -102,15 +102,16 @@ void X11GlobalHotKeys::ungrab(xcb_keycode_t keycode, quint16 modifiers, std::siz
         xcb_ungrab_key(m_connection->get(), keycode, m_connection->root(), quint16(modifiers | locks[i]));
 }
 
-std::optional<HotKeyReference> X11GlobalHotKeys::registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id)
+HotKeyRegistration X11GlobalHotKeys::registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id)
 {
+    using Kind = HotKeyRegistrationError::Kind;
     if (m_reason || !m_connection)
-        return std::nullopt;
+        return failure(HotKeyRegistrationError { Kind::unavailable, m_reason });
     const auto keysym = keysymForKeyPosition(keyCode);
     const auto keycode = keysym ? m_connection->keycodeFor(*keysym) : std::nullopt;
     const auto mask = x11Modifiers(modifiers);
     if (!keycode || !mask)
-        return std::nullopt;
+        return failure(HotKeyRegistrationError { Kind::unavailable, std::nullopt });
     xcb_connection_t* connection = m_connection->get();
     const std::vector<quint16> locks = lockVariants();
     for (std::size_t i = 0; i < locks.size(); ++i) {
@@ -121,7 +122,7 @@ std::optional<HotKeyReference> X11GlobalHotKeys::registerHotKey(quint32 keyCode,
             std::free(error);
             ungrab(*keycode, *mask, i);
             xcb_flush(connection);
-            return std::nullopt;
+            return failure(HotKeyRegistrationError { Kind::conflict, std::nullopt });
         }
     }
     const HotKeyReference reference = m_next++;

@@ -28,7 +28,7 @@ public:
     std::optional<QString> unavailableReason() const override { return m_reason; }
     bool installHandler(Handler handler) override;
     void removeHandler() override;
-    std::optional<HotKeyReference> registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override;
+    HotKeyRegistration registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override;
     void unregisterHotKey(HotKeyReference reference) override;
 
 private:

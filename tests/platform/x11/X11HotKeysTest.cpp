@@ -87,7 +87,9 @@ TEST_F(X11HotKeysTest, ACombinationAnotherClientHoldsIsRefused)
     const auto held = other.registerHotKey(kD, kControlOption, {1, 1});
     ASSERT_TRUE(held);
 
-    EXPECT_FALSE(hotKeys->registerHotKey(kD, kControlOption, {0x434E4D4C, 1})) << "BadAccess";
+    const HotKeyRegistration refused = hotKeys->registerHotKey(kD, kControlOption, {0x434E4D4C, 1});
+    ASSERT_FALSE(refused) << "BadAccess";
+    EXPECT_EQ(refused.error().kind, HotKeyRegistrationError::Kind::conflict);
     EXPECT_TRUE(hotKeys->registerHotKey(kD, 0x1100, {0x434E4D4C, 2})) << "another combination is free";
 
     other.unregisterHotKey(*held);
@@ -99,7 +101,10 @@ TEST(X11HotKeysUnavailable, SaysWhyAndRegistersNothing)
     X11GlobalHotKeys hotKeys(nullptr, QStringLiteral("This is a Wayland session."));
     EXPECT_EQ(hotKeys.unavailableReason(), QStringLiteral("This is a Wayland session."));
     EXPECT_FALSE(hotKeys.installHandler([](HotKeyID) {}));
-    EXPECT_FALSE(hotKeys.registerHotKey(kD, kControlOption, {1, 1}));
+    const HotKeyRegistration refused = hotKeys.registerHotKey(kD, kControlOption, {1, 1});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, HotKeyRegistrationError::Kind::unavailable);
+    EXPECT_EQ(refused.error().sentence, QStringLiteral("This is a Wayland session."));
 }
 
 } // namespace
