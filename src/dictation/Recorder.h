@@ -323,6 +323,7 @@ private:
     // The incomplete words must be recovered when the history could not keep them.
     static QCoro::Task<void> requireRecoveryUnlessCommitted(QPointer<Recorder> self, CaptureResult partial);
     bool historyKeeps(const CaptureResult& result) const;
+    JoiningSpace joiningSpaceFor(const CaptureResult& result) const;
     void applyInsertionOutcome(const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget);
     void offerRemovedDictation(const CaptureResult& result, bool inserted);
 

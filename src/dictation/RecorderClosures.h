@@ -5,10 +5,12 @@
 #include "cleanup/RecordingWritingContext.h"
 #include "input/insertion/CleanupContext.h"
 #include "input/insertion/InsertionOutcome.h"
+#include "input/insertion/JoiningSpace.h"
 #include "input/insertion/Target.h"
 #include "personalize/AppStyleOverrides.h"
 #include "personalize/WritingPreferenceState.h"
 #include "platform/SpeechRecognizer.h"
+#include "runtime/CancelToken.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,7 +35,10 @@ struct RecorderClosures {
     // Brings the review of an unconfirmed result to the front.
     std::function<void()> presentRecovery;
     std::function<bool()> canBeginCapture;
-    std::function<QCoro::Task<InsertionOutcome>(QString text, std::optional<Target> target)> insert;
+    // Inserts the delivered text; a cancelled token stops the insertion before it pastes.
+    std::function<QCoro::Task<InsertionOutcome>(
+        QString text, std::optional<Target> target, JoiningSpace spacing, CancelToken token)>
+        insert;
     // The speech language, a BCP 47 identifier.
     std::function<QString()> language;
     std::function<CleanupStyle()> cleanupStyle;

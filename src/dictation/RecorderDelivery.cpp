@@ -57,8 +57,9 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
         co_return;
     }
 
-    const InsertionOutcome outcome
-        = m_closures.insert ? co_await m_closures.insert(result.text, target) : InsertionOutcome::notAttempted;
+    const InsertionOutcome outcome = m_closures.insert
+        ? co_await m_closures.insert(result.text, target, joiningSpaceFor(result), token)
+        : InsertionOutcome::notAttempted;
     if (!self)
         co_return;
     m_services.receipt.mark(Stage::insertionFinished, result.id);
@@ -69,6 +70,14 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
         co_return;
     }
     applyInsertionOutcome(result, outcome, saved, hasTarget);
+}
+
+JoiningSpace Recorder::joiningSpaceFor(const CaptureResult& result) const
+{
+    // A protected or literal destination gets the words exactly as they were kept.
+    const bool verbatim = result.id == m_captureID && m_captureAutomatic
+        && (m_capturedAutomaticRoute.isProtected || m_capturedAutomaticRoute.literal);
+    return verbatim ? JoiningSpace::never : JoiningSpace::whenJoined;
 }
 
 void Recorder::applyInsertionOutcome(

@@ -8,11 +8,12 @@ namespace cantomelle {
 
 namespace {
 
-QCoro::Task<InsertionOutcome> insertInto(TextInsertion& insertion, QString text, std::optional<Target> target)
+QCoro::Task<InsertionOutcome> insertInto(
+    TextInsertion& insertion, QString text, std::optional<Target> target, JoiningSpace spacing, CancelToken token)
 {
     if (!target)
         co_return InsertionOutcome::notAttempted;
-    co_return co_await insertion.insertTextIntoTarget(std::move(text), std::move(*target), CancelToken());
+    co_return co_await insertion.insertTextIntoTarget(std::move(text), std::move(*target), std::move(token), spacing);
 }
 
 } // namespace
@@ -24,8 +25,9 @@ RecorderClosures standardRecorderClosures(UserDefaults& defaults, TargetCapture&
     const auto preference = [&defaults, location] { return WritingPreferenceStore::currentState(defaults, location); };
 
     RecorderClosures closures;
-    closures.insert = [&insertion](QString text, std::optional<Target> target) {
-        return insertInto(insertion, std::move(text), std::move(target));
+    closures.insert = [&insertion](QString text, std::optional<Target> target, JoiningSpace spacing,
+                          CancelToken token) {
+        return insertInto(insertion, std::move(text), std::move(target), spacing, std::move(token));
     };
     closures.language = [&defaults] {
         return defaults.string(SpeechLanguageDefaults::key).valueOr(SpeechLanguageDefaults::fallback);

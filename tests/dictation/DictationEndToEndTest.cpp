@@ -36,6 +36,20 @@ protected:
     }
 
     std::unique_ptr<DesktopRecorder> desktop;
+    // Says the recorded sentence into the focused field and waits for its delivery.
+    void dictateTheRecording()
+    {
+        Recorder& recorder = *desktop->recorder;
+        recorder.toggle();
+        ASSERT_TRUE(processEventsUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000));
+        ASSERT_TRUE(recorder.recording()) << recorder.state().toStdString();
+        desktop->microphone().playOnSourceThread(chunked(readRaw16kFile(kRecording), 1024));
+        desktop->microphone().waitForSource();
+        recorder.toggle();
+        ASSERT_TRUE(processEventsUntil([&] { return !recorder.busy(); }, 15000)) << recorder.state().toStdString();
+        EXPECT_EQ(recorder.deliveryOutcome(), InsertionOutcome::confirmed) << recorder.state().toStdString();
+    }
+
     std::unique_ptr<TextWindowProcess> window;
 };
 
@@ -73,4 +87,20 @@ TEST_F(DictationEndToEndTest, ASpokenSentenceIsTypedIntoTheFieldAndKeptInTheHist
 }
 
 } // namespace
+TEST_F(DictationEndToEndTest, ASecondDictationIsKeptApartFromTheFirst)
+{
+    ASSERT_TRUE(window->command("set ", "set"));
+    ASSERT_NO_FATAL_FAILURE(dictateTheRecording());
+    ASSERT_NO_FATAL_FAILURE(dictateTheRecording());
+
+    const auto& history = desktop->store->data().history;
+    ASSERT_EQ(history.size(), 2u);
+    const QString words = history.front().text;
+    EXPECT_EQ(history.back().text, words);
+    EXPECT_TRUE(words.startsWith(QLatin1Char('g')) || words.startsWith(QLatin1Char('G'))) << "kept as dictated";
+    const auto field = desktop->capture->currentFocusedField();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(readFocusedFieldText(*field->element), words + QLatin1Char(' ') + words);
+}
+
 } // namespace cantomelle::test

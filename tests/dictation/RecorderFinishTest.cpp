@@ -109,6 +109,39 @@ TEST_F(RecorderFinishTest, AWholeSnippetPhraseBecomesTheSnippet)
     EXPECT_EQ(receiptField("cleanupPath"), QStringLiteral("snippet"));
 }
 
+struct SpacingCase {
+    const char* name;
+    bool automatic;
+    AutomaticRoute route;
+    JoiningSpace spacing;
+};
+
+void PrintTo(const SpacingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RecorderSpacingTest : public RecorderFinishTest, public ::testing::WithParamInterface<SpacingCase> { };
+
+// A protected or literal destination gets the words exactly as kept; elsewhere the insertion
+// may keep them from running into the word before the caret.
+TEST_P(RecorderSpacingTest, OnlyProtectedAndLiteralDestinationsRefuseAJoiningSpace)
+{
+    const auto& c = GetParam();
+    if (c.automatic)
+        useAutomaticRoute(c.route);
+    dictate(QStringLiteral("hello there"));
+    ASSERT_EQ(insertionSpacings.size(), 1u);
+    EXPECT_EQ(insertionSpacings.front(), c.spacing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, RecorderSpacingTest,
+    ::testing::Values(SpacingCase { "chosenStyle", false, {}, JoiningSpace::whenJoined },
+        SpacingCase { "automatic", true, { CleanupStyle::message, false, false }, JoiningSpace::whenJoined },
+        SpacingCase { "protected", true, { CleanupStyle::unchanged, true, false }, JoiningSpace::never },
+        SpacingCase { "literal", true, { CleanupStyle::email, false, true }, JoiningSpace::never }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct EmailShapeCase {
     const char* name;
     bool multiline;

@@ -51,8 +51,11 @@ void RecorderTest::SetUp()
     closures.canBeginCapture = [this] { return canBeginCapture; };
     closures.language = [this] { return language; };
     closures.cleanupStyle = [] { return CleanupStyle::notes; };
-    closures.captureTarget = [this](const QUuid&, const std::function<void()>& onSecureField) -> std::optional<Target> {
+    closures.captureTarget = [this](const QUuid& captureID,
+                                 const std::function<void()>& onSecureField) -> std::optional<Target> {
         ++targetCaptures;
+        if (captureTargetThrough)
+            return captureTargetThrough(captureID, onSecureField);
         if (targetIsSecure) {
             onSecureField();
             return std::nullopt;
@@ -71,10 +74,20 @@ void RecorderTest::SetUp()
         return script->answer == OlderEngineScript::Answer::unavailable ? nullptr : script->recognizer;
     };
     closures.onListening = [this](double uptime) { listeningUptimes.push_back(uptime); };
-    closures.insert = [this](QString text, std::optional<Target> target) -> QCoro::Task<InsertionOutcome> {
+    closures.insert = [this](QString text, std::optional<Target> target, JoiningSpace spacing,
+                          CancelToken token) -> QCoro::Task<InsertionOutcome> {
         insertions.push_back({ text, target });
-        if (insertionTakes > Seconds(0))
-            co_await cantomelle::clock().sleepFor(insertionTakes);
+        insertionSpacings.push_back(spacing);
+        insertionTokens.push_back(token);
+        if (insertThrough)
+            co_return co_await insertThrough(std::move(text), std::move(target), spacing, std::move(token));
+        if (insertionTakes > Seconds(0)) {
+            try {
+                co_await cantomelle::clock().sleepFor(insertionTakes, token);
+            } catch (const Cancelled&) {
+                co_return InsertionOutcome::notAttempted;
+            }
+        }
         co_return insertionOutcome;
     };
 

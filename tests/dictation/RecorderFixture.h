@@ -113,8 +113,18 @@ protected:
     AutomaticRoute automaticRoute { CleanupStyle::message, false, false };
     std::vector<double> listeningUptimes;
 
+    // When set, the target is captured through it instead of the answers above.
+    std::function<std::optional<Target>(const QUuid& captureID, const std::function<void()>& onSecureField)>
+        captureTargetThrough;
+
     // What was inserted, and how the insertion goes.
     std::vector<std::pair<QString, std::optional<Target>>> insertions;
+    std::vector<JoiningSpace> insertionSpacings;
+    std::vector<CancelToken> insertionTokens;
+    // When set, the text is inserted through it instead of the answers below.
+    std::function<QCoro::Task<InsertionOutcome>(
+        QString text, std::optional<Target> target, JoiningSpace spacing, CancelToken token)>
+        insertThrough;
     InsertionOutcome insertionOutcome = InsertionOutcome::confirmed;
     Seconds insertionTakes { 0 };
     int speculationPasses = 0;

@@ -127,7 +127,7 @@ TEST_F(RecorderStandardClosuresTest, TheCaptureReportsItsEventsToTheDictationsRe
 TEST_F(RecorderStandardClosuresTest, WithoutATargetNothingIsInserted)
 {
     auto standard = closures();
-    auto inserting = standard.insert(QStringLiteral("words"), std::nullopt);
+    auto inserting = standard.insert(QStringLiteral("words"), std::nullopt, JoiningSpace::whenJoined, CancelToken());
     EXPECT_EQ(test::waitFor(inserting), InsertionOutcome::notAttempted);
     EXPECT_EQ(field->text(), QStringLiteral("Hello "));
 }

@@ -58,6 +58,8 @@ public:
     QCoro::Task<void> waitForHandOver(Seconds, CancelToken) override
     {
         ++handOverWaits;
+        if (duringHandOver)
+            duringHandOver();
         co_return;
     }
 
@@ -73,6 +75,8 @@ public:
     int handOverWaits = 0;
     // Runs right after the application emptied the clipboard, as another writer might.
     std::function<void()> afterClear;
+    // Runs while the application waits for the destination to fetch the pasted text.
+    std::function<void()> duringHandOver;
 
 private:
     std::vector<ClipboardItemEntries> m_items;

@@ -44,7 +44,8 @@ QCoro::Task<bool> TextInsertion::waitForModifierRelease(const Target& target, Ca
     co_return true;
 }
 
-QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(QString text, Target target, CancelToken token)
+QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(
+    QString dictated, Target target, CancelToken token, JoiningSpace spacing)
 {
     InsertionPlatform& platform = m_capture.platform();
     InputDiagnostics& diagnostics = platform.diagnostics;
@@ -52,8 +53,7 @@ QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(QString text, 
 
     if (token.isCancelled() || !m_capture.isStillCurrent(target))
         co_return Outcome::notAttempted;
-    const std::optional<QString> expected = valueReplacingRange(target.value, target.range, text);
-    if (!expected)
+    if (!valueReplacingRange(target.value, target.range, dictated))
         co_return Outcome::notAttempted;
     if (!co_await waitForModifierRelease(target, token))
         co_return Outcome::notAttempted;
@@ -68,6 +68,11 @@ QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(QString text, 
     const PasteRoute route = m_capture.pasteRoute(target);
     if (route == PasteRoute::blocked)
         co_return Outcome::notAttempted;
+    // A shell command line is left exactly as dictated.
+    const QString text = spacing == JoiningSpace::whenJoined && route != PasteRoute::terminal
+        ? textJoinedToField(target.value, target.range, dictated)
+        : dictated;
+    const std::optional<QString> expected = valueReplacingRange(target.value, target.range, text);
 
     Clipboard& pasteboard = platform.clipboard;
     const std::optional<TemporaryInsertionClipboard> snapshot = m_restore.snapshotForPaste(id, pasteboard);

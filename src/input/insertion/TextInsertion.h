@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/insertion/InsertionOutcome.h"
+#include "input/insertion/JoiningSpace.h"
 #include "input/insertion/Target.h"
 #include "runtime/CancelToken.h"
 
@@ -29,7 +30,10 @@ public:
     {
     }
 
-    QCoro::Task<InsertionOutcome> insertTextIntoTarget(QString text, Target target, CancelToken token);
+    // With `JoiningSpace::whenJoined` a text that would run into the word before the caret
+    // gets one space in front, except in terminals.
+    QCoro::Task<InsertionOutcome> insertTextIntoTarget(
+        QString text, Target target, CancelToken token, JoiningSpace spacing = JoiningSpace::never);
     QCoro::Task<bool> verifyInsertion(QString expected, QString text, Target target, CancelToken token);
 
     ElementRef findPasteMenuItem(qint64 pid);
