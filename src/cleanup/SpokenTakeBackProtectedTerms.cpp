@@ -1,6 +1,7 @@
 #include "cleanup/SpokenTakeBackProtectedTerms.h"
 
 #include "cleanup/CleanupPatterns.h"
+#include "cleanup/SpokenEmailAddresses.h"
 #include "cleanup/TextRanges.h"
 
 #include <mutex>
@@ -128,9 +129,9 @@ std::vector<TextRange> protectedRanges(QStringView text, const ProtectedTerms& t
 {
     std::vector<TextRange> ranges;
     appendMatchRanges(protectedSpanPattern(), text, ranges);
-    // An address has an at sign; the scan for one is the dearest of these.
-    if (text.contains(u'@'))
-        appendMatchRanges(emailAddressPattern(), text, ranges);
+    // Written addresses and those spelled out in words ("john at example dot com").
+    const std::vector<TextRange> addresses = emailAddressRanges(text);
+    ranges.insert(ranges.end(), addresses.begin(), addresses.end());
     appendMatchRanges(spokenQuotePattern(), text, ranges);
     terms.appendRanges(text, ranges);
     return ranges;

@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Weekdays and dates.
         TextCase{u"let's meet on Tuesday, no wait, Wednesday at noon", u"let's meet on Wednesday at noon"},
         TextCase{u"The meeting is on Tuesday, no wait, Wednesday.", u"The meeting is on Wednesday."},
+        TextCase{u"The lunch is on Friday, no wait, Saturday.", u"The lunch is on Saturday."},
         TextCase{u"let's meet on Tuesday, um, no wait, uh, Wednesday", u"let's meet on Wednesday"},
         TextCase{u"let's meet on March 3, no wait, March 4", u"let's meet on March 4"},
         TextCase{u"Pick me up on Tuesday, no wait, Wednesday morning at 9", u"Pick me up on Wednesday morning at 9"},
@@ -49,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{u"The flight leaves at 5, no wait, 6, no wait, 7", u"The flight leaves at 7"},
         // Anchor phrases.
         TextCase{u"send it to Sam, no wait, to Alex", u"send it to Alex"},
+        TextCase{u"Send the invoice to Maria, no wait, to Peter.", u"Send the invoice to Peter."},
         TextCase{u"put it in the blue box, no wait, the red box", u"put it in the red box"},
         TextCase{u"send it to the office, no wait, the lab", u"send it to the lab"},
         TextCase{u"Please call the office, no wait, the lab.", u"Please call the lab."},
@@ -101,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{u"quote let's meet on Tuesday, no wait, Wednesday unquote", nullptr},
         TextCase{u"run `send it to the office, no wait, the lab`", nullptr},
         TextCase{u"send it to bob@example.com, no wait, the lab", nullptr},
+        TextCase{u"Email sam at example dot com. Scratch that. Email sam at example dot org.", nullptr},
         TextCase{u"open https://x.io/the-office, no wait, the lab", nullptr},
         // A word of saying or a negation earlier in the sentence.
         TextCase{u"Sam said to meet on Tuesday, no wait, Wednesday", nullptr},
@@ -120,6 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{u"the meeting is on may 3, no wait, June 4", nullptr},
         // The words around the take-back do not fit it.
         TextCase{u"can you book the table for Tuesday, no wait, Wednesday", nullptr},
+        // An object without a determiner ("have lunch") is no frame a date can follow.
+        TextCase{u"Let's have lunch on Friday, no wait, Saturday.", nullptr},
+        // A name after the cue repeats no word before it: neither a value, an anchor nor a
+        // restated phrase.
+        TextCase{u"I'll send it to John, sorry I meant Jane.", nullptr},
         TextCase{u"I think it was Tuesday. No wait, Wednesday.", nullptr},
         TextCase{u"Let's meet on Tuesday, no wait, Wednesday, you know", nullptr},
         TextCase{u"let's meet on Tuesday, no wait, Wednesday in the morning", nullptr},

@@ -105,9 +105,12 @@ TEST(SpokenTakeBackTokenTest, ProtectedStretchesBeforeTerms)
 {
     const QString text =
         u"see https://x.io/a, \"quoted\", sam@example.com, quote as is unquote and Alex"_s;
+    // A written address is found as written and again as an address with an at sign.
     EXPECT_EQ(protectedTexts(text, {u"alex"_s}),
-              (QStringList{u"https://x.io/a,"_s, u"\"quoted\""_s, u"sam@example.com"_s, u"quote as is unquote"_s,
-                           u"Alex"_s}));
+              (QStringList{u"https://x.io/a,"_s, u"\"quoted\""_s, u"sam@example.com"_s, u"sam@example.com"_s,
+                           u"quote as is unquote"_s, u"Alex"_s}));
+    EXPECT_EQ(protectedTexts(u"email it to john at example dot com today"_s, {}),
+              (QStringList{u"john at example dot com"_s}));
     EXPECT_EQ(protectedTexts(u"so quote it runs to the end"_s, {}), (QStringList{u"quote it runs to the end"_s}));
 }
 
