@@ -148,6 +148,54 @@ TEST_F(RecorderDeliveryTest, AnUnconfirmedInsertionIsOfferedUntilALateConfirmati
     EXPECT_EQ(recorder->state(), QStringLiteral("Inserted into the original field."));
 }
 
+struct LateConfirmationCase {
+    const char* name;
+    bool recording;
+    bool busy;
+    bool saved;
+    const char* stateAfter;
+};
+
+void PrintTo(const LateConfirmationCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LateConfirmationTest : public RecorderDeliveryTest,
+                             public ::testing::WithParamInterface<LateConfirmationCase> { };
+
+// A late confirmation never overwrites the status of a dictation that is running, and never
+// lets go of a text that exists nowhere else.
+TEST_P(LateConfirmationTest, ConfirmsWithoutTakingTheStatusOrTheOnlyCopy)
+{
+    const auto& c = GetParam();
+    insertionOutcome = InsertionOutcome::unconfirmed;
+    const CaptureResult result = finished(QStringLiteral("Did it arrive?"));
+    deliverNow(result);
+    if (!c.saved)
+        recorder->setRecovery(result.text, true);
+    const QString running = QStringLiteral("Listening · Test Mic");
+    recorder->setRecording(c.recording);
+    recorder->setBusy(c.busy);
+    recorder->setState(running);
+
+    recorder->confirmLateInsertion(result.id, c.saved);
+    EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::confirmed);
+    EXPECT_EQ(recorder->state(), c.stateAfter ? QString::fromUtf8(c.stateAfter) : running);
+    if (c.saved) {
+        EXPECT_FALSE(recorder->recoveryText());
+        EXPECT_FALSE(recorder->needsCopyPopup());
+    } else {
+        expectOfferedForCopying(result.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, LateConfirmationTest,
+    ::testing::Values(LateConfirmationCase { "whileRecording", true, false, true, nullptr },
+        LateConfirmationCase { "whileBusy", false, true, true, nullptr },
+        LateConfirmationCase { "requiresRecovery", false, false, false, "Inserted, but couldn’t save to history." }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RecorderDeliveryTest, ASecureFieldAtStopIsNeverPastedInto)
 {
     targetIsSecure = true;

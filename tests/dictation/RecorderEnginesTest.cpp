@@ -225,6 +225,87 @@ TEST_F(RecorderEnginesTest, OlderEngineResultsDriveThePreviewUntilTheFinalOne)
     EXPECT_EQ((*json)["speechEngine"], "recognizer");
 }
 
+enum class HandOverFailure { olderEngineSilent, replayGone, notAuthorised };
+
+class FailedHandOverTest : public RecorderEnginesTest, public ::testing::WithParamInterface<HandOverFailure> { };
+
+// The newer engine fails before its first piece and the older one cannot take over: the
+// dictation ends instead of staying busy.
+TEST_P(FailedHandOverTest, TheDictationEndsWithTheError)
+{
+    ExpectWarning failed(QStringLiteral("Newer speech engine failed answered=false"));
+    ExpectWarning recognition(QStringLiteral("Recognition failed domain=kAFAssistantErrorDomain code=1101"));
+    const HandOverFailure failure = GetParam();
+    if (failure == HandOverFailure::olderEngineSilent)
+        older->answer = OlderEngineScript::Answer::silent;
+    startListening();
+    deliver(2);
+    if (failure == HandOverFailure::replayGone)
+        recorder->feed()->dropReplay();
+    if (failure == HandOverFailure::notAuthorised)
+        permissions.speech = AuthorizationStatus::denied;
+    transcription()->fail(SpeechEngineError(SpeechEngineError::assistantDomain, 1101, QStringLiteral("stuck")));
+    runUntilIdle();
+    clock.advance(1.5s);
+    pumpUntil([this] { return !recorder->busy() && !recorder->recording(); });
+
+    EXPECT_FALSE(olderTask()) << "nothing took over";
+    EXPECT_FALSE(recorder->transcription());
+    EXPECT_FALSE(recorder->transcriptionFailing());
+    EXPECT_EQ((*finishedReceipt())["recognitionEnd"], "error");
+    EXPECT_EQ(cues(), (std::vector<RecordingCue> { RecordingCue::start, RecordingCue::stop }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedHandOverTest,
+    ::testing::Values(HandOverFailure::olderEngineSilent, HandOverFailure::replayGone, HandOverFailure::notAuthorised),
+    [](const auto& info) {
+        switch (info.param) {
+        case HandOverFailure::olderEngineSilent:
+            return std::string("olderEngineSilent");
+        case HandOverFailure::replayGone:
+            return std::string("replayGone");
+        case HandOverFailure::notAuthorised:
+            break;
+        }
+        return std::string("notAuthorised");
+    });
+
+TEST_F(RecorderEnginesTest, AnAnsweredEngineWhoseFinalizingFailsAfterStopEndsTheDictation)
+{
+    ExpectWarning failed(QStringLiteral("Newer speech engine failed answered=true"));
+    ExpectWarning recognition(QStringLiteral("Recognition failed domain=kAFAssistantErrorDomain code=1101"));
+    startListening();
+    report("hello there", 0, 1, true);
+    transcription()->finishFails = SpeechEngineError(SpeechEngineError::assistantDomain, 1101, QStringLiteral("x"));
+    recorder->toggle();
+    clock.advance(3s);
+    pumpUntil([this] { return !recorder->busy(); });
+
+    EXPECT_EQ(transcription()->finishes, 1);
+    EXPECT_FALSE(recorder->transcription());
+    EXPECT_EQ((*finishedReceipt())["recognitionEnd"], "error");
+    ASSERT_FALSE(store->data().history.empty()) << "the words heard are kept";
+    EXPECT_EQ(store->data().history.front().text, QStringLiteral("hello there"));
+}
+
+TEST_F(RecorderEnginesTest, ALatePieceOrFailureOfAnEarlierDictationChangesNothing)
+{
+    startListening();
+    const std::shared_ptr<FakeLiveTranscription> earlier = transcription();
+    earlier->report({ QStringLiteral("late words"), 0, 1, true });
+    earlier->fail(SpeechEngineError(SpeechEngineError::assistantDomain, 1101, QStringLiteral("late")));
+    recorder->cancel(QStringLiteral("Cancelled"));
+    startListening();
+    runUntilIdle();
+
+    EXPECT_NE(transcription(), earlier);
+    EXPECT_EQ(recorder->transcription(), transcription()) << "the new dictation keeps its engine";
+    EXPECT_FALSE(recorder->transcriptionFailing());
+    EXPECT_TRUE(recorder->recording());
+    EXPECT_EQ(liveText.text(), QString());
+    EXPECT_FALSE(olderTask()) << "no hand-over for the old failure";
+}
+
 struct ErrorCase {
     const char* name;
     const char* domain;

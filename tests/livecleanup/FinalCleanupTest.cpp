@@ -23,10 +23,10 @@ protected:
         pumpUntil([this] { return !recorder->busy(); });
     }
     // A cleanup of the live text that ends after `takes` with `outcome`.
-    void holdSpeculation(const QString& raw, CleanupOutcome outcome, Seconds takes = Seconds(0))
+    void holdSpeculation(const QString& raw, CleanupOutcome outcome, Seconds takes = Seconds(0),
+        CleanupStyle style = CleanupStyle::light)
     {
-        recorder->speculation().key
-            = SpeculativeResult::Key { id, raw, raw, CleanupStyle::light, QStringLiteral("en-US") };
+        recorder->speculation().key = SpeculativeResult::Key { id, raw, raw, style, QStringLiteral("en-US") };
         recorder->speculation().task = std::make_shared<TaskHandle<CleanupOutcome>>(
             spawn([outcome, takes](CancelToken token) -> QCoro::Task<CleanupOutcome> {
                 if (takes > Seconds(0))
@@ -135,6 +135,74 @@ INSTANTIATE_TEST_SUITE_P(Speculations, RejectedSpeculationTest,
         RejectedSpeculationCase { "moreThanAnEndMark", QStringLiteral("see you"),
             { QStringLiteral("See you."), QStringLiteral("cleaned") }, QStringLiteral("see you soon") }),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct CarriedTakeBackCase {
+    const char* name;
+    QString spoken;
+    QString speculative;
+    const char* path;
+};
+
+void PrintTo(const CarriedTakeBackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CarriedTakeBackTest : public FinalCleanupTest, public ::testing::WithParamInterface<CarriedTakeBackCase> { };
+
+// With the unchanged style the rules take nothing back, so a speculative text that carried
+// out a take-back is measured against the spoken words less that take-back.
+TEST_P(CarriedTakeBackTest, ASpeculativeTakeBackIsUsedOnlyWithTheSameSigns)
+{
+    const auto& c = GetParam();
+    preference.style = WritingPreferenceStyle::unchanged;
+    stopAfter(c.spoken);
+    holdSpeculation(c.spoken, { c.speculative, QStringLiteral("cleaned") }, Seconds(0), CleanupStyle::unchanged);
+    finish(c.spoken);
+
+    EXPECT_EQ(path(), QString::fromUtf8(c.path));
+    if (path() == QStringLiteral("speculative")) {
+        EXPECT_EQ(inserted(), c.speculative);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speculations, CarriedTakeBackTest,
+    ::testing::Values(CarriedTakeBackCase { "takenBack", QStringLiteral("let's meet on Tuesday, no wait, Wednesday"),
+                          QStringLiteral("Let's meet on Wednesday."), "speculative" },
+        CarriedTakeBackCase { "signDropped", QStringLiteral("set it to -3, no wait, -5"), QStringLiteral("Set it to 5."),
+            "unchanged" },
+        CarriedTakeBackCase { "currencyDropped", QStringLiteral("the total is $20, no wait, $25"),
+            QStringLiteral("The total is 25."), "unchanged" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FinalCleanupTest, ACancelledSpeculationCountsAsNoOutcome)
+{
+    languageModel.script(FakeLanguageModel::Answer::reply(QStringLiteral("Hello there.")));
+    stopAfter(QStringLiteral("hello there"));
+    holdSpeculation(QStringLiteral("hello there"), { QStringLiteral("Hello there!"), QStringLiteral("cleaned") }, 2s);
+    const auto held = recorder->speculation().task;
+    hear(QStringLiteral("hello there"), true);
+    held->cancel();
+    pumpUntil([this] { return !recorder->busy(); });
+
+    EXPECT_EQ(path(), QStringLiteral("fresh"));
+    EXPECT_EQ(inserted(), QStringLiteral("Hello there."));
+    EXPECT_EQ(modelPrompts(), 1);
+}
+
+TEST_F(FinalCleanupTest, AnOverrideWithTheUnchangedStyleTakesTheUnchangedPath)
+{
+    preference.style = WritingPreferenceStyle::unchanged;
+    recorder->closures().cleanupOverride = [](QString text, CleanupStyle, QString) -> QCoro::Task<CleanupOutcome> {
+        co_return CleanupOutcome { text, QStringLiteral("override"), 3 };
+    };
+    stopAfter(QStringLiteral("hello there"));
+    finish(QStringLiteral("hello there"));
+
+    EXPECT_EQ(path(), QStringLiteral("unchanged"));
+    EXPECT_EQ(historyEntry()->cleanupState, QStringLiteral("override"));
+    EXPECT_EQ(modelPrompts(), 0);
+}
 
 TEST_F(FinalCleanupTest, PastTheDeadlineTheRulesAloneMakeTheText)
 {

@@ -123,4 +123,69 @@ TEST(BestTarget, PluralRetryNeedsALongUnknownWord)
     EXPECT_EQ(direct->cost, 2);
 }
 
+// Targets made as the repair makes them, for the cost of one window.
+std::optional<DictionaryNearMatch::TargetChoice> choice(
+    const QString& word, const QStringList& saved, const DictionaryNearMatch::KnownWordTest& known = isKnownWord)
+{
+    DictionaryNearMatch::SavedKeys keys;
+    std::vector<DictionaryNearMatch::Target> targets;
+    for (const QString& written : saved) {
+        DictionaryNearMatch::Target t;
+        t.written = written;
+        t.sound = DictionaryNearMatch::sound(written);
+        t.skeleton = DictionaryNearMatch::skeleton(t.sound);
+        t.camel = DictionaryNearMatch::isCamelCase(written);
+        t.known = !t.camel && known(written);
+        t.soft = DictionaryNearMatch::soft(t.sound);
+        t.softSkeleton = DictionaryNearMatch::skeleton(t.soft);
+        targets.push_back(t);
+        keys.insert(DictionaryNearMatch::foldedKey(written));
+    }
+    return DictionaryNearMatch::bestTarget({ word }, keys, known, targets);
+}
+
+TEST(BestTarget, AnRThatClosesAVowelMaySoftenAtOneMore)
+{
+    const auto softened = choice(u"Zanex"_s, { u"Zarnex"_s });
+    ASSERT_TRUE(softened);
+    EXPECT_EQ(softened->written, u"Zarnex"_s);
+    EXPECT_EQ(softened->cost, 1);
+    EXPECT_EQ(DictionaryNearMatch::repair(u"I use Zanex daily"_s, { u"Zarnex"_s }, isKnownWord), u"I use Zarnex daily"_s);
+    EXPECT_FALSE(choice(u"Kalbora"_s, { u"Kalvora"_s })) << "an r before a vowel does not soften";
+}
+
+TEST(BestTarget, LongSoundsTolerateOneConsonantOfTheSkeleton)
+{
+    const auto tolerated = choice(u"Montrabelix"_s, { u"Montravelix"_s });
+    ASSERT_TRUE(tolerated);
+    EXPECT_EQ(tolerated->written, u"Montravelix"_s);
+    EXPECT_EQ(tolerated->cost, 1);
+    EXPECT_FALSE(choice(u"Kalbora"_s, { u"Kalvora"_s })) << "seven symbols need the same skeleton";
+}
+
+TEST(BestTarget, AStrictlyCloserWordWinsOverATie)
+{
+    EXPECT_FALSE(choice(u"Zintrex"_s, { u"Zyntrax"_s, u"Zintrux"_s })) << "two at the same cost";
+    for (const QStringList& saved : { QStringList { u"Zyntrax"_s, u"Zintrux"_s, u"Zyntrex"_s },
+             QStringList { u"Zyntrex"_s, u"Zyntrax"_s, u"Zintrux"_s } }) {
+        const auto closest = choice(u"Zintrex"_s, saved);
+        ASSERT_TRUE(closest) << saved.join(u' ').toStdString();
+        EXPECT_EQ(closest->written, u"Zyntrex"_s);
+        EXPECT_EQ(closest->cost, 0);
+    }
+}
+
+TEST(BestTarget, ASavedOrdinaryWordIsMatchedOnlyAsItSounds)
+{
+    const auto withGarden = [](const QString& word) { return isKnownWord(word) || word.toLower() == u"garden"_s; };
+    const auto sameSound = choice(u"Gardden"_s, { u"Garden"_s }, withGarden);
+    ASSERT_TRUE(sameSound);
+    EXPECT_EQ(sameSound->written, u"Garden"_s);
+    const auto withMarbenko = [](const QString& word) { return word.toLower() == u"marbenko"_s; };
+    EXPECT_TRUE(choice(u"Mabenko"_s, { u"Marbenko"_s })) << "a word of the user's own is softened";
+    EXPECT_FALSE(choice(u"Mabenko"_s, { u"Marbenko"_s }, withMarbenko)) << "an ordinary word never is";
+    EXPECT_EQ(DictionaryNearMatch::repair(u"the gar den"_s, { u"Garden"_s }, withGarden), u"the gar den"_s)
+        << "nor made of several words";
+}
+
 } // namespace

@@ -14,6 +14,8 @@ QCoro::Task<void> FakeLiveTranscription::start(AnalyzerInputStream stream)
 QCoro::Task<void> FakeLiveTranscription::finish()
 {
     ++finishes;
+    if (finishFails)
+        throw *finishFails;
     m_pieces.finish();
     co_return;
 }

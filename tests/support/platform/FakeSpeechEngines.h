@@ -29,6 +29,8 @@ public:
     void end() { m_pieces.finish(); }
 
     std::optional<AnalyzerInputStream> input;
+    // When set, finishing (finalizing after Stop) throws it instead.
+    std::optional<SpeechEngineError> finishFails;
     int starts = 0;
     int finishes = 0;
     int cancels = 0;
