@@ -7,6 +7,7 @@
 #include "platform/linux/SphinxModel.h"
 #include "platform/x11/X11Session.h"
 #include "store/LibraryFiles.h"
+#include "support/SkipWhenMissing.h"
 #include "support/platform/AudioSamples.h"
 
 #include <QFile>
@@ -24,7 +25,7 @@ protected:
     {
         CANTOMELLE_REQUIRE_X11();
         if (!SphinxModel::installed().isInstalled() || !QFile::exists(kRecording))
-            GTEST_SKIP() << "pocketsphinx-en-us and pocketsphinx-testdata are not installed";
+            CANTOMELLE_SKIP_WHEN_MISSING("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
         desktop = std::make_unique<DesktopRecorder>();
         ASSERT_FALSE(desktop->unavailableReason()) << desktop->unavailableReason()->toStdString();
         window = std::make_unique<TextWindowProcess>(textWindowProgram());

@@ -9,6 +9,7 @@
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/platform/AudioSamples.h"
+#include "support/SkipWhenMissing.h"
 #include "support/platform/FakeAudioHardware.h"
 
 #include <QFile>
@@ -161,7 +162,7 @@ protected:
     void SetUp() override
     {
         if (!SphinxModel::installed().isInstalled() || !QFile::exists(GetParam().path))
-            GTEST_SKIP() << "pocketsphinx-en-us and pocketsphinx-testdata are not installed";
+            CANTOMELLE_SKIP_WHEN_MISSING("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
     }
 
     std::shared_ptr<LiveTranscription> prepareNewerEngine()
@@ -290,7 +291,7 @@ TEST(SphinxEngineTest, OnlyEnglishUsIsOffered)
 TEST(SphinxEngineTest, SilenceEndsTheOlderEnginesRequestWithNoSpeechDetected)
 {
     if (!SphinxModel::installed().isInstalled())
-        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+        CANTOMELLE_SKIP_WHEN_MISSING("pocketsphinx-en-us is not installed");
     SphinxRecognizer recognizer(SphinxModel::installed(), SwrAudioConverter::make);
     auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();
     OlderEngineResults older;

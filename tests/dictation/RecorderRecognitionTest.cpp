@@ -7,6 +7,7 @@
 #include "platform/linux/SphinxTranscription.h"
 #include "platform/linux/SwrAudioConverter.h"
 #include "support/platform/AudioSamples.h"
+#include "support/SkipWhenMissing.h"
 
 #include <QFile>
 
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         if (!SphinxModel::installed().isInstalled() || !QFile::exists(kRecording))
-            GTEST_SKIP() << "pocketsphinx-en-us and pocketsphinx-testdata are not installed";
+            CANTOMELLE_SKIP_WHEN_MISSING("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
         liveTranscriber = sphinxTranscriberSource(SphinxModel::installed());
         recognizers = sphinxRecognizerFactory(SphinxModel::installed(), SwrAudioConverter::make);
         RecorderTest::SetUp();

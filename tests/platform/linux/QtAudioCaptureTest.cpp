@@ -6,6 +6,7 @@
 #include "runtime/OneShot.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
+#include "support/SkipWhenMissing.h"
 
 #include "PrivatePulseAudio.h"
 
@@ -44,10 +45,10 @@ private:
 TEST(QtAudioCaptureTest, TheVirtualMicrophoneIsListedAndItsSpeechReachesTheTap)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty() || !QFile::exists(kSpeech))
-        GTEST_SKIP() << "pulseaudio-utils or pocketsphinx-testdata is not installed";
+        CANTOMELLE_SKIP_WHEN_MISSING("pulseaudio-utils or pocketsphinx-testdata is not installed");
     auto server = test::PrivatePulseAudio::start();
     if (!server)
-        GTEST_SKIP() << "no PulseAudio server can be started here";
+        CANTOMELLE_SKIP_WHEN_MISSING("no PulseAudio server can be started here");
 
     QtAudioHardware hardware;
     test::TemporaryUserDefaults defaults;

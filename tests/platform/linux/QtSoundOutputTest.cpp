@@ -1,6 +1,7 @@
 #include "platform/linux/QtSoundOutput.h"
 #include "../SoundOutputContract.h"
 #include "PrivatePulseAudio.h"
+#include "support/SkipWhenMissing.h"
 #include "support/WaveFixtures.h"
 
 #include <QAudioSource>
@@ -92,7 +93,7 @@ protected:
     void SetUp() override
     {
         if (!s_server)
-            GTEST_SKIP() << "no PulseAudio server could be started here";
+            CANTOMELLE_SKIP_WHEN_MISSING("no PulseAudio server could be started here");
         for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
             if (device.id() == PrivatePulseAudio::kInputId)
                 m_input = device;
