@@ -8,6 +8,7 @@
 #include "platform/linux/SphinxRecognizer.h"
 #include "platform/linux/SphinxTranscription.h"
 #include "platform/linux/SwrAudioConverter.h"
+#include "platform/linux/WarmSphinxDecoder.h"
 
 #include <QGuiApplication>
 
@@ -15,7 +16,7 @@
 
 namespace cantomelle::test {
 
-DesktopRecorder::DesktopRecorder()
+DesktopRecorder::DesktopRecorder(bool warmUpAtStart)
     : receipt([] { return clock().now().count(); }), diagnostics(false, [this](int code, const QUuid& id) {
           receipt.recordEvent(code, id.isNull() ? std::nullopt : std::optional(id));
       })
@@ -49,24 +50,27 @@ DesktopRecorder::DesktopRecorder()
         .engineProbe = probe,
         .backupAudio = std::make_shared<BackupAudio>(360, SwrAudioConverter::make),
         .capturePerformance = nullptr,
-        .liveTranscriber = sphinxTranscriberSource(SphinxModel::installed()),
+        .liveTranscriber = sphinxTranscriberSource(decoders),
         .makeConverter = SwrAudioConverter::make,
     };
     recorder = std::make_unique<Recorder>(std::move(recorderServices),
         standardRecorderClosures(defaults, *capture, *insertion, styleRules,
-            sphinxRecognizerFactory(SphinxModel::installed(), SwrAudioConverter::make),
+            sphinxRecognizerFactory(decoders, SwrAudioConverter::make),
             WritingPreferenceLocation { folder.path(), QStringLiteral("cantomelle.test") }));
     RecorderCleanupHooks hooks;
     hooks.finalCleanup = runFinalCleanup;
     RecorderLiveCleanup::install(*recorder, hooks);
     recorder->setCleanupHooks(std::move(hooks));
+    // As the application does once it is ready.
+    if (warmUpAtStart)
+        decoders->warmUp();
 }
 
 DesktopRecorder::~DesktopRecorder()
 {
     recorder.reset();
-    // The engine probe's thread may still be checking the older engine.
-    while (probe.isWaiting())
+    // The engine probe's thread may still be checking the older engine, and the decoder loading.
+    while (probe.isWaiting() || decoders->isLoading())
         std::this_thread::yield();
 }
 

@@ -12,6 +12,7 @@
 #include "input/shortcuts/InputDiagnostics.h"
 #include "platform/linux/LinuxInputServices.h"
 #include "platform/linux/LinuxLanguageModel.h"
+#include "platform/linux/WarmSphinxDecoder.h"
 #include "runtime/NotificationCenter.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
@@ -34,7 +35,9 @@ namespace cantomelle::test {
 // checker and the permissions are stand-ins. Needs an X session with its buses.
 class DesktopRecorder {
 public:
-    DesktopRecorder();
+    // With `warmUpAtStart` the decoder loads as the application loads it once it is ready;
+    // without it the first dictation loads it, as every dictation did before it was kept.
+    explicit DesktopRecorder(bool warmUpAtStart = true);
     ~DesktopRecorder();
 
     // Why the desktop layers are not there, if they are not.
@@ -64,6 +67,8 @@ public:
     FakePermissions permissions;
     LinuxLanguageModel languageModel;
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
+    // The one decoder both engines borrow, kept between dictations.
+    std::shared_ptr<WarmSphinxDecoder> decoders = std::make_shared<WarmSphinxDecoder>(SphinxModel::installed());
     std::unique_ptr<Recorder> recorder;
 };
 

@@ -36,7 +36,6 @@ protected:
         })) << "the test window is in front";
     }
 
-    std::unique_ptr<DesktopRecorder> desktop;
     // Says the recorded sentence into the focused field and waits for its delivery.
     void dictateTheRecording()
     {
@@ -51,6 +50,7 @@ protected:
         EXPECT_EQ(recorder.deliveryOutcome(), InsertionOutcome::confirmed) << recorder.state().toStdString();
     }
 
+    std::unique_ptr<DesktopRecorder> desktop;
     std::unique_ptr<TextWindowProcess> window;
 };
 
@@ -72,13 +72,13 @@ TEST_F(DictationEndToEndTest, ASpokenSentenceIsTypedIntoTheFieldAndKeptInTheHist
     EXPECT_EQ(recorder.deliveryOutcome(), InsertionOutcome::confirmed);
     const auto field = desktop->capture->currentFocusedField();
     ASSERT_TRUE(field);
-    EXPECT_EQ(readFocusedFieldText(*field->element), QStringLiteral("Heard: go forward ten meters"));
+    EXPECT_EQ(readFocusedFieldText(*field->element), QStringLiteral("Heard: Go forward ten meters."));
 
     ASSERT_EQ(desktop->store->data().history.size(), 1u);
     const CaptureResult& kept = desktop->store->data().history.front();
     EXPECT_EQ(kept.id, id);
-    EXPECT_EQ(kept.text, QStringLiteral("go forward ten meters"));
-    EXPECT_EQ(kept.originalText, QStringLiteral("go forward ten meters"));
+    EXPECT_EQ(kept.text, QStringLiteral("Go forward ten meters."));
+    EXPECT_EQ(kept.originalText, QStringLiteral("Go forward ten meters."));
     EXPECT_NE(kept.cleanupState, QStringLiteral("pending"));
     const LibraryFiles files(desktop->libraryFile());
     EXPECT_FALSE(LibraryFiles::exists(files.pending())) << "the checkpoint is gone";
@@ -87,7 +87,6 @@ TEST_F(DictationEndToEndTest, ASpokenSentenceIsTypedIntoTheFieldAndKeptInTheHist
     EXPECT_EQ(LibraryStore::decodeLibrary(library.readAll()).history.size(), 1u) << "and the library file holds it";
 }
 
-} // namespace
 TEST_F(DictationEndToEndTest, ASecondDictationIsKeptApartFromTheFirst)
 {
     ASSERT_TRUE(window->command("set ", "set"));
@@ -104,4 +103,5 @@ TEST_F(DictationEndToEndTest, ASecondDictationIsKeptApartFromTheFirst)
     EXPECT_EQ(readFocusedFieldText(*field->element), words + QLatin1Char(' ') + words);
 }
 
+} // namespace
 } // namespace cantomelle::test

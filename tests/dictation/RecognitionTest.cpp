@@ -6,10 +6,11 @@
 #include "platform/linux/SphinxRecognizer.h"
 #include "platform/linux/SphinxTranscription.h"
 #include "platform/linux/SwrAudioConverter.h"
+#include "platform/linux/WarmSphinxDecoder.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
-#include "support/platform/AudioSamples.h"
 #include "support/SkipWhenMissing.h"
+#include "support/platform/AudioSamples.h"
 #include "support/platform/FakeAudioHardware.h"
 
 #include <QFile>
@@ -37,9 +38,12 @@ void PrintTo(const Clip& clip, std::ostream* out)
     *out << clip.name;
 }
 
+// Compared without case and end marks, which the engines add.
 QStringList wordsOf(const QString& text)
 {
-    return text.toLower().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    static const QRegularExpression endMark(QStringLiteral("[.?](?=\\s|$)"));
+    return QString(text).remove(endMark).toLower().split(QRegularExpression(QStringLiteral("\\s+")),
+                                                          Qt::SkipEmptyParts);
 }
 
 double wordErrorRate(const QString& reference, const QString& hypothesis)
@@ -167,10 +171,12 @@ protected:
 
     std::shared_ptr<LiveTranscription> prepareNewerEngine()
     {
-        auto source = sphinxTranscriberSource(SphinxModel::installed());
+        auto source = sphinxTranscriberSource(decoders);
         auto preparing = source.prepare(QLocale(QStringLiteral("en-US")), {});
         return test::waitFor(preparing);
     }
+
+    std::shared_ptr<WarmSphinxDecoder> decoders = std::make_shared<WarmSphinxDecoder>(SphinxModel::installed());
 };
 
 TEST_P(RecognitionTest, NewerEngineGivesPartialsFirstThenTheTranscript)
@@ -221,7 +227,8 @@ TEST_P(RecognitionTest, OlderEngineTakesOverTheReplayedAudio)
     fake.playOnSourceThread({buffers.begin(), half});
     fake.waitForSource();
 
-    SphinxRecognizer recognizer(SphinxModel::installed(), SwrAudioConverter::make);
+    // The newer engine still holds the kept decoder: the older one gets a second for the hand-over.
+    SphinxRecognizer recognizer(decoders, SwrAudioConverter::make);
     auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();
     OlderEngineResults older;
     auto task = recognizer.recognitionTask(request, older.handler());
@@ -245,6 +252,11 @@ TEST_P(RecognitionTest, OlderEngineTakesOverTheReplayedAudio)
     EXPECT_LE(wordErrorRate(GetParam().transcript, last.bestTranscription.formattedString),
               GetParam().maxWordErrorRate)
         << "heard: " << last.bestTranscription.formattedString.toStdString();
+
+    task.reset();
+    transcription.reset();
+    EXPECT_EQ(decoders->loads(), 2);
+    EXPECT_EQ(decoders->decodersAlive(), 1) << "the second decoder is freed after the hand-over";
 }
 
 // The decoder is deterministic: each bound is the word error rate measured here plus a little,
@@ -262,12 +274,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SphinxEngineTest, OnlyEnglishUsIsOffered)
 {
-    auto factory = sphinxRecognizerFactory(SphinxModel::installed(), SwrAudioConverter::make);
+    auto decoders = std::make_shared<WarmSphinxDecoder>(SphinxModel::installed());
+    auto factory = sphinxRecognizerFactory(decoders, SwrAudioConverter::make);
     EXPECT_TRUE(factory(QLocale(QStringLiteral("en-US"))));
     EXPECT_FALSE(factory(QLocale(QStringLiteral("fr-FR"))));
     EXPECT_FALSE(factory(QLocale(QStringLiteral("en-GB"))));
 
-    auto source = sphinxTranscriberSource(SphinxModel::installed());
+    auto source = sphinxTranscriberSource(decoders);
     auto preparing = source.prepare(QLocale(QStringLiteral("de-DE")), {});
     try {
         test::waitFor(preparing);
@@ -276,7 +289,8 @@ TEST(SphinxEngineTest, OnlyEnglishUsIsOffered)
         EXPECT_EQ(error.reason, LiveTranscriptionUnavailable::language);
     }
 
-    auto missing = sphinxTranscriberSource(SphinxModel{QStringLiteral("/nonexistent")});
+    auto absent = std::make_shared<WarmSphinxDecoder>(SphinxModel{QStringLiteral("/nonexistent")});
+    auto missing = sphinxTranscriberSource(absent);
     auto preparingMissing = missing.prepare(QLocale(QStringLiteral("en-US")), {});
     try {
         test::waitFor(preparingMissing);
@@ -284,15 +298,16 @@ TEST(SphinxEngineTest, OnlyEnglishUsIsOffered)
     } catch (const LiveTranscriptionUnavailableError& error) {
         EXPECT_EQ(error.reason, LiveTranscriptionUnavailable::modelNotInstalled);
     }
-    SphinxRecognizer recognizer(SphinxModel{QStringLiteral("/nonexistent")}, SwrAudioConverter::make);
+    SphinxRecognizer recognizer(absent, SwrAudioConverter::make);
     EXPECT_FALSE(recognizer.isAvailable());
+    EXPECT_EQ(decoders->loads() + absent->loads(), 0) << "nothing was loaded to say no";
 }
 
 TEST(SphinxEngineTest, SilenceEndsTheOlderEnginesRequestWithNoSpeechDetected)
 {
     if (!SphinxModel::installed().isInstalled())
         CANTOMELLE_SKIP_WHEN_MISSING("pocketsphinx-en-us is not installed");
-    SphinxRecognizer recognizer(SphinxModel::installed(), SwrAudioConverter::make);
+    SphinxRecognizer recognizer(std::make_shared<WarmSphinxDecoder>(SphinxModel::installed()), SwrAudioConverter::make);
     auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();
     OlderEngineResults older;
     auto task = recognizer.recognitionTask(request, older.handler());

@@ -1,13 +1,20 @@
 #include "platform/linux/SphinxDecoder.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/feat.h>
 
 #include <QStringList>
+
+#include <algorithm>
+#include <type_traits>
 
 namespace cantomelle {
 
 namespace {
+static_assert(std::is_same_v<mfcc_t, float>, "the decoder's cepstra are floats in this build");
+
 constexpr double kRate = 16000;
 constexpr double kFramesPerSecond = 100;
 constexpr std::int64_t kPartialEvery = 1600;
@@ -46,13 +53,20 @@ std::unique_ptr<SphinxDecoder> SphinxDecoder::load(const SphinxModel& model)
     if (!config)
         return nullptr;
     ps_decoder_t* decoder = ps_init(config);
-    if (!decoder || ps_start_utt(decoder) < 0) {
-        if (decoder)
-            ps_free(decoder);
+    if (!decoder) {
         cmd_ln_free_r(config);
         return nullptr;
     }
-    return std::unique_ptr<SphinxDecoder>(new SphinxDecoder(decoder, config));
+    // Owns the decoder and the configuration from here on.
+    std::unique_ptr<SphinxDecoder> loaded(new SphinxDecoder(decoder, config));
+    if (const cmn_t* cmn = ps_get_feat(decoder)->cmn_struct) {
+        loaded->m_initialMean.assign(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen);
+        loaded->m_initialSum.assign(cmn->sum, cmn->sum + cmn->veclen);
+        loaded->m_initialFrames = cmn->nframe;
+    }
+    if (ps_start_utt(decoder) < 0)
+        return nullptr;
+    return loaded;
 }
 
 SphinxDecoder::SphinxDecoder(ps_decoder_s* decoder, cmd_ln_s* config) : m_decoder(decoder), m_config(config) {}
@@ -65,8 +79,10 @@ SphinxDecoder::~SphinxDecoder()
 
 bool SphinxDecoder::feed(const std::int16_t* samples, std::size_t count)
 {
-    if (ps_process_raw(m_decoder, samples, count, FALSE, FALSE) < 0)
+    if (m_failed || ps_process_raw(m_decoder, samples, count, FALSE, FALSE) < 0) {
+        m_failed = true;
         return false;
+    }
     m_fed += std::int64_t(count);
     const bool inSpeech = ps_get_in_speech(m_decoder);
     if (m_inSpeech && !inSpeech)
@@ -102,6 +118,33 @@ std::vector<SphinxUtterance> SphinxDecoder::finish()
 double SphinxDecoder::secondsFed() const
 {
     return double(m_fed) / kRate;
+}
+
+bool SphinxDecoder::reset()
+{
+    if (m_failed)
+        return false;
+    // The stream's start forgets the noise estimate and the voice detector's state; the
+    // utterance's start clears the search. The live cepstral mean survives both, and setting
+    // it through its own call would not clear the frames it counts.
+    ps_end_utt(m_decoder);
+    ps_start_stream(m_decoder);
+    if (cmn_t* cmn = ps_get_feat(m_decoder)->cmn_struct; cmn && std::size_t(cmn->veclen) == m_initialMean.size()) {
+        std::copy(m_initialMean.begin(), m_initialMean.end(), cmn->cmn_mean);
+        std::copy(m_initialSum.begin(), m_initialSum.end(), cmn->sum);
+        cmn->nframe = m_initialFrames;
+    }
+    if (ps_start_utt(m_decoder) < 0) {
+        m_failed = true;
+        return false;
+    }
+    m_fed = 0;
+    m_utteranceOffset = 0;
+    m_lastPartialAt = 0;
+    m_inSpeech = false;
+    m_lastPartial.clear();
+    m_closed.clear();
+    return true;
 }
 
 SphinxUtterance SphinxDecoder::words() const

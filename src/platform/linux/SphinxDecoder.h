@@ -38,8 +38,10 @@ public:
     static std::unique_ptr<SphinxDecoder> load(const SphinxModel& model);
     ~SphinxDecoder();
 
-    // False when the decoder failed.
+    // False when the decoder failed; it stays failed.
     bool feed(const std::int16_t* samples, std::size_t count);
+    // True while the audio fed last is speech, until a pause closes the utterance.
+    bool inSpeech() const { return m_inSpeech; }
     // The open utterance's words when they changed, at most every tenth of a second of audio.
     std::optional<SphinxUtterance> partial();
     // Utterances a pause has closed since the last call, oldest first.
@@ -48,6 +50,11 @@ public:
     std::vector<SphinxUtterance> finish();
 
     double secondsFed() const;
+
+    // Back to the state of a freshly loaded decoder: no words, no language-model history,
+    // no noise or cepstral-mean estimate of the audio fed before. False when it cannot be
+    // reset (or failed before); such a decoder is not to be used again.
+    bool reset();
 
 private:
     SphinxDecoder(ps_decoder_s* decoder, cmd_ln_s* config);
@@ -60,6 +67,11 @@ private:
     std::int64_t m_utteranceOffset = 0;
     std::int64_t m_lastPartialAt = 0;
     bool m_inSpeech = false;
+    bool m_failed = false;
+    // The live cepstral mean as loaded: its mean, sum and frame count.
+    std::vector<float> m_initialMean;
+    std::vector<float> m_initialSum;
+    int m_initialFrames = 0;
     QString m_lastPartial;
     std::vector<SphinxUtterance> m_closed;
 };

@@ -1,27 +1,49 @@
 #include "platform/linux/SphinxRecognizer.h"
 
 #include "platform/linux/SphinxDecoder.h"
+#include "platform/linux/SphinxSentences.h"
+#include "platform/linux/WarmSphinxDecoder.h"
 
 #include <QStringList>
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace cantomelle {
 
 namespace {
 
+// Where the warm decoder hands a decoder to a task's thread, which waits for it; a task
+// cancelled meanwhile lets it go at once.
+struct DecoderHandOff {
+    std::mutex lock;
+    std::condition_variable arrived;
+    bool received = false;
+    bool abandoned = false;
+    std::shared_ptr<SphinxDecoder> decoder;
+};
+
 // One request's recognition on its own thread.
 class SphinxRecognitionTask final : public SpeechRecognitionTask {
 public:
-    SphinxRecognitionTask(SphinxModel model, AudioConverterFactory makeConverter,
+    SphinxRecognitionTask(std::shared_ptr<WarmSphinxDecoder> decoders, AudioConverterFactory makeConverter,
                           std::shared_ptr<SpeechAudioBufferRecognitionRequest> request,
                           SpeechRecognitionResultHandler handler)
-        : m_request(std::move(request))
+        : m_request(std::move(request)), m_sentences(m_request->addsPunctuation)
     {
-        m_worker = std::thread([this, model = std::move(model), makeConverter = std::move(makeConverter),
-                                handler = std::move(handler)] { run(model, makeConverter, handler); });
+        decoders->borrow([handOff = m_handOff](std::shared_ptr<SphinxDecoder> decoder) {
+            std::lock_guard guard(handOff->lock);
+            handOff->received = true;
+            if (!handOff->abandoned)
+                handOff->decoder = std::move(decoder);
+            handOff->arrived.notify_all();
+        });
+        m_worker = std::thread([this, makeConverter = std::move(makeConverter), handler = std::move(handler)] {
+            run(makeConverter, handler);
+        });
     }
 
     ~SphinxRecognitionTask() override
@@ -35,13 +57,28 @@ public:
     {
         m_cancelled = true;
         m_request->abandon();
+        std::shared_ptr<SphinxDecoder> unused;
+        {
+            std::lock_guard guard(m_handOff->lock);
+            m_handOff->abandoned = true;
+            unused = std::move(m_handOff->decoder);
+            m_handOff->arrived.notify_all();
+        }
     }
 
 private:
-    void run(const SphinxModel& model, const AudioConverterFactory& makeConverter,
-             const SpeechRecognitionResultHandler& handler)
+    std::shared_ptr<SphinxDecoder> waitForDecoder()
     {
-        auto decoder = SphinxDecoder::load(model);
+        std::unique_lock guard(m_handOff->lock);
+        m_handOff->arrived.wait(guard, [&] { return m_handOff->received || m_handOff->abandoned; });
+        return std::move(m_handOff->decoder);
+    }
+
+    void run(const AudioConverterFactory& makeConverter, const SpeechRecognitionResultHandler& handler)
+    {
+        auto decoder = waitForDecoder();
+        if (m_cancelled)
+            return;
         if (!decoder) {
             fail(handler, SpeechEngineError::lsrDomain, 102, QStringLiteral("The speech model could not be loaded."));
             return;
@@ -61,18 +98,26 @@ private:
                 speech = converted.get();
             }
             if (!decoder->feed(speech->samples<std::int16_t>(0), speech->frameLength())) {
+                decoder.reset();
                 fail(handler, SpeechEngineError::assistantDomain, 1101, QStringLiteral("The speech decoder failed."));
                 return;
             }
-            collect(decoder->takeClosed());
-            if (!m_closedJustNow.empty())
+            for (auto& utterance : decoder->takeClosed())
+                m_sentences.closed(std::move(utterance));
+            m_sentences.heard(decoder->secondsFed(), decoder->inSpeech());
+            if (collectWritten())
                 deliver(handler, {}, false, true);
             else if (auto partial = decoder->partial(); partial && m_request->shouldReportPartialResults)
-                deliver(handler, partial->words, false, false);
+                deliver(handler, m_sentences.written(*partial).words, false, false);
         }
         if (m_cancelled)
             return;
-        collect(decoder->finish());
+        for (auto& utterance : decoder->finish())
+            m_sentences.closed(std::move(utterance));
+        m_sentences.finish();
+        collectWritten();
+        // Back to the warm decoder before the last result, so that the next dictation finds it free.
+        decoder.reset();
         if (m_words.empty()) {
             fail(handler, SpeechEngineError::assistantDomain, 1110, QStringLiteral("No speech detected"));
             return;
@@ -89,11 +134,13 @@ private:
         return output;
     }
 
-    void collect(std::vector<SphinxUtterance> closed)
+    // True when utterances were settled just now.
+    bool collectWritten()
     {
-        m_closedJustNow = std::move(closed);
-        for (const auto& utterance : m_closedJustNow)
+        const auto written = m_sentences.takeWritten();
+        for (const auto& utterance : written)
             m_words.insert(m_words.end(), utterance.words.begin(), utterance.words.end());
+        return !written.empty();
     }
 
     // The whole request's words so far, then the open utterance's.
@@ -122,32 +169,39 @@ private:
     }
 
     std::shared_ptr<SpeechAudioBufferRecognitionRequest> m_request;
+    std::shared_ptr<DecoderHandOff> m_handOff = std::make_shared<DecoderHandOff>();
+    SphinxSentences m_sentences;
     std::atomic<bool> m_cancelled{false};
     std::vector<SphinxWord> m_words;
-    std::vector<SphinxUtterance> m_closedJustNow;
     std::thread m_worker;
 };
 
 } // namespace
 
-SphinxRecognizer::SphinxRecognizer(SphinxModel model, AudioConverterFactory makeConverter)
-    : m_model(std::move(model)), m_makeConverter(std::move(makeConverter))
+SphinxRecognizer::SphinxRecognizer(std::shared_ptr<WarmSphinxDecoder> decoders, AudioConverterFactory makeConverter)
+    : m_decoders(std::move(decoders)), m_makeConverter(std::move(makeConverter))
 {
+}
+
+bool SphinxRecognizer::isAvailable() const
+{
+    return m_decoders->model().isInstalled();
 }
 
 std::unique_ptr<SpeechRecognitionTask> SphinxRecognizer::recognitionTask(
     std::shared_ptr<SpeechAudioBufferRecognitionRequest> request, SpeechRecognitionResultHandler handler)
 {
-    return std::make_unique<SphinxRecognitionTask>(m_model, m_makeConverter, std::move(request), std::move(handler));
+    return std::make_unique<SphinxRecognitionTask>(m_decoders, m_makeConverter, std::move(request), std::move(handler));
 }
 
-SpeechRecognizerFactory sphinxRecognizerFactory(SphinxModel model, AudioConverterFactory makeConverter)
+SpeechRecognizerFactory sphinxRecognizerFactory(std::shared_ptr<WarmSphinxDecoder> decoders,
+                                                AudioConverterFactory makeConverter)
 {
-    return [model = std::move(model), makeConverter = std::move(makeConverter)](const QLocale& locale)
+    return [decoders = std::move(decoders), makeConverter = std::move(makeConverter)](const QLocale& locale)
                -> std::shared_ptr<SpeechRecognizer> {
         if (!SphinxModel::supports(locale))
             return nullptr;
-        return std::make_shared<SphinxRecognizer>(model, makeConverter);
+        return std::make_shared<SphinxRecognizer>(decoders, makeConverter);
     };
 }
 

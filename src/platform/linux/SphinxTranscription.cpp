@@ -1,7 +1,8 @@
 #include "platform/linux/SphinxTranscription.h"
 
 #include "platform/linux/SphinxDecoder.h"
-#include "runtime/Background.h"
+#include "platform/linux/SphinxSentences.h"
+#include "platform/linux/WarmSphinxDecoder.h"
 #include "runtime/OneShot.h"
 
 #include <condition_variable>
@@ -11,7 +12,9 @@
 namespace cantomelle {
 
 struct SphinxTranscription::State {
-    std::unique_ptr<SphinxDecoder> decoder;
+    // Lent by the warm decoder; given back by the decoding thread once it is done with it.
+    std::shared_ptr<SphinxDecoder> decoder;
+    SphinxSentences sentences;
     bool volatileResults = true;
     AsyncStream<LiveTranscriptPiece> pieces;
     std::optional<AnalyzerInputStream> input;
@@ -36,9 +39,9 @@ struct SphinxTranscription::State {
         pieces.yield(LiveTranscriptPiece{utterance.text(), utterance.start(), utterance.end(), isFinal});
     }
 
-    void reportClosed()
+    void reportWritten()
     {
-        for (const auto& utterance : decoder->takeClosed())
+        for (const auto& utterance : sentences.takeWritten())
             report(utterance, true);
     }
 
@@ -47,10 +50,13 @@ struct SphinxTranscription::State {
         if (!(buffer.format() == AudioFormat::speech16k()) || !decoder->feed(buffer.samples<std::int16_t>(0), buffer.frameLength()))
             throw SpeechEngineError(SpeechEngineError::assistantDomain, 1101,
                                     QStringLiteral("The speech decoder could not take the audio."));
-        reportClosed();
+        for (auto& utterance : decoder->takeClosed())
+            sentences.closed(std::move(utterance));
+        sentences.heard(decoder->secondsFed(), decoder->inSpeech());
+        reportWritten();
         if (volatileResults) {
             if (auto partial = decoder->partial())
-                report(*partial, false);
+                report(sentences.written(*partial), false);
         }
     }
 
@@ -66,13 +72,18 @@ struct SphinxTranscription::State {
                     decode(*next->buffer);
             }
             if (!isCancelled()) {
-                for (const auto& utterance : decoder->finish())
-                    report(utterance, true);
+                for (auto& utterance : decoder->finish())
+                    sentences.closed(std::move(utterance));
+                sentences.finish();
+                reportWritten();
             }
         } catch (...) {
             std::lock_guard guard(lock);
             error = std::current_exception();
         }
+        // Back to the warm decoder before the caller hears of the end, so that the next
+        // dictation finds it free.
+        decoder.reset();
         std::unique_lock guard(lock);
         changed.wait(guard, [&] { return finishing || cancelled || error; });
         pieces.finish(cancelled ? nullptr : error);
@@ -108,7 +119,7 @@ struct SphinxTranscription::State {
     }
 };
 
-SphinxTranscription::SphinxTranscription(std::unique_ptr<SphinxDecoder> decoder, bool volatileResults)
+SphinxTranscription::SphinxTranscription(std::shared_ptr<SphinxDecoder> decoder, bool volatileResults)
     : m_state(std::make_shared<State>())
 {
     m_state->decoder = std::move(decoder);
@@ -159,6 +170,8 @@ QCoro::Task<void> SphinxTranscription::cancel()
     auto state = m_state;
     state->stop();
     if (!state->worker.joinable()) {
+        // Never started: the decoder goes back untouched.
+        state->decoder.reset();
         state->pieces.finish();
         co_return;
     }
@@ -167,14 +180,14 @@ QCoro::Task<void> SphinxTranscription::cancel()
 
 namespace {
 
-QCoro::Task<std::shared_ptr<LiveTranscription>> prepareTranscription(SphinxModel model, bool volatileResults,
-                                                                        QLocale locale)
+QCoro::Task<std::shared_ptr<LiveTranscription>> prepareTranscription(std::shared_ptr<WarmSphinxDecoder> decoders,
+                                                                        bool volatileResults, QLocale locale)
 {
     if (!SphinxModel::supports(locale))
         throw LiveTranscriptionUnavailableError(LiveTranscriptionUnavailable::language);
-    if (!model.isInstalled())
+    if (!decoders->model().isInstalled())
         throw LiveTranscriptionUnavailableError(LiveTranscriptionUnavailable::modelNotInstalled);
-    auto decoder = co_await runInBackground([model] { return SphinxDecoder::load(model); });
+    auto decoder = co_await decoders->borrowed();
     if (!decoder)
         throw LiveTranscriptionUnavailableError(LiveTranscriptionUnavailable::failed);
     co_return std::shared_ptr<LiveTranscription>(
@@ -183,11 +196,11 @@ QCoro::Task<std::shared_ptr<LiveTranscription>> prepareTranscription(SphinxModel
 
 } // namespace
 
-LiveTranscriberSource sphinxTranscriberSource(SphinxModel model, bool volatileResults)
+LiveTranscriberSource sphinxTranscriberSource(std::shared_ptr<WarmSphinxDecoder> decoders, bool volatileResults)
 {
     // Hints are taken but not used: the model has no contextual biasing.
-    return {[model, volatileResults](QLocale locale, QStringList) {
-        return prepareTranscription(model, volatileResults, std::move(locale));
+    return {[decoders = std::move(decoders), volatileResults](QLocale locale, QStringList) {
+        return prepareTranscription(decoders, volatileResults, std::move(locale));
     }};
 }
 

@@ -1,19 +1,20 @@
 #pragma once
 
 #include "platform/LiveTranscription.h"
-#include "platform/linux/SphinxModel.h"
 
 #include <memory>
 
 namespace cantomelle {
 
 class SphinxDecoder;
+class WarmSphinxDecoder;
 
 // The newer engine's live transcription over pocketsphinx: volatile pieces while an utterance
-// is open (unless final-only), a final piece when a pause closes it. Decodes on its own thread.
+// is open (unless final-only), a final piece once the pause after it is known, written as
+// sentences. Decodes on its own thread.
 class SphinxTranscription final : public LiveTranscription {
 public:
-    SphinxTranscription(std::unique_ptr<SphinxDecoder> decoder, bool volatileResults);
+    SphinxTranscription(std::shared_ptr<SphinxDecoder> decoder, bool volatileResults);
     ~SphinxTranscription() override;
 
     AudioFormat audioFormat() const override { return AudioFormat::speech16k(); }
@@ -27,8 +28,9 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// The on-device source: en-US only; the model loads on a worker thread. With `volatileResults`
-// false only final pieces are reported (for whole files).
-LiveTranscriberSource sphinxTranscriberSource(SphinxModel model, bool volatileResults = true);
+// The on-device source over the warm decoder: en-US only; a transcription prepared before the
+// decoder has loaded waits for that load. With `volatileResults` false only final pieces are
+// reported (for whole files).
+LiveTranscriberSource sphinxTranscriberSource(std::shared_ptr<WarmSphinxDecoder> decoders, bool volatileResults = true);
 
 } // namespace cantomelle

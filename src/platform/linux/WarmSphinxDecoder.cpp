@@ -1,0 +1,181 @@
+#include "platform/linux/WarmSphinxDecoder.h"
+
+#include "platform/linux/SphinxDecoder.h"
+#include "runtime/OneShot.h"
+
+#include <malloc.h>
+
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace cantomelle {
+
+// Shared with the loading threads and with every lent decoder, which gives itself back here.
+struct WarmSphinxDecoder::State : std::enable_shared_from_this<State> {
+    Loader load;
+
+    std::mutex lock;
+    // Reset and free to lend.
+    std::unique_ptr<SphinxDecoder> kept;
+    // Loads under way (one at a time), and who waits for a decoder, first come first served.
+    int loading = 0;
+    std::deque<Receiver> waiting;
+    int loads = 0;
+    int alive = 0;
+
+    explicit State(Loader load) : load(std::move(load)) { }
+
+    std::shared_ptr<SphinxDecoder> lend(std::unique_ptr<SphinxDecoder> decoder)
+    {
+        return std::shared_ptr<SphinxDecoder>(decoder.release(), [state = shared_from_this()](SphinxDecoder* lent) {
+            state->giveBack(std::unique_ptr<SphinxDecoder>(lent));
+        });
+    }
+
+    // With `lock` held: loads the kept decoder when there is none at all.
+    void warmUpLocked()
+    {
+        if (!kept && loading == 0 && alive == 0)
+            startLoadLocked();
+    }
+
+    // With `lock` held. A load takes half a second: it gets a thread of its own rather than a
+    // turn of the shared workers, which the library's writes use.
+    void startLoadLocked()
+    {
+        ++loading;
+        std::thread([state = shared_from_this()] { state->loaded(state->load()); }).detach();
+    }
+
+    void loaded(std::unique_ptr<SphinxDecoder> decoder)
+    {
+        std::unique_lock guard(lock);
+        --loading;
+        if (!decoder) {
+            auto answered = std::exchange(waiting, {});
+            guard.unlock();
+            for (auto& receive : answered)
+                receive(nullptr);
+            return;
+        }
+        ++loads;
+        ++alive;
+        if (!waiting.empty()) {
+            // Those behind wait for a decoder to come back: the first may not need it for long.
+            Receiver receive = std::move(waiting.front());
+            waiting.pop_front();
+            guard.unlock();
+            receive(lend(std::move(decoder)));
+            return;
+        }
+        keepOrFree(std::move(decoder), guard);
+    }
+
+    void giveBack(std::unique_ptr<SphinxDecoder> decoder)
+    {
+        const bool usable = decoder->reset();
+        std::unique_lock guard(lock);
+        if (!usable) {
+            // Loaded again off this thread, so that the next dictation finds one ready.
+            --alive;
+            if (!waiting.empty() && loading == 0)
+                startLoadLocked();
+            else
+                warmUpLocked();
+            guard.unlock();
+            freeDecoder(std::move(decoder));
+            return;
+        }
+        if (!waiting.empty()) {
+            Receiver receive = std::move(waiting.front());
+            waiting.pop_front();
+            guard.unlock();
+            receive(lend(std::move(decoder)));
+            return;
+        }
+        keepOrFree(std::move(decoder), guard);
+    }
+
+    // One decoder is kept; a second one is freed (outside the lock: freeing takes a while).
+    void keepOrFree(std::unique_ptr<SphinxDecoder> decoder, std::unique_lock<std::mutex>& guard)
+    {
+        if (!decoder)
+            return;
+        if (!kept) {
+            kept = std::move(decoder);
+            return;
+        }
+        --alive;
+        guard.unlock();
+        freeDecoder(std::move(decoder));
+    }
+
+    // The second decoder was loaded on a thread of its own, into memory the allocator would
+    // otherwise keep for that thread: it goes back to the system.
+    static void freeDecoder(std::unique_ptr<SphinxDecoder> decoder)
+    {
+        decoder.reset();
+        malloc_trim(0);
+    }
+};
+
+WarmSphinxDecoder::WarmSphinxDecoder(SphinxModel model)
+    : WarmSphinxDecoder(model, [model] { return SphinxDecoder::load(model); })
+{
+}
+
+WarmSphinxDecoder::WarmSphinxDecoder(SphinxModel model, Loader load)
+    : m_model(std::move(model)), m_state(std::make_shared<State>(std::move(load)))
+{
+}
+
+void WarmSphinxDecoder::warmUp()
+{
+    std::lock_guard guard(m_state->lock);
+    m_state->warmUpLocked();
+}
+
+void WarmSphinxDecoder::borrow(Receiver receive)
+{
+    std::unique_lock guard(m_state->lock);
+    if (m_state->kept) {
+        auto decoder = std::move(m_state->kept);
+        guard.unlock();
+        receive(m_state->lend(std::move(decoder)));
+        return;
+    }
+    // A borrower that comes while a load is under way waits for it; otherwise none is kept
+    // because none was loaded, or because the one there is lent: then one more is loaded.
+    m_state->waiting.push_back(std::move(receive));
+    if (m_state->loading == 0)
+        m_state->startLoadLocked();
+}
+
+QCoro::Task<std::shared_ptr<SphinxDecoder>> WarmSphinxDecoder::borrowed()
+{
+    OneShot<std::shared_ptr<SphinxDecoder>> once;
+    borrow([once](std::shared_ptr<SphinxDecoder> decoder) { once.complete(std::move(decoder)); });
+    co_return co_await once;
+}
+
+int WarmSphinxDecoder::loads() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->loads;
+}
+
+bool WarmSphinxDecoder::isLoading() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->loading > 0;
+}
+
+int WarmSphinxDecoder::decodersAlive() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->alive;
+}
+
+} // namespace cantomelle

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/linux/SphinxModel.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+namespace cantomelle {
+
+class SphinxDecoder;
+
+// Keeps one pocketsphinx decoder loaded for the whole run, so that a dictation listens at once
+// instead of after the half-second load. Both engines borrow it: a borrowed decoder is reset
+// when it comes back, so nothing of one dictation reaches the next. A second decoder is loaded
+// only while both engines need one at the same time (the hand-over of held audio) and is freed
+// when it comes back. Loads run on threads of their own; any thread may borrow and give back.
+class WarmSphinxDecoder {
+public:
+    // Blocking; nothing when the decoder cannot be loaded.
+    using Loader = std::function<std::unique_ptr<SphinxDecoder>()>;
+    // Called once with a reset decoder, or with nothing when none could be loaded. Dropping the
+    // decoder gives it back.
+    using Receiver = std::function<void(std::shared_ptr<SphinxDecoder>)>;
+
+    explicit WarmSphinxDecoder(SphinxModel model);
+    WarmSphinxDecoder(SphinxModel model, Loader load);
+
+    const SphinxModel& model() const { return m_model; }
+
+    // Starts loading the kept decoder unless one is loaded or loading. The application calls
+    // it once it is ready; a borrow before that starts the same load.
+    void warmUp();
+
+    // Gives a decoder to `receive`: the kept one when it is free, else the one being loaded
+    // when it arrives (or, for a later borrower, the first one given back), else a second one
+    // loaded now. `receive` runs on whichever thread has the decoder for it: this one, the
+    // loading thread, or the one that gave a decoder back.
+    void borrow(Receiver receive);
+    // The same for the main thread: resumes there with the decoder or nothing.
+    QCoro::Task<std::shared_ptr<SphinxDecoder>> borrowed();
+
+    // Decoders loaded since this object was made, and whether a load is under way (for tests
+    // and benchmarks, which wait for a load before they end).
+    int loads() const;
+    bool isLoading() const;
+    // Decoders held now, lent or kept.
+    int decodersAlive() const;
+
+private:
+    struct State;
+
+    SphinxModel m_model;
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace cantomelle
