@@ -1,28 +1,67 @@
-#include "runtime/BundleInfo.h"
+#include "app/AppPlatform.h"
+#include "app/Application.h"
+#include "app/QuitSignals.h"
+#include "app/SingleInstance.h"
+#include "app/UserFolders.h"
+#include "runtime/Clock.h"
 #include "runtime/Logging.h"
+#include "runtime/QtClock.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+
+#include <cstdio>
+
+namespace {
+
+void complain(const QString& sentence)
+{
+    std::fprintf(stderr, "%s\n", sentence.toLocal8Bit().constData());
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    using namespace cantomelle;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cantomelle"));
     QApplication::setOrganizationDomain(QStringLiteral("cantomelle.org"));
-    QApplication::setDesktopFileName(cantomelle::BundleInfo::bundleIdentifier());
+    // Named like the installed desktop entry, cantomelle.desktop.
+    QApplication::setDesktopFileName(QStringLiteral("cantomelle"));
+    // The tray icon keeps the program running with no window open.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (const std::optional<QString> reason = UserFolders::unusableHomeReason()) {
+        complain(reason.value());
+        return 1;
+    }
 
     const QStringList arguments = QApplication::arguments();
-    cantomelle::enableInputDiagnostics(arguments.contains(QStringLiteral("--input-diagnostic")));
+    // Settled before the library loads: a second launch must not read it.
+    SingleInstance instance;
+    switch (instance.claim(arguments.mid(1))) {
+    case SingleInstance::Claim::first:
+        break;
+    case SingleInstance::Claim::handedOver:
+        return 0;
+    case SingleInstance::Claim::failed:
+        complain(instance.failure());
+        return 1;
+    }
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("cantomelle.workspace"));
-    window.setWindowTitle(QStringLiteral("Cantomelle"));
-    if (arguments.contains(QStringLiteral("--review-compact")))
-        window.resize(680, 460);
-    else
-        window.resize(1200, 800);
-    window.setCentralWidget(new QLabel(QStringLiteral("Cantomelle"), &window));
-    window.show();
-    return app.exec();
+    enableInputDiagnostics(arguments.contains(QStringLiteral("--input-diagnostic")));
+    QtClock clock;
+    Clock::install(&clock);
+    QuitSignals quitSignals;
+    int status = 0;
+    {
+        Application application(linuxAppPlatform(arguments), arguments);
+        QObject::connect(&instance, &SingleInstance::launched, &application, &Application::openArguments);
+        application.start();
+        status = QApplication::exec();
+        application.shutDown();
+    }
+    Clock::install(nullptr);
+    return status;
 }

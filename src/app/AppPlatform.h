@@ -1,0 +1,52 @@
+#pragma once
+
+#include "personalize/WritingPreferenceStore.h"
+#include "platform/AudioConverter.h"
+#include "platform/LiveTranscription.h"
+#include "platform/SpeechRecognizer.h"
+#include "platform/linux/LinuxInputServices.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace cantomelle {
+
+class AudioHardware;
+class HapticPerformer;
+class LanguageModel;
+class SoundOutput;
+class SpeechAuthorization;
+class SpellChecker;
+
+// Where the composition root takes its platform layers and files from: the Linux layers in
+// the program, fakes and a temporary folder in tests. The root calls each factory once.
+struct AppPlatform {
+    QString defaultsFile;
+    QString libraryFile;
+    // The temporary folder of note imports, emptied at every launch.
+    QString noteImportFolder;
+    WritingPreferenceLocation writingPreferences;
+    // With --input-diagnostic the input trail is also logged.
+    bool inputDiagnosticLogging = false;
+
+    std::function<std::unique_ptr<SpellChecker>()> makeSpellChecker;
+    std::function<LinuxInputServices()> makeInputServices;
+    std::function<std::unique_ptr<SoundOutput>()> makeSoundOutput;
+    std::function<std::unique_ptr<HapticPerformer>()> makeHaptics;
+    std::function<std::unique_ptr<AudioHardware>()> makeAudioHardware;
+    std::function<std::unique_ptr<SpeechAuthorization>()> makePermissions;
+    std::function<std::unique_ptr<LanguageModel>()> makeLanguageModel;
+    // The newer engine's source when it is not switched off.
+    std::function<LiveTranscriberSource()> makeNewerEngine;
+    std::function<SpeechRecognizerFactory()> makeOlderEngine;
+    // Loads what the engines keep warm; called once the program is ready.
+    std::function<void()> warmUpSpeechEngines;
+    AudioConverterFactory makeConverter;
+};
+
+// The real desktop: X11 and AT-SPI, Qt audio, Hunspell, pocketsphinx, the user's folders.
+AppPlatform linuxAppPlatform(const QStringList& arguments);
+
+} // namespace cantomelle

@@ -1,0 +1,210 @@
+#include "app/Application.h"
+
+#include "app/AppLog.h"
+#include "app/ClipboardRestoreQuestion.h"
+#include "app/CompositionRoot.h"
+#include "app/StatusWindow.h"
+#include "app/TrayIcons.h"
+#include "app/TrayMenu.h"
+#include "dictation/Recorder.h"
+#include "input/shortcuts/HotKey.h"
+#include "runtime/TaskHandle.h"
+#include "store/LibraryStore.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QShortcut>
+#include <QSystemTrayIcon>
+
+namespace cantomelle {
+
+namespace {
+
+QString hotKeyStatusName(HotKey::Status status)
+{
+    switch (status) {
+    case HotKey::Status::ready:
+        return QStringLiteral("ready");
+    case HotKey::Status::unavailable:
+        return QStringLiteral("unavailable");
+    case HotKey::Status::conflict:
+        return QStringLiteral("conflict");
+    case HotKey::Status::invalid:
+        return QStringLiteral("invalid");
+    }
+    return QStringLiteral("unknown");
+}
+
+QCoro::Task<void> primeLibraryEncoder(QPointer<LibraryStore> store)
+{
+    if (store)
+        co_await store->primeEncoder();
+}
+
+} // namespace
+
+Application::Application(AppPlatform platform, QStringList arguments, QObject* parent)
+    : QObject(parent), m_arguments(std::move(arguments))
+{
+    m_root = std::make_unique<CompositionRoot>(std::move(platform), [self = QPointer<Application>(this)] {
+        if (self)
+            self->presentWindow();
+    });
+    m_trayMenu = std::make_unique<TrayMenu>(
+        m_root->recorder(), m_root->clipboardRecovery(), [this](TrayAction action) { perform(action); });
+    m_restoreQuestion = std::make_unique<ClipboardRestoreQuestion>(m_root->clipboardRecovery());
+    connect(&m_root->recorder(), &Recorder::changed, this, &Application::noteDictationStart);
+}
+
+Application::~Application()
+{
+    delete m_window.data();
+    m_tray.reset();
+    m_restoreQuestion.reset();
+    m_trayMenu.reset();
+    m_root.reset();
+}
+
+void Application::start()
+{
+    showTrayIcon();
+    presentWindow();
+    openLinks(m_arguments);
+}
+
+void Application::openArguments(const QStringList& arguments)
+{
+    presentWindow();
+    openLinks(arguments);
+}
+
+void Application::openLinks(const QStringList& arguments)
+{
+    for (const QUrl& link : UrlRoute::linksIn(arguments)) {
+        if (!m_urlRoute.open(link))
+            qCInfo(lcApp()).noquote() << QStringLiteral("Link not handled host=%1").arg(link.host());
+    }
+}
+
+void Application::showTrayIcon()
+{
+    // Shown even without a tray: one that appears later picks the icon up.
+    m_trayShown = QSystemTrayIcon::isSystemTrayAvailable();
+    m_tray = std::make_unique<QSystemTrayIcon>(TrayIcons::idle());
+    m_tray->setToolTip(QStringLiteral("Cantomelle"));
+    m_tray->setContextMenu(m_trayMenu->menu());
+    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_trayMenu->menu()->popup(QCursor::pos());
+    });
+    auto updateIcon = [this, recording = false]() mutable {
+        if (std::exchange(recording, m_root->recorder().recording()) != recording)
+            m_tray->setIcon(recording ? TrayIcons::recording() : TrayIcons::idle());
+    };
+    connect(&m_root->recorder(), &Recorder::changed, m_tray.get(), updateIcon);
+    m_tray->show();
+}
+
+void Application::presentWindow()
+{
+    if (!m_window) {
+        m_window = new StatusWindow(
+            m_root->recorder(), *m_root->inputServices().clipboard, StatusWindow::defaultSize(m_arguments));
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        m_window->carryMenu(m_trayShown ? nullptr : m_trayMenu->menu());
+        auto* quit = new QShortcut(QKeySequence::Quit, m_window);
+        connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
+        connect(m_window, &StatusWindow::appeared, this, &Application::windowAppeared);
+        connect(m_window, &StatusWindow::firstExposed, this, &Application::windowExposed);
+        connect(m_window, &StatusWindow::closing, this, &Application::windowClosing);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void Application::perform(TrayAction action)
+{
+    switch (action) {
+    case TrayAction::none:
+        return;
+    case TrayAction::toggleDictation:
+        m_root->recorder().toggle();
+        return;
+    case TrayAction::openSettings:
+    case TrayAction::openWindow:
+        presentWindow();
+        return;
+    case TrayAction::cancelDictation:
+        m_root->recorder().cancel(TrayMenuTexts::cancelledReason);
+        return;
+    case TrayAction::restoreClipboard:
+        m_restoreQuestion->ask(m_window);
+        return;
+    case TrayAction::openNotes:
+    case TrayAction::openScratchpad:
+        // As the recording panel's launcher does: not while a dictation records or finishes.
+        if (!m_root->recorder().recording() && !m_root->recorder().busy())
+            presentWindow();
+        return;
+    case TrayAction::quit:
+        QCoreApplication::quit();
+        return;
+    }
+}
+
+void Application::windowAppeared()
+{
+    m_root->hotKey().applyShortcut();
+    m_hotKeyApplied = true;
+    reportReadyOnce();
+}
+
+void Application::windowExposed()
+{
+    m_exposed = true;
+    reportReadyOnce();
+}
+
+void Application::windowClosing()
+{
+    // Without a tray the window is the only way back in, so closing it ends the program.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        QCoreApplication::quit();
+}
+
+void Application::reportReadyOnce()
+{
+    if (m_ready || !m_exposed || !m_hotKeyApplied)
+        return;
+    m_ready = true;
+    qCInfo(lcApp()).noquote() << QStringLiteral("Launch ready tray=%1 hotKey=%2")
+                                     .arg(m_trayShown ? QStringLiteral("shown") : QStringLiteral("none"),
+                                         hotKeyStatusName(m_root->hotKey().status()));
+    m_root->warmUp();
+    // So that the first dictation's save does not encode a long history from scratch.
+    spawnDetached([store = QPointer<LibraryStore>(&m_root->store())] { return primeLibraryEncoder(store); });
+}
+
+void Application::noteDictationStart()
+{
+    // Every start draws a new generation.
+    if (m_root->recorder().generation() == m_generation)
+        return;
+    m_generation = m_root->recorder().generation();
+    m_lastStart = clock().now();
+}
+
+void Application::shutDown()
+{
+    const Seconds deadlinesLeft = m_lastStart + CompositionRoot::engineDeadline + Seconds(0.1) - clock().now();
+    Recorder& recorder = m_root->recorder();
+    if (recorder.recording() || recorder.busy())
+        recorder.cancel(TrayMenuTexts::cancelledReason);
+    if (deadlinesLeft > Seconds(0))
+        QCoro::waitFor(clock().sleepFor(deadlinesLeft));
+    QCoro::waitFor(m_root->store().finishWrites(CompositionRoot::writesAtQuit));
+}
+
+} // namespace cantomelle

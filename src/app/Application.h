@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/AppPlatform.h"
+#include "app/StatusWindow.h"
+#include "app/UrlRoute.h"
+#include "runtime/Clock.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUuid>
+
+#include <memory>
+
+class QSystemTrayIcon;
+
+namespace cantomelle {
+
+class ClipboardRestoreQuestion;
+class CompositionRoot;
+class TrayMenu;
+enum class TrayAction;
+
+// The running program: the long-lived objects, the tray icon with its menu and the window.
+// It opens the window at launch, registers the hot key when the window first appears and
+// says "Launch ready" once the window, the hot key and the tray are up.
+class Application final : public QObject {
+    Q_OBJECT
+
+public:
+    Application(AppPlatform platform, QStringList arguments, QObject* parent = nullptr);
+    ~Application() override;
+
+    void start();
+    // A later launch's arguments: the window comes to the front, links take the route.
+    void openArguments(const QStringList& arguments);
+    // After the event loop ended: cancels a running dictation, lets the engines' start
+    // deadlines run out and the library's last write finish, each for a bounded time.
+    void shutDown();
+    // Fronts the window, opening one when there is none.
+    void presentWindow();
+
+    // Where the account's sign-in and the workspace take the links they handle.
+    UrlRoute& urlRoute() { return m_urlRoute; }
+
+private:
+    void openLinks(const QStringList& arguments);
+    void perform(TrayAction action);
+    void showTrayIcon();
+    void windowAppeared();
+    void windowExposed();
+    void windowClosing();
+    void reportReadyOnce();
+    void noteDictationStart();
+
+    QStringList m_arguments;
+    std::unique_ptr<CompositionRoot> m_root;
+    UrlRoute m_urlRoute;
+    std::unique_ptr<TrayMenu> m_trayMenu;
+    std::unique_ptr<ClipboardRestoreQuestion> m_restoreQuestion;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    QPointer<StatusWindow> m_window;
+    bool m_trayShown = false;
+    bool m_exposed = false;
+    bool m_hotKeyApplied = false;
+    bool m_ready = false;
+    QUuid m_generation;
+    Seconds m_lastStart { -1.0e9 };
+};
+
+} // namespace cantomelle

@@ -1,0 +1,161 @@
+#include "app/CompositionRoot.h"
+
+#include "app/UserFolders.h"
+#include "dictation/AudioInput.h"
+#include "dictation/BackupAudio.h"
+#include "dictation/Recorder.h"
+#include "dictation/RecorderStandardClosures.h"
+#include "input/insertion/InsertionPlatform.h"
+#include "input/insertion/TargetCapture.h"
+#include "input/insertion/TextInsertion.h"
+#include "input/panel/RecordingSounds.h"
+#include "input/shortcuts/HotKey.h"
+#include "livecleanup/final/FinalCleanup.h"
+#include "livecleanup/live/RecorderLiveCleanup.h"
+#include "platform/AudioHardware.h"
+#include "platform/HapticPerformer.h"
+#include "platform/LanguageModel.h"
+#include "platform/SoundOutput.h"
+#include "platform/SpeechAuthorization.h"
+#include "platform/SpellChecker.h"
+#include "runtime/Clock.h"
+#include "store/LibraryStore.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include <chrono>
+#include <thread>
+
+namespace cantomelle {
+
+CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> presentWindow)
+    : m_platform(std::move(platform)),
+      m_presentWindow(std::move(presentWindow)),
+      m_defaults(m_platform.defaultsFile),
+      m_receipt([] { return clock().now().count(); }),
+      m_diagnostics(m_platform.inputDiagnosticLogging, [this](int code, const QUuid& id) {
+          m_receipt.recordEvent(code, id.isNull() ? std::nullopt : std::optional(id));
+      })
+{
+    buildStore();
+    connectHistoryOrigin();
+    buildRecorder();
+    gateDictationStart();
+    clearNoteImport();
+    buildHotKey();
+}
+
+CompositionRoot::~CompositionRoot()
+{
+    m_hotKey.reset();
+    m_recorder.reset();
+    joinEngineProbe();
+}
+
+void CompositionRoot::buildStore()
+{
+    m_spellChecker = m_platform.makeSpellChecker();
+    m_store = std::make_unique<LibraryStore>(m_platform.libraryFile, m_notifications, *m_spellChecker, m_defaults);
+}
+
+void CompositionRoot::connectHistoryOrigin()
+{
+    // Without an account a new dictation carries no sync origin.
+    m_store->setSyncHistoryOrigin([] { return std::optional<CaptureSyncOrigin>(); });
+}
+
+void CompositionRoot::buildInsertion()
+{
+    m_services = m_platform.makeInputServices();
+    m_insertionPlatform = std::make_unique<InsertionPlatform>(InsertionPlatform { *m_services.accessibility,
+        *m_services.workspace, *m_services.secureInput, *m_services.clipboard, *m_services.keyboard, m_styleRules,
+        m_diagnostics });
+    m_capture = std::make_unique<TargetCapture>(*m_insertionPlatform);
+    m_insertion = std::make_unique<TextInsertion>(*m_capture, m_clipboardRestore);
+}
+
+void CompositionRoot::buildAudio()
+{
+    m_soundOutput = m_platform.makeSoundOutput();
+    m_haptics = m_platform.makeHaptics();
+    m_sounds = std::make_unique<RecordingSounds>(
+        m_defaults, *m_soundOutput, *m_haptics, QFileInfo(m_platform.libraryFile).absolutePath());
+    m_audioHardware = m_platform.makeAudioHardware();
+    m_audioInput = std::make_unique<AudioInput>(*m_audioHardware, m_defaults, true);
+}
+
+void CompositionRoot::buildRecorder()
+{
+    buildInsertion();
+    buildAudio();
+    m_permissions = m_platform.makePermissions();
+    m_languageModel = m_platform.makeLanguageModel();
+    // Read once: a change takes effect at the next launch.
+    const bool analyzerOff = m_defaults.boolean(speechAnalyzerOffKey).valueOr(false);
+    RecorderServices services {
+        .store = *m_store,
+        .defaults = m_defaults,
+        .receipt = m_receipt,
+        .clipboardRestore = m_clipboardRestore,
+        .diagnostics = m_diagnostics,
+        .sounds = *m_sounds,
+        .liveText = m_liveText,
+        .audioInput = *m_audioInput,
+        .audioHardware = *m_audioHardware,
+        .permissions = *m_permissions,
+        .workspace = *m_services.workspace,
+        .secureInput = *m_services.secureInput,
+        .languageModel = *m_languageModel,
+        .engineProbe = m_engineProbe,
+        .backupAudio = std::make_shared<BackupAudio>(360, m_platform.makeConverter),
+        .capturePerformance = nullptr,
+        .liveTranscriber = analyzerOff ? LiveTranscriberSource::disabled() : m_platform.makeNewerEngine(),
+        .makeConverter = m_platform.makeConverter,
+        .engineDeadline = engineDeadline,
+    };
+    RecorderClosures closures = standardRecorderClosures(m_defaults, *m_capture, *m_insertion, m_styleRules,
+        m_platform.makeOlderEngine(), m_platform.writingPreferences);
+    closures.presentRecovery = m_presentWindow;
+    m_recorder = std::make_unique<Recorder>(std::move(services), std::move(closures));
+    RecorderCleanupHooks hooks;
+    hooks.finalCleanup = runFinalCleanup;
+    RecorderLiveCleanup::install(*m_recorder, hooks);
+    m_recorder->setCleanupHooks(std::move(hooks));
+}
+
+void CompositionRoot::gateDictationStart()
+{
+    // No note session runs in this build, so none blocks a dictation.
+    m_recorder->closures().canBeginCapture = [] { return true; };
+}
+
+void CompositionRoot::clearNoteImport()
+{
+    // A failure is left for the next launch to retry.
+    UserFolders::removeTree(m_platform.noteImportFolder);
+}
+
+void CompositionRoot::buildHotKey()
+{
+    m_hotKey = std::make_unique<HotKey>(
+        [recorder = QPointer<Recorder>(m_recorder.get())] {
+            if (recorder)
+                recorder->toggle();
+        },
+        m_defaults, *m_services.hotKeys);
+}
+
+void CompositionRoot::warmUp()
+{
+    if (m_platform.warmUpSpeechEngines)
+        m_platform.warmUpSpeechEngines();
+}
+
+void CompositionRoot::joinEngineProbe()
+{
+    while (m_engineProbe.isWaiting())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+} // namespace cantomelle

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/AppPlatform.h"
+#include "app/BuiltInStyleRuleCatalog.h"
+#include "dictation/DeliveryReceipt.h"
+#include "dictation/LiveText.h"
+#include "dictation/SpeechEngineProbe.h"
+#include "input/insertion/PendingClipboardRestore.h"
+#include "input/shortcuts/InputDiagnostics.h"
+#include "runtime/Clock.h"
+#include "runtime/NotificationCenter.h"
+#include "runtime/UserDefaults.h"
+
+#include <functional>
+#include <memory>
+
+namespace cantomelle {
+
+class AudioInput;
+class HotKey;
+class InsertionPlatform;
+class LibraryStore;
+class Recorder;
+class RecordingSounds;
+class TargetCapture;
+class TextInsertion;
+
+// Builds every long-lived object of the application once, in a fixed order, and wires them
+// with closures that hold their targets weakly. Objects are destroyed in the reverse order.
+// The note session, account, cloud provider, speech-backup router, calendar, double tap,
+// recording panel, permission model and updater are not part of this build: the closures
+// that would reach them give the answer for a target that is gone.
+class CompositionRoot {
+public:
+    static inline const QString speechAnalyzerOffKey = QStringLiteral("macSpeechAnalyzerOff");
+    // What each speech engine gets to answer at the start of a dictation.
+    static constexpr Seconds engineDeadline { 1.5 };
+    // How long quitting waits for the library's last write.
+    static constexpr Seconds writesAtQuit { 3.0 };
+
+    // `presentWindow` brings the workspace window to the front (making one when needed).
+    CompositionRoot(AppPlatform platform, std::function<void()> presentWindow);
+    ~CompositionRoot();
+    CompositionRoot(const CompositionRoot&) = delete;
+    CompositionRoot& operator=(const CompositionRoot&) = delete;
+
+    UserDefaults& defaults() { return m_defaults; }
+    LibraryStore& store() { return *m_store; }
+    Recorder& recorder() { return *m_recorder; }
+    HotKey& hotKey() { return *m_hotKey; }
+    PendingClipboardRestore& clipboardRecovery() { return m_clipboardRestore; }
+    const LinuxInputServices& inputServices() const { return m_services; }
+
+    // Once the program is ready: loads ahead what the first dictation would wait for.
+    void warmUp();
+
+private:
+    void buildStore();
+    void connectHistoryOrigin();
+    void buildRecorder();
+    void buildInsertion();
+    void buildAudio();
+    void gateDictationStart();
+    void clearNoteImport();
+    void buildHotKey();
+    // The older engine's check may still run on its own thread; it must not outlive us.
+    void joinEngineProbe();
+
+    AppPlatform m_platform;
+    std::function<void()> m_presentWindow;
+    UserDefaults m_defaults;
+    NotificationCenter m_notifications;
+    std::unique_ptr<SpellChecker> m_spellChecker;
+    std::unique_ptr<LibraryStore> m_store;
+
+    LinuxInputServices m_services;
+    BuiltInStyleRuleCatalog m_styleRules;
+    DeliveryReceipt m_receipt;
+    InputDiagnostics m_diagnostics;
+    std::unique_ptr<InsertionPlatform> m_insertionPlatform;
+    std::unique_ptr<TargetCapture> m_capture;
+    PendingClipboardRestore m_clipboardRestore;
+    std::unique_ptr<TextInsertion> m_insertion;
+    std::unique_ptr<SoundOutput> m_soundOutput;
+    std::unique_ptr<HapticPerformer> m_haptics;
+    std::unique_ptr<RecordingSounds> m_sounds;
+    LiveText m_liveText;
+    std::unique_ptr<AudioHardware> m_audioHardware;
+    std::unique_ptr<AudioInput> m_audioInput;
+    std::unique_ptr<SpeechAuthorization> m_permissions;
+    std::unique_ptr<LanguageModel> m_languageModel;
+    SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> m_engineProbe;
+    std::unique_ptr<Recorder> m_recorder;
+    std::unique_ptr<HotKey> m_hotKey;
+};
+
+} // namespace cantomelle

@@ -1,0 +1,53 @@
+#include "app/AppPlatform.h"
+
+#include "app/BuiltInStyleRuleCatalog.h"
+#include "app/UserFolders.h"
+#include "input/shortcuts/InputDiagnostics.h"
+#include "platform/linux/HunspellSpellChecker.h"
+#include "platform/linux/LinuxHapticPerformer.h"
+#include "platform/linux/LinuxLanguageModel.h"
+#include "platform/linux/LinuxPermissions.h"
+#include "platform/linux/LinuxSession.h"
+#include "platform/linux/QtAudioHardware.h"
+#include "platform/linux/QtSoundOutput.h"
+#include "platform/linux/SphinxModel.h"
+#include "platform/linux/SphinxRecognizer.h"
+#include "platform/linux/SphinxTranscription.h"
+#include "platform/linux/SwrAudioConverter.h"
+#include "platform/linux/WarmSphinxDecoder.h"
+#include "runtime/UserDefaults.h"
+#include "store/LibraryFiles.h"
+
+#include <QGuiApplication>
+
+namespace cantomelle {
+
+AppPlatform linuxAppPlatform(const QStringList& arguments)
+{
+    // One decoder that both engines borrow.
+    auto decoders = std::make_shared<WarmSphinxDecoder>(SphinxModel::installed());
+    return AppPlatform {
+        .defaultsFile = UserDefaults::standardFilePath(),
+        .libraryFile = LibraryFiles::defaultLibraryPath(),
+        .noteImportFolder = UserFolders::noteImportFolder(),
+        .writingPreferences = WritingPreferenceLocation::standard(),
+        .inputDiagnosticLogging = InputDiagnostics::loggingRequested(arguments),
+        .makeSpellChecker = [] { return std::make_unique<HunspellSpellChecker>(); },
+        .makeInputServices =
+            [] {
+                return LinuxInputServices::make(
+                    LinuxSession::probe(), QGuiApplication::clipboard(), tableIdentifierForLinuxApplication);
+            },
+        .makeSoundOutput = [] { return std::make_unique<QtSoundOutput>(); },
+        .makeHaptics = [] { return std::make_unique<LinuxHapticPerformer>(); },
+        .makeAudioHardware = [] { return std::make_unique<QtAudioHardware>(); },
+        .makePermissions = [] { return std::make_unique<LinuxPermissions>(); },
+        .makeLanguageModel = [] { return std::make_unique<LinuxLanguageModel>(); },
+        .makeNewerEngine = [decoders] { return sphinxTranscriberSource(decoders); },
+        .makeOlderEngine = [decoders] { return sphinxRecognizerFactory(decoders, SwrAudioConverter::make); },
+        .warmUpSpeechEngines = [decoders] { decoders->warmUp(); },
+        .makeConverter = SwrAudioConverter::make,
+    };
+}
+
+} // namespace cantomelle

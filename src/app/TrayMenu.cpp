@@ -1,0 +1,45 @@
+#include "app/TrayMenu.h"
+
+#include "dictation/Recorder.h"
+#include "input/insertion/PendingClipboardRestore.h"
+
+#include <QMenu>
+
+namespace cantomelle {
+
+TrayMenu::TrayMenu(Recorder& recorder, PendingClipboardRestore& clipboard, std::function<void(TrayAction)> perform,
+    QObject* parent)
+    : QObject(parent),
+      m_recorder(recorder),
+      m_clipboard(clipboard),
+      m_perform(std::move(perform)),
+      m_menu(std::make_unique<QMenu>(QStringLiteral("Cantomelle")))
+{
+    connect(&m_recorder, &Recorder::changed, this, &TrayMenu::refresh);
+    connect(&m_clipboard, &PendingClipboardRestore::availableChanged, this, &TrayMenu::refresh);
+    refresh();
+}
+
+TrayMenu::~TrayMenu() = default;
+
+void TrayMenu::refresh()
+{
+    std::vector<TrayMenuEntry> entries = trayMenuEntries(TrayMenuState::of(m_recorder, m_clipboard));
+    if (entries == m_entries)
+        return;
+    m_entries = std::move(entries);
+    m_menu->clear();
+    for (const TrayMenuEntry& entry : m_entries) {
+        if (entry.kind == TrayMenuEntry::Kind::separator) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QAction* action = m_menu->addAction(entry.title);
+        action->setEnabled(entry.kind == TrayMenuEntry::Kind::button && entry.enabled);
+        const TrayAction what = entry.action;
+        // Queued: an action may rebuild this menu, which deletes the action being triggered.
+        connect(action, &QAction::triggered, this, [this, what] { m_perform(what); }, Qt::QueuedConnection);
+    }
+}
+
+} // namespace cantomelle

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/TrayMenuModel.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+
+namespace cantomelle {
+
+// The tray icon's menu over the recorder and the clipboard keeper: rebuilt from their
+// published state whenever either signals a change.
+class TrayMenu final : public QObject {
+    Q_OBJECT
+
+public:
+    TrayMenu(Recorder& recorder, PendingClipboardRestore& clipboard, std::function<void(TrayAction)> perform,
+        QObject* parent = nullptr);
+    ~TrayMenu() override;
+
+    QMenu* menu() const { return m_menu.get(); }
+    const std::vector<TrayMenuEntry>& entries() const { return m_entries; }
+
+private:
+    void refresh();
+
+    Recorder& m_recorder;
+    PendingClipboardRestore& m_clipboard;
+    std::function<void(TrayAction)> m_perform;
+    std::unique_ptr<QMenu> m_menu;
+    std::vector<TrayMenuEntry> m_entries;
+};
+
+} // namespace cantomelle

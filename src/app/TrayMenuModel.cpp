@@ -1,0 +1,43 @@
+#include "app/TrayMenuModel.h"
+
+#include "dictation/Recorder.h"
+#include "input/insertion/PendingClipboardRestore.h"
+
+namespace cantomelle {
+
+TrayMenuState TrayMenuState::of(const Recorder& recorder, const PendingClipboardRestore& clipboard)
+{
+    return TrayMenuState {
+        .status = recorder.state(),
+        .recording = recorder.recording(),
+        .busy = recorder.busy(),
+        .needsDictationSettings = recorder.needsDictationSettings(),
+        .clipboardHeld = clipboard.available(),
+    };
+}
+
+std::vector<TrayMenuEntry> trayMenuEntries(const TrayMenuState& state)
+{
+    using Kind = TrayMenuEntry::Kind;
+    namespace T = TrayMenuTexts;
+    std::vector<TrayMenuEntry> entries;
+    entries.push_back({ Kind::text, state.status, false, TrayAction::none });
+    entries.push_back({ Kind::button, state.recording ? T::stopDictation : T::startDictation, !state.busy,
+        TrayAction::toggleDictation });
+    if (state.needsDictationSettings)
+        entries.push_back({ Kind::button, T::openSettings, true, TrayAction::openSettings });
+    if (state.recording || state.busy)
+        entries.push_back({ Kind::button, T::cancel, true, TrayAction::cancelDictation });
+    if (state.clipboardHeld) {
+        entries.push_back({ Kind::text, T::clipboardHeld, false, TrayAction::none });
+        entries.push_back({ Kind::button, T::restoreClipboard, true, TrayAction::restoreClipboard });
+    }
+    entries.push_back({ Kind::separator, {}, true, TrayAction::none });
+    entries.push_back({ Kind::button, T::openWindow, true, TrayAction::openWindow });
+    entries.push_back({ Kind::button, T::notes, true, TrayAction::openNotes });
+    entries.push_back({ Kind::button, T::scratchpad, true, TrayAction::openScratchpad });
+    entries.push_back({ Kind::button, T::quit, true, TrayAction::quit });
+    return entries;
+}
+
+} // namespace cantomelle

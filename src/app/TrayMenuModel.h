@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace cantomelle {
+
+class PendingClipboardRestore;
+class Recorder;
+
+// What the menu of the tray icon shows, read from the recorder and the clipboard keeper.
+struct TrayMenuState {
+    QString status;
+    bool recording = false;
+    bool busy = false;
+    bool needsDictationSettings = false;
+    bool clipboardHeld = false;
+
+    static TrayMenuState of(const Recorder& recorder, const PendingClipboardRestore& clipboard);
+};
+
+enum class TrayAction {
+    none,
+    toggleDictation,
+    openSettings,
+    cancelDictation,
+    restoreClipboard,
+    openWindow,
+    openNotes,
+    openScratchpad,
+    quit,
+};
+
+struct TrayMenuEntry {
+    enum class Kind { text, button, separator };
+
+    Kind kind = Kind::text;
+    QString title;
+    bool enabled = true;
+    TrayAction action = TrayAction::none;
+
+    bool operator==(const TrayMenuEntry&) const = default;
+};
+
+namespace TrayMenuTexts {
+inline const QString startDictation = QStringLiteral("Start dictation");
+inline const QString stopDictation = QStringLiteral("Stop dictation");
+inline const QString openSettings = QStringLiteral("Open Settings");
+inline const QString cancel = QStringLiteral("Cancel");
+inline const QString cancelledReason = QStringLiteral("Cancelled");
+inline const QString clipboardHeld = QStringLiteral("Paste unconfirmed · previous clipboard held until quit");
+inline const QString restoreClipboard = QStringLiteral("Restore previous clipboard…");
+inline const QString openWindow = QStringLiteral("Open Cantomelle");
+inline const QString notes = QStringLiteral("Notes");
+inline const QString scratchpad = QStringLiteral("Scratchpad");
+inline const QString quit = QStringLiteral("Quit Cantomelle");
+} // namespace TrayMenuTexts
+
+// The entries in menu order; text lines are not interactive.
+std::vector<TrayMenuEntry> trayMenuEntries(const TrayMenuState& state);
+
+} // namespace cantomelle

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+#include <vector>
+
+namespace cantomelle {
+
+// The one way an opened "cantomelle:" link takes: each hook may take it (the account's web
+// sign-in), then the handler does (the workspace). Main thread only.
+class UrlRoute {
+public:
+    static inline const QString scheme = QStringLiteral("cantomelle");
+
+    // True when the hook took the link.
+    using Hook = std::function<bool(const QUrl& url)>;
+    using Handler = std::function<void(const QUrl& url)>;
+
+    void addHook(Hook hook) { m_hooks.push_back(std::move(hook)); }
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+    // The links among launch arguments; other arguments are not links of ours.
+    static std::vector<QUrl> linksIn(const QStringList& arguments);
+
+    // False when nothing took the link.
+    bool open(const QUrl& url) const;
+
+private:
+    std::vector<Hook> m_hooks;
+    Handler m_handler;
+};
+
+} // namespace cantomelle

@@ -1,0 +1,173 @@
+#include "FakeAppPlatform.h"
+
+#include "app/CompositionRoot.h"
+#include "app/UserFolders.h"
+#include "dictation/Recorder.h"
+#include "input/shortcuts/HotKey.h"
+#include "store/LibraryStore.h"
+#include "support/EventLoop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace cantomelle;
+using namespace cantomelle::test;
+
+namespace {
+
+class CompositionRootTest : public ManualClockTest {
+protected:
+    std::unique_ptr<CompositionRoot> makeRoot()
+    {
+        return std::make_unique<CompositionRoot>(fake.platform(), [this] { ++windowPresented; });
+    }
+
+    // Cancels the dictation and lets its waits run out, then ends as the program does at quit:
+    // the store goes only once its writes have ended.
+    void quit(std::unique_ptr<CompositionRoot>& root)
+    {
+        root->recorder().cancel(QStringLiteral("Cancelled"));
+        for (int step = 0; step < 20; ++step) {
+            clock.advance(Seconds(0.5));
+            runUntilIdle();
+        }
+        test::waitFor(root->store().writesFinished());
+        root.reset();
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    FakeAppPlatform fake;
+    int windowPresented = 0;
+};
+
+TEST_F(CompositionRootTest, BuildsEachLayerOnceInOrderAndWarmsUpOnlyWhenAsked)
+{
+    auto root = makeRoot();
+    EXPECT_EQ(fake.calls,
+        QStringList({ "spellChecker", "inputServices", "soundOutput", "haptics", "audioHardware", "permissions",
+            "languageModel", "newerEngine", "olderEngine" }));
+    EXPECT_EQ(root->store().files().library(), fake.file(QStringLiteral("data/Cantomelle/mac-library.json")));
+    EXPECT_EQ(&root->recorder().store(), &root->store());
+
+    root->warmUp();
+    EXPECT_EQ(fake.calls.count(QStringLiteral("warmUp")), 1);
+    EXPECT_EQ(fake.calls.size(), 10);
+}
+
+TEST_F(CompositionRootTest, ClosuresToObjectsOfLaterWorkGiveTheirAnswerForAGoneTarget)
+{
+    auto root = makeRoot();
+    RecorderClosures& closures = root->recorder().closures();
+    ASSERT_TRUE(closures.canBeginCapture);
+    EXPECT_TRUE(closures.canBeginCapture());
+    EXPECT_FALSE(closures.speechBackup);
+    EXPECT_FALSE(closures.onListening);
+
+    ASSERT_TRUE(closures.presentRecovery);
+    closures.presentRecovery();
+    EXPECT_EQ(windowPresented, 1);
+}
+
+TEST_F(CompositionRootTest, RegistersTheHotKeyOnlyWhenAskedAndReleasesItWhenDestroyed)
+{
+    auto root = makeRoot();
+    EXPECT_TRUE(fake.hotKeys.registrations.empty());
+
+    root->hotKey().applyShortcut();
+    EXPECT_EQ(root->hotKey().status(), HotKey::Status::ready);
+    EXPECT_EQ(fake.hotKeys.registrations.size(), 1u);
+    EXPECT_TRUE(fake.hotKeys.hasHandler());
+
+    root.reset();
+    EXPECT_TRUE(fake.hotKeys.registrations.empty());
+    EXPECT_FALSE(fake.hotKeys.hasHandler());
+}
+
+TEST_F(CompositionRootTest, TheHotKeyReachesTheRecorderWithoutOwningIt)
+{
+    auto root = makeRoot();
+    root->hotKey().applyShortcut();
+    ASSERT_EQ(fake.hotKeys.registrations.size(), 1u);
+    const FakeGlobalHotKeys::Registration registration = fake.hotKeys.registrations.begin()->second;
+
+    const QString before = root->recorder().state();
+    EXPECT_TRUE(fake.hotKeys.press(registration.keyCode, registration.modifiers));
+    EXPECT_NE(root->recorder().state(), before);
+    quit(root);
+}
+
+struct AnalyzerCase {
+    const char* name;
+    std::optional<bool> analyzerOff;
+    bool newerEngineMade;
+};
+
+void PrintTo(const AnalyzerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+
+class AnalyzerSettingTest : public CompositionRootTest, public ::testing::WithParamInterface<AnalyzerCase> { };
+
+TEST_P(AnalyzerSettingTest, TheNewerEngineIsSkippedOnlyWhenSwitchedOffBeforeLaunch)
+{
+    const AnalyzerCase& c = GetParam();
+    if (c.analyzerOff) {
+        QDir().mkpath(fake.file(QStringLiteral("config")));
+        UserDefaults(fake.file(QStringLiteral("config/defaults.json")))
+            .setBoolean(CompositionRoot::speechAnalyzerOffKey, *c.analyzerOff);
+    }
+    auto root = makeRoot();
+    EXPECT_EQ(fake.calls.contains(QStringLiteral("newerEngine")), c.newerEngineMade);
+
+    // Read once: switching it now changes nothing until the next launch.
+    root->defaults().setBoolean(CompositionRoot::speechAnalyzerOffKey, !c.analyzerOff.value_or(false));
+    root->recorder().toggle();
+    runUntilIdle();
+    EXPECT_EQ(fake.newerEngine.prepares, c.newerEngineMade ? 1 : 0);
+    quit(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, AnalyzerSettingTest,
+    ::testing::Values(AnalyzerCase { "absent", std::nullopt, true }, AnalyzerCase { "off", true, false },
+        AnalyzerCase { "on", false, true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CompositionRootTest, RemovesTheNoteImportFolderWithoutFollowingLinks)
+{
+    const QString folder = fake.file(QStringLiteral("cache/Cantomelle/NoteImport"));
+    writeFile(folder + QStringLiteral("/nested/part.m4a"), "audio");
+    writeFile(fake.file(QStringLiteral("elsewhere/keep.txt")), "kept");
+    ASSERT_TRUE(QFile::link(fake.file(QStringLiteral("elsewhere/keep.txt")), folder + QStringLiteral("/nested/link")));
+    ASSERT_TRUE(QFile::link(fake.file(QStringLiteral("elsewhere")), folder + QStringLiteral("/folderLink")));
+
+    auto root = makeRoot();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(fake.file(QStringLiteral("elsewhere/keep.txt"))));
+}
+
+TEST_F(CompositionRootTest, APlantedNoteImportLinkGoesAndItsTargetStays)
+{
+    const QString folder = fake.file(QStringLiteral("cache/Cantomelle/NoteImport"));
+    writeFile(fake.file(QStringLiteral("target/precious.txt")), "precious");
+    QDir().mkpath(QFileInfo(folder).path());
+    ASSERT_TRUE(QFile::link(fake.file(QStringLiteral("target")), folder));
+
+    auto root = makeRoot();
+    EXPECT_FALSE(QFileInfo(folder).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(fake.file(QStringLiteral("target/precious.txt"))));
+}
+
+} // namespace

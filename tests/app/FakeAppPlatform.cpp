@@ -1,0 +1,90 @@
+#include "FakeAppPlatform.h"
+
+#include "support/FakeAccessibility.h"
+#include "support/FakeHapticPerformer.h"
+#include "support/FakeLanguageModel.h"
+#include "support/FakeSoundOutput.h"
+#include "support/FakeSpellChecker.h"
+#include "support/platform/FakeAudioHardware.h"
+#include "platform/linux/SwrAudioConverter.h"
+
+namespace cantomelle::test {
+
+namespace {
+
+// Hands every call to hot keys that outlive the root.
+class ForwardingHotKeys final : public GlobalHotKeys {
+public:
+    explicit ForwardingHotKeys(GlobalHotKeys& target) : m_target(target) {}
+    std::optional<QString> unavailableReason() const override { return m_target.unavailableReason(); }
+    bool installHandler(Handler handler) override { return m_target.installHandler(std::move(handler)); }
+    void removeHandler() override { m_target.removeHandler(); }
+    HotKeyRegistration registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override
+    {
+        return m_target.registerHotKey(keyCode, modifiers, id);
+    }
+    void unregisterHotKey(HotKeyReference reference) override { m_target.unregisterHotKey(reference); }
+
+private:
+    GlobalHotKeys& m_target;
+};
+
+// Writes `name` down and makes a `T`.
+template <class T, class Base = T>
+std::function<std::unique_ptr<Base>()> noted(QStringList& calls, const QString& name)
+{
+    return [&calls, name] {
+        calls << name;
+        return std::unique_ptr<Base>(std::make_unique<T>());
+    };
+}
+
+} // namespace
+
+FakeAppPlatform::FakeAppPlatform() = default;
+
+AppPlatform FakeAppPlatform::platform()
+{
+    return AppPlatform {
+        .defaultsFile = file(QStringLiteral("config/defaults.json")),
+        .libraryFile = file(QStringLiteral("data/Cantomelle/mac-library.json")),
+        .noteImportFolder = file(QStringLiteral("cache/Cantomelle/NoteImport")),
+        .writingPreferences = WritingPreferenceLocation { file(QStringLiteral("data")), QStringLiteral("cantomelle.test") },
+        .inputDiagnosticLogging = false,
+        .makeSpellChecker = noted<FakeSpellChecker, SpellChecker>(calls, QStringLiteral("spellChecker")),
+        .makeInputServices =
+            [this] {
+                calls << QStringLiteral("inputServices");
+                LinuxInputServices services;
+                services.hotKeys = std::make_unique<ForwardingHotKeys>(hotKeys);
+                services.accessibility = std::make_unique<FakeAccessibilityClient>();
+                services.workspace = std::make_unique<FakeWorkspace>();
+                services.secureInput = std::make_unique<FakeSecureInput>();
+                services.clipboard = std::make_unique<FakeClipboard>();
+                services.keyboard = std::make_unique<FakeSyntheticKeyboard>();
+                return services;
+            },
+        .makeSoundOutput = noted<FakeSoundOutput, SoundOutput>(calls, QStringLiteral("soundOutput")),
+        .makeHaptics = noted<FakeHapticPerformer, HapticPerformer>(calls, QStringLiteral("haptics")),
+        .makeAudioHardware = noted<FakeAudioHardware, AudioHardware>(calls, QStringLiteral("audioHardware")),
+        .makePermissions = noted<FakePermissions, SpeechAuthorization>(calls, QStringLiteral("permissions")),
+        .makeLanguageModel = noted<FakeLanguageModel, LanguageModel>(calls, QStringLiteral("languageModel")),
+        .makeNewerEngine =
+            [this] {
+                calls << QStringLiteral("newerEngine");
+                return newerEngine.source();
+            },
+        .makeOlderEngine =
+            [this]() -> SpeechRecognizerFactory {
+                calls << QStringLiteral("olderEngine");
+                return [this](const QLocale&) -> std::shared_ptr<SpeechRecognizer> {
+                    ++olderEngineRecognizers;
+                    return std::make_shared<FakeSpeechRecognizer>();
+                };
+            },
+        .warmUpSpeechEngines = [this] { calls << QStringLiteral("warmUp"); },
+        .makeConverter = SwrAudioConverter::make,
+    };
+}
+
+} // namespace cantomelle::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/AppPlatform.h"
+#include "support/FakeDesktop.h"
+#include "support/Fixtures.h"
+#include "support/platform/FakeSpeechEngines.h"
+
+#include <QStringList>
+
+namespace cantomelle::test {
+
+// The composition root's platform over fakes and a temporary folder. It writes down which
+// factory ran when, and keeps the hot keys outside the root so a test can see them after it.
+class FakeAppPlatform {
+public:
+    FakeAppPlatform();
+
+    AppPlatform platform();
+    QString file(const QString& name) const { return folder.file(name); }
+
+    TemporaryFolder folder;
+    QStringList calls;
+    FakeGlobalHotKeys hotKeys;
+    FakeLiveTranscriberSource newerEngine;
+    int olderEngineRecognizers = 0;
+};
+
+} // namespace cantomelle::test

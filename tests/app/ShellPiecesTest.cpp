@@ -1,0 +1,209 @@
+#include "app/SingleInstance.h"
+#include "app/StatusWindow.h"
+#include "app/UrlRoute.h"
+#include "app/UserFolders.h"
+#include "support/Fixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QLockFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace cantomelle;
+using namespace cantomelle::test;
+
+namespace {
+
+// Sets an environment variable for the scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value) : m_name(name), m_saved(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    QByteArray m_saved;
+    bool m_had;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st { };
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(StatusWindowTest, OpensCompactOnlyForExactlyTheCompactArgument)
+{
+    EXPECT_EQ(StatusWindow::defaultSize({ "cantomelle" }), QSize(1200, 800));
+    EXPECT_EQ(StatusWindow::defaultSize({ "cantomelle", "--review-compact" }), QSize(680, 460));
+    EXPECT_EQ(StatusWindow::defaultSize({ "cantomelle", "--review-compact=1" }), QSize(1200, 800));
+    EXPECT_EQ(StatusWindow::defaultSize({ "cantomelle", "--Review-Compact" }), QSize(1200, 800));
+    EXPECT_EQ(StatusWindow::defaultSize({ "cantomelle", "x--review-compact" }), QSize(1200, 800));
+}
+
+TEST(UrlRouteTest, HooksSeeALinkBeforeTheHandler)
+{
+    UrlRoute route;
+    QStringList seen;
+    const QUrl signIn(QStringLiteral("cantomelle://auth/callback#token"));
+    const QUrl import(QStringLiteral("cantomelle://import?item=A"));
+    EXPECT_FALSE(route.open(import));
+
+    route.addHook([&](const QUrl& url) {
+        seen << QStringLiteral("hook:") + url.host();
+        return url.host() == QStringLiteral("auth");
+    });
+    route.setHandler([&](const QUrl& url) { seen << QStringLiteral("handler:") + url.host(); });
+    EXPECT_TRUE(route.open(signIn));
+    EXPECT_TRUE(route.open(import));
+    EXPECT_EQ(seen, QStringList({ "hook:auth", "hook:import", "handler:import" }));
+}
+
+TEST(UrlRouteTest, OnlyOurLinksAmongTheArgumentsAreLinks)
+{
+    const auto links = UrlRoute::linksIn(
+        { "--review-compact", "cantomelle://import?item=A", "https://example.com", "/home/me/file", "mailto:me@example.com" });
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links.front().host(), QStringLiteral("import"));
+}
+
+TEST(InstanceHandOverTest, ArgumentsSurviveTheHandOverEncoding)
+{
+    const QStringList arguments { "cantomelle://import?item=Ä", "", "--review-compact", "two words" };
+    EXPECT_EQ(SingleInstance::decode(SingleInstance::encode(arguments)), arguments);
+    EXPECT_EQ(SingleInstance::decode(SingleInstance::encode({})), QStringList());
+}
+
+TEST(InstanceHandOverTest, RefusesMalformedAndOversizedMessages)
+{
+    QByteArray valid = SingleInstance::encode({ "a", "b" });
+    EXPECT_FALSE(SingleInstance::decode(valid.left(valid.size() - 1)));
+    EXPECT_FALSE(SingleInstance::decode(valid + "x"));
+    EXPECT_FALSE(SingleInstance::decode(QByteArray("\0\0", 2)));
+    QByteArray unterminated = SingleInstance::encode({ "a" });
+    unterminated.chop(1);
+    unterminated[3] = char(1);
+    EXPECT_FALSE(SingleInstance::decode(unterminated));
+    const QByteArray badUtf8 = SingleInstance::encode({ "x" }).left(4) + QByteArray("\xff\0", 2);
+    EXPECT_FALSE(SingleInstance::decode(badUtf8));
+    const QByteArray huge = SingleInstance::encode({ QString(SingleInstance::maxMessageBytes, QLatin1Char('a')) });
+    EXPECT_FALSE(SingleInstance::decode(huge));
+}
+
+TEST(InstanceHandOverTest, KeepsItsFilesInAPrivateRuntimeFolder)
+{
+    TemporaryFolder runtime;
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    const ScopedEnvironment environment("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    EXPECT_EQ(SingleInstance::folder(), runtime.file(QStringLiteral("cantomelle")));
+    EXPECT_EQ(modeOf(runtime.file(QStringLiteral("cantomelle"))), mode_t(0700));
+}
+
+TEST(InstanceHandOverTest, ARuntimeFolderOthersCanReachIsNotUsed)
+{
+    TemporaryFolder runtime;
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0777);
+    TemporaryFolder cache;
+    const ScopedEnvironment environment("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const ScopedEnvironment cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    EXPECT_EQ(SingleInstance::folder(), cache.file(QStringLiteral("Cantomelle/instance")));
+    EXPECT_FALSE(QFileInfo::exists(runtime.file(QStringLiteral("cantomelle"))));
+}
+
+TEST(InstanceHandOverTest, TakesOverTheLockOfAProgramThatWasKilled)
+{
+    TemporaryFolder runtime;
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    const ScopedEnvironment environment("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(UserFolders::ensurePrivateFolder(runtime.file(QStringLiteral("cantomelle"))));
+    QFile lock(runtime.file(QStringLiteral("cantomelle/instance.lock")));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(child) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+        + QHostInfo::localHostName().toUtf8() + '\n');
+    lock.close();
+
+    SingleInstance instance;
+    EXPECT_EQ(instance.claim({}), SingleInstance::Claim::first) << instance.failure().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(runtime.file(QStringLiteral("cantomelle/instance.socket"))));
+}
+
+TEST(UserFoldersTest, APrivateFolderIsMadeOnceAndNeverThroughALink)
+{
+    TemporaryFolder folder;
+    const QString made = folder.file(QStringLiteral("a/b/private"));
+    EXPECT_TRUE(UserFolders::ensurePrivateFolder(made));
+    EXPECT_EQ(modeOf(made), mode_t(0700));
+    EXPECT_TRUE(UserFolders::ensurePrivateFolder(made));
+
+    ASSERT_TRUE(QFile::link(made, folder.file(QStringLiteral("link"))));
+    EXPECT_FALSE(UserFolders::ensurePrivateFolder(folder.file(QStringLiteral("link"))));
+    QDir().mkpath(folder.file(QStringLiteral("open")));
+    ::chmod(QFile::encodeName(folder.file(QStringLiteral("open"))).constData(), 0755);
+    EXPECT_FALSE(UserFolders::ensurePrivateFolder(folder.file(QStringLiteral("open"))));
+}
+
+TEST(UserFoldersTest, RemovingAnAbsentTreeSucceeds)
+{
+    TemporaryFolder folder;
+    EXPECT_TRUE(UserFolders::removeTree(folder.file(QStringLiteral("absent"))));
+}
+
+struct HomeCase {
+    const char* name;
+    std::optional<QByteArray> home;
+    bool usable;
+};
+
+void PrintTo(const HomeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+
+class UnusableHomeTest : public ::testing::TestWithParam<HomeCase> { };
+
+TEST_P(UnusableHomeTest, OnlyAnExistingFolderOtherThanTheRootIsAHome)
+{
+    TemporaryFolder folder;
+    const HomeCase& c = GetParam();
+    QByteArray home = c.home.value_or(QByteArray());
+    home.replace("<temp>", QFile::encodeName(folder.path()));
+    const ScopedEnvironment environment("HOME", home);
+    if (!c.home)
+        qunsetenv("HOME");
+    const std::optional<QString> reason = UserFolders::unusableHomeReason();
+    EXPECT_EQ(!reason, c.usable);
+    if (reason) {
+        EXPECT_TRUE(reason->contains(QStringLiteral("HOME")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, UnusableHomeTest,
+    ::testing::Values(HomeCase { "folder", "<temp>", true }, HomeCase { "unset", std::nullopt, false },
+        HomeCase { "empty", "", false }, HomeCase { "root", "/", false }, HomeCase { "rootAgain", "//", false },
+        HomeCase { "missing", "<temp>/missing", false }, HomeCase { "relative", "home/me", false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
