@@ -67,7 +67,7 @@ QCoro::Task<void> Recorder::readNewerEnginePieces(QPointer<Recorder> self,
     const AsyncStream<LiveTranscriptPiece> pieces = transcription->pieces();
     std::exception_ptr failed;
     try {
-        while (auto piece = co_await pieces.next()) {
+        while (auto piece = co_await pieces.next(token)) {
             const double arrival = systemUptime();
             if (token.isCancelled())
                 co_return;

@@ -111,11 +111,13 @@ public:
         return m_state->finished || m_state->terminated;
     }
 
-    // The next value, or nothing at the end; rethrows the producer's error. Main thread.
-    QCoro::Task<std::optional<T>> next() const
+    // The next value, or nothing at the end; rethrows the producer's error, or throws Cancelled
+    // once `token` is cancelled. Main thread.
+    QCoro::Task<std::optional<T>> next(CancelToken token = {}) const
     {
         auto state = m_state;
         for (;;) {
+            token.throwIfCancelled();
             OneShot<> woken;
             {
                 std::lock_guard lock(state->mutex);
@@ -128,6 +130,7 @@ public:
                 }
                 state->waiter = woken;
             }
+            auto registration = woken.cancelOn(token);
             co_await woken;
         }
     }

@@ -77,4 +77,39 @@ TEST(AsyncStreamTest, TerminationByTheReaderDropsQueuedValuesAndRunsTheCallbackO
     EXPECT_EQ(late, 1) << "a callback set after the end runs at once";
 }
 
+QCoro::Task<void> readUntilCancelled(AsyncStream<int> stream, CancelToken token, std::vector<int>& got, bool& cancelled)
+{
+    try {
+        while (auto value = co_await stream.next(token))
+            got.push_back(*value);
+    } catch (const Cancelled&) {
+        cancelled = true;
+    }
+}
+
+TEST(AsyncStreamTest, AWaitingReaderEndsWithCancelledWhenItsTokenIsCancelledAndTheStreamGoesOn)
+{
+    AsyncStream<int> stream;
+    CancelToken token;
+    std::vector<int> got;
+    bool cancelled = false;
+    auto reading = readUntilCancelled(stream, token, got, cancelled);
+    stream.yield(1);
+    test::runUntilIdle();
+    token.cancel();
+    test::runUntilIdle();
+    EXPECT_TRUE(reading.isReady());
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(got, (std::vector<int>{1}));
+    EXPECT_TRUE(stream.yield(2)) << "only the reader gave up waiting, the stream did not end";
+    EXPECT_FALSE(stream.isEnded());
+
+    bool cancelledAtOnce = false;
+    std::vector<int> none;
+    auto late = readUntilCancelled(stream, token, none, cancelledAtOnce);
+    EXPECT_TRUE(late.isReady());
+    EXPECT_TRUE(cancelledAtOnce) << "a cancelled token takes no value, even a queued one";
+    EXPECT_TRUE(none.empty());
+}
+
 } // namespace
