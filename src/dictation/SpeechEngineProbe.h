@@ -47,10 +47,9 @@ public:
         OneShot<Answer> once;
         std::thread([state = m_state, once, check = std::move(check)] {
             auto value = check();
-            {
-                std::lock_guard lock(state->lock);
-                state->waiting = false;
-            }
+            // Under the lock, so that a probe seen idle has its answer already posted.
+            std::lock_guard lock(state->lock);
+            state->waiting = false;
             once.complete(value ? Answer::ready(std::move(*value)) : Answer::unavailable());
         }).detach();
         // The deadline ends with the answer, so no sleeper outlives it.
