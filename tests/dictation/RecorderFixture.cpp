@@ -105,7 +105,10 @@ void RecorderTest::TearDown()
 {
     older->releaseCheck();
     recorder.reset();
-    // The probe's thread may still run a check that reads the script.
+    newer.abandonPrepares();
+    // Draining may start a check still queued; the probe's thread then runs it, reading the
+    // script, and posts its answer before it stops waiting.
+    runUntilIdle();
     while (probe.isWaiting())
         std::this_thread::yield();
     ManualClockTest::TearDown();

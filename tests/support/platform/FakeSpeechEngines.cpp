@@ -31,7 +31,7 @@ LiveTranscriberSource FakeLiveTranscriberSource::source()
 {
     return {[this](QLocale, QStringList) -> QCoro::Task<std::shared_ptr<LiveTranscription>> {
         ++prepares;
-        co_await clock().sleepFor(delay);
+        co_await clock().sleepFor(delay, m_abandoned);
         if (refusal)
             throw LiveTranscriptionUnavailableError(*refusal);
         if (throwsOtherError)

@@ -50,6 +50,12 @@ struct FakeLiveTranscriberSource {
 
     // The source's prepare over this script; the script must outlive the calls.
     LiveTranscriberSource source();
+    // Prepares still waiting out `delay` end with Cancelled, so none is left asleep when the
+    // test ends.
+    void abandonPrepares() const { m_abandoned.cancel(); }
+
+private:
+    CancelToken m_abandoned;
 };
 
 // An older-engine recognizer whose tasks the test drives through the handler they were given.
