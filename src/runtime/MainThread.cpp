@@ -1,28 +1,85 @@
 #include "runtime/MainThread.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 #include <atomic>
+
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#endif
 
 namespace cantomelle {
 
 namespace {
 std::atomic<int> g_pending{0};
+
+// Qt's event queue locks through futexes ThreadSanitizer cannot see, so the hand-off of each
+// piece of work is told to it: everything the poster wrote comes before the work runs.
+void handOver([[maybe_unused]] QEvent* post)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(post);
+#endif
 }
+
+void takeOver([[maybe_unused]] QEvent* post)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(post);
+#endif
+}
+
+// The work travels in an event of our own, built before the hand-off, so nothing the queue
+// writes later is mistaken for a race.
+class MainThreadWork final : public QEvent {
+public:
+    explicit MainThreadWork(std::function<void()> work) : QEvent(eventType()), work(std::move(work)) {}
+
+    static QEvent::Type eventType()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
+    std::function<void()> work;
+};
+
+// Lives on the main thread; runs the work posted to it.
+class MainThreadReceiver final : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        takeOver(event);
+        if (event->type() != MainThreadWork::eventType())
+            return QObject::event(event);
+        g_pending.fetch_sub(1);
+        static_cast<MainThreadWork*>(event)->work();
+        return true;
+    }
+};
+
+MainThreadReceiver& receiver(QCoreApplication& app)
+{
+    static MainThreadReceiver* const instance = [&app] {
+        auto* made = new MainThreadReceiver;
+        made->moveToThread(app.thread());
+        return made;
+    }();
+    return *instance;
+}
+} // namespace
 
 void postToMain(std::function<void()> work)
 {
     auto* app = QCoreApplication::instance();
     Q_ASSERT(app);
     g_pending.fetch_add(1);
-    QMetaObject::invokeMethod(
-        app,
-        [work = std::move(work)] {
-            g_pending.fetch_sub(1);
-            work();
-        },
-        Qt::QueuedConnection);
+    auto* event = new MainThreadWork(std::move(work));
+    handOver(event);
+    QCoreApplication::postEvent(&receiver(*app), event);
 }
 
 bool isMainThread()
