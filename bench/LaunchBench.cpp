@@ -3,6 +3,7 @@
 // also as a ratio to a fresh process that only builds the library store over the same file;
 // its resident memory 5 s after ready, with the warm decoder's share apart; and the delay
 // from the shortcut press to the start cue on the speakers. Run it through scripts/x11-session.
+#include "SampleDictations.h"
 #include "app/AppProcess.h"
 #include "app/DesktopUser.h"
 #include "app/SpeakersAndMicrophone.h"
@@ -34,43 +35,6 @@ namespace {
 const QString kStoreOnly = QStringLiteral("--build-library-store-only");
 const QString kDecoderOnly = QStringLiteral("--load-warm-decoder-only");
 constexpr int kTimeoutMs = 60000;
-
-const char* const kWords[] = { "the", "meeting", "tomorrow", "I", "think", "we", "should", "send", "notes", "to",
-    "everyone", "about", "project", "timeline", "please", "review", "draft", "and", "let", "me", "know", "if", "you",
-    "have", "questions", "budget", "for", "next", "quarter", "looks", "good", "but", "design", "team", "needs", "more",
-    "time", "on", "onboarding", "flow", "call", "Sarah", "after", "lunch", "Kubernetes", "cluster" };
-
-QString sentence(std::mt19937& random)
-{
-    QString out;
-    const int words = 6 + int(random() % 18);
-    for (int i = 0; i < words; ++i) {
-        if (i)
-            out += QLatin1Char(' ');
-        out += QLatin1String(kWords[random() % std::size(kWords)]);
-    }
-    out[0] = out[0].toUpper();
-    return out + QLatin1Char('.');
-}
-
-CaptureResult dictation(std::mt19937& random, double createdAt)
-{
-    CaptureResult capture;
-    capture.id = QUuid::createUuid();
-    const int sentences = 1 + int(random() % 4);
-    for (int i = 0; i < sentences; ++i)
-        capture.text += (i ? QStringLiteral(" ") : QString()) + sentence(random);
-    capture.createdAt = createdAt;
-    capture.originalText = capture.text.toLower().remove(QLatin1Char('.'));
-    capture.cleanupState = QStringLiteral("cleaned");
-    capture.cleanupMilliseconds = qint64(random() % 900);
-    capture.stopRequestedAt = createdAt - 0.4;
-    capture.recognitionMilliseconds = qint64(random() % 2000);
-    capture.recognitionLocale = QStringLiteral("en-US");
-    capture.recordingSeconds = 1.0 + double(random() % 6000) / 100.0;
-    capture.cleanupStyle = QStringLiteral("casual");
-    return capture;
-}
 
 std::optional<double> residentMegabytes(qint64 pid)
 {
@@ -136,7 +100,7 @@ AppHome& homeWith(int dictations)
         data.history.reserve(std::size_t(dictations));
         const double now = double(QDateTime::currentSecsSinceEpoch()) - 978307200.0;
         for (int i = 0; i < dictations; ++i)
-            data.history.push_back(dictation(random, now - 60.0 - 60.0 * i));
+            data.history.push_back(sampleDictation(random, now - 60.0 - 60.0 * i, SampleSyncOrigins::none));
         QDir().mkpath(QFileInfo(slot->libraryFile()).absolutePath());
         NotificationCenter notifications;
         HunspellSpellChecker checker;

@@ -1,6 +1,7 @@
 // The library store's save, dictation commit and launch load with 1,000, 10,000 and 100,000
 // dictations in the history. Each figure is also given as a ratio to the physical floor:
 // writing the same number of bytes to a new file and fsyncing it with plain POSIX calls.
+#include "SampleDictations.h"
 #include "platform/linux/HunspellSpellChecker.h"
 #include "runtime/NotificationCenter.h"
 #include "runtime/UserDefaults.h"
@@ -45,46 +46,6 @@ struct StoreServices {
     UserDefaults defaults;
 };
 
-const char* const kWords[] = { "the", "meeting", "tomorrow", "I", "think", "we", "should", "send", "notes", "to",
-    "everyone", "about", "project", "timeline", "please", "review", "draft", "and", "let", "me", "know", "if", "you",
-    "have", "questions", "budget", "for", "next", "quarter", "looks", "good", "but", "design", "team", "needs", "more",
-    "time", "on", "onboarding", "flow", "call", "Sarah", "after", "lunch", "Kubernetes", "cluster" };
-
-QString sentence(std::mt19937& random)
-{
-    QString out;
-    const int words = 6 + int(random() % 18);
-    for (int i = 0; i < words; ++i) {
-        if (i)
-            out += QLatin1Char(' ');
-        out += QLatin1String(kWords[random() % std::size(kWords)]);
-    }
-    out[0] = out[0].toUpper();
-    return out + QLatin1Char('.');
-}
-
-CaptureResult dictation(std::mt19937& random, double createdAt)
-{
-    CaptureResult capture;
-    capture.id = QUuid::createUuid();
-    const int sentences = 1 + int(random() % 4);
-    for (int i = 0; i < sentences; ++i)
-        capture.text += (i ? QStringLiteral(" ") : QString()) + sentence(random);
-    capture.createdAt = createdAt;
-    capture.originalText = capture.text.toLower().remove(QLatin1Char('.'));
-    capture.cleanupState = QStringLiteral("cleaned");
-    capture.cleanupMilliseconds = qint64(random() % 900);
-    capture.stopRequestedAt = createdAt - 0.4;
-    capture.recognitionMilliseconds = qint64(random() % 2000);
-    capture.recognitionLocale = QStringLiteral("en-US");
-    capture.recordingSeconds = 1.0 + double(random() % 6000) / 100.0;
-    if (random() % 2)
-        capture.localSyncOrigin
-            = CaptureSyncOrigin { QUuid::createUuid(), QUuid::createUuid(), CaptureSyncOrigin::Source::newDictation };
-    capture.cleanupStyle = QStringLiteral("casual");
-    return capture;
-}
-
 // One library folder per history size, written once and reused by every benchmark.
 struct Library {
     QTemporaryDir folder;
@@ -103,7 +64,7 @@ Library& library(int dictations)
         LibraryData data;
         data.history.reserve(std::size_t(dictations));
         for (int i = 0; i < dictations; ++i)
-            data.history.push_back(dictation(random, 788918400.0 - 60.0 * i));
+            data.history.push_back(sampleDictation(random, 788918400.0 - 60.0 * i, SampleSyncOrigins::onHalf));
         StoreServices services(slot->folder);
         cantomelle::test::waitFor(services.open(slot->file)->commit(std::move(data)));
         slot->bytes = QFile(slot->file).size();
@@ -204,6 +165,14 @@ void BM_FirstSaveAfterLaunch(benchmark::State& state)
         });
 }
 
+// Each commit grew the history by one; this puts the library back for the next benchmark.
+void restoreHistory(LibraryStore& store, int dictations)
+{
+    LibraryData data = store.data();
+    data.history.erase(data.history.begin(), data.history.end() - dictations);
+    cantomelle::test::waitFor(store.commit(std::move(data)));
+}
+
 void BM_CommitDictation(benchmark::State& state)
 {
     const Library& lib = library(int(state.range(0)));
@@ -214,7 +183,7 @@ void BM_CommitDictation(benchmark::State& state)
     CaptureResult capture;
     // As the recorder does it: the checkpoint at stop (not counted), the commit at delivery.
     const auto stopped = [&] {
-        capture = dictation(random, 788918400.0 + 1.0);
+        capture = sampleDictation(random, 788918400.0 + 1.0, SampleSyncOrigins::onHalf);
         capture.cleanupState = QStringLiteral("pending");
         store->beginCapture(capture.id);
         if (!cantomelle::test::waitFor(store->writeDictationCheckpoint(capture)))
@@ -225,10 +194,7 @@ void BM_CommitDictation(benchmark::State& state)
         if (!cantomelle::test::waitFor(store->commitDictation(capture)))
             state.SkipWithError("commit failed");
     });
-    // The history grew by one per iteration; put the library back for the next benchmark.
-    LibraryData data = store->data();
-    data.history.erase(data.history.begin(), data.history.end() - int(state.range(0)));
-    cantomelle::test::waitFor(store->commit(std::move(data)));
+    restoreHistory(*store, int(state.range(0)));
 }
 
 // What the main thread spends on a commit: the history's upsert and the snapshot handed to
@@ -245,15 +211,13 @@ void BM_CommitDictationMainThread(benchmark::State& state)
     const auto stopped = [&] {
         if (writing && !cantomelle::test::waitFor(*writing))
             state.SkipWithError("commit failed");
-        capture = dictation(random, 788918400.0 + 1.0);
+        capture = sampleDictation(random, 788918400.0 + 1.0, SampleSyncOrigins::onHalf);
         capture.cleanupState = QStringLiteral("cleaned");
     };
     measure(state, lib, stopped, [&] { writing.emplace(store->commitDictation(capture)); });
     if (writing)
         (void)cantomelle::test::waitFor(*writing);
-    LibraryData data = store->data();
-    data.history.erase(data.history.begin(), data.history.end() - int(state.range(0)));
-    cantomelle::test::waitFor(store->commit(std::move(data)));
+    restoreHistory(*store, int(state.range(0)));
 }
 
 void BM_LaunchLoad(benchmark::State& state)
