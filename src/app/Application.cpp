@@ -7,6 +7,7 @@
 #include "app/TrayIcons.h"
 #include "app/TrayMenu.h"
 #include "dictation/Recorder.h"
+#include "input/panel/RecordingPanel.h"
 #include "input/shortcuts/HotKey.h"
 #include "runtime/TaskHandle.h"
 #include "store/LibraryStore.h"
@@ -118,10 +119,29 @@ void Application::presentWindow()
         connect(m_window, &StatusWindow::appeared, this, &Application::windowAppeared);
         connect(m_window, &StatusWindow::firstExposed, this, &Application::windowExposed);
         connect(m_window, &StatusWindow::closing, this, &Application::windowClosing);
+        showRecordingPanel();
     }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void Application::showRecordingPanel()
+{
+    if (std::exchange(m_recordingPanelShown, true))
+        return;
+    RecordingPanel& panel = m_root->recordingPanel();
+    panel.presentWorkspace = [self = QPointer<Application>(this)]() -> std::optional<qint64> {
+        if (!self)
+            return std::nullopt;
+        self->presentWindow();
+        return self->m_window ? std::optional(qint64(self->m_window->winId())) : std::nullopt;
+    };
+    // The window has no notes page or scratchpad yet: being in front is all a request gets.
+    connect(&panel, &RecordingPanel::navigationRequestChanged, this, [self = QPointer<Application>(this)] {
+        if (self && self->m_root->recordingPanel().navigationRequest())
+            self->m_root->recordingPanel().clearNavigationRequest();
+    });
 }
 
 void Application::perform(TrayAction action)
@@ -144,9 +164,10 @@ void Application::perform(TrayAction action)
         return;
     case TrayAction::openNotes:
     case TrayAction::openScratchpad:
-        // As the recording panel's launcher does: not while a dictation records or finishes.
-        if (!m_root->recorder().recording() && !m_root->recorder().busy())
-            presentWindow();
+        // As the launcher does: refused while a dictation records or finishes.
+        m_root->recordingPanel().launcher().collapse();
+        m_root->recordingPanel().performEdgeAction(
+            action == TrayAction::openNotes ? EdgeAction::notes : EdgeAction::scratchpad);
         return;
     case TrayAction::quit:
         QCoreApplication::quit();

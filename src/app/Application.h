@@ -47,6 +47,8 @@ private:
     void openLinks(const QStringList& arguments);
     void perform(TrayAction action);
     void showTrayIcon();
+    // Builds the floating capsule with the first window, which it brings forward.
+    void showRecordingPanel();
     void windowAppeared();
     void windowExposed();
     void windowClosing();
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QPointer<StatusWindow> m_window;
     bool m_trayShown = false;
+    bool m_recordingPanelShown = false;
     bool m_exposed = false;
     bool m_hotKeyApplied = false;
     bool m_ready = false;

@@ -8,6 +8,9 @@
 #include "input/insertion/InsertionPlatform.h"
 #include "input/insertion/TargetCapture.h"
 #include "input/insertion/TextInsertion.h"
+#include "input/panel/CopyTextToClipboard.h"
+#include "input/panel/RecordingPanel.h"
+#include "input/panel/RecordingPanelView.h"
 #include "input/panel/RecordingSounds.h"
 #include "input/shortcuts/HotKey.h"
 #include "livecleanup/final/FinalCleanup.h"
@@ -48,9 +51,31 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
 
 CompositionRoot::~CompositionRoot()
 {
+    m_recordingPanel.reset();
     m_hotKey.reset();
     m_recorder.reset();
     joinEngineProbe();
+}
+
+RecordingPanel& CompositionRoot::recordingPanel()
+{
+    if (!m_recordingPanel) {
+        auto content = [this](Recorder& recorder) -> QWidget* {
+            RecordingPanelViewOptions options;
+            options.copyText = [this](const QString& text) {
+                return copyTextToClipboard(text, *m_services.clipboard, m_clipboardRestore);
+            };
+            options.openApplication = m_presentWindow;
+            return new RecordingPanelView(recorder, m_defaults, std::move(options));
+        };
+        // No note session yet: the capsule follows dictation alone.
+        m_recordingPanel = std::make_unique<RecordingPanel>(*m_recorder, nullptr, m_defaults, std::move(content));
+        m_recordingPanel->presentWorkspace = [present = m_presentWindow]() -> std::optional<qint64> {
+            present();
+            return std::nullopt;
+        };
+    }
+    return *m_recordingPanel;
 }
 
 void CompositionRoot::buildStore()

@@ -21,6 +21,7 @@ class HotKey;
 class InsertionPlatform;
 class LibraryStore;
 class Recorder;
+class RecordingPanel;
 class RecordingSounds;
 class TargetCapture;
 class TextInsertion;
@@ -50,6 +51,8 @@ public:
     HotKey& hotKey() { return *m_hotKey; }
     PendingClipboardRestore& clipboardRecovery() { return m_clipboardRestore; }
     const LinuxInputServices& inputServices() const { return m_services; }
+    // The floating capsule shown while dictating, made on first use.
+    RecordingPanel& recordingPanel();
 
     // Once the program is ready: loads ahead what the first dictation would wait for.
     void warmUp();
@@ -92,6 +95,7 @@ private:
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> m_engineProbe;
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<HotKey> m_hotKey;
+    std::unique_ptr<RecordingPanel> m_recordingPanel;
 };
 
 } // namespace cantomelle
