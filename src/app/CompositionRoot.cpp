@@ -23,6 +23,7 @@
 #include "platform/SpellChecker.h"
 #include "runtime/Clock.h"
 #include "store/LibraryStore.h"
+#include "ui/DesktopMotion.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -60,12 +61,14 @@ CompositionRoot::~CompositionRoot()
 RecordingPanel& CompositionRoot::recordingPanel()
 {
     if (!m_recordingPanel) {
+        m_desktopMotion = std::make_unique<DesktopMotion>();
         auto content = [this](Recorder& recorder) -> QWidget* {
             RecordingPanelViewOptions options;
             options.copyText = [this](const QString& text) {
                 return copyTextToClipboard(text, *m_services.clipboard, m_clipboardRestore);
             };
             options.openApplication = m_presentWindow;
+            options.desktopMotion = m_desktopMotion.get();
             return new RecordingPanelView(recorder, m_defaults, std::move(options));
         };
         // No note session yet: the capsule follows dictation alone.

@@ -17,6 +17,7 @@
 namespace cantomelle {
 
 class AudioInput;
+class DesktopMotion;
 class HotKey;
 class InsertionPlatform;
 class LibraryStore;
@@ -95,6 +96,7 @@ private:
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> m_engineProbe;
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<HotKey> m_hotKey;
+    std::unique_ptr<DesktopMotion> m_desktopMotion;
     std::unique_ptr<RecordingPanel> m_recordingPanel;
 };
 

@@ -10,6 +10,7 @@
 #include "input/panel/RecordingWaveformWidget.h"
 #include "runtime/Clock.h"
 #include "runtime/MainThread.h"
+#include "ui/DesktopMotion.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -89,6 +90,9 @@ RecordingPanelView::RecordingPanelView(
     m_stack->setSpacing(8);
     connect(&m_frameTimer, &QTimer::timeout, this, &RecordingPanelView::frameTick);
     connect(&m_recorder, &Recorder::changed, this, &RecordingPanelView::scheduleRebuild);
+    if (m_options.desktopMotion && !m_options.reduceMotion)
+        connect(m_options.desktopMotion, &DesktopMotion::reduceMotionChanged, this,
+            &RecordingPanelView::scheduleRebuild);
     rebuild();
 }
 
@@ -101,7 +105,9 @@ RecordingPanelPlacement RecordingPanelView::placement() const
 
 bool RecordingPanelView::reduceMotion() const
 {
-    return m_options.reduceMotion.value_or(false);
+    if (m_options.reduceMotion)
+        return *m_options.reduceMotion;
+    return m_options.desktopMotion && m_options.desktopMotion->reduceMotion();
 }
 
 RecordingPanelView::Look RecordingPanelView::look() const

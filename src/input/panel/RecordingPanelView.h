@@ -14,6 +14,7 @@ class QBoxLayout;
 
 namespace cantomelle {
 
+class DesktopMotion;
 class PanelCapsule;
 class Recorder;
 class RecordingWaveformWidget;
@@ -32,6 +33,8 @@ struct RecordingPanelViewOptions {
     std::function<void()> openApplication;
     // Replaces the desktop's setting when present.
     std::optional<bool> reduceMotion;
+    // The desktop's setting, followed while it changes; without it, motion stays on.
+    const DesktopMotion* desktopMotion = nullptr;
 };
 
 // The dark capsule shown while dictating: the waveform with cancel and finish while

@@ -5,11 +5,16 @@
 #include "input/panel/RecordingPanelView.h"
 #include "input/panel/RecordingWaveformWidget.h"
 #include "support/EventLoop.h"
+#include "ui/DesktopMotion.h"
+
+#include <gio/gio.h>
 
 #include <QAbstractButton>
 #include <QLabel>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace cantomelle::test {
 namespace {
@@ -281,6 +286,41 @@ TEST_F(RecordingPanelViewTest, ReducedMotionRedrawsEveryFifthOfASecond)
     EXPECT_TRUE(view->animating());
     auto* waveform = view->findChild<RecordingWaveformWidget*>();
     EXPECT_TRUE(waveform->waveform().reduceMotion);
+}
+
+void setDesktopAnimations(bool enabled)
+{
+    GSettings* settings = g_settings_new(DesktopMotion::interfaceSchema);
+    g_settings_set_boolean(settings, "enable-animations", enabled);
+    g_object_unref(settings);
+}
+
+TEST_F(RecordingPanelViewTest, FollowsTheDesktopsMotionSettingUnlessOverridden)
+{
+    // GIO reads both at the first use of GSettings in the process.
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    ::setenv("GSETTINGS_SCHEMA_DIR", CANTOMELLE_TEST_SCHEMAS, 1);
+    setDesktopAnimations(true);
+    DesktopMotion motion;
+    recorder->setRecording(true);
+    const auto reducedWaveform = [this] {
+        return view->findChild<RecordingWaveformWidget*>()->waveform().reduceMotion;
+    };
+
+    make({ .desktopMotion = &motion });
+    EXPECT_FALSE(reducedWaveform());
+    setDesktopAnimations(false);
+    runUntilIdle();
+    EXPECT_TRUE(reducedWaveform());
+    EXPECT_TRUE(view->animating());
+
+    make({ .reduceMotion = false, .desktopMotion = &motion });
+    EXPECT_FALSE(reducedWaveform());
+    setDesktopAnimations(true);
+    setDesktopAnimations(false);
+    runUntilIdle();
+    EXPECT_FALSE(reducedWaveform());
+    setDesktopAnimations(true);
 }
 
 } // namespace
