@@ -43,6 +43,8 @@ struct AppPlatform {
     std::function<SpeechRecognizerFactory()> makeOlderEngine;
     // Loads what the engines keep warm; called once the program is ready.
     std::function<void()> warmUpSpeechEngines;
+    // True while a thread of the engines is still loading what they keep warm.
+    std::function<bool()> speechEnginesLoading;
     AudioConverterFactory makeConverter;
 };
 

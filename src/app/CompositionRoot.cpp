@@ -55,7 +55,7 @@ CompositionRoot::~CompositionRoot()
     m_recordingPanel.reset();
     m_hotKey.reset();
     m_recorder.reset();
-    joinEngineProbe();
+    waitForEngineThreads();
 }
 
 RecordingPanel& CompositionRoot::recordingPanel()
@@ -180,9 +180,11 @@ void CompositionRoot::warmUp()
         m_platform.warmUpSpeechEngines();
 }
 
-void CompositionRoot::joinEngineProbe()
+void CompositionRoot::waitForEngineThreads()
 {
-    while (m_engineProbe.isWaiting())
+    // Neither the probe's check nor a decoder load may outlive the objects they report to.
+    const auto loading = m_platform.speechEnginesLoading;
+    while (m_engineProbe.isWaiting() || (loading && loading()))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 

@@ -30,8 +30,8 @@ class TextInsertion;
 // Builds every long-lived object of the application once, in a fixed order, and wires them
 // with closures that hold their targets weakly. Objects are destroyed in the reverse order.
 // The note session, account, cloud provider, speech-backup router, calendar, double tap,
-// recording panel, permission model and updater are not part of this build: the closures
-// that would reach them give the answer for a target that is gone.
+// permission model and updater are not part of this build: the closures that would reach
+// them give the answer for a target that is gone.
 class CompositionRoot {
 public:
     static inline const QString speechAnalyzerOffKey = QStringLiteral("macSpeechAnalyzerOff");
@@ -68,7 +68,7 @@ private:
     void clearNoteImport();
     void buildHotKey();
     // The older engine's check may still run on its own thread; it must not outlive us.
-    void joinEngineProbe();
+    void waitForEngineThreads();
 
     AppPlatform m_platform;
     std::function<void()> m_presentWindow;

@@ -46,6 +46,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .makeNewerEngine = [decoders] { return sphinxTranscriberSource(decoders); },
         .makeOlderEngine = [decoders] { return sphinxRecognizerFactory(decoders, SwrAudioConverter::make); },
         .warmUpSpeechEngines = [decoders] { decoders->warmUp(); },
+        .speechEnginesLoading = [decoders] { return decoders->isLoading(); },
         .makeConverter = SwrAudioConverter::make,
     };
 }
