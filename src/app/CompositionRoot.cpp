@@ -73,6 +73,7 @@ RecordingPanel& CompositionRoot::recordingPanel()
         };
         // No note session yet: the capsule follows dictation alone.
         m_recordingPanel = std::make_unique<RecordingPanel>(*m_recorder, nullptr, m_defaults, std::move(content));
+        m_recordingPanel->desktopMotion = m_desktopMotion.get();
         m_recordingPanel->presentWorkspace = [present = m_presentWindow]() -> std::optional<qint64> {
             present();
             return std::nullopt;

@@ -1,9 +1,11 @@
 #include "input/panel/EdgeLauncherView.h"
 
 #include "dictation/AudioInput.h"
+#include "input/panel/CardRevealEffect.h"
 #include "input/panel/EdgeLauncherModel.h"
 #include "input/panel/PanelControls.h"
 #include "input/panel/PanelGeometry.h"
+#include "ui/DesktopMotion.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -53,12 +55,20 @@ QMargins expandedPadding(RecordingPanelPlacement placement)
 
 } // namespace
 
+bool EdgeLauncherMotion::reduceMotion() const
+{
+    if (reduceMotionOverride)
+        return *reduceMotionOverride;
+    return desktop && desktop->reduceMotion();
+}
+
 EdgeLauncherView::EdgeLauncherView(EdgeLauncherModel& model, const UserDefaults& defaults, AudioInput* input,
-    std::optional<RecordingPanelPlacement> placementOverride, QWidget* parent)
+    EdgeLauncherMotion motion, std::optional<RecordingPanelPlacement> placementOverride, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_defaults(defaults)
     , m_input(input)
+    , m_motion(motion)
     , m_placementOverride(placementOverride)
 {
     setObjectName(QStringLiteral("edge-launcher"));
@@ -143,8 +153,12 @@ void EdgeLauncherView::clear()
 void EdgeLauncherView::rebuild()
 {
     const bool expanded = m_model.expanded();
-    if (expanded && !std::exchange(m_wasExpanded, true) && m_input)
+    const bool unfolded = expanded && !m_wasExpanded;
+    if (unfolded && m_input)
         m_input->refreshDevices();
+    // A card already unfolded when the launcher first appears shows without its entrance.
+    const bool animateEntrance = unfolded && m_built;
+    m_built = true;
     m_wasExpanded = expanded;
     clear();
     const RecordingPanelPlacement where = placement();
@@ -153,10 +167,10 @@ void EdgeLauncherView::rebuild()
     layout->setContentsMargins(expanded ? expandedPadding(where) : QMargins(6, 6, 6, 6));
     layout->setAlignment(where == RecordingPanelPlacement::left ? Qt::AlignTop : Qt::AlignBottom);
     if (expanded && where != RecordingPanelPlacement::left)
-        layout->addWidget(makeCard());
+        layout->addWidget(makeCard(animateEntrance));
     layout->addWidget(makeTriggerRow());
     if (expanded && where == RecordingPanelPlacement::left)
-        layout->addWidget(makeCard());
+        layout->addWidget(makeCard(animateEntrance));
     for (int i = 0; i < layout->count(); ++i) {
         if (QWidget* widget = layout->itemAt(i)->widget())
             widget->show();
@@ -239,9 +253,16 @@ QWidget* EdgeLauncherView::makeActionRow(EdgeAction action)
     return row;
 }
 
-QWidget* EdgeLauncherView::makeCard()
+QWidget* EdgeLauncherView::makeCard(bool animateEntrance)
 {
     auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("edge.card"));
+    auto* reveal = new CardRevealEffect(card);
+    card->setGraphicsEffect(reveal);
+    if (animateEntrance)
+        reveal->reveal(m_motion.reduceMotion());
+    else
+        reveal->showRevealed();
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);

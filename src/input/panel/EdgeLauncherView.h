@@ -10,8 +10,18 @@
 namespace cantomelle {
 
 class AudioInput;
+class DesktopMotion;
 class EdgeLauncherModel;
 class UserDefaults;
+
+struct EdgeLauncherMotion {
+    // The desktop's setting; without it, motion stays on.
+    const DesktopMotion* desktop = nullptr;
+    // Replaces the desktop's setting when present.
+    std::optional<bool> reduceMotionOverride;
+
+    bool reduceMotion() const;
+};
 
 // The launcher at the screen edge: a round button that unfolds, on hover or click, into a
 // dark card with the actions that start work without opening the window. Main thread only.
@@ -20,7 +30,8 @@ class EdgeLauncherView final : public QWidget {
 
 public:
     EdgeLauncherView(EdgeLauncherModel& model, const UserDefaults& defaults, AudioInput* input,
-        std::optional<RecordingPanelPlacement> placementOverride = std::nullopt, QWidget* parent = nullptr);
+        EdgeLauncherMotion motion = {}, std::optional<RecordingPanelPlacement> placementOverride = std::nullopt,
+        QWidget* parent = nullptr);
     ~EdgeLauncherView() override;
 
     RecordingPanelPlacement placement() const;
@@ -37,14 +48,16 @@ private:
     void rebuild();
     void clear();
     QWidget* makeTriggerRow();
-    QWidget* makeCard();
+    QWidget* makeCard(bool animateEntrance);
     QWidget* makeActionRow(EdgeAction action);
     void run(EdgeAction action);
 
     EdgeLauncherModel& m_model;
     const UserDefaults& m_defaults;
     AudioInput* m_input;
+    EdgeLauncherMotion m_motion;
     std::optional<RecordingPanelPlacement> m_placementOverride;
+    bool m_built = false;
     bool m_wasExpanded = false;
 };
 

@@ -202,7 +202,8 @@ void RecordingPanel::showIdleLauncher()
         return;
     if (!m_idlePanel) {
         m_idlePanel = std::make_unique<FloatingPanelWindow>(
-            new EdgeLauncherView(m_launcher, m_defaults, &m_recorder.audioInput()), FloatingPanelWindow::Kind::launcher);
+            new EdgeLauncherView(m_launcher, m_defaults, &m_recorder.audioInput(), { desktopMotion }),
+            FloatingPanelWindow::Kind::launcher);
     }
     layoutIdleLauncher();
     m_idlePanel->orderFront();

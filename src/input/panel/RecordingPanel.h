@@ -17,6 +17,7 @@
 
 namespace cantomelle {
 
+class DesktopMotion;
 class FloatingPanelWindow;
 class PanelNoteSession;
 class Recorder;
@@ -46,6 +47,8 @@ public:
 
     // Brings the workspace window forward and gives its window number, when there is one.
     std::function<std::optional<qint64>()> presentWorkspace;
+    // The desktop's reduce-motion setting for the launcher's entrance; set before the first refresh.
+    const DesktopMotion* desktopMotion = nullptr;
 
     const std::optional<EdgeNavigation>& navigationRequest() const { return m_navigationRequest; }
     void clearNavigationRequest();

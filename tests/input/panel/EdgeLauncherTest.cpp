@@ -1,12 +1,14 @@
 #include "FakeNoteSession.h"
 #include "../../dictation/RecorderFixture.h"
 
+#include "input/panel/CardRevealEffect.h"
 #include "input/panel/EdgeLauncherModel.h"
 #include "input/panel/EdgeLauncherView.h"
 #include "input/panel/FloatingPanelWindow.h"
 #include "input/panel/RecordingFeatureSettings.h"
 #include "input/panel/RecordingPanel.h"
 #include "support/EventLoop.h"
+#include "support/Fixtures.h"
 #include "support/Warnings.h"
 
 #include <QAbstractButton>
@@ -79,6 +81,52 @@ TEST_F(EdgeLauncherModelTest, MenusWhileFoldedAreNotCounted)
     pass(1);
     EXPECT_FALSE(model.expanded());
     EXPECT_EQ(transitions, 0) << "setting the same state calls nothing";
+}
+
+class EdgeLauncherCardTest : public ManualClockTest {
+protected:
+    CardRevealEffect* reveal(EdgeLauncherView& view) const
+    {
+        QWidget* card = view.findChild<QWidget*>(QStringLiteral("edge.card"));
+        return card ? qobject_cast<CardRevealEffect*>(card->graphicsEffect()) : nullptr;
+    }
+
+    EdgeLauncherModel model;
+    TemporaryUserDefaults defaults;
+};
+
+TEST_F(EdgeLauncherCardTest, UnfoldingFadesAndSlidesTheCardIn)
+{
+    EdgeLauncherView view(model, *defaults, nullptr, { nullptr, false });
+    model.expand();
+    CardRevealEffect* effect = reveal(view);
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->opacity(), 0);
+    EXPECT_EQ(effect->offset(), CardRevealEffect::hiddenOffset);
+    EXPECT_EQ(effect->animation().state(), QAbstractAnimation::Running);
+    EXPECT_EQ(effect->animation().duration(), 220);
+    effect->animation().setCurrentTime(22);
+    EXPECT_GT(effect->opacity(), 0.1) << "the curve starts fast";
+    EXPECT_LT(effect->opacity(), 1);
+    effect->animation().setCurrentTime(220);
+    EXPECT_EQ(effect->opacity(), 1);
+    EXPECT_EQ(effect->offset(), 0);
+}
+
+TEST_F(EdgeLauncherCardTest, ReducedMotionOrAnAlreadyUnfoldedLauncherShowsTheCardAtOnce)
+{
+    {
+        EdgeLauncherView view(model, *defaults, nullptr, { nullptr, true });
+        model.expand();
+        ASSERT_TRUE(reveal(view));
+        EXPECT_EQ(reveal(view)->opacity(), 1);
+        EXPECT_EQ(reveal(view)->offset(), 0);
+        EXPECT_NE(reveal(view)->animation().state(), QAbstractAnimation::Running);
+    }
+    EdgeLauncherView appearing(model, *defaults, nullptr, { nullptr, false });
+    ASSERT_TRUE(reveal(appearing));
+    EXPECT_EQ(reveal(appearing)->opacity(), 1);
+    EXPECT_NE(reveal(appearing)->animation().state(), QAbstractAnimation::Running);
 }
 
 TEST(EdgeAction, RawValuesRoundTripAndUnknownOnesGiveNothing)

@@ -8,12 +8,20 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
+#include <atspi/atspi.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <optional>
 
 namespace cantomelle::test {
 namespace {
@@ -43,6 +51,28 @@ public:
         xcb_clear_area(m_connection, 0, screen->root, 0, 0, 0, 0);
         xcb_flush(m_connection);
     }
+    // The window the window manager calls active, or none without one.
+    xcb_window_t activeWindow() const
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_window_t active = XCB_WINDOW_NONE;
+        if (xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection,
+                xcb_get_property(m_connection, 0, root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr)) {
+            if (xcb_get_property_value_length(reply) == sizeof(xcb_window_t))
+                active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+            std::free(reply);
+        }
+        return active;
+    }
+    bool windowManagerRunning() const
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection,
+            xcb_get_property(m_connection, 0, root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool running = reply && xcb_get_property_value_length(reply) > 0;
+        std::free(reply);
+        return running;
+    }
     void click(QPoint at)
     {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -53,10 +83,89 @@ public:
     }
 
 private:
+    xcb_atom_t atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, quint16(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
     xcb_connection_t* m_connection;
 };
 
-class RecordingPanelX11Test : public RecorderTest {
+// The object path of what a screen reader sees as focused in the process `pid`.
+QString focusedAccessibleIn(qint64 pid)
+{
+    atspi_init();
+    atspi_set_timeout(1000, 1000);
+    QString found;
+    std::function<void(AtspiAccessible*)> walk = [&](AtspiAccessible* node) {
+        AtspiStateSet* states = atspi_accessible_get_state_set(node);
+        const bool focused = atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);
+        const bool showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+        g_object_unref(states);
+        if (focused) {
+            found = QString::fromUtf8(node->parent.path);
+            return;
+        }
+        const int count = showing ? atspi_accessible_get_child_count(node, nullptr) : 0;
+        for (int i = 0; i < count && found.isEmpty(); ++i) {
+            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr)) {
+                walk(child);
+                g_object_unref(child);
+            }
+        }
+    };
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    const int applications = atspi_accessible_get_child_count(desktop, nullptr);
+    for (int i = 0; i < applications && found.isEmpty(); ++i) {
+        AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+        if (!application)
+            continue;
+        if (atspi_accessible_get_process_id(application, nullptr) == guint(pid)) {
+            const int windows = atspi_accessible_get_child_count(application, nullptr);
+            for (int w = 0; w < windows && found.isEmpty(); ++w) {
+                if (AtspiAccessible* window = atspi_accessible_get_child_at_index(application, w, nullptr)) {
+                    walk(window);
+                    g_object_unref(window);
+                }
+            }
+        }
+        g_object_unref(application);
+    }
+    g_object_unref(desktop);
+    return found;
+}
+
+// Openbox in this test's display, for the runs under a window manager.
+class WindowManager {
+public:
+    bool start(const XClient& x)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+        return m_process.waitForStarted() && processEventsUntil([&] { return x.windowManagerRunning(); });
+    }
+    ~WindowManager()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(2000))
+            m_process.kill();
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+class RecordingPanelX11Test : public RecorderTest, public ::testing::WithParamInterface<bool> {
 protected:
     void TearDown() override
     {
@@ -75,15 +184,32 @@ QAbstractButton* buttonNamed(QWidget* root, const QString& name)
     return nullptr;
 }
 
-TEST_F(RecordingPanelX11Test, TheCapsuleNeverTakesTheFocusOfTheFieldTheUserDictatesInto)
+TEST_P(RecordingPanelX11Test, TheCapsuleNeverTakesTheFocusOfTheFieldTheUserDictatesInto)
 {
     CANTOMELLE_REQUIRE_X11();
+    XClient x;
+    std::optional<WindowManager> windowManager;
+    if (GetParam()) {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            CANTOMELLE_SKIP_WHEN_MISSING("openbox is not installed: run scripts/install-deps");
+        ASSERT_TRUE(windowManager.emplace().start(x));
+    }
     TextWindowProcess field(textWindowProgram());
     ASSERT_TRUE(field.start());
-    XClient x;
     x.paintDesktop();
     const xcb_window_t focused = x.inputFocus();
     ASSERT_NE(focused, xcb_window_t(XCB_WINDOW_NONE));
+    if (GetParam()) {
+        ASSERT_TRUE(processEventsUntil([&] { return x.activeWindow() != XCB_WINDOW_NONE; }));
+    }
+    const xcb_window_t active = x.activeWindow();
+    QString focusedElement;
+    ASSERT_TRUE(processEventsUntil([&] { return !(focusedElement = focusedAccessibleIn(field.pid())).isEmpty(); }));
+    const auto focusStays = [&] {
+        EXPECT_EQ(x.inputFocus(), focused);
+        EXPECT_EQ(x.activeWindow(), active);
+        EXPECT_EQ(focusedAccessibleIn(field.pid()), focusedElement);
+    };
 
     panel = std::make_unique<RecordingPanel>(*recorder, nullptr, *defaults);
     recorder->setRecording(true);
@@ -94,7 +220,7 @@ TEST_F(RecordingPanelX11Test, TheCapsuleNeverTakesTheFocusOfTheFieldTheUserDicta
         const QImage shot = window->screen()->grabWindow(0).toImage();
         return shot.pixelColor(window->geometry().center()) != shot.pixelColor(window->geometry().topLeft() - QPoint(4, 4));
     }));
-    EXPECT_EQ(x.inputFocus(), focused);
+    focusStays();
 
     const QImage shot = window->screen()->grabWindow(0).toImage();
     const QRect frame = window->geometry();
@@ -106,15 +232,18 @@ TEST_F(RecordingPanelX11Test, TheCapsuleNeverTakesTheFocusOfTheFieldTheUserDicta
     recorder->setRecording(false);
     recorder->setBusy(true);
     EXPECT_TRUE(processEventsUntil([&] { return buttonNamed(window, QStringLiteral("Finish and paste")) == nullptr; }));
-    EXPECT_EQ(x.inputFocus(), focused);
+    focusStays();
 
     QAbstractButton* cancel = buttonNamed(window, QStringLiteral("Cancel dictation"));
     ASSERT_NE(cancel, nullptr);
     x.click(cancel->mapToGlobal(cancel->rect().center()));
     EXPECT_TRUE(processEventsUntil([&] { return recorder->state() == QStringLiteral("Cancelled"); }));
-    EXPECT_EQ(x.inputFocus(), focused);
+    focusStays();
     EXPECT_TRUE(field.command("focus line", "focused line")) << "the field's window still answers";
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, RecordingPanelX11Test, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "UnderOpenbox" : "Bare"; });
 
 } // namespace
 } // namespace cantomelle::test
