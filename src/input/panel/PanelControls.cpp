@@ -1,7 +1,7 @@
 #include "input/panel/PanelControls.h"
 
-#include "input/panel/PanelSymbols.h"
 #include "input/panel/RecordingPanelView.h"
+#include "ui/Symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -36,7 +36,7 @@ QString glyphFor(const QString& symbol)
 
 void paintPanelSymbol(QPainter& painter, const QRectF& rect, const QString& symbol, int size, const QColor& color)
 {
-    const QPixmap pixmap = PanelSymbols::symbol(symbol, size, color, painter.device()->devicePixelRatioF());
+    const QPixmap pixmap = Symbols::pixmap(symbol, size, color, painter.device()->devicePixelRatioF());
     if (!pixmap.isNull()) {
         const QSizeF logical = pixmap.deviceIndependentSize();
         painter.drawPixmap(QPointF(rect.center().x() - logical.width() / 2, rect.center().y() - logical.height() / 2),

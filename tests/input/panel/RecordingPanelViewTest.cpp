@@ -1,11 +1,11 @@
 #include "../../dictation/RecorderFixture.h"
 
 #include "input/panel/PanelControls.h"
-#include "input/panel/PanelSymbols.h"
 #include "input/panel/RecordingPanelView.h"
 #include "input/panel/RecordingWaveformWidget.h"
 #include "support/EventLoop.h"
 #include "ui/DesktopMotion.h"
+#include "ui/Symbols.h"
 
 #include <gio/gio.h>
 
@@ -329,14 +329,14 @@ TEST_F(RecordingPanelViewTest, FollowsTheDesktopsMotionSettingUnlessOverridden)
 namespace cantomelle::test {
 namespace {
 
-TEST(PanelSymbols, EverySymbolOfTheCapsuleComesFromTheIconTheme)
+TEST(CapsuleSymbols, EverySymbolOfTheCapsuleComesFromTheIconTheme)
 {
     const QStringList symbols { QStringLiteral("xmark"), QStringLiteral("stop.fill"), QStringLiteral("doc.on.doc"),
         QStringLiteral("exclamationmark.triangle"), QStringLiteral("arrow.up.forward.app"),
         QStringLiteral("arrow.up.right.square"), QStringLiteral("mic.slash.fill"), QStringLiteral("gearshape"),
         QStringLiteral("slider.horizontal.3") };
     for (const QString& symbol : symbols) {
-        const QPixmap pixmap = PanelSymbols::symbol(symbol, 12, Qt::white);
+        const QPixmap pixmap = Symbols::pixmap(symbol, 12, Qt::white);
         EXPECT_FALSE(pixmap.isNull()) << symbol.toStdString();
     }
 }

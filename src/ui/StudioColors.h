@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+namespace cantomelle {
+
+// The four colours every workspace page shares (the sidebar's accent, secondary ink,
+// selection fill and hairline are the same four), and the window's dark palette over them.
+QColor studioRGB(double red, double green, double blue);
+const QColor& studioAccent();
+const QColor& studioSecondaryText();
+const QColor& studioFieldBackground();
+// White at 14 %: the 1-pixel outline of cards, rows and dividers.
+const QColor& studioHairline();
+
+// Black windows with white text, the accent as highlight and link colour.
+QPalette studioDarkPalette();
+
+} // namespace cantomelle

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+
+namespace cantomelle {
+
+// Sizes are the pages' points, taken as logical pixels so that text and layout scale together.
+namespace StudioFont {
+
+inline constexpr int callout = 12;
+inline constexpr int caption = 10;
+
+// The application font at `pixelSize` in `weight`.
+QFont sized(int pixelSize, QFont::Weight weight = QFont::Normal);
+
+} // namespace StudioFont
+
+} // namespace cantomelle

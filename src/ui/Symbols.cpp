@@ -1,0 +1,124 @@
+#include "ui/Symbols.h"
+
+#include <QPainter>
+#include <QStandardPaths>
+
+#include <array>
+#include <utility>
+
+namespace cantomelle::Symbols {
+
+namespace {
+
+using Entry = std::pair<const char*, const char*>;
+
+constexpr std::array<Entry, 32> table { {
+    { "xmark", "window-close-symbolic" },
+    { "stop.fill", "media-playback-stop-symbolic" },
+    { "doc.on.doc", "edit-copy-symbolic" },
+    { "exclamationmark.triangle", "dialog-warning-symbolic" },
+    { "exclamationmark.triangle.fill", "dialog-warning-symbolic" },
+    { "arrow.up.forward.app", "document-open-symbolic" },
+    { "arrow.up.right.square", "send-to-symbolic" },
+    { "mic.slash.fill", "microphone-disabled-symbolic" },
+    { "gearshape", "emblem-system-symbolic" },
+    { "checkmark", "object-select-symbolic" },
+    { "sparkles", "starred-symbolic" },
+    { "slider.horizontal.3", "open-menu-symbolic" },
+    { "mic.fill", "audio-input-microphone-symbolic" },
+    { "waveform", "audio-volume-high-symbolic" },
+    { "note.text", "text-x-generic-symbolic" },
+    { "person.2.wave.2", "system-users-symbolic" },
+    { "square.and.pencil", "document-edit-symbolic" },
+    { "character.book.closed", "accessories-dictionary-symbolic" },
+    { "text.insert", "insert-text-symbolic" },
+    { "text.badge.checkmark", "tools-check-spelling-symbolic" },
+    { "chart.bar", "x-office-spreadsheet-symbolic" },
+    { "checkmark.shield", "security-high-symbolic" },
+    { "person.crop.circle", "avatar-default-symbolic" },
+    { "sidebar.left", "sidebar-show-symbolic" },
+    { "circle.fill", "media-record-symbolic" },
+    { "list.number", "view-list-ordered-symbolic" },
+    { "clock.arrow.circlepath", "document-open-recent-symbolic" },
+    { "trash", "user-trash-symbolic" },
+    { "magnifyingglass", "system-search-symbolic" },
+    { "keyboard", "input-keyboard-symbolic" },
+    { "plus", "list-add-symbolic" },
+    { "arrow.right", "go-next-symbolic" },
+} };
+
+// Platforms without a desktop theme (offscreen, bare X servers) search no icon folders.
+void findThemes()
+{
+    static const bool found = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        const QStringList shared = QStandardPaths::locateAll(
+            QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+        for (const QString& path : shared) {
+            if (!paths.contains(path))
+                paths << path;
+        }
+        QIcon::setThemeSearchPaths(paths);
+        // Without a theme of its own the application would find none.
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        // hicolor is searched last in any case.
+        const QString fallback = QIcon::fallbackThemeName();
+        if (fallback.isEmpty() || fallback == QStringLiteral("hicolor"))
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    Q_UNUSED(found);
+}
+
+} // namespace
+
+QString themeName(const QString& symbol)
+{
+    for (const auto& [name, icon] : table) {
+        if (symbol == QLatin1String(name))
+            return QString::fromLatin1(icon);
+    }
+    return symbol;
+}
+
+QStringList known()
+{
+    QStringList names;
+    for (const auto& entry : table)
+        names << QString::fromLatin1(entry.first);
+    return names;
+}
+
+QPixmap pixmap(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio)
+{
+    findThemes();
+    const QIcon icon = QIcon::fromTheme(themeName(symbol));
+    if (icon.isNull())
+        return {};
+    const QSize extent(size, size);
+    QPixmap pixmap = icon.pixmap(extent, devicePixelRatio);
+    if (pixmap.isNull())
+        return {};
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), extent), color);
+    return pixmap;
+}
+
+QIcon icon(const QString& symbol, int size, const QColor& color)
+{
+    QIcon tinted;
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        const QPixmap normal = pixmap(symbol, size, color, ratio);
+        if (normal.isNull())
+            return {};
+        tinted.addPixmap(normal, QIcon::Normal);
+        QColor dimmed = color;
+        dimmed.setAlphaF(color.alphaF() * 0.6f);
+        tinted.addPixmap(pixmap(symbol, size, dimmed, ratio), QIcon::Disabled);
+    }
+    return tinted;
+}
+
+} // namespace cantomelle::Symbols

@@ -1,0 +1,146 @@
+#include "ui/PrimaryButton.h"
+#include "ui/ReconcileSelectedID.h"
+#include "ui/StudioColors.h"
+#include "ui/StudioPageHeading.h"
+#include "ui/StudioSettingsGroup.h"
+#include "ui/Symbols.h"
+#include "ui/WorkspaceMotion.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+
+namespace cantomelle {
+namespace {
+
+TEST(StudioColors, AreTheFourNamedColours)
+{
+    EXPECT_EQ(studioAccent(), QColor::fromRgbF(0.49f, 0.73f, 0.96f));
+    EXPECT_EQ(studioSecondaryText(), QColor::fromRgbF(0.61f, 0.64f, 0.68f));
+    EXPECT_EQ(studioFieldBackground(), QColor::fromRgbF(0.055f, 0.065f, 0.08f));
+    EXPECT_EQ(studioHairline(), QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.14f));
+    EXPECT_EQ(studioRGB(0.1, 0.2, 0.3).alphaF(), 1.0f);
+    EXPECT_TRUE(PrimaryButton::isDarkScheme(studioDarkPalette()));
+}
+
+struct Reconcile {
+    const char* name;
+    std::optional<int> current;
+    std::vector<int> before;
+    std::vector<int> after;
+    std::optional<int> expected;
+};
+
+class ReconcileSelectedIDTest : public ::testing::TestWithParam<Reconcile> { };
+
+TEST_P(ReconcileSelectedIDTest, KeepsTheSelectionSensible)
+{
+    const Reconcile& c = GetParam();
+    EXPECT_EQ(reconcileSelectedID(c.current, c.before, c.after), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReconcileSelectedIDTest,
+    ::testing::Values(Reconcile { "topFollowsNewTop", 1, { 1, 2, 3 }, { 4, 1, 2, 3 }, 4 },
+        Reconcile { "thirdStaysWhenNewTop", 3, { 1, 2, 3 }, { 4, 1, 2, 3 }, 3 },
+        Reconcile { "deletedMovesToFirst", 2, { 1, 2, 3 }, { 1, 3 }, 1 },
+        Reconcile { "lastDeletedGivesNone", 1, { 1 }, {}, std::nullopt },
+        Reconcile { "noSelectionTakesFirst", std::nullopt, { 1, 2 }, { 1, 2 }, 1 },
+        Reconcile { "noSelectionEmptyList", std::nullopt, {}, {}, std::nullopt },
+        Reconcile { "emptyBeforeMatchesNothing", 2, {}, { 1, 2 }, 2 },
+        Reconcile { "unknownSelectionMovesToFirst", 9, {}, { 1, 2 }, 1 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WorkspaceMotion, OverrideWinsOverTheDesktopAndTheDurationScales)
+{
+    const WorkspaceMotion follows;
+    EXPECT_TRUE(follows.reduced(true));
+    EXPECT_FALSE(follows.reduced(false));
+    EXPECT_DOUBLE_EQ(follows.duration, 0.45);
+    EXPECT_DOUBLE_EQ(follows.scaled(0.22), 0.22);
+
+    const WorkspaceMotion animates { .reduceMotionOverride = false };
+    EXPECT_FALSE(animates.reduced(true));
+    const WorkspaceMotion still { .reduceMotionOverride = true, .duration = 0.9 };
+    EXPECT_TRUE(still.reduced(false));
+    EXPECT_DOUBLE_EQ(still.scaled(0.22), 0.44);
+
+    EXPECT_EQ(WorkspaceMotion(), WorkspaceMotion());
+    EXPECT_NE(animates, WorkspaceMotion { .reduceMotionOverride = true });
+}
+
+TEST(PrimaryButton, DimsWhenPressedOrDisabledAndInksByScheme)
+{
+    EXPECT_DOUBLE_EQ(PrimaryButton::opacity(false, true), 1.0);
+    EXPECT_DOUBLE_EQ(PrimaryButton::opacity(false, false), 0.6);
+    EXPECT_DOUBLE_EQ(PrimaryButton::opacity(true, false), 0.7);
+    EXPECT_DOUBLE_EQ(PrimaryButton::opacity(true, true), 0.7);
+    EXPECT_EQ(PrimaryButton::labelColor(true), QColor(Qt::black));
+    EXPECT_EQ(PrimaryButton::labelColor(false), QColor(Qt::white));
+}
+
+TEST(PrimaryButton, FillsTheWidthOnlyWhenAsked)
+{
+    PrimaryButton filling(QStringLiteral("Dictate"), true);
+    PrimaryButton natural(QStringLiteral("Dictate"), false);
+    EXPECT_EQ(filling.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    EXPECT_EQ(natural.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    const QSize plain = natural.sizeHint();
+    EXPECT_GE(plain.height(), 2 * PrimaryButton::verticalMargin + 1);
+    natural.setSymbol(QStringLiteral("mic.fill"));
+    EXPECT_GT(natural.sizeHint().width(), plain.width());
+}
+
+TEST(StudioPageHeading, ShowsItsTextsExactlyAsGiven)
+{
+    const QString title = QStringLiteral("<b>50% [draft]</b> %1");
+    StudioPageHeading heading(title, QStringLiteral("Subtitle & more"), QStringLiteral("chart.bar"));
+    EXPECT_EQ(heading.title(), title);
+    const auto* label = heading.findChild<QLabel*>(QStringLiteral("page-heading-title"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(heading.subtitle(), QStringLiteral("Subtitle & more"));
+    EXPECT_EQ(heading.accessibleName(), title);
+}
+
+TEST(StudioSettingsGroup, TakesRowsFromOutsideInOrder)
+{
+    StudioSettingsGroup group(QStringLiteral("History"), QStringLiteral("How long it stays."));
+    EXPECT_EQ(group.title(), QStringLiteral("History"));
+    EXPECT_EQ(group.subtitle(), QStringLiteral("How long it stays."));
+    EXPECT_EQ(group.rowCount(), 0);
+    auto* box = new QCheckBox(QStringLiteral("Keep"));
+    group.addRow(box);
+    auto* field = new QLabel(QStringLiteral("7 days"));
+    group.addRow(QStringLiteral("Keep for"), field);
+    EXPECT_EQ(group.rowCount(), 2);
+    EXPECT_EQ(box->parentWidget(), &group);
+    EXPECT_EQ(field->parentWidget(), &group);
+    group.resize(400, group.sizeHint().height());
+    group.layout()->activate();
+    EXPECT_LT(box->geometry().bottom(), field->geometry().top());
+    EXPECT_EQ(box->geometry().left(), StudioSettingsGroup::padding);
+}
+
+TEST(Symbols, EverySymbolOfTheTableComesFromTheIconTheme)
+{
+    for (const QString& symbol : Symbols::known()) {
+        EXPECT_NE(Symbols::themeName(symbol), symbol);
+        EXPECT_FALSE(Symbols::pixmap(symbol, 14, Qt::white).isNull()) << symbol.toStdString();
+        EXPECT_FALSE(Symbols::icon(symbol, 14, Qt::white).isNull()) << symbol.toStdString();
+    }
+    EXPECT_EQ(Symbols::themeName(QStringLiteral("edit-copy")), QStringLiteral("edit-copy"));
+}
+
+TEST(Symbols, IsTintedInTheColourAsked)
+{
+    const QImage image = Symbols::pixmap(QStringLiteral("circle.fill"), 16, Qt::red).toImage();
+    ASSERT_FALSE(image.isNull());
+    const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+    EXPECT_EQ(centre.red(), 255);
+    EXPECT_EQ(centre.green(), 0);
+}
+
+} // namespace
+} // namespace cantomelle
