@@ -33,6 +33,8 @@ public:
     QString speechPriority() const { return sideFile("speech-priority"); }
     QString historyPrivacy() const { return sideFile("history-privacy"); }
     QString learnedSpellings() const { return sideFile("learned-spellings"); }
+    // The unsaved note being recorded or reviewed.
+    QString recordedNote() const { return sideFile("recorded-note"); }
     QString archive() const;
 
     // False only when the file system says there is nothing at `path`; a path that cannot be
