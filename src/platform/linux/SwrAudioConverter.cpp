@@ -1,13 +1,13 @@
 #include "platform/linux/SwrAudioConverter.h"
 
+#include "platform/linux/FfmpegSampleFormat.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
 
 #include <array>
-#include <cmath>
 #include <limits>
 
 namespace cantomelle {
@@ -17,32 +17,11 @@ namespace {
 // libswresample takes at most this many planes in one call here.
 constexpr int kMaxPlanes = 64;
 
-AVSampleFormat sampleFormatOf(const AudioFormat& format)
-{
-    const bool planar = !format.interleaved && format.channels > 1;
-    switch (format.sampleType) {
-    case AudioSampleType::int16:
-        return planar ? AV_SAMPLE_FMT_S16P : AV_SAMPLE_FMT_S16;
-    case AudioSampleType::int32:
-        return planar ? AV_SAMPLE_FMT_S32P : AV_SAMPLE_FMT_S32;
-    case AudioSampleType::float32:
-        return planar ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_FLT;
-    case AudioSampleType::float64:
-        return planar ? AV_SAMPLE_FMT_DBLP : AV_SAMPLE_FMT_DBL;
-    }
-    return AV_SAMPLE_FMT_NONE;
-}
-
-bool rateFits(double rate)
-{
-    return std::isfinite(rate) && rate >= 1 && rate <= std::numeric_limits<int>::max() && rate == std::floor(rate);
-}
-
 } // namespace
 
 std::unique_ptr<AudioConverter> SwrAudioConverter::make(const AudioFormat& from, const AudioFormat& to)
 {
-    if (!from.isUsable() || !to.isUsable() || !rateFits(from.sampleRate) || !rateFits(to.sampleRate)
+    if (!from.isUsable() || !to.isUsable() || !isWholeFfmpegRate(from.sampleRate) || !isWholeFfmpegRate(to.sampleRate)
         || from.channels > kMaxPlanes || to.channels > kMaxPlanes)
         return nullptr;
     AVChannelLayout inLayout;
@@ -50,8 +29,8 @@ std::unique_ptr<AudioConverter> SwrAudioConverter::make(const AudioFormat& from,
     av_channel_layout_default(&inLayout, from.channels);
     av_channel_layout_default(&outLayout, to.channels);
     SwrContext* context = nullptr;
-    const int made = swr_alloc_set_opts2(&context, &outLayout, sampleFormatOf(to), int(to.sampleRate), &inLayout,
-                                         sampleFormatOf(from), int(from.sampleRate), 0, nullptr);
+    const int made = swr_alloc_set_opts2(&context, &outLayout, ffmpegSampleFormat(to), int(to.sampleRate), &inLayout,
+                                         ffmpegSampleFormat(from), int(from.sampleRate), 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     av_channel_layout_uninit(&outLayout);
     if (made < 0 || !context || swr_init(context) < 0) {

@@ -1,0 +1,149 @@
+#include "platform/linux/FfmpegAudioFileReader.h"
+
+#include "support/platform/MediaFixtures.h"
+#include "support/Fixtures.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace cantomelle {
+namespace {
+
+using test::MediaFixture;
+
+struct ReadCase {
+    const char* name;
+    MediaFixture fixture;
+    const char* fileName;
+};
+
+// Everything the reader hands out (16-bit mono), with the largest buffer it gave.
+struct ReadAll {
+    std::int64_t frames = 0;
+    std::uint32_t largestBuffer = 0;
+    double squares = 0;
+    double rms() const { return frames > 0 ? std::sqrt(squares / double(frames)) : 0; }
+};
+
+ReadAll readAll(AudioFileReader& reader)
+{
+    ReadAll all;
+    while (auto buffer = reader.read()) {
+        EXPECT_EQ(buffer->format(), reader.outputFormat());
+        all.frames += buffer->frameLength();
+        all.largestBuffer = std::max(all.largestBuffer, buffer->frameLength());
+        const auto* samples = buffer->samples<std::int16_t>(0);
+        for (std::uint32_t i = 0; i < buffer->frameLength(); ++i)
+            all.squares += std::pow(samples[i] / 32768.0, 2);
+    }
+    return all;
+}
+
+class FfmpegAudioFileReaderFormats : public ::testing::TestWithParam<ReadCase> {
+protected:
+    test::TemporaryFolder folder;
+};
+
+TEST_P(FfmpegAudioFileReaderFormats, decodesTheAudioStreamToTheTranscriberFormat)
+{
+    const ReadCase& c = GetParam();
+    const QString path = folder.file(QString::fromLatin1(c.fileName));
+    ASSERT_EQ(test::writeMediaFile(path, c.fixture, test::sineSignal(440, 0.5, c.fixture.sampleRate)), "");
+
+    auto reader = FfmpegAudioFileReader::open(path, AudioFormat::speech16k());
+    EXPECT_EQ(reader->info().fileFormat,
+              (AudioFormat{AudioSampleType::float32, double(c.fixture.sampleRate), c.fixture.channels, false}));
+    EXPECT_EQ(reader->info().hasVideo, c.fixture.video);
+    // Encoders may pad the last packet: a stored duration within one packet of the audio.
+    EXPECT_NEAR(reader->info().seconds(), c.fixture.seconds, 0.1);
+
+    const ReadAll all = readAll(*reader);
+    EXPECT_NEAR(double(all.frames) / 16000, c.fixture.seconds, 0.1);
+    EXPECT_LE(all.largestBuffer, AudioFileReader::maxFramesPerRead);
+    // A sine of amplitude 0.5 on every channel, mixed down to one.
+    EXPECT_NEAR(all.rms(), 0.5 / std::sqrt(2.0), 0.03);
+    EXPECT_DOUBLE_EQ(reader->position(), double(all.frames) / 16000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FfmpegAudioFileReaderFormats,
+                         ::testing::Values(ReadCase{"wav", {"wav", "pcm_s16le", false, 44100, 2, 1.5}, "tone.wav"},
+                                           ReadCase{"m4a", {"ipod", "aac", false, 48000, 2, 1.5}, "tone.m4a"},
+                                           ReadCase{"flac", {"flac", "flac", false, 22050, 1, 1.5}, "tone.flac"},
+                                           ReadCase{"mkv", {"matroska", "aac", true, 48000, 2, 1.5}, "film.mkv"},
+                                           ReadCase{"mp4", {"mp4", "aac", true, 44100, 1, 1.5}, "film.mp4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FfmpegAudioFileReaderTest : public ::testing::Test {
+protected:
+    std::optional<AudioFileError> openingError(const QString& path)
+    {
+        try {
+            FfmpegAudioFileReader::open(path, AudioFormat::speech16k());
+        } catch (const AudioFileReadError& error) {
+            return error.reason;
+        }
+        return std::nullopt;
+    }
+
+    test::TemporaryFolder folder;
+};
+
+TEST_F(FfmpegAudioFileReaderTest, refusesWhatHoldsNoAudio)
+{
+    const QString video = folder.file("silent.mp4");
+    ASSERT_EQ(test::writeMediaFile(video, {"mp4", "", true, 44100, 1, 1.0}, {}), "");
+    EXPECT_EQ(openingError(video), AudioFileError::videoWithoutSound);
+
+    const QString text = folder.file("notes.mp3");
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("These are meeting notes, not a recording.\n");
+    file.close();
+    EXPECT_EQ(openingError(text), AudioFileError::unreadable);
+
+    EXPECT_EQ(openingError(folder.file("missing.wav")), AudioFileError::unreadable);
+}
+
+TEST_F(FfmpegAudioFileReaderTest, aTruncatedFileEndsWhereItsAudioDoes)
+{
+    const QString path = folder.file("cut.flac");
+    ASSERT_EQ(test::writeMediaFile(path, {"flac", "flac", false, 16000, 1, 4.0}, test::sineSignal(300, 0.5, 16000)), "");
+    QFile file(path);
+    ASSERT_TRUE(file.resize(file.size() / 2));
+
+    auto reader = FfmpegAudioFileReader::open(path, AudioFormat::speech16k());
+    const ReadAll all = readAll(*reader);
+    EXPECT_GT(all.frames, 16000);
+    EXPECT_LT(all.frames, 3 * 16000);
+}
+
+TEST_F(FfmpegAudioFileReaderTest, keepsTheFileFormatWithoutAnOutputAndStopsWhenCancelled)
+{
+    const QString path = folder.file("tone.wav");
+    ASSERT_EQ(test::writeMediaFile(path, {"wav", "pcm_s16le", false, 8000, 2, 1.0}, test::sineSignal(200, 0.25, 8000)), "");
+    auto reader = FfmpegAudioFileReader::open(path, std::nullopt);
+    EXPECT_EQ(reader->outputFormat(), reader->info().fileFormat);
+    EXPECT_EQ(reader->info().frames, 8000);
+    auto first = reader->read();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->frameLength(), AudioFileReader::maxFramesPerRead);
+    EXPECT_NEAR(std::abs(first->samples<float>(1)[20]), std::abs(0.25 * std::sin(2 * M_PI * 200 * 20 / 8000)), 1e-3);
+
+    CancelToken token;
+    token.cancel();
+    EXPECT_THROW(reader->read(token), Cancelled);
+}
+
+TEST_F(FfmpegAudioFileReaderTest, opensOnlyLocalFiles)
+{
+    // A name that looks like another protocol is a file name like any other.
+    EXPECT_EQ(openingError(QStringLiteral("http://127.0.0.1:9/tone.wav")), AudioFileError::unreadable);
+    EXPECT_EQ(openingError(QStringLiteral("concat:a.wav|b.wav")), AudioFileError::unreadable);
+}
+
+} // namespace
+} // namespace cantomelle
