@@ -16,9 +16,11 @@ namespace cantomelle {
 class AudioHardware;
 class HapticPerformer;
 class LanguageModel;
+class PermissionChecks;
 class SoundOutput;
 class SpeechAuthorization;
 class SpellChecker;
+class UserDefaults;
 
 // Where the composition root takes its platform layers and files from: the Linux layers in
 // the program, fakes and a temporary folder in tests. The root calls each factory once.
@@ -37,6 +39,8 @@ struct AppPlatform {
     std::function<std::unique_ptr<HapticPerformer>()> makeHaptics;
     std::function<std::unique_ptr<AudioHardware>()> makeAudioHardware;
     std::function<std::unique_ptr<SpeechAuthorization>()> makePermissions;
+    // What the setup reads of the desktop; given the input services made before it.
+    std::function<std::unique_ptr<PermissionChecks>(UserDefaults&, const LinuxInputServices&)> makePermissionChecks;
     std::function<std::unique_ptr<LanguageModel>()> makeLanguageModel;
     // The newer engine's source when it is not switched off.
     std::function<LiveTranscriberSource()> makeNewerEngine;

@@ -10,6 +10,9 @@
 #include "input/panel/RecordingPanel.h"
 #include "input/shortcuts/HotKey.h"
 #include "runtime/TaskHandle.h"
+#include "setup/Permissions.h"
+#include "setup/SetupModel.h"
+#include "setup/SetupSteps.h"
 #include "store/LibraryStore.h"
 
 #include <QCoreApplication>
@@ -35,6 +38,17 @@ QString hotKeyStatusName(HotKey::Status status)
         return QStringLiteral("invalid");
     }
     return QStringLiteral("unknown");
+}
+
+// One line of what the setup found at launch: each step's words, and why typing cannot work.
+QString setupFactsLine(const SetupModel& setup, const Permissions& permissions)
+{
+    QStringList fields;
+    for (SetupPage page : setupStepPages(setup.answers(), setup.facts()))
+        fields << QStringLiteral("%1=\"%2\"").arg(rawValue(page), setupStepStatus(page, setup.facts()));
+    if (const auto typing = permissions.typingUnavailable())
+        fields << QStringLiteral("typing=\"%1\"").arg(*typing);
+    return QStringLiteral("Setup facts ") + fields.join(QLatin1Char(' '));
 }
 
 QCoro::Task<void> primeLibraryEncoder(QPointer<LibraryStore> store)
@@ -203,6 +217,8 @@ void Application::reportReadyOnce()
     qCInfo(lcApp()).noquote() << QStringLiteral("Launch ready tray=%1 hotKey=%2")
                                      .arg(m_trayShown ? QStringLiteral("shown") : QStringLiteral("none"),
                                          hotKeyStatusName(m_root->hotKey().status()));
+    m_root->refreshSetupFacts();
+    qCInfo(lcApp()).noquote() << setupFactsLine(m_root->setupModel(), m_root->permissions());
     m_root->warmUp();
     // So that the first dictation's save does not encode a long history from scratch.
     spawnDetached([store = QPointer<LibraryStore>(&m_root->store())] { return primeLibraryEncoder(store); });

@@ -17,11 +17,14 @@
 #include "livecleanup/live/RecorderLiveCleanup.h"
 #include "platform/AudioHardware.h"
 #include "platform/HapticPerformer.h"
+#include "platform/PermissionChecks.h"
 #include "platform/LanguageModel.h"
 #include "platform/SoundOutput.h"
 #include "platform/SpeechAuthorization.h"
 #include "platform/SpellChecker.h"
 #include "runtime/Clock.h"
+#include "setup/Permissions.h"
+#include "setup/SetupModel.h"
 #include "store/LibraryStore.h"
 #include "ui/DesktopMotion.h"
 
@@ -48,10 +51,13 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     gateDictationStart();
     clearNoteImport();
     buildHotKey();
+    noteMicrophoneOpened();
 }
 
 CompositionRoot::~CompositionRoot()
 {
+    m_setupModel.reset();
+    m_setupPermissions.reset();
     m_recordingPanel.reset();
     m_hotKey.reset();
     m_recorder.reset();
@@ -80,6 +86,37 @@ RecordingPanel& CompositionRoot::recordingPanel()
         };
     }
     return *m_recordingPanel;
+}
+
+Permissions& CompositionRoot::permissions()
+{
+    if (!m_setupPermissions)
+        m_setupPermissions = std::make_unique<Permissions>(*m_permissionChecks);
+    return *m_setupPermissions;
+}
+
+SetupModel& CompositionRoot::setupModel()
+{
+    if (!m_setupModel)
+        m_setupModel = std::make_unique<SetupModel>(m_defaults);
+    return *m_setupModel;
+}
+
+SetupFactSources CompositionRoot::setupFactSources() const
+{
+    SetupFactSources sources;
+    sources.shortcutReady = m_hotKey->status() == HotKey::Status::ready;
+    // No account in this build: the account, cleanup and sync steps stay out of the flow.
+    sources.account = SetupAccountFacts {};
+    const auto& history = m_store->data().history;
+    if (!history.empty())
+        sources.newestDictation = history.front().createdAt;
+    return sources;
+}
+
+void CompositionRoot::refreshSetupFacts()
+{
+    setupModel().refreshFacts(permissions(), setupFactSources());
 }
 
 void CompositionRoot::buildStore()
@@ -119,6 +156,7 @@ void CompositionRoot::buildRecorder()
     buildInsertion();
     buildAudio();
     m_permissions = m_platform.makePermissions();
+    m_permissionChecks = m_platform.makePermissionChecks(m_defaults, m_services);
     m_languageModel = m_platform.makeLanguageModel();
     // Read once: a change takes effect at the next launch.
     const bool analyzerOff = m_defaults.boolean(speechAnalyzerOffKey).valueOr(false);
@@ -173,6 +211,18 @@ void CompositionRoot::buildHotKey()
                 recorder->toggle();
         },
         m_defaults, *m_services.hotKeys);
+}
+
+void CompositionRoot::noteMicrophoneOpened()
+{
+    // A dictation records only once its microphone opened: from then on one is known to work.
+    QObject::connect(m_recorder.get(), &Recorder::changed, m_recorder.get(),
+        [recorder = m_recorder.get(), checks = m_permissionChecks.get(), generation = QUuid()]() mutable {
+            if (!recorder->recording() || recorder->generation() == generation)
+                return;
+            generation = recorder->generation();
+            checks->microphoneOpened();
+        });
 }
 
 void CompositionRoot::warmUp()

@@ -21,17 +21,21 @@ class DesktopMotion;
 class HotKey;
 class InsertionPlatform;
 class LibraryStore;
+class PermissionChecks;
+class Permissions;
 class Recorder;
 class RecordingPanel;
 class RecordingSounds;
+class SetupModel;
+struct SetupFactSources;
 class TargetCapture;
 class TextInsertion;
 
 // Builds every long-lived object of the application once, in a fixed order, and wires them
 // with closures that hold their targets weakly. Objects are destroyed in the reverse order.
-// The note session, account, cloud provider, speech-backup router, calendar, double tap,
-// permission model and updater are not part of this build: the closures that would reach
-// them give the answer for a target that is gone.
+// The note session, account, cloud provider, speech-backup router, calendar, double tap
+// and updater are not part of this build: the closures that would reach them give the
+// answer for a target that is gone.
 class CompositionRoot {
 public:
     static inline const QString speechAnalyzerOffKey = QStringLiteral("macSpeechAnalyzerOff");
@@ -54,6 +58,13 @@ public:
     const LinuxInputServices& inputServices() const { return m_services; }
     // The floating capsule shown while dictating, made on first use.
     RecordingPanel& recordingPanel();
+    // The one model of what dictation needs from the desktop, made (and read) on first use.
+    Permissions& permissions();
+    // The guided setup's state, made on first use.
+    SetupModel& setupModel();
+    // What a refresh of the setup's facts reads besides the permissions.
+    SetupFactSources setupFactSources() const;
+    void refreshSetupFacts();
 
     // Once the program is ready: loads ahead what the first dictation would wait for.
     void warmUp();
@@ -67,6 +78,7 @@ private:
     void gateDictationStart();
     void clearNoteImport();
     void buildHotKey();
+    void noteMicrophoneOpened();
     // The older engine's check may still run on its own thread; it must not outlive us.
     void waitForEngineThreads();
 
@@ -92,12 +104,15 @@ private:
     std::unique_ptr<AudioHardware> m_audioHardware;
     std::unique_ptr<AudioInput> m_audioInput;
     std::unique_ptr<SpeechAuthorization> m_permissions;
+    std::unique_ptr<PermissionChecks> m_permissionChecks;
     std::unique_ptr<LanguageModel> m_languageModel;
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> m_engineProbe;
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<HotKey> m_hotKey;
     std::unique_ptr<DesktopMotion> m_desktopMotion;
     std::unique_ptr<RecordingPanel> m_recordingPanel;
+    std::unique_ptr<Permissions> m_setupPermissions;
+    std::unique_ptr<SetupModel> m_setupModel;
 };
 
 } // namespace cantomelle

@@ -6,6 +6,7 @@
 #include "platform/linux/HunspellSpellChecker.h"
 #include "platform/linux/LinuxHapticPerformer.h"
 #include "platform/linux/LinuxLanguageModel.h"
+#include "platform/linux/LinuxPermissionChecks.h"
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxSession.h"
 #include "platform/linux/QtAudioHardware.h"
@@ -42,6 +43,11 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .makeHaptics = [] { return std::make_unique<LinuxHapticPerformer>(); },
         .makeAudioHardware = [] { return std::make_unique<QtAudioHardware>(); },
         .makePermissions = [] { return std::make_unique<LinuxPermissions>(); },
+        .makePermissionChecks =
+            [](UserDefaults& defaults, const LinuxInputServices& services) -> std::unique_ptr<PermissionChecks> {
+                return std::make_unique<LinuxPermissionChecks>(
+                    defaults, SphinxModel::installed(), services.typingUnavailable);
+            },
         .makeLanguageModel = [] { return std::make_unique<LinuxLanguageModel>(); },
         .makeNewerEngine = [decoders] { return sphinxTranscriberSource(decoders); },
         .makeOlderEngine = [decoders] { return sphinxRecognizerFactory(decoders, SwrAudioConverter::make); },

@@ -4,6 +4,9 @@
 #include "app/UserFolders.h"
 #include "dictation/Recorder.h"
 #include "input/shortcuts/HotKey.h"
+#include "setup/Permissions.h"
+#include "setup/SetupModel.h"
+#include "support/FakePermissionChecks.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
 
@@ -55,13 +58,13 @@ TEST_F(CompositionRootTest, BuildsEachLayerOnceInOrderAndWarmsUpOnlyWhenAsked)
     auto root = makeRoot();
     EXPECT_EQ(fake.calls,
         QStringList({ "spellChecker", "inputServices", "soundOutput", "haptics", "audioHardware", "permissions",
-            "languageModel", "newerEngine", "olderEngine" }));
+            "permissionChecks", "languageModel", "newerEngine", "olderEngine" }));
     EXPECT_EQ(root->store().files().library(), fake.file(QStringLiteral("data/Cantomelle/mac-library.json")));
     EXPECT_EQ(&root->recorder().store(), &root->store());
 
     root->warmUp();
     EXPECT_EQ(fake.calls.count(QStringLiteral("warmUp")), 1);
-    EXPECT_EQ(fake.calls.size(), 10);
+    EXPECT_EQ(fake.calls.size(), 11);
 }
 
 TEST_F(CompositionRootTest, ClosuresToObjectsOfLaterWorkGiveTheirAnswerForAGoneTarget)
@@ -171,3 +174,36 @@ TEST_F(CompositionRootTest, APlantedNoteImportLinkGoesAndItsTargetStays)
 }
 
 } // namespace
+
+TEST_F(CompositionRootTest, ADictationWhoseMicrophoneStartedCountsAsAnOpenedMicrophoneOnce)
+{
+    auto root = makeRoot();
+    ASSERT_NE(fake.permissionChecks, nullptr);
+    root->recorder().toggle();
+    for (int step = 0; step < 40 && !root->recorder().recording(); ++step) {
+        clock.advance(Seconds(0.1));
+        runUntilIdle();
+    }
+    ASSERT_TRUE(root->recorder().recording()) << root->recorder().state().toStdString();
+    clock.advance(Seconds(0.5));
+    runUntilIdle();
+    EXPECT_EQ(fake.permissionChecks->openedDictations, 1);
+    quit(root);
+}
+
+TEST_F(CompositionRootTest, TheSetupReadsTheDesktopChecksTheHotKeyAndNoAccount)
+{
+    auto root = makeRoot();
+    fake.permissionChecks->microphoneStatus = CaptureAuthorization::authorized;
+    fake.permissionChecks->enabled = true;
+    root->refreshSetupFacts();
+    const SetupFacts& facts = root->setupModel().facts();
+    EXPECT_EQ(facts.microphone, PermissionFact::allowed);
+    EXPECT_EQ(facts.speech, PermissionFact::allowed);
+    EXPECT_TRUE(facts.accessibility);
+    EXPECT_TRUE(facts.shortcutReady);
+    EXPECT_FALSE(facts.accountConfigured);
+    EXPECT_FALSE(facts.dictated);
+    EXPECT_TRUE(root->permissions().allGranted());
+    EXPECT_EQ(&root->permissions(), &root->permissions());
+}

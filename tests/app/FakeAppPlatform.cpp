@@ -3,6 +3,7 @@
 #include "support/FakeAccessibility.h"
 #include "support/FakeHapticPerformer.h"
 #include "support/FakeLanguageModel.h"
+#include "support/FakePermissionChecks.h"
 #include "support/FakeSoundOutput.h"
 #include "support/FakeSpellChecker.h"
 #include "support/platform/FakeAudioHardware.h"
@@ -66,8 +67,22 @@ AppPlatform FakeAppPlatform::platform()
             },
         .makeSoundOutput = noted<FakeSoundOutput, SoundOutput>(calls, QStringLiteral("soundOutput")),
         .makeHaptics = noted<FakeHapticPerformer, HapticPerformer>(calls, QStringLiteral("haptics")),
-        .makeAudioHardware = noted<FakeAudioHardware, AudioHardware>(calls, QStringLiteral("audioHardware")),
+        .makeAudioHardware =
+            [this]() -> std::unique_ptr<AudioHardware> {
+                calls << QStringLiteral("audioHardware");
+                auto hardware = std::make_unique<FakeAudioHardware>();
+                hardware->addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
+                hardware->defaultDevice = 1;
+                return hardware;
+            },
         .makePermissions = noted<FakePermissions, SpeechAuthorization>(calls, QStringLiteral("permissions")),
+        .makePermissionChecks =
+            [this](UserDefaults&, const LinuxInputServices&) -> std::unique_ptr<PermissionChecks> {
+                calls << QStringLiteral("permissionChecks");
+                auto checks = std::make_unique<FakePermissionChecks>();
+                permissionChecks = checks.get();
+                return checks;
+            },
         .makeLanguageModel = noted<FakeLanguageModel, LanguageModel>(calls, QStringLiteral("languageModel")),
         .makeNewerEngine =
             [this] {

@@ -9,6 +9,8 @@
 
 namespace cantomelle::test {
 
+class FakePermissionChecks;
+
 // The composition root's platform over fakes and a temporary folder. It writes down which
 // factory ran when, and keeps the hot keys outside the root so a test can see them after it.
 class FakeAppPlatform {
@@ -23,6 +25,8 @@ public:
     FakeGlobalHotKeys hotKeys;
     FakeLiveTranscriberSource newerEngine;
     int olderEngineRecognizers = 0;
+    // Owned by the root.
+    FakePermissionChecks* permissionChecks = nullptr;
 };
 
 } // namespace cantomelle::test

@@ -21,6 +21,10 @@ LinuxInputServices LinuxInputServices::make(const LinuxSession& session, QClipbo
             services.unavailableReason = QStringLiteral("The X server cannot be reached: global shortcuts and typing into "
                                                         "other applications do not work. Use the tray icon to record.");
     }
+    services.typingUnavailable = services.unavailableReason;
+    if (services.x11 && !XTestKeyboard::extensionPresent(*services.x11))
+        services.typingUnavailable = QStringLiteral("The X server has no XTEST extension: Cantomelle can't type into "
+                                                    "other apps. Copy results from the history instead.");
     services.hotKeys = std::make_unique<X11GlobalHotKeys>(services.x11, services.unavailableReason);
     services.accessibility = std::make_unique<AtspiAccessibilityClient>();
     services.workspace = std::make_unique<X11Workspace>(services.x11, std::move(resolver));

@@ -29,6 +29,8 @@ struct LinuxInputServices {
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<SyntheticKeyboard> keyboard;
     std::optional<QString> unavailableReason;
+    // Why synthetic keys cannot reach other applications: the reason above, or no XTEST.
+    std::optional<QString> typingUnavailable;
 
     // `resolver` is the application alias table; `clipboard` the application's clipboard.
     static LinuxInputServices make(const LinuxSession& session, QClipboard* clipboard,

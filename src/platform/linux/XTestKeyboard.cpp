@@ -38,6 +38,12 @@ private:
 
 XTestKeyboard::XTestKeyboard(std::shared_ptr<X11Connection> connection) : m_connection(std::move(connection)) {}
 
+bool XTestKeyboard::extensionPresent(const X11Connection& connection)
+{
+    const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection.get(), &xcb_test_id);
+    return xtest && xtest->present;
+}
+
 quint64 XTestKeyboard::modifierFlags()
 {
     if (!m_connection)
@@ -66,8 +72,7 @@ std::unique_ptr<PreparedPaste> XTestKeyboard::preparePaste(PasteKeys keys)
 {
     if (!m_connection)
         return nullptr;
-    const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(m_connection->get(), &xcb_test_id);
-    if (!xtest || !xtest->present)
+    if (!extensionPresent(*m_connection))
         return nullptr;
     std::vector<quint32> keysyms{X11KeySym::controlL};
     if (keys == PasteKeys::terminal)

@@ -13,6 +13,9 @@ class XTestKeyboard final : public SyntheticKeyboard {
 public:
     explicit XTestKeyboard(std::shared_ptr<X11Connection> connection);
 
+    // The X server offers the XTEST extension.
+    static bool extensionPresent(const X11Connection& connection);
+
     quint64 modifierFlags() override;
     // Control+V, or Control+Shift+V for a terminal; nothing without XTEST or the keys.
     std::unique_ptr<PreparedPaste> preparePaste(PasteKeys keys) override;
