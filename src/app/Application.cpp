@@ -8,6 +8,7 @@
 #include "app/TrayMenu.h"
 #include "dictation/Recorder.h"
 #include "input/panel/RecordingPanel.h"
+#include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
 #include "runtime/TaskHandle.h"
 #include "setup/Permissions.h"
@@ -51,6 +52,19 @@ QString setupFactsLine(const SetupModel& setup, const Permissions& permissions)
     return QStringLiteral("Setup facts ") + fields.join(QLatin1Char(' '));
 }
 
+QString availabilityName(DoubleTapShortcut::Availability availability)
+{
+    switch (availability) {
+    case DoubleTapShortcut::Availability::disabled:
+        return QStringLiteral("disabled");
+    case DoubleTapShortcut::Availability::monitorUnavailable:
+        return QStringLiteral("unavailable");
+    case DoubleTapShortcut::Availability::monitoring:
+        return QStringLiteral("listening");
+    }
+    return QStringLiteral("unknown");
+}
+
 QCoro::Task<void> primeLibraryEncoder(QPointer<LibraryStore> store)
 {
     if (store)
@@ -70,6 +84,7 @@ Application::Application(AppPlatform platform, QStringList arguments, QObject* p
         m_root->recorder(), m_root->clipboardRecovery(), [this](TrayAction action) { perform(action); });
     m_restoreQuestion = std::make_unique<ClipboardRestoreQuestion>(m_root->clipboardRecovery());
     connect(&m_root->recorder(), &Recorder::changed, this, &Application::noteDictationStart);
+    connect(&m_root->doubleTap(), &DoubleTapShortcut::changed, this, &Application::logDoubleTap);
 }
 
 Application::~Application()
@@ -192,6 +207,7 @@ void Application::perform(TrayAction action)
 void Application::windowAppeared()
 {
     m_root->hotKey().applyShortcut();
+    m_root->applyDoubleTap();
     m_hotKeyApplied = true;
     reportReadyOnce();
 }
@@ -222,6 +238,15 @@ void Application::reportReadyOnce()
     m_root->warmUp();
     // So that the first dictation's save does not encode a long history from scratch.
     spawnDetached([store = QPointer<LibraryStore>(&m_root->store())] { return primeLibraryEncoder(store); });
+}
+
+void Application::logDoubleTap()
+{
+    const QString availability = availabilityName(m_root->doubleTap().availability());
+    if (availability == m_doubleTapLogged)
+        return;
+    m_doubleTapLogged = availability;
+    qCInfo(lcApp()).noquote() << QStringLiteral("Double tap %1").arg(availability);
 }
 
 void Application::noteDictationStart()

@@ -54,6 +54,8 @@ private:
     void windowClosing();
     void reportReadyOnce();
     void noteDictationStart();
+    // Says when the double tap starts or stops listening.
+    void logDoubleTap();
 
     QStringList m_arguments;
     std::unique_ptr<CompositionRoot> m_root;
@@ -68,6 +70,7 @@ private:
     bool m_hotKeyApplied = false;
     bool m_ready = false;
     QUuid m_generation;
+    QString m_doubleTapLogged;
     Seconds m_lastStart { -1.0e9 };
 };
 

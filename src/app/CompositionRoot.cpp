@@ -3,6 +3,8 @@
 #include "app/UserFolders.h"
 #include "dictation/AudioInput.h"
 #include "dictation/BackupAudio.h"
+#include "dictation/CapturePerformance.h"
+#include "dictation/MicrophoneTap.h"
 #include "dictation/Recorder.h"
 #include "dictation/RecorderStandardClosures.h"
 #include "input/insertion/InsertionPlatform.h"
@@ -12,6 +14,7 @@
 #include "input/panel/RecordingPanel.h"
 #include "input/panel/RecordingPanelView.h"
 #include "input/panel/RecordingSounds.h"
+#include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
 #include "livecleanup/final/FinalCleanup.h"
 #include "livecleanup/live/RecorderLiveCleanup.h"
@@ -29,6 +32,7 @@
 #include "ui/DesktopMotion.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <chrono>
@@ -52,6 +56,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     clearNoteImport();
     buildHotKey();
     noteMicrophoneOpened();
+    buildDoubleTap();
 }
 
 CompositionRoot::~CompositionRoot()
@@ -59,6 +64,7 @@ CompositionRoot::~CompositionRoot()
     m_setupModel.reset();
     m_setupPermissions.reset();
     m_recordingPanel.reset();
+    m_doubleTap.reset();
     m_hotKey.reset();
     m_recorder.reset();
     waitForEngineThreads();
@@ -223,6 +229,50 @@ void CompositionRoot::noteMicrophoneOpened()
             generation = recorder->generation();
             checks->microphoneOpened();
         });
+}
+
+void CompositionRoot::buildDoubleTap()
+{
+    const QPointer<HotKey> hotKey(m_hotKey.get());
+    const QPointer<Recorder> recorder(m_recorder.get());
+    m_doubleTap = std::make_unique<DoubleTapShortcut>(
+        [hotKey] { return !hotKey || hotKey->isCapturing(); },
+        [recorder] { return recorder && recorder->recording(); },
+        [recorder] {
+            if (recorder)
+                recorder->toggle();
+        },
+        DoubleTapShortcut::Services { *m_services.eventTap, m_diagnostics, systemUptime });
+    m_doubleTap->observe([hotKey, recorder] {
+        return ShortcutEventMonitor::State { recorder && recorder->recording(), !hotKey || hotKey->isCapturing(),
+            recorder && recorder->busy() };
+    });
+    DoubleTapShortcut* doubleTap = m_doubleTap.get();
+    QObject::connect(m_recorder.get(), &Recorder::changed, doubleTap, &DoubleTapShortcut::refreshState);
+    QObject::connect(m_hotKey.get(), &HotKey::capturingChanged, doubleTap, &DoubleTapShortcut::refreshState);
+    m_doubleTap->onActionDelay = [recorder](double gesture, double action) {
+        if (recorder && recorder->recording())
+            recorder->capturePerformance().recordShortcutDelay(gesture, action);
+    };
+    m_recorder->closures().onListening = [shortcut = QPointer<DoubleTapShortcut>(doubleTap)](double uptime) {
+        if (shortcut)
+            shortcut->listeningStarted(uptime);
+    };
+    QObject::connect(&m_defaults, &UserDefaults::changed, doubleTap, [this](const QString& key) {
+        if (m_doubleTapApplied && (key == DoubleTapShortcut::keyDefaultsKey || key == DoubleTapShortcut::windowDefaultsKey))
+            applyDoubleTap();
+    });
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, doubleTap, [doubleTap](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && doubleTap->key() != DoubleTapKey::off)
+            doubleTap->restart();
+    });
+}
+
+void CompositionRoot::applyDoubleTap()
+{
+    m_doubleTapApplied = true;
+    m_doubleTap->configure(DoubleTapShortcut::keyFromDefaults(m_defaults.string(DoubleTapShortcut::keyDefaultsKey).value),
+        m_defaults.real(DoubleTapShortcut::windowDefaultsKey).valueOr(DoubleTapShortcut::defaultWindow));
 }
 
 void CompositionRoot::warmUp()

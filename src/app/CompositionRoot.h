@@ -18,6 +18,7 @@ namespace cantomelle {
 
 class AudioInput;
 class DesktopMotion;
+class DoubleTapShortcut;
 class HotKey;
 class InsertionPlatform;
 class LibraryStore;
@@ -33,9 +34,9 @@ class TextInsertion;
 
 // Builds every long-lived object of the application once, in a fixed order, and wires them
 // with closures that hold their targets weakly. Objects are destroyed in the reverse order.
-// The note session, account, cloud provider, speech-backup router, calendar, double tap
-// and updater are not part of this build: the closures that would reach them give the
-// answer for a target that is gone.
+// The note session, account, cloud provider, speech-backup router, calendar and updater
+// are not part of this build: the closures that would reach them give the answer for a
+// target that is gone.
 class CompositionRoot {
 public:
     static inline const QString speechAnalyzerOffKey = QStringLiteral("macSpeechAnalyzerOff");
@@ -54,6 +55,7 @@ public:
     LibraryStore& store() { return *m_store; }
     Recorder& recorder() { return *m_recorder; }
     HotKey& hotKey() { return *m_hotKey; }
+    DoubleTapShortcut& doubleTap() { return *m_doubleTap; }
     PendingClipboardRestore& clipboardRecovery() { return m_clipboardRestore; }
     const LinuxInputServices& inputServices() const { return m_services; }
     // The floating capsule shown while dictating, made on first use.
@@ -65,6 +67,10 @@ public:
     // What a refresh of the setup's facts reads besides the permissions.
     SetupFactSources setupFactSources() const;
     void refreshSetupFacts();
+
+    // When the window is shown: the double tap takes its key and speed from the defaults,
+    // and from then on follows every change of them.
+    void applyDoubleTap();
 
     // Once the program is ready: loads ahead what the first dictation would wait for.
     void warmUp();
@@ -79,6 +85,7 @@ private:
     void clearNoteImport();
     void buildHotKey();
     void noteMicrophoneOpened();
+    void buildDoubleTap();
     // The older engine's check may still run on its own thread; it must not outlive us.
     void waitForEngineThreads();
 
@@ -109,6 +116,8 @@ private:
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> m_engineProbe;
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<HotKey> m_hotKey;
+    std::unique_ptr<DoubleTapShortcut> m_doubleTap;
+    bool m_doubleTapApplied = false;
     std::unique_ptr<DesktopMotion> m_desktopMotion;
     std::unique_ptr<RecordingPanel> m_recordingPanel;
     std::unique_ptr<Permissions> m_setupPermissions;

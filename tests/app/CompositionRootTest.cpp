@@ -3,6 +3,7 @@
 #include "app/CompositionRoot.h"
 #include "app/UserFolders.h"
 #include "dictation/Recorder.h"
+#include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
@@ -74,7 +75,9 @@ TEST_F(CompositionRootTest, ClosuresToObjectsOfLaterWorkGiveTheirAnswerForAGoneT
     ASSERT_TRUE(closures.canBeginCapture);
     EXPECT_TRUE(closures.canBeginCapture());
     EXPECT_FALSE(closures.speechBackup);
-    EXPECT_FALSE(closures.onListening);
+    ASSERT_TRUE(closures.onListening);
+    closures.onListening(5.0);
+    EXPECT_FALSE(root->doubleTap().lastStartDelay()) << "no start gesture was waiting";
 
     ASSERT_TRUE(closures.presentRecovery);
     closures.presentRecovery();
@@ -106,6 +109,36 @@ TEST_F(CompositionRootTest, TheHotKeyReachesTheRecorderWithoutOwningIt)
     const QString before = root->recorder().state();
     EXPECT_TRUE(fake.hotKeys.press(registration.keyCode, registration.modifiers));
     EXPECT_NE(root->recorder().state(), before);
+    quit(root);
+}
+
+TEST_F(CompositionRootTest, TheDoubleTapFollowsItsDefaultsOnceTheWindowIsShownAndTogglesTheRecorder)
+{
+    auto root = makeRoot();
+    root->defaults().setString(DoubleTapShortcut::keyDefaultsKey, QStringLiteral("control"));
+    EXPECT_EQ(fake.eventTap->starts(), 0) << "nothing listens before the window is shown";
+    root->applyDoubleTap();
+    runUntilIdle();
+    EXPECT_EQ(root->doubleTap().availability(), DoubleTapShortcut::Availability::monitoring);
+
+    root->defaults().setReal(DoubleTapShortcut::windowDefaultsKey, 0.5);
+    EXPECT_DOUBLE_EQ(root->doubleTap().window(), 0.5);
+    EXPECT_EQ(fake.eventTap->starts(), 2);
+    runUntilIdle();
+
+    root->hotKey().setCapturing(true);
+    fake.eventTap->latest().send(tap::doubleTap(1.0));
+    runUntilIdle();
+    EXPECT_FALSE(root->recorder().recording()) << "suspended while a new hot key is recorded";
+
+    root->hotKey().setCapturing(false);
+    const QString before = root->recorder().state();
+    fake.eventTap->latest().send(tap::doubleTap(2.0));
+    runUntilIdle();
+    EXPECT_NE(root->recorder().state(), before);
+
+    root->defaults().setString(DoubleTapShortcut::keyDefaultsKey, QStringLiteral("off"));
+    EXPECT_EQ(root->doubleTap().availability(), DoubleTapShortcut::Availability::disabled);
     quit(root);
 }
 

@@ -21,8 +21,18 @@ DesktopUser::~DesktopUser() = default;
 
 void DesktopUser::pressControlAltD()
 {
+    pressChord({ X11KeySym::controlL, X11KeySym::altL, quint32('d') });
+}
+
+void DesktopUser::tapControl()
+{
+    pressChord({ X11KeySym::controlL });
+}
+
+void DesktopUser::pressChord(const std::vector<quint32>& keysyms)
+{
     std::vector<xcb_keycode_t> codes;
-    for (quint32 keysym : { X11KeySym::controlL, X11KeySym::altL, quint32('d') })
+    for (quint32 keysym : keysyms)
         if (const auto code = m_connection->keycodeFor(keysym))
             codes.push_back(*code);
     xcb_connection_t* connection = m_connection->get();

@@ -25,6 +25,7 @@ public:
     bool isValid() const { return m_connection != nullptr; }
 
     void pressControlAltD();
+    void tapControl();
     // The process whose window has the keyboard focus.
     std::optional<qint64> frontmostPid();
     // The process owning the shown top-level window on top of all others. Without a window
@@ -36,6 +37,8 @@ public:
     bool closeWindowsOf(qint64 pid);
 
 private:
+    // Presses the keys in order and lets them go in reverse.
+    void pressChord(const std::vector<quint32>& keysyms);
     bool isShown(xcb_window_t window);
 
     std::shared_ptr<X11Connection> m_connection;

@@ -7,6 +7,7 @@
 #include "support/FakeSoundOutput.h"
 #include "support/FakeSpellChecker.h"
 #include "support/platform/FakeAudioHardware.h"
+#include "support/platform/FakeShortcutEventTap.h"
 #include "platform/linux/SwrAudioConverter.h"
 
 namespace cantomelle::test {
@@ -63,6 +64,9 @@ AppPlatform FakeAppPlatform::platform()
                 services.secureInput = std::make_unique<FakeSecureInput>();
                 services.clipboard = std::make_unique<FakeClipboard>();
                 services.keyboard = std::make_unique<FakeSyntheticKeyboard>();
+                auto tap = std::make_unique<FakeShortcutEventTap>();
+                eventTap = tap.get();
+                services.eventTap = std::move(tap);
                 return services;
             },
         .makeSoundOutput = noted<FakeSoundOutput, SoundOutput>(calls, QStringLiteral("soundOutput")),

@@ -3,6 +3,7 @@
 #include "app/AppPlatform.h"
 #include "support/FakeDesktop.h"
 #include "support/Fixtures.h"
+#include "support/platform/FakeShortcutEventTap.h"
 #include "support/platform/FakeSpeechEngines.h"
 
 #include <QStringList>
@@ -23,6 +24,8 @@ public:
     TemporaryFolder folder;
     QStringList calls;
     FakeGlobalHotKeys hotKeys;
+    // Made with the root's input services, and gone with them.
+    FakeShortcutEventTap* eventTap = nullptr;
     FakeLiveTranscriberSource newerEngine;
     int olderEngineRecognizers = 0;
     // Owned by the root.

@@ -3,6 +3,8 @@
 #include "AppProcess.h"
 #include "DesktopUser.h"
 #include "SpeakersAndMicrophone.h"
+#include "input/shortcuts/DoubleTapShortcut.h"
+#include "runtime/UserDefaults.h"
 
 #include "platform/linux/SphinxModel.h"
 #include "platform/x11/X11Session.h"
@@ -69,6 +71,7 @@ protected:
         ASSERT_TRUE(watcher.start()) << "the tray watcher's name is free on the session bus";
         ASSERT_TRUE(home.isValid());
         home.setSoundServer(audio->serverAddress());
+        prepareHome();
         app = std::make_unique<AppProcess>(home);
         ASSERT_TRUE(app->start());
         ASSERT_TRUE(app->waitUntilReady()) << app->exitDescription().toStdString() << joined(app->lines());
@@ -85,6 +88,9 @@ protected:
             EXPECT_TRUE(app->warnings().isEmpty()) << joined(app->warnings());
         }
     }
+
+    // What the person set up before starting the program.
+    virtual void prepareHome() {}
 
     std::optional<TrayMenuEntry> menuWhen(const std::function<bool(const TrayMenuEntry&)>& condition)
     {
@@ -168,6 +174,35 @@ TEST_F(TrayTest, TheIconAndTheMenuFollowRecording)
     EXPECT_TRUE(processEventsUntil(
         [&] { return item->iconPixmaps() == idleIcon && item->iconName() == idleIconName; }, kProcessTimeoutMs))
         << "the icon is the idle one again";
+}
+
+class TrayDoubleTapTest : public TrayTest {
+protected:
+    void prepareHome() override
+    {
+        UserDefaults(home.home() + QStringLiteral("/.config/Cantomelle/defaults.json"))
+            .setString(DoubleTapShortcut::keyDefaultsKey, QStringLiteral("control"));
+    }
+};
+
+TEST_F(TrayDoubleTapTest, DoubleTappingControlStartsDictationAndOneTapStopsIt)
+{
+    requireSpeechEngine();
+    DesktopUser user;
+    ASSERT_TRUE(user.isValid());
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return app->linesContaining(QStringLiteral("Double tap listening")) == 1; }, kProcessTimeoutMs))
+        << joined(app->lines());
+
+    user.tapControl();
+    user.tapControl();
+    ASSERT_TRUE(menuWhen(
+        [](const TrayMenuEntry& menu) { return entryLabelled(menu, QStringLiteral("Stop dictation")).has_value(); }))
+        << "recording after the double tap";
+    user.tapControl();
+    EXPECT_TRUE(menuWhen(
+        [](const TrayMenuEntry& menu) { return entryLabelled(menu, QStringLiteral("Start dictation")).has_value(); }))
+        << "one tap stopped it";
 }
 
 enum class QuitBy { menu, terminateSignal, menuWhileRecording };

@@ -5,6 +5,8 @@
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11GlobalHotKeys.h"
+#include "platform/linux/X11PasteMarker.h"
+#include "platform/linux/X11ShortcutEventTap.h"
 #include "platform/linux/X11Workspace.h"
 #include "platform/linux/XTestKeyboard.h"
 
@@ -30,7 +32,10 @@ LinuxInputServices LinuxInputServices::make(const LinuxSession& session, QClipbo
     services.workspace = std::make_unique<X11Workspace>(services.x11, std::move(resolver));
     services.secureInput = std::make_unique<NoSecureInput>();
     services.clipboard = std::make_unique<QtClipboard>(clipboard, services.x11);
-    services.keyboard = std::make_unique<XTestKeyboard>(services.x11);
+    auto pasteMarker = X11PasteMarker::create(services.x11);
+    services.eventTap = std::make_unique<X11ShortcutEventTap>(
+        bool(services.x11), QByteArray(), pasteMarker ? pasteMarker->window() : xcb_window_t(XCB_WINDOW_NONE));
+    services.keyboard = std::make_unique<XTestKeyboard>(services.x11, std::move(pasteMarker));
     return services;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/SecureInput.h"
+#include "platform/ShortcutEventTap.h"
 #include "platform/SyntheticKeyboard.h"
 #include "platform/Workspace.h"
 #include "platform/linux/LinuxApplicationIdentity.h"
@@ -28,6 +29,7 @@ struct LinuxInputServices {
     std::unique_ptr<SecureInput> secureInput;
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<SyntheticKeyboard> keyboard;
+    std::unique_ptr<ShortcutEventTap> eventTap;
     std::optional<QString> unavailableReason;
     // Why synthetic keys cannot reach other applications: the reason above, or no XTEST.
     std::optional<QString> typingUnavailable;

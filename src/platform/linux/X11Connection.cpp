@@ -1,21 +1,9 @@
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/XcbReply.h"
 
 #include <cstdlib>
 
 namespace cantomelle {
-
-namespace {
-
-template <class Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <class Reply>
-ReplyPtr<Reply> owned(Reply* reply)
-{
-    return ReplyPtr<Reply>(reply, &std::free);
-}
-
-} // namespace
 
 std::shared_ptr<X11Connection> X11Connection::open(const QByteArray& display)
 {
@@ -48,7 +36,7 @@ xcb_atom_t X11Connection::atom(const char* name)
     const QByteArray key(name);
     if (auto it = m_atoms.find(key); it != m_atoms.end())
         return it->second;
-    auto reply = owned(xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, quint16(key.size()), name), nullptr));
+    auto reply = ownedReply(xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, quint16(key.size()), name), nullptr));
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     if (atom != XCB_ATOM_NONE)
         m_atoms[key] = atom;
@@ -59,7 +47,7 @@ std::optional<QByteArray> X11Connection::property(xcb_window_t window, xcb_atom_
 {
     if (property == XCB_ATOM_NONE)
         return std::nullopt;
-    auto reply = owned(xcb_get_property_reply(
+    auto reply = ownedReply(xcb_get_property_reply(
         m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, (maxLength + 3) / 4), nullptr));
     if (!reply || reply->type == XCB_ATOM_NONE)
         return std::nullopt;
@@ -89,14 +77,14 @@ void X11Connection::loadKeyboardMapping()
     const xcb_setup_t* setup = xcb_get_setup(m_connection);
     m_minKeycode = setup->min_keycode;
     const quint8 count = quint8(setup->max_keycode - setup->min_keycode + 1);
-    auto mapping = owned(xcb_get_keyboard_mapping_reply(
+    auto mapping = ownedReply(xcb_get_keyboard_mapping_reply(
         m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, count), nullptr));
     if (mapping) {
         m_keysymsPerKeycode = mapping->keysyms_per_keycode;
         const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
         m_keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
     }
-    auto modifiers = owned(xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
+    auto modifiers = ownedReply(xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
     if (modifiers) {
         m_keycodesPerModifier = modifiers->keycodes_per_modifier;
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(modifiers.get());
@@ -124,6 +112,33 @@ std::optional<xcb_keycode_t> X11Connection::keycodeFor(quint32 keysym)
         }
     }
     return std::nullopt;
+}
+
+std::vector<quint32> X11Connection::keysymsAt(xcb_keycode_t keycode)
+{
+    if (m_keysyms.empty())
+        loadKeyboardMapping();
+    std::vector<quint32> result;
+    if (m_keysymsPerKeycode == 0 || keycode < m_minKeycode)
+        return result;
+    const std::size_t first = std::size_t(keycode - m_minKeycode) * m_keysymsPerKeycode;
+    for (std::size_t i = first; i < first + m_keysymsPerKeycode && i < m_keysyms.size(); ++i) {
+        if (m_keysyms[i] != 0)
+            result.push_back(m_keysyms[i]);
+    }
+    return result;
+}
+
+std::vector<xcb_keycode_t> X11Connection::modifierKeycodes()
+{
+    if (m_keysyms.empty())
+        loadKeyboardMapping();
+    std::vector<xcb_keycode_t> result;
+    for (xcb_keycode_t code : m_modifierKeycodes) {
+        if (code != 0)
+            result.push_back(code);
+    }
+    return result;
 }
 
 quint16 X11Connection::modifierMaskFor(quint32 keysym, quint16 fallback)

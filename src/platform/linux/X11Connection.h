@@ -34,6 +34,10 @@ public:
     std::optional<xcb_keycode_t> keycodeFor(quint32 keysym);
     // The modifier bit of the first modifier that holds a key giving `keysym`.
     quint16 modifierMaskFor(quint32 keysym, quint16 fallback);
+    // The keysyms of `keycode`, lowest level first; empty for an unused key code.
+    std::vector<quint32> keysymsAt(xcb_keycode_t keycode);
+    // Every key code that the modifier map holds.
+    std::vector<xcb_keycode_t> modifierKeycodes();
     // Forgets the keyboard and modifier maps after the keyboard layout changed.
     void keyboardMappingChanged();
 

@@ -2,6 +2,7 @@
 
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11KeySymbols.h"
+#include "platform/linux/X11PasteMarker.h"
 
 #include <xcb/xtest.h>
 
@@ -14,29 +15,38 @@ namespace {
 
 class XTestPaste final : public PreparedPaste {
 public:
-    XTestPaste(std::shared_ptr<X11Connection> connection, std::vector<xcb_keycode_t> chord)
-        : m_connection(std::move(connection)), m_chord(std::move(chord))
+    XTestPaste(std::shared_ptr<X11Connection> connection, std::shared_ptr<X11PasteMarker> marker,
+               std::vector<xcb_keycode_t> chord)
+        : m_connection(std::move(connection)), m_marker(std::move(marker)), m_chord(std::move(chord))
     {
     }
 
     void post() override
     {
         xcb_connection_t* connection = m_connection->get();
+        if (m_marker)
+            m_marker->begin();
         for (xcb_keycode_t key : m_chord)
             xcb_test_fake_input(connection, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         for (auto key = m_chord.rbegin(); key != m_chord.rend(); ++key)
             xcb_test_fake_input(connection, XCB_KEY_RELEASE, *key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        if (m_marker)
+            m_marker->end();
         xcb_flush(connection);
     }
 
 private:
     std::shared_ptr<X11Connection> m_connection;
+    std::shared_ptr<X11PasteMarker> m_marker;
     std::vector<xcb_keycode_t> m_chord;
 };
 
 } // namespace
 
-XTestKeyboard::XTestKeyboard(std::shared_ptr<X11Connection> connection) : m_connection(std::move(connection)) {}
+XTestKeyboard::XTestKeyboard(std::shared_ptr<X11Connection> connection, std::shared_ptr<X11PasteMarker> marker)
+    : m_connection(std::move(connection)), m_marker(std::move(marker))
+{
+}
 
 bool XTestKeyboard::extensionPresent(const X11Connection& connection)
 {
@@ -85,7 +95,7 @@ std::unique_ptr<PreparedPaste> XTestKeyboard::preparePaste(PasteKeys keys)
             return nullptr;
         chord.push_back(*keycode);
     }
-    return std::make_unique<XTestPaste>(m_connection, std::move(chord));
+    return std::make_unique<XTestPaste>(m_connection, m_marker, std::move(chord));
 }
 
 } // namespace cantomelle
