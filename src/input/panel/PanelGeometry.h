@@ -2,6 +2,7 @@
 
 #include "input/insertion/InsertionOutcome.h"
 #include "input/panel/RecordingPanelPlacement.h"
+#include "notecapture/NoteCaptureMode.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -12,10 +13,6 @@
 #include <vector>
 
 namespace cantomelle {
-
-// How a note is being captured: the microphone alone, or the microphone and other
-// applications' audio.
-enum class NoteCaptureMode { voice, bothSides };
 
 // What decides the size of the recording capsule's window.
 struct PanelSizeInputs {

@@ -1,0 +1,448 @@
+#include "NoteSessionFixture.h"
+
+#include "notecapture/NoteCaptureFailure.h"
+#include "support/Warnings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace cantomelle;
+using namespace cantomelle::test;
+
+namespace {
+
+using Phase = NoteSession::Phase;
+
+TEST_F(NoteSessionTest, StartsTitledByModeOrByTheMeeting)
+{
+    ASSERT_TRUE(session().start(NoteCaptureMode::bothSides));
+    EXPECT_EQ(session().draft()->title, QStringLiteral("Meeting note"));
+    EXPECT_EQ(session().heading(), QStringLiteral("Both sides"));
+    EXPECT_EQ(drivers.modes(), std::vector { NoteCaptureMode::bothSides });
+    session().cancel();
+    runUntilIdle();
+
+    NoteEvent event;
+    event.title = QStringLiteral("Design review");
+    ASSERT_TRUE(session().start(NoteCaptureMode::voice, event));
+    EXPECT_EQ(session().draft()->title, QStringLiteral("Design review"));
+    EXPECT_EQ(session().draft()->event, event);
+    EXPECT_EQ(session().heading(), QStringLiteral("Design review"));
+}
+
+TEST_F(NoteSessionTest, RefusesAStartWhileBusyOrWithANoteWaiting)
+{
+    startRecording();
+    EXPECT_FALSE(session().start(NoteCaptureMode::voice));
+    EXPECT_EQ(session().message(), QStringLiteral("Listening"));
+    session().cancel();
+    EXPECT_FALSE(session().start(NoteCaptureMode::voice));
+    recordWords();
+    runUntilIdle();
+    ASSERT_EQ(session().phase(), Phase::review);
+    const QString message = session().message();
+    EXPECT_FALSE(session().start(NoteCaptureMode::voice));
+    EXPECT_EQ(session().message(), message);
+    EXPECT_EQ(drivers.count(), 1u);
+}
+
+TEST_F(NoteSessionTest, EveryResultIsCheckpointedAndRendersTheBody)
+{
+    startRecording();
+    recordWords(QStringLiteral("first words"));
+    EXPECT_EQ(onDisk()->note.body, QStringLiteral("first words"));
+    recordWords(QStringLiteral("second words"));
+
+    const NoteDraft draft = *onDisk();
+    EXPECT_EQ(draft.note.body, QStringLiteral("first words\n\nsecond words"));
+    EXPECT_FALSE(draft.includesMeetingAudio);
+    EXPECT_EQ(draft.note, *session().draft());
+}
+
+TEST_F(NoteSessionTest, BlankResultsWriteNothing)
+{
+    startRecording();
+    driver().result(NoteSource::microphone, 0, 1, QStringLiteral("  \n"));
+    runUntilIdle();
+    EXPECT_FALSE(fileOnDisk());
+    EXPECT_TRUE(session().draft()->body.isEmpty());
+}
+
+TEST_F(NoteSessionTest, ResultsWhileAFinalizingStopRunsStillCount)
+{
+    startRecording();
+    recordWords(QStringLiteral("one"));
+    driver().holdStop = true;
+    session().cancel();
+    runUntilIdle();
+    driver().result(NoteSource::microphone, 1, 2, QStringLiteral("two"));
+    runUntilIdle();
+    EXPECT_EQ(onDisk()->note.body, QStringLiteral("one\n\ntwo"));
+    driver().releaseStop();
+    runUntilIdle();
+    EXPECT_EQ(session().draft()->body, QStringLiteral("one\n\ntwo"));
+    EXPECT_EQ(driver().stops, std::vector { true });
+}
+
+TEST_F(NoteSessionTest, LateCallbacksAfterEachKindOfStopChangeNothing)
+{
+    // Not finalizing: cancelled while preparing, then the driver still talks.
+    ASSERT_TRUE(session().start(NoteCaptureMode::voice));
+    runUntilIdle();
+    FakeNoteCaptureDriver& cancelled = driver();
+    cancelled.holdStop = true;
+    session().cancel();
+    runUntilIdle();
+    cancelled.result(NoteSource::microphone, 0, 1, QStringLiteral("late"));
+    cancelled.status(QStringLiteral("late status"));
+    cancelled.fail(noteFailure(NoteCaptureFailure::noInput));
+    runUntilIdle();
+    EXPECT_TRUE(session().draft()->body.isEmpty());
+    EXPECT_EQ(session().message(), QStringLiteral("Stopping recording…"));
+    cancelled.releaseStop();
+    runUntilIdle();
+    EXPECT_EQ(session().phase(), Phase::idle);
+
+    // Finished: a note in review ignores what its driver sends afterwards.
+    reviewNote();
+    FakeNoteCaptureDriver& finished = drivers.last();
+    const SavedNote reviewed = *session().draft();
+    const QString message = session().message();
+    finished.result(NoteSource::microphone, 5, 6, QStringLiteral("after the end"));
+    finished.fail(noteFailure(NoteCaptureFailure::deviceLost));
+    runUntilIdle();
+    EXPECT_EQ(*session().draft(), reviewed);
+    EXPECT_EQ(session().message(), message);
+    EXPECT_EQ(session().phase(), Phase::review);
+}
+
+TEST_F(NoteSessionTest, StopThatSucceedsOnlyTheSecondTimeEndsWithTheFirstFailure)
+{
+    const ExpectWarning logged { QStringLiteral("Note stopped category=capture code=6") };
+    startRecording();
+    recordWords();
+    driver().stopFailures = { noteFailure(NoteCaptureFailure::stopped) };
+    session().cancel();
+    runUntilIdle();
+
+    EXPECT_EQ(driver().stops, (std::vector { true, false }));
+    EXPECT_EQ(session().phase(), Phase::review);
+    EXPECT_EQ(session().message(), QStringLiteral("Recording stopped. Received text is kept for review."));
+    EXPECT_EQ(logged.seen(), 1);
+}
+
+TEST_F(NoteSessionTest, StopIsIgnoredUnlessAStopFailed)
+{
+    startRecording();
+    session().stop();
+    EXPECT_EQ(session().phase(), Phase::recording);
+    driver().holdStop = true;
+    session().cancel();
+    session().cancel();
+    session().stop();
+    runUntilIdle();
+    EXPECT_EQ(driver().stops, std::vector { true });
+}
+
+TEST_F(NoteSessionTest, BothSidesNoteNumbersTheOtherSideWhenItStops)
+{
+    startRecording(NoteCaptureMode::bothSides);
+    driver().result(NoteSource::microphone, 0, 1, QStringLiteral("hi all"));
+    driver().result(NoteSource::meetingApp, 1, 2, QStringLiteral("hello"));
+    driver().result(NoteSource::meetingApp, 2, 3, QStringLiteral("welcome"));
+    runUntilIdle();
+    EXPECT_EQ(session().draft()->body, QStringLiteral("You: hi all\n\nOthers: hello welcome"));
+    EXPECT_TRUE(onDisk()->includesMeetingAudio);
+    driver().labels = std::vector { 0, 1 };
+
+    session().cancel();
+    runUntilIdle();
+
+    EXPECT_EQ(driver().speakerQueries, (std::vector<std::vector<NoteCaptureDriving::Range>> { { { 1, 2 }, { 2, 3 } } }));
+    const QString body = QStringLiteral("You: hi all\n\nSpeaker 1: hello\n\nSpeaker 2: welcome");
+    EXPECT_EQ(session().draft()->body, body);
+    EXPECT_EQ(onDisk()->note.body, body);
+}
+
+TEST_F(NoteSessionTest, BothSidesNoteWithoutSpeakerLabelsKeepsItsBody)
+{
+    startRecording(NoteCaptureMode::bothSides);
+    driver().result(NoteSource::meetingApp, 1, 2, QStringLiteral("hello"));
+    runUntilIdle();
+    const FileReplacementWatch watch(recoveryFile());
+    session().cancel();
+    runUntilIdle();
+    EXPECT_EQ(session().draft()->body, QStringLiteral("Others: hello"));
+    EXPECT_FALSE(watch.replaced());
+}
+
+TEST_F(NoteSessionTest, RefusedResultIsDroppedAndTheNoteGoesOn)
+{
+    const ExpectWarning refused { QStringLiteral("Note result refused reason=overlappingFinalResult source=microphone") };
+    startRecording();
+    recordWords(QStringLiteral("first"));
+    driver().result(NoteSource::microphone, 0.5, 1.5, QStringLiteral("contradicting"));
+    driver().result(NoteSource::microphone, 2, 3, QStringLiteral("third"));
+    runUntilIdle();
+
+    EXPECT_EQ(refused.seen(), 1);
+    EXPECT_EQ(session().phase(), Phase::recording);
+    EXPECT_EQ(onDisk()->note.body, QStringLiteral("first\n\nthird"));
+}
+
+TEST_F(NoteSessionTest, CheckpointThatCannotBeWrittenStopsTheNoteAndKeepsTheText)
+{
+    const ExpectWarning logged { QStringLiteral("Note stopped category=other code=0") };
+    startRecording();
+    {
+        const FileSizeLimit diskFull(16);
+        recordWords();
+    }
+
+    const QString sentence
+        = QStringLiteral("The latest text could not be saved to recovery. Keep Cantomelle open and save or copy this transcript.");
+    EXPECT_EQ(session().phase(), Phase::review);
+    EXPECT_EQ(session().message(), sentence);
+    EXPECT_EQ(session().draft()->body, QStringLiteral("hello there"));
+    EXPECT_EQ(driver().stops, std::vector { false });
+    EXPECT_EQ(logged.seen(), 1);
+}
+
+TEST_F(NoteSessionTest, OwnNotesAreWrittenAtOnceAndOnlyWhenChanged)
+{
+    ASSERT_TRUE(session().start(NoteCaptureMode::voice));
+    runUntilIdle();
+    session().setThoughts(QStringLiteral("ask about the budget"));
+    runUntilIdle();
+    EXPECT_EQ(onDisk()->note.thoughts, QStringLiteral("ask about the budget"));
+    EXPECT_FALSE(session().thoughtsUnsaved());
+
+    const FileReplacementWatch watch(recoveryFile());
+    session().setThoughts(QStringLiteral("ask about the budget"));
+    runUntilIdle();
+    EXPECT_FALSE(watch.replaced());
+}
+
+TEST_F(NoteSessionTest, OwnNotesThatCannotBeWrittenStayInMemory)
+{
+    ASSERT_TRUE(session().start(NoteCaptureMode::voice));
+    {
+        const FileSizeLimit diskFull(16);
+        session().setThoughts(QStringLiteral("mine"));
+        runUntilIdle();
+    }
+    EXPECT_TRUE(session().thoughtsUnsaved());
+    EXPECT_EQ(session().draft()->thoughts, QStringLiteral("mine"));
+    EXPECT_EQ(session().phase(), Phase::preparing);
+}
+
+TEST_F(NoteSessionTest, OwnNotesAloneKeepACancelledNoteForReview)
+{
+    ASSERT_TRUE(session().start(NoteCaptureMode::voice));
+    session().setThoughts(QStringLiteral("mine"));
+    session().cancel();
+    runUntilIdle();
+    EXPECT_EQ(session().phase(), Phase::review);
+    EXPECT_EQ(session().message(), QStringLiteral("Recording cancelled"));
+}
+
+TEST_F(NoteSessionTest, ClearedOwnNotesLeaveNoRecoveryFileBehind)
+{
+    ASSERT_TRUE(session().start(NoteCaptureMode::voice));
+    session().setThoughts(QStringLiteral("mine"));
+    session().setThoughts(QString());
+    runUntilIdle();
+    ASSERT_TRUE(fileOnDisk());
+    session().cancel();
+    runUntilIdle();
+    EXPECT_EQ(session().phase(), Phase::idle);
+    EXPECT_FALSE(fileOnDisk());
+}
+
+TEST_F(NoteSessionTest, SavedNoteReachesTheLibraryOnceAndAgainAfterAFailure)
+{
+    reviewNote();
+    libraryFails = true;
+    session().save();
+    runUntilIdle();
+    EXPECT_TRUE(library.empty());
+    libraryFails = false;
+    const SavedNote reviewed = *session().draft();
+    session().save();
+    runUntilIdle();
+    ASSERT_EQ(library.size(), 1u);
+    EXPECT_EQ(library.front(), reviewed);
+    EXPECT_FALSE(session().fromImport());
+}
+
+TEST_F(NoteSessionTest, NothingToSaveOrDiscardWhileBusy)
+{
+    startRecording();
+    session().save();
+    session().discard();
+    runUntilIdle();
+    EXPECT_EQ(session().phase(), Phase::recording);
+    EXPECT_TRUE(library.empty());
+}
+
+TEST_F(NoteSessionTest, RemovalThatFailsKeepsTheNoteInReview)
+{
+    reviewNote();
+    ASSERT_TRUE(QFile::remove(recoveryFile()));
+    ASSERT_TRUE(QDir().mkpath(recoveryFile() + QStringLiteral("/in-the-way")));
+    session().discard();
+    runUntilIdle();
+    EXPECT_EQ(session().phase(), Phase::review);
+    EXPECT_EQ(session().message(), QStringLiteral("Couldn’t discard the recovery file. Your transcript is still here."));
+    session().save();
+    runUntilIdle();
+    EXPECT_EQ(session().phase(), Phase::review);
+    EXPECT_EQ(session().message(), QStringLiteral("Couldn’t finish saving. Your transcript is still here; try Save again."));
+}
+
+TEST_F(NoteSessionTest, UnreadableRecoveryFileBlocksEverythingThatCouldReplaceIt)
+{
+    const QByteArray unreadable = "{\"includesMeetingAudio\":true}";
+    plant(unreadable);
+    makeSession();
+    ASSERT_TRUE(session().recoveryUnreadable());
+
+    EXPECT_FALSE(session().start(NoteCaptureMode::voice));
+    EXPECT_FALSE(session().importRecording(QStringLiteral("/recordings/a.wav")));
+    EXPECT_FALSE(session().canImport());
+    session().discard();
+    session().setThoughts(QStringLiteral("mine"));
+    runUntilIdle();
+
+    EXPECT_EQ(bytesOnDisk(), unreadable);
+    EXPECT_EQ(drivers.count(), 0u);
+    EXPECT_EQ(session().message(),
+        QStringLiteral("A recorded note could not be opened. Its recovery file has not been changed."));
+
+    NoteDraftStore(recoveryFile()).remove();
+    session().recoverDraft();
+    runUntilIdle();
+    EXPECT_FALSE(session().recoveryUnreadable());
+    EXPECT_TRUE(session().start(NoteCaptureMode::voice));
+}
+
+TEST_F(NoteSessionTest, ImportNeitherAsksNorBlocksDictation)
+{
+    canStart = false;
+    startImport();
+    EXPECT_EQ(session().phase(), Phase::preparing);
+    EXPECT_TRUE(session().importing());
+    EXPECT_TRUE(session().fromImport());
+    EXPECT_EQ(drivers.files(), std::vector { QStringLiteral("/recordings/Team sync.m4a") });
+    EXPECT_EQ(session().draft()->title, QStringLiteral("Team sync"));
+}
+
+TEST_F(NoteSessionTest, ImportTitleFallsBackForABlankName)
+{
+    startImport(QStringLiteral("/recordings/   .wav"));
+    EXPECT_EQ(session().draft()->title, QStringLiteral("Imported recording"));
+}
+
+TEST_F(NoteSessionTest, ImportProgressFollowsTheMeasuredLength)
+{
+    startImport();
+    driver().status(QStringLiteral("Opening…"));
+    EXPECT_EQ(session().importProgress(), std::nullopt);
+    driver().seconds = 100;
+    driver().status(QStringLiteral("Transcribing"));
+    EXPECT_EQ(session().importProgress(), 0.0);
+    driver().result(NoteSource::microphone, 10, 25, QStringLiteral("go forward"));
+    EXPECT_EQ(session().importProgress(), 0.25);
+    EXPECT_FALSE(fileOnDisk());
+    driver().finishStart();
+    runUntilIdle();
+    EXPECT_EQ(session().importProgress(), std::nullopt);
+    EXPECT_FALSE(session().importing());
+    EXPECT_EQ(onDisk()->note.body, QStringLiteral("go forward"));
+    EXPECT_FALSE(onDisk()->includesMeetingAudio);
+}
+
+TEST_F(NoteSessionTest, ImportWithSpeakersIsLabelled)
+{
+    startImport();
+    driver().result(NoteSource::microphone, 0, 1, QStringLiteral("hello"));
+    driver().result(NoteSource::microphone, 1, 2, QStringLiteral("hi"));
+    driver().labels = std::vector { 0, 1 };
+    driver().finishStart();
+    runUntilIdle();
+    EXPECT_EQ(session().draft()->body, QStringLiteral("Speaker 1: hello\n\nSpeaker 2: hi"));
+    EXPECT_EQ(driver().stops, std::vector { true });
+}
+
+TEST_F(NoteSessionTest, OwnNotesDuringAnImportWaitForItsEnd)
+{
+    startImport();
+    session().setThoughts(QStringLiteral("mine"));
+    runUntilIdle();
+    EXPECT_FALSE(fileOnDisk());
+    driver().result(NoteSource::microphone, 0, 1, QStringLiteral("words"));
+    session().cancel();
+    runUntilIdle();
+    EXPECT_FALSE(fileOnDisk());
+    EXPECT_FALSE(session().draft().has_value());
+}
+
+TEST_F(NoteSessionTest, StatusesKeepTheImportWatchdogAway)
+{
+    startImport();
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(Seconds(170));
+        driver().status(QStringLiteral("Transcribing"));
+        runUntilIdle();
+    }
+    EXPECT_EQ(session().phase(), Phase::preparing);
+}
+
+TEST_F(NoteSessionTest, OpeningAFileSavesTheWaitingNoteFirst)
+{
+    reviewNote();
+    const SavedNote waiting = *session().draft();
+    const QString file = folder.file(QStringLiteral("Weekly call.wav"));
+    QFile(file).open(QIODevice::WriteOnly);
+
+    EXPECT_TRUE(session().openRecording(QUrl::fromLocalFile(file)));
+    runUntilIdle();
+
+    ASSERT_EQ(library.size(), 1u);
+    EXPECT_EQ(library.front().id, waiting.id);
+    EXPECT_EQ(session().phase(), Phase::preparing);
+    EXPECT_EQ(session().message(), QStringLiteral("Saved “Voice note” to Notes. Opening the recording…"));
+    driver().status(QStringLiteral("Transcribing"));
+    EXPECT_EQ(session().message(), QStringLiteral("Saved “Voice note” to Notes. Transcribing"));
+    session().cancel();
+    runUntilIdle();
+    EXPECT_EQ(session().message(), QStringLiteral("Saved “Voice note” to Notes. Import cancelled"));
+}
+
+TEST_F(NoteSessionTest, OpeningAFileWhileTheWaitingNoteCannotBeSavedOpensNothing)
+{
+    reviewNote();
+    libraryFails = true;
+    const QString file = folder.file(QStringLiteral("Weekly call.mp3"));
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(session().openRecording(QUrl::fromLocalFile(file)));
+    runUntilIdle();
+    EXPECT_EQ(session().phase(), Phase::review);
+    EXPECT_EQ(session().message(), QStringLiteral("The note waiting here is still open, so the recording wasn’t opened. "
+                                                  "Save or discard it, then open the recording again."));
+}
+
+TEST_F(NoteSessionTest, OnlyLocalAudioOrVideoFilesAreRecordings)
+{
+    const QString text = folder.file(QStringLiteral("notes.txt"));
+    QFile(text).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(session().openRecording(QUrl(QStringLiteral("https://example.com/a.mp3"))));
+    EXPECT_FALSE(session().openRecording(QUrl::fromLocalFile(text)));
+    runUntilIdle();
+    EXPECT_EQ(session().message(), QStringLiteral("Ready to record a note"));
+    EXPECT_EQ(drivers.count(), 0u);
+}
+
+} // namespace
