@@ -1,6 +1,8 @@
 #include "notecapture/NoteFailureMessages.h"
 
 #include "dictation/AudioInput.h"
+#include "notecapture/NoteAudioPump.h"
+#include "notecapture/NoteAudioRelay.h"
 #include "notecapture/NoteCaptureFailure.h"
 #include "notecapture/NoteDurationText.h"
 #include "notecapture/NoteSessionFailure.h"
@@ -51,6 +53,9 @@ QString importSentence(NoteImportFailure failure)
     return {};
 }
 
+const QString audioPathSentence
+    = QStringLiteral("Audio could not keep up or its format changed. Recording stopped; received text is kept.");
+
 const QString generalSentence = QStringLiteral("Recording stopped before it finished. Received text is kept for review.");
 
 NoteFailureWording platformWording(const QString& domain, qint64 code)
@@ -79,6 +84,10 @@ NoteFailureWording wordNoteFailure(std::exception_ptr error)
     } catch (const NoteCaptureError& e) {
         return { QStringLiteral("capture"), qint64(e.kind()), captureSentence(e.kind()),
             e.kind() == NoteCaptureFailure::speechPermission };
+    } catch (const NoteAudioRelay::Error& e) {
+        return { QStringLiteral("relay"), qint64(e.kind()), audioPathSentence };
+    } catch (const NoteAudioPump::Error& e) {
+        return { QStringLiteral("pump"), qint64(e.kind()), audioPathSentence };
     } catch (const NoteSessionError& e) {
         return { QStringLiteral("other"), qint64(e.kind()),
             QStringLiteral("The latest text could not be saved to recovery. Keep Cantomelle open and save or copy this "

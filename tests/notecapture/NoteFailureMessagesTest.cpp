@@ -1,4 +1,6 @@
 #include "dictation/AudioInput.h"
+#include "notecapture/NoteAudioPump.h"
+#include "notecapture/NoteAudioRelay.h"
 #include "notecapture/NoteCaptureFailure.h"
 #include "notecapture/NoteFailureMessages.h"
 #include "notecapture/NoteSessionFailure.h"
@@ -52,6 +54,12 @@ using I = NoteImportFailure;
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoteFailureMessagesTest,
     ::testing::Values(
+        FailureCase { "relayOverflow", error(NoteAudioRelay::Error(NoteAudioRelay::Failure::overflow)),
+            "Note stopped category=relay code=4",
+            "Audio could not keep up or its format changed. Recording stopped; received text is kept.", nullptr },
+        FailureCase { "pumpFormatChanged", error(NoteAudioPump::Error(NoteAudioPump::Failure::formatChanged)),
+            "Note stopped category=pump code=1",
+            "Audio could not keep up or its format changed. Recording stopped; received text is kept.", nullptr },
         FailureCase { "checkpointWrite", error(NoteSessionError(NoteSessionFailure::checkpointWrite)),
             "Note stopped category=other code=0",
             "The latest text could not be saved to recovery. Keep Cantomelle open and save or copy this transcript.",
