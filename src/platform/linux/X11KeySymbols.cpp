@@ -36,4 +36,15 @@ std::optional<quint32> keysymForKeyPosition(quint32 keyCode)
     return std::nullopt;
 }
 
+std::optional<quint32> keyPositionForKeysym(quint32 keysym)
+{
+    if (keysym >= 'A' && keysym <= 'Z')
+        keysym += 'a' - 'A';
+    for (const auto& [position, known] : kKeysyms) {
+        if (known == keysym)
+            return position;
+    }
+    return std::nullopt;
+}
+
 } // namespace cantomelle

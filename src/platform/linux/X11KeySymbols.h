@@ -8,6 +8,8 @@ namespace cantomelle {
 
 // The X keysym at the US-layout key position of the shortcut model (0 is A, 49 Space).
 std::optional<quint32> keysymForKeyPosition(quint32 keyCode);
+// The key position of a keysym, capital Latin letters read as their small ones.
+std::optional<quint32> keyPositionForKeysym(quint32 keysym);
 
 namespace X11KeySym {
 inline constexpr quint32 shiftL = 0xffe1;
