@@ -58,7 +58,7 @@ void migrate(SQLite::Database& db)
 
 } // namespace
 
-ArchiveConnection ArchiveConnection::open(const QString& file)
+ArchiveConnection ArchiveConnection::open(const QString& file, Use use)
 {
     const QFileInfo info(file);
     if (auto folder = ensureFolder(info.absolutePath()); !folder)
@@ -75,6 +75,9 @@ ArchiveConnection ArchiveConnection::open(const QString& file)
         throwFileError(file);
 
     withArchiveErrors([&] {
+        db->exec("PRAGMA temp_store = MEMORY");
+        if (use == Use::write)
+            db->exec("PRAGMA secure_delete = ON");
         matches->registerOn(*db);
         db->exec(kCreateTable);
         migrate(*db);

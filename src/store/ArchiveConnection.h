@@ -15,12 +15,16 @@ namespace cantomelle {
 // One connection to the imported-history file, opened for one operation and closed with
 // it: the folder (0700) and file (0600) exist, the search function is registered and the
 // schema is current. No busy timeout: a statement that meets another connection's lock
-// fails at once.
+// fails at once. Temporary tables and sorts stay in memory, so no text spills into a file.
 class ArchiveConnection {
 public:
+    // A connection that writes overwrites what it frees: a deleted row, and the old cell of a
+    // row that an update moved, would otherwise keep its text in the file's free space.
+    enum class Use { read, write };
+
     // Throws FileFailure when the folder or the file's mode cannot be set up, and
     // ArchiveFailure (database) when SQLite cannot open the file or bring its schema up.
-    static ArchiveConnection open(const QString& file);
+    static ArchiveConnection open(const QString& file, Use use = Use::read);
 
     SQLite::Database& db() { return *m_db; }
 

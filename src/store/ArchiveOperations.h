@@ -22,6 +22,8 @@ qint64 insert(const QString& file, const std::vector<CaptureResult>& captures);
 qint64 remove(const QString& file, const std::optional<QUuid>& id, const std::optional<double>& before);
 
 qint64 count(const QString& file);
+// 0 without opening when there is no file.
+qint64 storedCount(const QString& file);
 std::set<QUuid> allIDs(const QString& file);
 std::optional<CaptureResult> record(const QString& file, const QUuid& id, const CancelToken& token);
 std::vector<CaptureResult> records(const QString& file, const std::set<QUuid>& ids, const CancelToken& token);

@@ -58,6 +58,11 @@ qint64 count(const QString& file)
     });
 }
 
+qint64 storedCount(const QString& file)
+{
+    return QFileInfo::exists(file) ? count(file) : 0;
+}
+
 std::set<QUuid> allIDs(const QString& file)
 {
     ArchiveConnection connection = ArchiveConnection::open(file);

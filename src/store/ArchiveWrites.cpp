@@ -8,6 +8,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <QFileInfo>
+
 namespace cantomelle::archive {
 
 namespace {
@@ -39,7 +41,7 @@ void fillPayload(SQLite::Statement& update, const CaptureResult& capture, const 
 
 qint64 insert(const QString& file, const std::vector<CaptureResult>& captures)
 {
-    ArchiveConnection connection = ArchiveConnection::open(file);
+    ArchiveConnection connection = ArchiveConnection::open(file, ArchiveConnection::Use::write);
     return withArchiveErrors([&] {
         SQLite::Database& db = connection.db();
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -69,11 +71,12 @@ qint64 insert(const QString& file, const std::vector<CaptureResult>& captures)
 
 qint64 remove(const QString& file, const std::optional<QUuid>& id, const std::optional<double>& before)
 {
-    ArchiveConnection connection = ArchiveConnection::open(file);
+    // Nothing to delete where nothing was ever stored; asking must not make the file.
+    if (!QFileInfo::exists(file))
+        return 0;
+    ArchiveConnection connection = ArchiveConnection::open(file, ArchiveConnection::Use::write);
     return withArchiveErrors([&] {
         SQLite::Database& db = connection.db();
-        // Deleted dictations are overwritten in the file, not only unlinked.
-        db.exec("PRAGMA secure_delete = ON");
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         markSyncRowsRemoved(db, id, before);
         qint64 deleted = 0;

@@ -19,6 +19,11 @@ QCoro::Task<qint64> ImportedHistory::count()
     return m_queue.run([file = m_file] { return archive::count(file); });
 }
 
+QCoro::Task<qint64> ImportedHistory::storedCount()
+{
+    return m_queue.run([file = m_file] { return archive::storedCount(file); });
+}
+
 QCoro::Task<std::set<QUuid>> ImportedHistory::allIDs()
 {
     return m_queue.run([file = m_file] { return archive::allIDs(file); });

@@ -41,10 +41,12 @@ public:
     // failure nothing of the batch is kept.
     QCoro::Task<qint64> insert(std::vector<CaptureResult> captures);
     // With an id, deletes that row; else with a date, the rows created before it; else
-    // every row. The number deleted.
+    // every row. The number deleted; without a file, 0 and no file is made.
     QCoro::Task<qint64> remove(std::optional<QUuid> id, std::optional<double> before);
 
     QCoro::Task<qint64> count();
+    // The same, but 0 without making the file when there is none.
+    QCoro::Task<qint64> storedCount();
     QCoro::Task<std::set<QUuid>> allIDs();
     QCoro::Task<std::optional<CaptureResult>> record(QUuid id, CancelToken token = {});
     // At most 100 ids (else ArchiveFailure invalidPackage); the stored ones, ordered by id.

@@ -2,9 +2,13 @@
 
 #include "store/LibraryStoreError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <array>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -49,6 +53,42 @@ Result<void, FileError> LibraryFiles::remove(const QString& path)
 {
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
         return failure(FileError { FileError::Kind::writeFailed, path, errno });
+    return {};
+}
+
+bool LibraryFiles::isWriteLeftover(const QString& name) const
+{
+    // The name a temporary file of the atomic write gets: a dot, the file's name, a dot and
+    // six characters of mkstemp.
+    constexpr qsizetype kRandomPart = 6;
+    if (name.size() < 2 + kRandomPart || !name.startsWith(QLatin1Char('.'))
+        || name.at(name.size() - kRandomPart - 1) != QLatin1Char('.'))
+        return false;
+    const QString target = name.mid(1, name.size() - kRandomPart - 2);
+    const QString library = QFileInfo(m_library).fileName();
+    static constexpr std::array kSideFiles
+        = { "pending", "restore-pending", "speech-priority", "history-privacy", "learned-spellings" };
+    if (target == library)
+        return true;
+    return std::any_of(kSideFiles.begin(), kSideFiles.end(),
+        [&](const char* extension) { return target == library + QLatin1Char('.') + QLatin1String(extension); });
+}
+
+Result<void, FileError> LibraryFiles::removeWriteLeftovers() const
+{
+    const QDir dir(folder());
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!isWriteLeftover(name))
+            continue;
+        const QString path = dir.filePath(name);
+        const QByteArray encoded = QFile::encodeName(path);
+        struct stat st { };
+        if (::lstat(encoded.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::unlink(encoded.constData()) != 0 && errno != ENOENT)
+            return failure(FileError { FileError::Kind::writeFailed, path, errno });
+    }
     return {};
 }
 

@@ -48,8 +48,14 @@ public:
     static void write(const QString& path, const QByteArray& bytes);
     static void write(const QString& path, std::span<const QByteArrayView> pieces);
 
+    // Deletes the temporary copies that writes cut short left beside the store's own files
+    // (".<file name>.XXXXXX", which may hold a whole library): regular files of this user
+    // only, never through a link. Run only while none of the store's writes is under way.
+    Result<void, FileError> removeWriteLeftovers() const;
+
 private:
     QString sideFile(const char* extension) const;
+    bool isWriteLeftover(const QString& name) const;
 
     QString m_library;
 };

@@ -45,6 +45,26 @@ void LibraryStore::setHistory(std::vector<CaptureResult> history)
     Q_EMIT changed();
 }
 
+void LibraryStore::setLibraryBusy(bool busy)
+{
+    m_libraryBusy = busy;
+    Q_EMIT changed();
+}
+
+void LibraryStore::setImportedCount(qint64 count)
+{
+    if (count == m_importedCount)
+        return;
+    m_importedCount = count;
+    Q_EMIT changed();
+}
+
+void LibraryStore::raiseHistoryRevision()
+{
+    ++m_historyRevision;
+    Q_EMIT changed();
+}
+
 void LibraryStore::postLocalChange()
 {
     m_notifications.post(Notifications::syncLocalChange);

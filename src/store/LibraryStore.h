@@ -14,6 +14,7 @@
 #include "store/HistoryPrivacy.h"
 #include "store/LibraryStoreError.h"
 #include "store/LibraryWriteFailure.h"
+#include "store/UsageSummary.h"
 #include "store/WordEntry.h"
 
 #include <QObject>
@@ -23,6 +24,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -61,6 +63,10 @@ public:
     HistoryRetention historyRetention() const { return m_privacy.retention; }
     const std::optional<QString>& historyError() const { return m_historyError; }
     bool libraryBusy() const { return m_libraryBusy; }
+    // Rows of the imported-history archive as last counted.
+    qint64 importedCount() const { return m_importedCount; }
+    // Raised whenever the history changes in bulk; readers that wait compare it across the wait.
+    qint64 historyRevision() const { return m_historyRevision; }
     const std::vector<QUuid>& speechPriority() const { return m_speechPriority; }
 
     // A readability flag is false when its file exists but could not be read; the writes
@@ -99,6 +105,38 @@ public:
     QCoro::Task<void> applyRetentionAndPendingRemovals(double now);
     QCoro::Task<void> writeHistoryPrivacy(HistoryPrivacy privacy);
     void loadLearnedSpellings();
+
+    // Removal and retention of history. Each records the request in the privacy file before
+    // any history is touched, then runs the removal pass, holding `libraryBusy` throughout.
+    // They refuse with LibraryError::unavailable while busy; the pass's own failures (library
+    // writes, the archive's ArchiveFailure or FileFailure) are passed on after the retry
+    // sentence went to `historyError`.
+    QCoro::Task<void> setHistoryRetention(HistoryRetention retention);
+    // Without an id, the whole history.
+    QCoro::Task<void> removeHistory(std::optional<QUuid> id);
+    QCoro::Task<void> retryHistoryRemoval(double now);
+    // The pass itself, for callers that already hold `libraryBusy`.
+    QCoro::Task<void> finishHistoryRemoval(double now);
+    // Active links of the given dictations are to be deleted on every device too.
+    static void markHistoryLinksDeleteEverywhere(
+        const std::vector<QUuid>& ids, std::map<QUuid, HistorySyncLink>& links);
+    // The history that the retention keeps now; throws LibraryStoreError (unavailable) while
+    // the history is hidden or blocked.
+    std::vector<CaptureResult> retainedHistory() const;
+
+    // Reads of the imported-history archive and the usage totals. They refuse (unavailable)
+    // while busy or blocked, and again when the history changed in bulk while they waited;
+    // the archive's own failures are passed on.
+    QCoro::Task<std::optional<CaptureResult>> importedCapture(QUuid id, CancelToken token = {});
+    // At most 100 archive rows after skipping `offset`, newest first, less those hidden.
+    QCoro::Task<std::vector<CaptureResult>> importedHistoryPage(QString query, qint64 offset, CancelToken token = {});
+    QCoro::Task<UsageSummary> usageSummary(CancelToken token = {});
+
+    // Note edits, applied to the library as it is when their write's turn comes.
+    // Throw LibraryStoreError (emptyNote, unavailable, or the commit's error).
+    QCoro::Task<void> saveNote(SavedNote note);
+    QCoro::Task<void> deleteNote(QUuid id);
+    QCoro::Task<void> setNoteSummary(NoteSummary summary, QUuid id);
     QCoro::Task<void> writeLearnedSpellings(std::vector<WordEntry> words);
 
     // Resumes once every write asked for before has ended.
@@ -153,6 +191,9 @@ private:
     void setError(std::optional<QString> error);
     void setHistoryError(std::optional<QString> error);
     void setHistory(std::vector<CaptureResult> history);
+    void setLibraryBusy(bool busy);
+    void setImportedCount(qint64 count);
+    void raiseHistoryRevision();
     void postLocalChange();
     std::optional<QString> recoveryMessage(bool restorePending) const;
     // The launch's removals and checkpoint recovery, started by the constructor.
@@ -164,7 +205,22 @@ private:
     QCoro::Task<LibraryWriteResult> saveInTurn(std::optional<QUuid> clearingCheckpointOf = std::nullopt);
     QCoro::Task<void> commitInTurn(LibraryData library);
     QCoro::Task<void> applyRetentionInTurn(double now);
+    void markPendingRemovalLinks();
     QCoro::Task<void> writeHistoryPrivacyInTurn(HistoryPrivacy privacy);
+    // What a removal or retention change asks for; recorded in the write's turn.
+    struct HistoryRequest {
+        std::optional<HistoryRetention> retention;
+        bool removeAll = false;
+        std::optional<QUuid> removeID;
+    };
+    QCoro::Task<void> recordHistoryRequest(HistoryRequest request);
+    QCoro::Task<qint64> removeFromArchive(double now);
+    QCoro::Task<void> removeWriteLeftoversInTurn();
+    QCoro::Task<SerialQueue::Turn> takeNoteTurn();
+    // Refuses (unavailable) when an archive read may not start, or when what it waited for
+    // may be stale.
+    void checkArchiveReadMayStart() const;
+    void checkArchiveReadStillValid(qint64 revision, const CancelToken& token) const;
     QCoro::Task<void> writeLearnedSpellingsInTurn(std::vector<WordEntry> words);
     QCoro::Task<void> removeLearnedSpellingInTurn(QUuid id);
     // A save ended: the error shown and the local change it posts.
@@ -196,6 +252,8 @@ private:
     std::optional<QString> m_learningError;
     std::optional<QString> m_historyError;
     bool m_libraryBusy = false;
+    qint64 m_importedCount = 0;
+    qint64 m_historyRevision = 0;
     std::vector<QUuid> m_speechPriority;
 
     SyncHistoryOrigin m_syncHistoryOrigin;

@@ -46,4 +46,10 @@ inline QString removalUnfinished()
                           "removing local copies.");
 }
 
+// A removal pass that stopped partway; its request stays for the next pass.
+inline QString removalPassUnfinished()
+{
+    return QStringLiteral("History removal did not finish. Retry to finish removing local copies.");
+}
+
 } // namespace cantomelle::LibraryStoreMessages

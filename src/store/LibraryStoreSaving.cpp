@@ -119,6 +119,8 @@ QCoro::Task<void> LibraryStore::applyRetentionInTurn(double now)
             }
         }
 
+        if (removalsPending)
+            markPendingRemovalLinks();
         if (m_historyWritePending || removalsPending) {
             // The pruned history stays in memory even when the commit fails.
             setHistory(pruneByRetention(std::move(m_data.history), now));
@@ -137,6 +139,18 @@ QCoro::Task<void> LibraryStore::applyRetentionInTurn(double now)
         throw;
     }
     setHistoryError(std::nullopt);
+}
+
+void LibraryStore::markPendingRemovalLinks()
+{
+    // Again here, in the commit that prunes: a request whose marks were lost with the process
+    // (killed after the request's write) still deletes the synced copies. Never for retention.
+    std::vector<QUuid> ids(m_privacy.deletedIDs.begin(), m_privacy.deletedIDs.end());
+    if (m_privacy.deleteAll) {
+        for (const CaptureResult& capture : m_data.history)
+            ids.push_back(capture.id);
+    }
+    markHistoryLinksDeleteEverywhere(ids, m_data.localHistorySyncLinks);
 }
 
 QCoro::Task<void> LibraryStore::writeHistoryPrivacy(HistoryPrivacy privacy)

@@ -1,9 +1,12 @@
 #include "store/UsageSummary.h"
 
+#include "runtime/Background.h"
 #include "runtime/Text.h"
 #include "store/CaptureResult.h"
 
 #include <cmath>
+#include <memory>
+#include <set>
 
 namespace cantomelle {
 
@@ -36,6 +39,26 @@ void UsageSummary::add(const CaptureResult& capture)
     timedEntries += 1;
     recordedSeconds += *capture.recordingSeconds;
     recognizedWords += countWords(*capture.originalText);
+}
+
+UsageSummary UsageSummary::summarize(const std::vector<CaptureResult>& history, const CancelToken& token)
+{
+    UsageSummary totals;
+    std::set<QUuid> seen;
+    for (const CaptureResult& capture : history) {
+        token.throwIfCancelled();
+        if (seen.insert(capture.id).second)
+            totals.add(capture);
+    }
+    return totals;
+}
+
+QCoro::Task<UsageSummary> UsageSummary::compute(std::vector<CaptureResult> history, CancelToken token)
+{
+    auto fold = [history = std::make_shared<const std::vector<CaptureResult>>(std::move(history)), token] {
+        return summarize(*history, token);
+    };
+    co_return co_await runInBackground(std::move(fold));
 }
 
 } // namespace cantomelle

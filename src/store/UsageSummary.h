@@ -1,6 +1,12 @@
 #pragma once
 
+#include "runtime/CancelToken.h"
+
 #include <QtGlobal>
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
 
 namespace cantomelle {
 
@@ -23,6 +29,12 @@ struct UsageSummary {
     // Counts one dictation; only a finished one with a recording time within a day and a
     // recognised text counts towards the pace.
     void add(const CaptureResult& capture);
+
+    // The totals of a list, each dictation counted once however often its id occurs.
+    // Tests the token before every entry and throws Cancelled, dropping the partial totals.
+    static UsageSummary summarize(const std::vector<CaptureResult>& history, const CancelToken& token = {});
+    // The same on a worker; the main thread only waits.
+    static QCoro::Task<UsageSummary> compute(std::vector<CaptureResult> history, CancelToken token = {});
 
     bool operator==(const UsageSummary&) const = default;
 };

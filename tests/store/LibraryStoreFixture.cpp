@@ -97,6 +97,41 @@ CaptureResult LibraryStoreTest::checkpointOnDisk() const
     return LibraryStore::decodeCapture(contents(files().pending()));
 }
 
+HistoryPrivacy LibraryStoreTest::privacyOnDisk() const
+{
+    return HistoryPrivacy::fromJson(JsonValue(Json::parse(contents(files().historyPrivacy()).toStdString())));
+}
+
+QStringList LibraryStoreTest::filesHolding(const QByteArray& text) const
+{
+    QStringList holding;
+    QDirIterator it(libraryFolder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (contents(path).contains(text))
+            holding.append(path);
+    }
+    return holding;
+}
+
+ArchiveGate::ArchiveGate(ImportedHistory& archive)
+{
+    auto wait = [gate = m_gate] { gate->wait(); };
+    m_scan.emplace(archive.page(QStringLiteral("\u2603"), 0, -1, wait));
+}
+
+ArchiveGate::~ArchiveGate()
+{
+    release();
+    test::waitFor(*m_scan);
+}
+
+void ArchiveGate::release()
+{
+    if (!m_gate->try_wait())
+        m_gate->count_down();
+}
+
 ReadOnlyFolder::ReadOnlyFolder(QString folder) : m_folder(std::move(folder)), m_asRoot(::geteuid() == 0)
 {
     if (m_asRoot) {

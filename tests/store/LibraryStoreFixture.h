@@ -9,7 +9,9 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <latch>
 #include <memory>
 #include <optional>
 
@@ -27,6 +29,8 @@ inline const QString kPrivacySentence
     = QStringLiteral("History preferences could not be opened. History is hidden and its files have not been changed.");
 inline const QString kRemovalSentence = QStringLiteral(
     "History removal did not finish. Some entries may already be removed. Retry to finish removing local copies.");
+inline const QString kRemovalPassSentence
+    = QStringLiteral("History removal did not finish. Retry to finish removing local copies.");
 inline const QString kRestoreSentence
     = QStringLiteral("A library restore did not finish. Retry the same backup to complete it.");
 inline const QString kSaveSentence
@@ -62,6 +66,9 @@ protected:
     void writeCheckpoint(const CaptureResult& capture) const;
     LibraryData libraryOnDisk() const;
     CaptureResult checkpointOnDisk() const;
+    HistoryPrivacy privacyOnDisk() const;
+    // Every file in the library folder, hidden ones too, whose raw bytes contain `text`.
+    QStringList filesHolding(const QByteArray& text) const;
 
     NotificationCenter notifications;
     FakeSpellChecker checker;
@@ -71,6 +78,23 @@ protected:
 private:
     TemporaryFolder m_folder;
     QObject m_context;
+};
+
+// Holds the archive's worker inside a long page read until released (or destroyed), so that
+// archive work asked for meanwhile waits behind it. The archive needs enough rows for the
+// scan to report progress (some hundred).
+class ArchiveGate {
+public:
+    explicit ArchiveGate(ImportedHistory& archive);
+    ~ArchiveGate();
+    ArchiveGate(const ArchiveGate&) = delete;
+    ArchiveGate& operator=(const ArchiveGate&) = delete;
+
+    void release();
+
+private:
+    std::shared_ptr<std::latch> m_gate = std::make_shared<std::latch>(1);
+    std::optional<QCoro::Task<std::vector<CaptureResult>>> m_scan;
 };
 
 // Makes every write in `folder` fail for its lifetime, as a read-only folder does. Root

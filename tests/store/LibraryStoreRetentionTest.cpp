@@ -16,10 +16,6 @@ protected:
         library.history = std::move(history);
         writeLibrary(library);
     }
-    HistoryPrivacy privacyOnDisk() const
-    {
-        return HistoryPrivacy::fromJson(JsonValue(Json::parse(contents(files().historyPrivacy()).toStdString())));
-    }
 };
 
 TEST_F(LibraryStoreRetentionTest, APendingRemovalIsFinishedAtLaunchWithoutAnArchive)

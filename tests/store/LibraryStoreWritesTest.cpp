@@ -119,6 +119,13 @@ TEST_F(LibraryStoreWritesTest, EveryWriteRunsOnAWorkerAndTheMainThreadOnlyAwaits
                 test::waitFor(store->writeLearnedSpellings(
                     { WordEntry { QUuid::createUuid(), QStringLiteral("Kubernetes"), QStringLiteral("Kubernetes") } }));
             } },
+        { "note", [&] { test::waitFor(store->saveNote(SavedNote { QUuid::createUuid(), QStringLiteral("Plan") })); } },
+        { "retention", [&] { test::waitFor(store->setHistoryRetention(HistoryRetention::sevenDays)); } },
+        { "history removal",
+            [&] {
+                test::waitFor(store->archive().insert({ dictation(QStringLiteral("archived")) }));
+                test::waitFor(store->removeHistory(std::nullopt));
+            } },
     };
     for (const auto& [name, write] : writes) {
         SCOPED_TRACE(name);

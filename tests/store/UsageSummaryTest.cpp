@@ -63,4 +63,18 @@ TEST(UsageSummaryTest, BlankTextsCountAsEntriesWithoutWords)
     EXPECT_EQ(summary.blankEntries, 1);
 }
 
+TEST(UsageSummaryTest, AListCountsEachIdOnceAndACancelledFoldGivesNothing)
+{
+    const CaptureResult one { QUuid::createUuid(), QStringLiteral("one two"), 1 };
+    const CaptureResult other { QUuid::createUuid(), QStringLiteral("three"), 2 };
+    EXPECT_EQ(UsageSummary::summarize({}), UsageSummary {});
+    const UsageSummary totals = UsageSummary::summarize({ one, other, one });
+    EXPECT_EQ(totals.entries, 2);
+    EXPECT_EQ(totals.words, 3);
+
+    CancelToken token;
+    token.cancel();
+    EXPECT_THROW(UsageSummary::summarize({ one }, token), Cancelled);
+}
+
 } // namespace

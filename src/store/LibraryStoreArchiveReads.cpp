@@ -1,0 +1,62 @@
+#include "store/LibraryStore.h"
+
+#include <set>
+
+namespace cantomelle {
+
+namespace {
+
+constexpr qint32 kPageRows = 100;
+
+} // namespace
+
+void LibraryStore::checkArchiveReadMayStart() const
+{
+    if (m_libraryBusy || !m_privacyReadable || m_historyError)
+        throw LibraryStoreError(LibraryError::unavailable);
+}
+
+void LibraryStore::checkArchiveReadStillValid(qint64 revision, const CancelToken& token) const
+{
+    // A restore, removal or import that ran meanwhile may have made the answer stale.
+    if (token.isCancelled() || m_libraryBusy || revision != m_historyRevision || m_historyError)
+        throw LibraryStoreError(LibraryError::unavailable);
+}
+
+QCoro::Task<std::optional<CaptureResult>> LibraryStore::importedCapture(QUuid id, CancelToken token)
+{
+    checkArchiveReadMayStart();
+    const qint64 revision = m_historyRevision;
+    std::optional<CaptureResult> row = co_await m_archive.record(id, token);
+    checkArchiveReadStillValid(revision, token);
+    if (!row || !historyAccepts(*row))
+        co_return std::nullopt;
+    co_return row;
+}
+
+QCoro::Task<std::vector<CaptureResult>> LibraryStore::importedHistoryPage(
+    QString query, qint64 offset, CancelToken token)
+{
+    checkArchiveReadMayStart();
+    const qint64 revision = m_historyRevision;
+    std::vector<CaptureResult> rows = co_await m_archive.page(std::move(query), offset, kPageRows, {}, token);
+    checkArchiveReadStillValid(revision, token);
+    std::erase_if(rows, [this](const CaptureResult& row) { return !historyAccepts(row); });
+    co_return rows;
+}
+
+QCoro::Task<UsageSummary> LibraryStore::usageSummary(CancelToken token)
+{
+    checkArchiveReadMayStart();
+    const qint64 revision = m_historyRevision;
+    std::vector<CaptureResult> history = m_data.history;
+    std::set<QUuid> counted;
+    for (const CaptureResult& capture : history)
+        counted.insert(capture.id);
+    const UsageSummary own = co_await UsageSummary::compute(std::move(history), token);
+    const UsageSummary totals = co_await m_archive.usageSummary(own, std::move(counted), token);
+    checkArchiveReadStillValid(revision, token);
+    co_return totals;
+}
+
+} // namespace cantomelle

@@ -1,0 +1,153 @@
+#include "runtime/Background.h"
+#include "runtime/Clock.h"
+#include "store/LibraryStore.h"
+#include "store/LibraryStoreMessages.h"
+
+#include <QScopeGuard>
+
+namespace cantomelle {
+
+namespace {
+
+LibraryStoreError unavailable()
+{
+    return LibraryStoreError(LibraryError::unavailable);
+}
+
+bool removalPending(const HistoryPrivacy& privacy)
+{
+    return privacy.deleteAll || !privacy.deletedIDs.empty();
+}
+
+std::vector<QUuid> historyIDs(const std::vector<CaptureResult>& history)
+{
+    std::vector<QUuid> ids;
+    ids.reserve(history.size());
+    for (const CaptureResult& capture : history)
+        ids.push_back(capture.id);
+    return ids;
+}
+
+} // namespace
+
+void LibraryStore::markHistoryLinksDeleteEverywhere(
+    const std::vector<QUuid>& ids, std::map<QUuid, HistorySyncLink>& links)
+{
+    for (const QUuid& id : ids) {
+        const auto link = links.find(id);
+        if (link != links.end() && link->second.state == HistorySyncLink::State::active)
+            link->second.deleteEverywhere = true;
+    }
+}
+
+QCoro::Task<void> LibraryStore::recordHistoryRequest(HistoryRequest request)
+{
+    // Made from the record as it is when the write's turn comes, so that no earlier request
+    // written meanwhile is lost.
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    HistoryPrivacy next = m_privacy;
+    if (request.retention)
+        next.retention = *request.retention;
+    if (request.removeAll)
+        next.deleteAll = true;
+    if (request.removeID)
+        next.deletedIDs.insert(*request.removeID);
+    co_await writeHistoryPrivacyInTurn(std::move(next));
+}
+
+QCoro::Task<void> LibraryStore::setHistoryRetention(HistoryRetention retention)
+{
+    if (m_libraryBusy || m_closing)
+        throw unavailable();
+    // Busy from the record's write on: a second request made meanwhile could otherwise write
+    // a record that lacks this one.
+    setLibraryBusy(true);
+    const auto release = qScopeGuard([this] { setLibraryBusy(false); });
+    co_await recordHistoryRequest(HistoryRequest { retention, false, std::nullopt });
+    co_await finishHistoryRemoval(Clock::current().date());
+}
+
+QCoro::Task<void> LibraryStore::removeHistory(std::optional<QUuid> id)
+{
+    if (m_libraryBusy || m_closing)
+        throw unavailable();
+    setLibraryBusy(true);
+    const auto release = qScopeGuard([this] { setLibraryBusy(false); });
+    co_await recordHistoryRequest(HistoryRequest { std::nullopt, !id, id });
+    // Marked only once the request is on disk: a mark without its request would reach the
+    // file with the next write and delete a copy that the user still keeps.
+    markHistoryLinksDeleteEverywhere(id ? std::vector<QUuid> { *id } : historyIDs(m_data.history),
+        m_data.localHistorySyncLinks);
+    co_await finishHistoryRemoval(Clock::current().date());
+}
+
+QCoro::Task<void> LibraryStore::retryHistoryRemoval(double now)
+{
+    if (m_libraryBusy || m_closing)
+        throw unavailable();
+    setLibraryBusy(true);
+    const auto release = qScopeGuard([this] { setLibraryBusy(false); });
+    co_await finishHistoryRemoval(now);
+}
+
+QCoro::Task<void> LibraryStore::finishHistoryRemoval(double now)
+{
+    const qint64 countBefore = m_importedCount;
+    const std::vector<QUuid> idsBefore = historyIDs(m_data.history);
+    const bool errorBefore = m_historyError.has_value();
+    const bool pendingBefore = removalPending(m_privacy);
+    try {
+        {
+            const SerialQueue::Turn turn = co_await m_writes.take();
+            co_await applyRetentionInTurn(now);
+        }
+        const qint64 removed = co_await removeFromArchive(now);
+        {
+            const SerialQueue::Turn turn = co_await m_writes.take();
+            co_await removeWriteLeftoversInTurn();
+            if (removalPending(m_privacy))
+                co_await writeHistoryPrivacyInTurn(HistoryPrivacy { m_privacy.retention, false, {} });
+        }
+        const qint64 count = co_await m_archive.storedCount();
+        setImportedCount(count);
+        const bool unchanged = removed == 0 && count == countBefore && historyIDs(m_data.history) == idsBefore
+            && !errorBefore && !pendingBefore;
+        if (!unchanged)
+            raiseHistoryRevision();
+    } catch (...) {
+        setHistoryError(LibraryStoreMessages::removalPassUnfinished());
+        throw;
+    }
+    setHistoryError(std::nullopt);
+}
+
+QCoro::Task<qint64> LibraryStore::removeFromArchive(double now)
+{
+    const HistoryPrivacy privacy = m_privacy;
+    if (privacy.deleteAll)
+        co_return co_await m_archive.remove(std::nullopt, std::nullopt);
+    qint64 removed = 0;
+    for (const QUuid& id : privacy.deletedIDs)
+        removed += co_await m_archive.remove(id, std::nullopt);
+    if (const auto before = cutoff(privacy.retention, now))
+        removed += co_await m_archive.remove(std::nullopt, *before);
+    co_return removed;
+}
+
+QCoro::Task<void> LibraryStore::removeWriteLeftoversInTurn()
+{
+    // In the write's turn, so that no write of the store has a temporary file open.
+    auto remove = [files = m_files] { return files.removeWriteLeftovers(); };
+    Result<void, FileError> removed = co_await runInBackground(std::move(remove));
+    if (!removed)
+        throw LibraryStoreError(removed.error());
+}
+
+std::vector<CaptureResult> LibraryStore::retainedHistory() const
+{
+    if (!m_readable || !m_privacyReadable || m_historyError || m_error)
+        throw unavailable();
+    return pruneByRetention(m_data.history, Clock::current().date());
+}
+
+} // namespace cantomelle
