@@ -10,6 +10,7 @@
 #include "input/panel/RecordingPanel.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
+#include "notecapture/NoteSession.h"
 #include "runtime/TaskHandle.h"
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
@@ -80,8 +81,8 @@ Application::Application(AppPlatform platform, QStringList arguments, QObject* p
         if (self)
             self->presentWindow();
     });
-    m_trayMenu = std::make_unique<TrayMenu>(
-        m_root->recorder(), m_root->clipboardRecovery(), [this](TrayAction action) { perform(action); });
+    m_trayMenu = std::make_unique<TrayMenu>(m_root->recorder(), m_root->clipboardRecovery(), &m_root->notes(),
+        [this](TrayAction action) { perform(action); });
     m_restoreQuestion = std::make_unique<ClipboardRestoreQuestion>(m_root->clipboardRecovery());
     connect(&m_root->recorder(), &Recorder::changed, this, &Application::noteDictationStart);
     connect(&m_root->doubleTap(), &DoubleTapShortcut::changed, this, &Application::logDoubleTap);
@@ -190,6 +191,19 @@ void Application::perform(TrayAction action)
         return;
     case TrayAction::restoreClipboard:
         m_restoreQuestion->ask(m_window);
+        return;
+    case TrayAction::cancelNote:
+        // After a stop that was not confirmed, the same entry retries it.
+        if (m_root->notes().stopFailed())
+            m_root->notes().stop();
+        else
+            m_root->notes().cancel();
+        return;
+    case TrayAction::saveNote:
+        m_root->notes().save();
+        return;
+    case TrayAction::discardNote:
+        m_root->notes().discard();
         return;
     case TrayAction::openNotes:
     case TrayAction::openScratchpad:

@@ -1,5 +1,6 @@
 #include "app/CompositionRoot.h"
 
+#include "app/NotePanelSession.h"
 #include "app/UserFolders.h"
 #include "dictation/AudioInput.h"
 #include "dictation/BackupAudio.h"
@@ -18,6 +19,7 @@
 #include "input/shortcuts/HotKey.h"
 #include "livecleanup/final/FinalCleanup.h"
 #include "livecleanup/live/RecorderLiveCleanup.h"
+#include "notecapture/NoteSession.h"
 #include "platform/AudioHardware.h"
 #include "platform/HapticPerformer.h"
 #include "platform/PermissionChecks.h"
@@ -28,6 +30,8 @@
 #include "runtime/Clock.h"
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
+#include "store/LibraryError.h"
+#include "store/LibraryFiles.h"
 #include "store/LibraryStore.h"
 #include "ui/DesktopMotion.h"
 
@@ -39,6 +43,19 @@
 #include <thread>
 
 namespace cantomelle {
+
+namespace {
+
+// Throws when the store is gone, the note is blank or the commit fails.
+QCoro::Task<void> storeNote(QPointer<LibraryStore> store, SavedNote note)
+{
+    if (!store)
+        throw LibraryFailure(LibraryError::unavailable);
+    QCoro::Task<void> saving = store->saveNote(std::move(note));
+    co_await saving;
+}
+
+} // namespace
 
 CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> presentWindow)
     : m_platform(std::move(platform)),
@@ -52,6 +69,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     buildStore();
     connectHistoryOrigin();
     buildRecorder();
+    buildNoteSession();
     gateDictationStart();
     clearNoteImport();
     buildHotKey();
@@ -64,6 +82,8 @@ CompositionRoot::~CompositionRoot()
     m_setupModel.reset();
     m_setupPermissions.reset();
     m_recordingPanel.reset();
+    m_panelNotes.reset();
+    m_notes.reset();
     m_doubleTap.reset();
     m_hotKey.reset();
     m_recorder.reset();
@@ -83,8 +103,8 @@ RecordingPanel& CompositionRoot::recordingPanel()
             options.desktopMotion = m_desktopMotion.get();
             return new RecordingPanelView(recorder, m_defaults, std::move(options));
         };
-        // No note session yet: the capsule follows dictation alone.
-        m_recordingPanel = std::make_unique<RecordingPanel>(*m_recorder, nullptr, m_defaults, std::move(content));
+        m_recordingPanel
+            = std::make_unique<RecordingPanel>(*m_recorder, m_panelNotes.get(), m_defaults, std::move(content));
         m_recordingPanel->desktopMotion = m_desktopMotion.get();
         m_recordingPanel->presentWorkspace = [present = m_presentWindow]() -> std::optional<qint64> {
             present();
@@ -197,10 +217,32 @@ void CompositionRoot::buildRecorder()
     m_recorder->setCleanupHooks(std::move(hooks));
 }
 
+void CompositionRoot::buildNoteSession()
+{
+    NoteSessionServices services {
+        .drafts = NoteDraftStore(LibraryFiles(m_platform.libraryFile).recordedNote()),
+        .saveNote = [store = QPointer<LibraryStore>(m_store.get())](SavedNote note) {
+            return storeNote(store, std::move(note));
+        },
+        .canStart = [recorder = QPointer<Recorder>(m_recorder.get())] {
+            return recorder && !recorder->recording() && !recorder->busy();
+        },
+        // The live capture driver and the file driver are not part of this build: a note can
+        // be recovered, reviewed, saved and discarded, and a new one is refused.
+        .factory = {},
+        .importFactory = {},
+    };
+    m_notes = std::make_unique<NoteSession>(std::move(services));
+    m_panelNotes = std::make_unique<NotePanelSession>(*m_notes);
+    m_notes->recoverDraft();
+}
+
 void CompositionRoot::gateDictationStart()
 {
-    // No note session runs in this build, so none blocks a dictation.
-    m_recorder->closures().canBeginCapture = [] { return true; };
+    // A live note and a dictation exclude each other; an import blocks neither.
+    m_recorder->closures().canBeginCapture = [notes = QPointer<NoteSession>(m_notes.get())] {
+        return !notes || !notes->isBusy() || notes->importing();
+    };
 }
 
 void CompositionRoot::clearNoteImport()

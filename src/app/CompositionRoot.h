@@ -22,6 +22,8 @@ class DoubleTapShortcut;
 class HotKey;
 class InsertionPlatform;
 class LibraryStore;
+class NotePanelSession;
+class NoteSession;
 class PermissionChecks;
 class Permissions;
 class Recorder;
@@ -34,9 +36,9 @@ class TextInsertion;
 
 // Builds every long-lived object of the application once, in a fixed order, and wires them
 // with closures that hold their targets weakly. Objects are destroyed in the reverse order.
-// The note session, account, cloud provider, speech-backup router, calendar and updater
-// are not part of this build: the closures that would reach them give the answer for a
-// target that is gone.
+// The note capture drivers, account, cloud provider, speech-backup router, calendar and
+// updater are not part of this build: the closures that would reach them give the answer
+// for a target that is gone.
 class CompositionRoot {
 public:
     static inline const QString speechAnalyzerOffKey = QStringLiteral("macSpeechAnalyzerOff");
@@ -56,6 +58,7 @@ public:
     Recorder& recorder() { return *m_recorder; }
     HotKey& hotKey() { return *m_hotKey; }
     DoubleTapShortcut& doubleTap() { return *m_doubleTap; }
+    NoteSession& notes() { return *m_notes; }
     PendingClipboardRestore& clipboardRecovery() { return m_clipboardRestore; }
     const LinuxInputServices& inputServices() const { return m_services; }
     // The floating capsule shown while dictating, made on first use.
@@ -81,6 +84,7 @@ private:
     void buildRecorder();
     void buildInsertion();
     void buildAudio();
+    void buildNoteSession();
     void gateDictationStart();
     void clearNoteImport();
     void buildHotKey();
@@ -115,6 +119,8 @@ private:
     std::unique_ptr<LanguageModel> m_languageModel;
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> m_engineProbe;
     std::unique_ptr<Recorder> m_recorder;
+    std::unique_ptr<NoteSession> m_notes;
+    std::unique_ptr<NotePanelSession> m_panelNotes;
     std::unique_ptr<HotKey> m_hotKey;
     std::unique_ptr<DoubleTapShortcut> m_doubleTap;
     bool m_doubleTapApplied = false;

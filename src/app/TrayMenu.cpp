@@ -2,21 +2,25 @@
 
 #include "dictation/Recorder.h"
 #include "input/insertion/PendingClipboardRestore.h"
+#include "notecapture/NoteSession.h"
 
 #include <QMenu>
 
 namespace cantomelle {
 
-TrayMenu::TrayMenu(Recorder& recorder, PendingClipboardRestore& clipboard, std::function<void(TrayAction)> perform,
-    QObject* parent)
+TrayMenu::TrayMenu(Recorder& recorder, PendingClipboardRestore& clipboard, NoteSession* notes,
+    std::function<void(TrayAction)> perform, QObject* parent)
     : QObject(parent),
       m_recorder(recorder),
       m_clipboard(clipboard),
+      m_notes(notes),
       m_perform(std::move(perform)),
       m_menu(std::make_unique<QMenu>(QStringLiteral("Cantomelle")))
 {
     connect(&m_recorder, &Recorder::changed, this, &TrayMenu::refresh);
     connect(&m_clipboard, &PendingClipboardRestore::availableChanged, this, &TrayMenu::refresh);
+    if (notes)
+        connect(notes, &NoteSession::changed, this, &TrayMenu::refresh);
     refresh();
 }
 
@@ -24,7 +28,7 @@ TrayMenu::~TrayMenu() = default;
 
 void TrayMenu::refresh()
 {
-    std::vector<TrayMenuEntry> entries = trayMenuEntries(TrayMenuState::of(m_recorder, m_clipboard));
+    std::vector<TrayMenuEntry> entries = trayMenuEntries(TrayMenuState::of(m_recorder, m_clipboard, m_notes.data()));
     if (entries == m_entries)
         return;
     m_entries = std::move(entries);

@@ -3,6 +3,7 @@
 #include "app/TrayMenuModel.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -11,14 +12,14 @@ class QMenu;
 
 namespace cantomelle {
 
-// The tray icon's menu over the recorder and the clipboard keeper: rebuilt from their
-// published state whenever either signals a change.
+// The tray icon's menu over the recorder, the clipboard keeper and the note session (which
+// may be null): rebuilt from their published state whenever one signals a change.
 class TrayMenu final : public QObject {
     Q_OBJECT
 
 public:
-    TrayMenu(Recorder& recorder, PendingClipboardRestore& clipboard, std::function<void(TrayAction)> perform,
-        QObject* parent = nullptr);
+    TrayMenu(Recorder& recorder, PendingClipboardRestore& clipboard, NoteSession* notes,
+        std::function<void(TrayAction)> perform, QObject* parent = nullptr);
     ~TrayMenu() override;
 
     QMenu* menu() const { return m_menu.get(); }
@@ -29,6 +30,7 @@ private:
 
     Recorder& m_recorder;
     PendingClipboardRestore& m_clipboard;
+    QPointer<NoteSession> m_notes;
     std::function<void(TrayAction)> m_perform;
     std::unique_ptr<QMenu> m_menu;
     std::vector<TrayMenuEntry> m_entries;

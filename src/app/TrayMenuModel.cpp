@@ -2,18 +2,27 @@
 
 #include "dictation/Recorder.h"
 #include "input/insertion/PendingClipboardRestore.h"
+#include "notecapture/NoteSession.h"
 
 namespace cantomelle {
 
-TrayMenuState TrayMenuState::of(const Recorder& recorder, const PendingClipboardRestore& clipboard)
+TrayMenuState TrayMenuState::of(
+    const Recorder& recorder, const PendingClipboardRestore& clipboard, const NoteSession* notes)
 {
-    return TrayMenuState {
+    TrayMenuState state {
         .status = recorder.state(),
         .recording = recorder.recording(),
         .busy = recorder.busy(),
         .needsDictationSettings = recorder.needsDictationSettings(),
         .clipboardHeld = clipboard.available(),
     };
+    if (notes && (notes->phase() != NoteSession::Phase::idle || notes->recoveryUnreadable())) {
+        state.noteStatus = notes->message();
+        state.noteBusy = notes->isBusy();
+        state.noteImporting = notes->importing();
+        state.noteReview = notes->phase() == NoteSession::Phase::review;
+    }
+    return state;
 }
 
 std::vector<TrayMenuEntry> trayMenuEntries(const TrayMenuState& state)
@@ -31,6 +40,14 @@ std::vector<TrayMenuEntry> trayMenuEntries(const TrayMenuState& state)
     if (state.clipboardHeld) {
         entries.push_back({ Kind::text, T::clipboardHeld, false, TrayAction::none });
         entries.push_back({ Kind::button, T::restoreClipboard, true, TrayAction::restoreClipboard });
+    }
+    if (state.noteStatus)
+        entries.push_back({ Kind::text, *state.noteStatus, false, TrayAction::none });
+    if (state.noteBusy)
+        entries.push_back({ Kind::button, state.noteImporting ? T::cancelImport : T::stopNote, true, TrayAction::cancelNote });
+    if (state.noteReview) {
+        entries.push_back({ Kind::button, T::saveNote, true, TrayAction::saveNote });
+        entries.push_back({ Kind::button, T::discardNote, true, TrayAction::discardNote });
     }
     entries.push_back({ Kind::separator, {}, true, TrayAction::none });
     entries.push_back({ Kind::button, T::openWindow, true, TrayAction::openWindow });

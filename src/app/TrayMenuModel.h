@@ -2,22 +2,30 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace cantomelle {
 
+class NoteSession;
 class PendingClipboardRestore;
 class Recorder;
 
-// What the menu of the tray icon shows, read from the recorder and the clipboard keeper.
+// What the menu of the tray icon shows, read from the recorder, the clipboard keeper and the
+// note session.
 struct TrayMenuState {
     QString status;
     bool recording = false;
     bool busy = false;
     bool needsDictationSettings = false;
     bool clipboardHeld = false;
+    // The note session's sentence while a note is under way or waits.
+    std::optional<QString> noteStatus;
+    bool noteBusy = false;
+    bool noteImporting = false;
+    bool noteReview = false;
 
-    static TrayMenuState of(const Recorder& recorder, const PendingClipboardRestore& clipboard);
+    static TrayMenuState of(const Recorder& recorder, const PendingClipboardRestore& clipboard, const NoteSession* notes);
 };
 
 enum class TrayAction {
@@ -26,6 +34,9 @@ enum class TrayAction {
     openSettings,
     cancelDictation,
     restoreClipboard,
+    cancelNote,
+    saveNote,
+    discardNote,
     openWindow,
     openNotes,
     openScratchpad,
@@ -51,6 +62,10 @@ inline const QString cancel = QStringLiteral("Cancel");
 inline const QString cancelledReason = QStringLiteral("Cancelled");
 inline const QString clipboardHeld = QStringLiteral("Paste unconfirmed · previous clipboard held until quit");
 inline const QString restoreClipboard = QStringLiteral("Restore previous clipboard…");
+inline const QString stopNote = QStringLiteral("Stop recorded note");
+inline const QString cancelImport = QStringLiteral("Cancel import");
+inline const QString saveNote = QStringLiteral("Save recorded note");
+inline const QString discardNote = QStringLiteral("Discard recorded note");
 inline const QString openWindow = QStringLiteral("Open Cantomelle");
 inline const QString notes = QStringLiteral("Notes");
 inline const QString scratchpad = QStringLiteral("Scratchpad");

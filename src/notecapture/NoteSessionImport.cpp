@@ -126,7 +126,8 @@ void NoteSession::applyHandOverPrefix()
 
 bool NoteSession::openRecording(const QUrl& url)
 {
-    if (!url.isLocalFile() || !isAudiovisualRecording(url.toLocalFile()))
+    // Without a file driver nothing could import it, and the waiting note must not be saved for it.
+    if (!m_services.importFactory || !url.isLocalFile() || !isAudiovisualRecording(url.toLocalFile()))
         return false;
     spawnDetached([self = QPointer(this), file = url.toLocalFile()] { return runOpenFile(self, file); });
     return true;

@@ -5,6 +5,8 @@
 #include "dictation/Recorder.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
+#include "notecapture/NoteDraftStore.h"
+#include "notecapture/NoteSession.h"
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
 #include "support/FakePermissionChecks.h"
@@ -239,4 +241,31 @@ TEST_F(CompositionRootTest, TheSetupReadsTheDesktopChecksTheHotKeyAndNoAccount)
     EXPECT_FALSE(facts.dictated);
     EXPECT_TRUE(root->permissions().allGranted());
     EXPECT_EQ(&root->permissions(), &root->permissions());
+}
+
+TEST_F(CompositionRootTest, ANoteLeftInItsRecoveryFileIsOfferedAtLaunchAndSavedToTheLibrary)
+{
+    SavedNote note;
+    note.id = QUuid::createUuid();
+    note.title = QStringLiteral("Voice note");
+    note.body = QStringLiteral("go forward ten meters");
+    const QString recovery = fake.file(QStringLiteral("data/Cantomelle/mac-library.json.recorded-note"));
+    NoteDraftStore(recovery).save(note, false);
+
+    auto root = makeRoot();
+    runUntilIdle();
+    ASSERT_EQ(root->notes().phase(), NoteSession::Phase::review);
+    EXPECT_EQ(root->notes().message(), QStringLiteral("Recovered transcript · review before saving"));
+    EXPECT_FALSE(root->notes().start(NoteCaptureMode::voice)) << "no live driver in this build";
+
+    root->notes().save();
+    runUntilIdle();
+    test::waitFor(root->store().writesFinished());
+    runUntilIdle();
+
+    EXPECT_EQ(root->notes().message(), QStringLiteral("Note saved on this computer"));
+    ASSERT_EQ(root->store().data().notes.size(), 1u);
+    EXPECT_EQ(root->store().data().notes.front().body, QStringLiteral("go forward ten meters"));
+    EXPECT_FALSE(QFile::exists(recovery));
+    quit(root);
 }

@@ -83,6 +83,17 @@ INSTANTIATE_TEST_SUITE_P(States, TrayMenuEntriesTest,
             QStringList { "text:Ready", "button:Start dictation",
                 "text:Paste unconfirmed · previous clipboard held until quit", "button:Restore previous clipboard…" }
                 + tail },
+        MenuCase { "noteRecording", { .status = "Ready", .noteStatus = "Listening", .noteBusy = true },
+            QStringList { "text:Ready", "button:Start dictation", "text:Listening", "button:Stop recorded note" } + tail },
+        MenuCase { "noteImporting",
+            { .status = "Ready", .noteStatus = "Opening the recording…", .noteBusy = true, .noteImporting = true },
+            QStringList { "text:Ready", "button:Start dictation", "text:Opening the recording…", "button:Cancel import" }
+                + tail },
+        MenuCase { "noteInReview",
+            { .status = "Ready", .noteStatus = "Recovered transcript · review before saving", .noteReview = true },
+            QStringList { "text:Ready", "button:Start dictation", "text:Recovered transcript · review before saving",
+                "button:Save recorded note", "button:Discard recorded note" }
+                + tail },
         MenuCase { "everything", { .status = "Listening…", .recording = true, .needsDictationSettings = true,
                                      .clipboardHeld = true },
             QStringList { "text:Listening…", "button:Stop dictation", "button:Open Settings", "button:Cancel",
@@ -112,7 +123,8 @@ protected:
     FakeAppPlatform fake;
     CompositionRoot root { fake.platform(), [] { } };
     std::vector<TrayAction> performed;
-    TrayMenu menu { root.recorder(), root.clipboardRecovery(), [this](TrayAction action) { performed.push_back(action); } };
+    TrayMenu menu { root.recorder(), root.clipboardRecovery(), &root.notes(),
+        [this](TrayAction action) { performed.push_back(action); } };
 };
 
 TEST_F(TrayMenuTest, TheMenuFollowsTheRecorderWhenItChanges)

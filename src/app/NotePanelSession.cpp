@@ -1,0 +1,38 @@
+#include "app/NotePanelSession.h"
+
+#include "notecapture/NoteSession.h"
+
+namespace cantomelle {
+
+NotePanelSession::NotePanelSession(NoteSession& session, QObject* parent)
+    : PanelNoteSession(parent), m_session(&session)
+{
+    connect(&session, &NoteSession::changed, this, &PanelNoteSession::changed);
+}
+
+bool NotePanelSession::isBusy() const
+{
+    return m_session && m_session->isBusy();
+}
+
+bool NotePanelSession::importing() const
+{
+    return m_session && m_session->importing();
+}
+
+NoteCaptureMode NotePanelSession::captureMode() const
+{
+    return m_session ? m_session->mode() : NoteCaptureMode::voice;
+}
+
+bool NotePanelSession::hasPendingReview() const
+{
+    return m_session && (m_session->phase() == NoteSession::Phase::review || m_session->recoveryUnreadable());
+}
+
+bool NotePanelSession::startNote(NoteCaptureMode mode)
+{
+    return m_session && m_session->start(mode);
+}
+
+} // namespace cantomelle
