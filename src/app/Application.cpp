@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/AccessibilityRow.h"
 #include "app/AppLog.h"
 #include "app/ClipboardRestoreQuestion.h"
 #include "app/CompositionRoot.h"
@@ -149,6 +150,8 @@ void Application::presentWindow()
         connect(m_window, &StatusWindow::appeared, this, &Application::windowAppeared);
         connect(m_window, &StatusWindow::firstExposed, this, &Application::windowExposed);
         connect(m_window, &StatusWindow::closing, this, &Application::windowClosing);
+        m_window->addSection(new AccessibilityRow(m_root->permissions(), m_root->setupHelperPanel(),
+            [root = m_root.get()] { root->refreshSetupFacts(); }));
         showRecordingPanel();
     }
     m_window->show();

@@ -30,6 +30,7 @@
 #include "runtime/Clock.h"
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
+#include "setup/views/SetupHelperPanel.h"
 #include "store/LibraryError.h"
 #include "store/LibraryFiles.h"
 #include "store/LibraryStore.h"
@@ -79,6 +80,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
 
 CompositionRoot::~CompositionRoot()
 {
+    m_setupHelper.reset();
     m_setupModel.reset();
     m_setupPermissions.reset();
     m_recordingPanel.reset();
@@ -143,6 +145,15 @@ SetupFactSources CompositionRoot::setupFactSources() const
 void CompositionRoot::refreshSetupFacts()
 {
     setupModel().refreshFacts(permissions(), setupFactSources());
+}
+
+SetupHelperPanel& CompositionRoot::setupHelperPanel()
+{
+    if (!m_setupHelper) {
+        m_setupHelper = std::make_unique<SetupHelperPanel>(
+            [checks = m_permissionChecks.get()] { return checks->accessibilityRunning(); });
+    }
+    return *m_setupHelper;
 }
 
 void CompositionRoot::buildStore()

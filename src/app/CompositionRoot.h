@@ -29,6 +29,7 @@ class Permissions;
 class Recorder;
 class RecordingPanel;
 class RecordingSounds;
+class SetupHelperPanel;
 class SetupModel;
 struct SetupFactSources;
 class TargetCapture;
@@ -70,6 +71,8 @@ public:
     // What a refresh of the setup's facts reads besides the permissions.
     SetupFactSources setupFactSources() const;
     void refreshSetupFacts();
+    // The panel that says how to turn accessibility on, made on first use.
+    SetupHelperPanel& setupHelperPanel();
 
     // When the window is shown: the double tap takes its key and speed from the defaults,
     // and from then on follows every change of them.
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<RecordingPanel> m_recordingPanel;
     std::unique_ptr<Permissions> m_setupPermissions;
     std::unique_ptr<SetupModel> m_setupModel;
+    std::unique_ptr<SetupHelperPanel> m_setupHelper;
 };
 
 } // namespace cantomelle

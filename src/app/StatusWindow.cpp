@@ -83,6 +83,8 @@ StatusWindow::StatusWindow(Recorder& recorder, Clipboard& clipboard, QSize size,
     connect(copy, &QPushButton::clicked, this, &StatusWindow::copyResult);
     recoveryLayout->addWidget(copy, 0, Qt::AlignLeft);
     layout->addWidget(m_recovery);
+    m_sections = new QVBoxLayout;
+    layout->addLayout(m_sections);
 
     layout->addStretch();
     setCentralWidget(central);
@@ -97,6 +99,12 @@ void StatusWindow::carryMenu(QMenu* menu)
     if (menu)
         menuBar()->addMenu(menu);
     menuBar()->setVisible(menu != nullptr);
+}
+
+void StatusWindow::addSection(QWidget* section)
+{
+    section->setParent(centralWidget());
+    m_sections->addWidget(section);
 }
 
 void StatusWindow::refresh()

@@ -6,6 +6,7 @@
 class QLabel;
 class QMenu;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace cantomelle {
@@ -29,6 +30,8 @@ public:
 
     // The menu of the tray icon, carried by the window while no tray shows the icon.
     void carryMenu(QMenu* menu);
+    // Takes `section` below the window's own rows.
+    void addSection(QWidget* section);
 
 Q_SIGNALS:
     // Once, when the window first shows.
@@ -52,6 +55,7 @@ private:
     QPushButton* m_toggle = nullptr;
     QPushButton* m_cancel = nullptr;
     QWidget* m_recovery = nullptr;
+    QVBoxLayout* m_sections = nullptr;
     QLabel* m_recoveryText = nullptr;
     bool m_appeared = false;
 };

@@ -1,5 +1,6 @@
 #include "app/AppPlatform.h"
 #include "app/Application.h"
+#include "app/TrayIcons.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
 #include "app/UserFolders.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("cantomelle.org"));
     // Named like the installed desktop entry, cantomelle.desktop.
     QApplication::setDesktopFileName(QStringLiteral("cantomelle"));
+    // Every window, and the setup's picture of the application in a list, show this icon.
+    QApplication::setWindowIcon(TrayIcons::idle());
     // The tray icon keeps the program running with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
 

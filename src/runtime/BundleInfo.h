@@ -11,7 +11,7 @@ class BundleInfo {
 public:
     static QString bundleIdentifier();
     // "CantomelleAuthPublishableKey", "CantomelleGoogleClientID", "CantomelleSignInWithApple",
-    // "CantomelleSignInWithGoogle".
+    // "CantomelleSignInWithGoogle", "CFBundleDisplayName".
     static std::optional<QString> value(const QString& key);
 };
 

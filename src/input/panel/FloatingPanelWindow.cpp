@@ -2,35 +2,11 @@
 
 #include "input/panel/EdgeLauncherView.h"
 #include "input/panel/RecordingPanelView.h"
+#include "ui/X11WindowStates.h"
 
-#include <QGuiApplication>
-
-#include <xcb/xcb.h>
-
-#include <array>
+#include <cstdlib>
 
 namespace cantomelle {
-
-namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, quint16(qstrlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    free(reply);
-    return atom;
-}
-
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-} // namespace
 
 FloatingPanelWindow::FloatingPanelWindow(QWidget* content, Kind kind)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
@@ -68,7 +44,7 @@ void FloatingPanelWindow::orderFront()
     if (!isVisible()) {
         // The window manager drops these states when the window is withdrawn; set them anew
         // before every map.
-        markForEveryDesktop();
+        markForEveryDesktop(*this);
         show();
     }
     raise();
@@ -79,33 +55,16 @@ void FloatingPanelWindow::orderOut()
     hide();
 }
 
-void FloatingPanelWindow::markForEveryDesktop()
-{
-    xcb_connection_t* connection = x11Connection();
-    if (!connection)
-        return;
-    const xcb_window_t window = xcb_window_t(winId());
-    const std::array<xcb_atom_t, 4> states { internAtom(connection, "_NET_WM_STATE_STICKY"),
-        internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"), internAtom(connection, "_NET_WM_STATE_SKIP_PAGER"),
-        internAtom(connection, "_NET_WM_STATE_ABOVE") };
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, internAtom(connection, "_NET_WM_STATE"),
-        XCB_ATOM_ATOM, 32, quint32(states.size()), states.data());
-    const quint32 allDesktops = 0xFFFFFFFF;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, internAtom(connection, "_NET_WM_DESKTOP"),
-        XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
-    xcb_flush(connection);
-}
-
 bool FloatingPanelWindow::compositorRunning()
 {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = applicationX11Connection();
     if (!connection)
         return true;
-    const xcb_atom_t selection = internAtom(connection, "_NET_WM_CM_S0");
+    const xcb_atom_t selection = x11Atom(connection, "_NET_WM_CM_S0");
     xcb_get_selection_owner_reply_t* reply
         = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
     const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
-    free(reply);
+    std::free(reply);
     return owned;
 }
 

@@ -29,7 +29,6 @@ public:
     void centreContent();
 
 private:
-    void markForEveryDesktop();
     static bool compositorRunning();
 
     QWidget* m_content;
