@@ -2,8 +2,14 @@
 // Each dictation that a checkpoint or a commit reported as stored is logged, and the log is
 // flushed to disk before the next step, so the log never claims more than was stored.
 //
-// Usage: store_crash_child <library file> <log file> <seed>
+// With "history", it stores dictations that carry marker words in the library and the
+// archive and asks for removals and retention changes; each request is logged once its
+// record is on disk.
+//
+// Usage: store_crash_child <library file> <log file> <seed> [history]
 
+#include "CrashLog.h"
+#include "HistoryCrashChild.h"
 #include "runtime/NotificationCenter.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
@@ -16,7 +22,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -25,24 +31,10 @@ using namespace cantomelle;
 
 namespace {
 
-class Log {
-public:
-    explicit Log(const char* path) : m_fd(::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600))
-    {
-        if (m_fd < 0)
-            std::abort();
-    }
-
-    void record(char kind, const QUuid& id)
-    {
-        const QByteArray line = kind + QByteArray(" ") + id.toString(QUuid::WithoutBraces).toUtf8() + '\n';
-        if (::write(m_fd, line.constData(), std::size_t(line.size())) != line.size() || ::fdatasync(m_fd) != 0)
-            std::abort();
-    }
-
-private:
-    int m_fd;
-};
+void record(test::CrashLog& log, char kind, const QUuid& id)
+{
+    log.line(kind + QByteArray(" ") + id.toString(QUuid::WithoutBraces).toUtf8());
+}
 
 CaptureResult stopped(std::mt19937& random)
 {
@@ -65,37 +57,40 @@ CaptureResult finished(CaptureResult capture)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "history") == 0))
         return 2;
     QCoreApplication app(argc, argv);
     std::mt19937 random(unsigned(std::strtoul(argv[3], nullptr, 10)));
-    const auto lifetime = std::chrono::microseconds(random() % 80'000);
+    // A history round first opens an archive and its requests take several writes.
+    const auto lifetime = std::chrono::microseconds(random() % (argc == 5 ? 600'000 : 80'000));
     std::thread([lifetime] {
         std::this_thread::sleep_for(lifetime);
         ::kill(::getpid(), SIGKILL);
     }).detach();
 
-    Log log(argv[2]);
     NotificationCenter notifications;
     test::FakeSpellChecker checker;
     // Only read: no defaults file is ever written.
     UserDefaults defaults(QFile::decodeName(argv[1]) + QStringLiteral(".defaults"));
     LibraryStore store(QFile::decodeName(argv[1]), notifications, checker, defaults);
+    test::CrashLog log(argv[2]);
+    if (argc == 5)
+        test::recordAndRemoveHistory(store, log, random);
     for (;;) {
         const CaptureResult a = stopped(random);
         store.beginCapture(a.id);
         if (test::waitFor(store.writeDictationCheckpoint(a)))
-            log.record('C', a.id);
+            record(log, 'C', a.id);
         if (random() % 4 == 0) {
             // A second dictation stops before the first is delivered.
             const CaptureResult b = stopped(random);
             store.beginCapture(b.id);
             if (test::waitFor(store.writeDictationCheckpoint(b)))
-                log.record('C', b.id);
+                record(log, 'C', b.id);
             if (test::waitFor(store.commitDictation(finished(b))))
-                log.record('D', b.id);
+                record(log, 'D', b.id);
         }
         if (random() % 3 != 0 && test::waitFor(store.commitDictation(finished(a))))
-            log.record('D', a.id);
+            record(log, 'D', a.id);
     }
 }
