@@ -5,6 +5,7 @@
 // again, so that it ends as a real one does. Also the resident memory of the idle process with
 // the warm decoder, and without any decoder. Run inside a headless session:
 //   scripts/x11-session build-bench/bench/bench_start_cue
+#include "SpinEventsUntil.h"
 #include "dictation/DesktopRecorder.h"
 #include "input/shortcuts/HotKey.h"
 #include "platform/linux/SphinxDecoder.h"
@@ -33,17 +34,7 @@ namespace {
 const QString kRecording = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
 constexpr int kRepetitions = 20;
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
+using bench::spinEventsUntil;
 
 // Ctrl+Alt+D as the keyboard would send it.
 void pressHotKey(X11Connection& connection)
@@ -98,7 +89,7 @@ std::optional<double> dictate(Desktop& desktop, X11Connection& keys, test::TextW
     QElapsedTimer timer;
     timer.start();
     pressHotKey(keys);
-    if (!waitUntil(
+    if (!spinEventsUntil(
             [&] {
                 return desktop.cuesPlayed() > before
                     || (!recorder.busy() && !recorder.recording() && timer.elapsed() > 100);
@@ -110,7 +101,7 @@ std::optional<double> dictate(Desktop& desktop, X11Connection& keys, test::TextW
     desktop.recorder.microphone().playOnSourceThread(buffers);
     desktop.recorder.microphone().waitForSource();
     pressHotKey(keys);
-    if (!waitUntil([&] { return !recorder.recording() && !recorder.busy(); }, 30000))
+    if (!spinEventsUntil([&] { return !recorder.recording() && !recorder.busy(); }, 30000))
         return std::nullopt;
     return seconds;
 }
@@ -124,9 +115,9 @@ double afterAHandOver(WarmSphinxDecoder& decoders)
         decoders.borrow([&lent](std::shared_ptr<SphinxDecoder> decoder) {
             postToMain([&lent, decoder] { lent.push_back(decoder); });
         });
-    waitUntil([&] { return lent.size() == 2; }, 10000);
+    spinEventsUntil([&] { return lent.size() == 2; }, 10000);
     lent.clear();
-    waitUntil([] { return false; }, 2000);
+    spinEventsUntil([] { return false; }, 2000);
     return residentMegabytes();
 }
 
@@ -160,7 +151,7 @@ void BM_HotKeyToStartCueWarm(benchmark::State& state)
     static double idleWithoutDecoder = 0;
     static const std::unique_ptr<Desktop> made = [] {
         auto desktop = std::make_unique<Desktop>(false);
-        waitUntil([] { return false; }, 2000);
+        spinEventsUntil([] { return false; }, 2000);
         idleWithoutDecoder = residentMegabytes();
         desktop->recorder.decoders->warmUp();
         return desktop;
@@ -171,12 +162,12 @@ void BM_HotKeyToStartCueWarm(benchmark::State& state)
         return;
     }
     test::TextWindowProcess& window = textWindow();
-    if (!waitUntil([&] { return !desktop.recorder.decoders->isLoading(); }, 10000)) {
+    if (!spinEventsUntil([&] { return !desktop.recorder.decoders->isLoading(); }, 10000)) {
         state.SkipWithError("the decoder did not load");
         return;
     }
     static const double idleWithDecoder = [] {
-        waitUntil([] { return false; }, 2000);
+        spinEventsUntil([] { return false; }, 2000);
         return residentMegabytes();
     }();
     for (auto _ : state) {
@@ -187,7 +178,7 @@ void BM_HotKeyToStartCueWarm(benchmark::State& state)
         }
         state.SetIterationTime(*seconds);
     }
-    waitUntil([] { return false; }, 2000);
+    spinEventsUntil([] { return false; }, 2000);
     state.counters["idleRssMB"] = residentMegabytes();
     state.counters["idleRssWithoutDecoderMB"] = idleWithoutDecoder;
     state.counters["idleRssBeforeDictationsMB"] = idleWithDecoder;

@@ -4,6 +4,7 @@
 // which the decoder keeps up with, so that Stop finds the engine as a live dictation would.
 // Run inside a headless session:
 //   scripts/x11-session build/bench/bench_stop_to_insertion
+#include "SpinEventsUntil.h"
 #include "dictation/DesktopRecorder.h"
 #include "platform/linux/SphinxModel.h"
 #include "support/TextWindowProcess.h"
@@ -28,17 +29,7 @@ constexpr double kPlaySpeed = 3;
 
 const QString kData = QStringLiteral("/usr/share/pocketsphinx/test/data/");
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using bench::spinEventsUntil;
 
 // The recordings one after another, cut at `seconds`.
 std::vector<std::shared_ptr<AudioBuffer>> dictationOf(double seconds)
@@ -75,7 +66,7 @@ void play(test::FakeAudioEngine& microphone, const std::vector<std::shared_ptr<A
         }
         played = true;
     });
-    waitUntil([&] { return played.load(); }, 60000);
+    spinEventsUntil([&] { return played.load(); }, 60000);
     source.join();
 }
 
@@ -109,7 +100,7 @@ void BM_StopToInsertion(benchmark::State& state)
         const auto buffers = dictationOf(seconds);
         window.command("set Heard: ", "set");
         recorder.toggle();
-        if (!waitUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000) || !recorder.recording()) {
+        if (!spinEventsUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000) || !recorder.recording()) {
             state.SkipWithError("the dictation did not start");
             return;
         }
@@ -118,7 +109,7 @@ void BM_StopToInsertion(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         recorder.toggle();
-        const bool delivered = waitUntil([&] { return !recorder.busy(); }, 30000);
+        const bool delivered = spinEventsUntil([&] { return !recorder.busy(); }, 30000);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
 
         const auto receipt = desktop.defaults.dictionary(DeliveryReceipt::lastReceiptKey).value;
