@@ -13,6 +13,7 @@
 
 namespace cantomelle {
 
+class AccessibilityAnnouncer;
 class AudioHardware;
 class HapticPerformer;
 class LanguageModel;
@@ -34,6 +35,8 @@ struct AppPlatform {
     bool inputDiagnosticLogging = false;
 
     std::function<std::unique_ptr<SpellChecker>()> makeSpellChecker;
+    // None: nothing is announced.
+    std::function<std::unique_ptr<AccessibilityAnnouncer>()> makeAnnouncer;
     std::function<LinuxInputServices()> makeInputServices;
     std::function<std::unique_ptr<SoundOutput>()> makeSoundOutput;
     std::function<std::unique_ptr<HapticPerformer>()> makeHaptics;

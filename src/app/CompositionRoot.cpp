@@ -20,6 +20,7 @@
 #include "livecleanup/final/FinalCleanup.h"
 #include "livecleanup/live/RecorderLiveCleanup.h"
 #include "notecapture/NoteSession.h"
+#include "platform/AccessibilityAnnouncer.h"
 #include "platform/AudioHardware.h"
 #include "platform/HapticPerformer.h"
 #include "platform/PermissionChecks.h"
@@ -221,6 +222,15 @@ void CompositionRoot::buildRecorder()
     RecorderClosures closures = standardRecorderClosures(m_defaults, *m_capture, *m_insertion, m_styleRules,
         m_platform.makeOlderEngine(), m_platform.writingPreferences);
     closures.presentRecovery = m_presentWindow;
+    closures.misspelled = [checker = m_spellChecker.get()](const QString& word) {
+        return isMisspelled(*checker, word, QStringLiteral("en_US"));
+    };
+    if (m_platform.makeAnnouncer)
+        m_announcer = m_platform.makeAnnouncer();
+    closures.announce = [announcer = m_announcer.get()](const QString& sentence) {
+        if (announcer)
+            announcer->announce(sentence, AnnouncementPriority::medium);
+    };
     m_recorder = std::make_unique<Recorder>(std::move(services), std::move(closures));
     RecorderCleanupHooks hooks;
     hooks.finalCleanup = runFinalCleanup;

@@ -16,6 +16,7 @@
 
 namespace cantomelle {
 
+class AccessibilityAnnouncer;
 class AudioInput;
 class DesktopMotion;
 class DoubleTapShortcut;
@@ -101,6 +102,7 @@ private:
     UserDefaults m_defaults;
     NotificationCenter m_notifications;
     std::unique_ptr<SpellChecker> m_spellChecker;
+    std::unique_ptr<AccessibilityAnnouncer> m_announcer;
     std::unique_ptr<LibraryStore> m_store;
 
     LinuxInputServices m_services;

@@ -9,6 +9,7 @@
 #include "platform/linux/LinuxPermissionChecks.h"
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxSession.h"
+#include "platform/linux/NotificationAnnouncer.h"
 #include "platform/linux/QtAudioHardware.h"
 #include "platform/linux/QtSoundOutput.h"
 #include "platform/linux/SphinxModel.h"
@@ -34,6 +35,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .writingPreferences = WritingPreferenceLocation::standard(),
         .inputDiagnosticLogging = InputDiagnostics::loggingRequested(arguments),
         .makeSpellChecker = [] { return std::make_unique<HunspellSpellChecker>(); },
+        .makeAnnouncer = [] { return std::make_unique<NotificationAnnouncer>(); },
         .makeInputServices =
             [] {
                 return LinuxInputServices::make(

@@ -35,7 +35,10 @@ Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject
     : QObject(parent), m_services(std::move(services)), m_closures(std::move(closures)), m_state(kReady),
       m_audioMeter(std::make_shared<AudioMeter>()), m_capturePerformance(m_services.capturePerformance),
       m_generation(QUuid::createUuid()), m_previewCreatedAt(clock().date()),
-      m_captureBegan(m_previewCreatedAt), m_speculationGate { clock().now(), std::nullopt, 0 }
+      m_captureBegan(m_previewCreatedAt), m_speculationGate { clock().now(), std::nullopt, 0 },
+      m_correctionLearner([self = QPointer<Recorder>(this)](const QString& word) {
+          return self && self->m_closures.misspelled && self->m_closures.misspelled(word);
+      })
 {
     if (!m_capturePerformance)
         m_capturePerformance = std::make_shared<CapturePerformance>();

@@ -11,6 +11,7 @@
 #include "dictation/RecorderHooks.h"
 #include "dictation/RecorderServices.h"
 #include "dictation/SpeechUtteranceBuffer.h"
+#include "personalize/CorrectionLearner.h"
 #include "platform/AnalyzerInput.h"
 #include "runtime/TaskHandle.h"
 #include "store/CaptureResult.h"
@@ -122,6 +123,30 @@ public:
     bool offersRecoveryCopy() const;
     QString dictionarySaveMessage() const;
     QString dictionarySaveShortMessage() const;
+
+    // Learning the words the user corrects in the field a dictation went into.
+    static constexpr Seconds correctionWatchLimit { 60.0 };
+    static constexpr Seconds correctionReadInterval { 0.4 };
+    // Deliveries into one field this close together share their notices.
+    static constexpr Seconds sharedNoticesWindow { 120.0 };
+    // The watched field and when its watch began.
+    struct OpenWatch {
+        qint64 pid = 0;
+        ElementRef element;
+        Seconds began {};
+    };
+    CorrectionLearner& correctionLearner() { return m_correctionLearner; }
+    void cancelCorrectionLearning() { m_correctionLearner.cancel(); }
+    const std::optional<OpenWatch>& openWatch() const { return m_openWatch; }
+    const QStringList& messageSaved() const { return m_messageSaved; }
+    const QStringList& messageAlready() const { return m_messageAlready; }
+    // Learning is on and `result` is still the dictation on display, kept by the history,
+    // with nothing recording, finishing or writing the library.
+    bool mayLearnCorrection(const CaptureResult& result) const;
+    // Saves one corrected spelling and tells the user.
+    QCoro::Task<void> announceSavedWord(QString word, bool atSentenceStart);
+    // The recap at the end of a watch.
+    void announceSavedWords();
 
     // The preview of a delivered dictation: set by the stop side, cleared by the views.
     const std::optional<QUuid>& previewID() const { return m_previewID; }
@@ -327,6 +352,16 @@ private:
     void applyInsertionOutcome(const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget);
     void offerRemovedDictation(const CaptureResult& result, bool inserted);
 
+    // Correction learning after a delivery.
+    void startCorrectionLearning(
+        const CaptureResult& result, const std::optional<Target>& target, InsertionOutcome outcome, bool saved);
+    CorrectionWatch correctionWatch(const CaptureResult& result, const Target& target, bool saved);
+    static QCoro::Task<std::optional<CorrectionSnapshot>> readCorrectionSnapshot(
+        QPointer<Recorder> self, Target target);
+    static QCoro::Task<void> saveCorrection(QPointer<Recorder> self, SpellingCorrection correction);
+    void confirmBySavedSpelling();
+    void keepOrClearNotices(const Target& target);
+
     RecorderServices m_services;
     RecorderClosures m_closures;
     RecorderBackupStart m_backupStart;
@@ -404,6 +439,12 @@ private:
     TaskHandle<void> m_speculationTimer;
     TaskHandle<void> m_cleanupTask;
     TaskHandle<void> m_stopTimer;
+
+    // The correction learner and the notices of the field it watches.
+    CorrectionLearner m_correctionLearner;
+    std::optional<OpenWatch> m_openWatch;
+    QStringList m_messageSaved;
+    QStringList m_messageAlready;
 };
 
 } // namespace cantomelle

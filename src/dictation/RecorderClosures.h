@@ -8,6 +8,7 @@
 #include "input/insertion/JoiningSpace.h"
 #include "input/insertion/Target.h"
 #include "personalize/AppStyleOverrides.h"
+#include "personalize/CorrectionSnapshot.h"
 #include "personalize/WritingPreferenceState.h"
 #include "platform/SpeechRecognizer.h"
 #include "runtime/CancelToken.h"
@@ -56,6 +57,13 @@ struct RecorderClosures {
     SpeechRecognizerFactory makeRecognizer;
     // Told the system uptime in seconds when listening begins.
     std::function<void(double uptime)> onListening;
+    // Reads the destination field back for the correction learning; none when it cannot be
+    // read or must not be.
+    std::function<QCoro::Task<std::optional<CorrectionSnapshot>>(Target target)> readCorrection;
+    // The spell checker does not know the word.
+    std::function<bool(const QString& word)> misspelled;
+    // Tells assistive technologies a sentence at medium priority.
+    std::function<void(const QString& sentence)> announce;
     // Replaces the final cleanup when set.
     std::function<QCoro::Task<CleanupOutcome>(QString text, CleanupStyle style, QString locale)> cleanupOverride;
 };

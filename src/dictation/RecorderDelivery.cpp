@@ -26,8 +26,7 @@ bool Recorder::historyKeeps(const CaptureResult& result) const
 QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> target, CancelToken token)
 {
     QPointer<Recorder> self(this);
-    if (m_cleanup.cancelCorrectionLearning)
-        m_cleanup.cancelCorrectionLearning();
+    cancelCorrectionLearning();
     const bool hasTarget = target.has_value();
     m_services.diagnostics.recordValue(
         InputDiagnosticEvent::result, result.id, [hasTarget] { return qint64(hasTarget); });
@@ -70,6 +69,8 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
         co_return;
     }
     applyInsertionOutcome(result, outcome, saved, hasTarget);
+    // The watch's first look comes on a later turn, after the delivery is concluded.
+    startCorrectionLearning(result, target, outcome, saved);
 }
 
 JoiningSpace Recorder::joiningSpaceFor(const CaptureResult& result) const

@@ -31,11 +31,10 @@ struct RecorderBackupStart {
         startOnlineBackup;
 };
 
-// The cleanup that runs while the user speaks, the final cleanup and the correction
-// learner, as far as the recorder starts and cancels them. Any hook but the final cleanup
-// may be empty: the dictation then runs without that step.
+// The cleanup that runs while the user speaks and the final cleanup, as far as the recorder
+// starts and cancels them. Any hook but the final cleanup may be empty: the dictation then
+// runs without that step.
 struct RecorderCleanupHooks {
-    std::function<void()> cancelCorrectionLearning;
     // Cancels the cleanup of finished sentences and forgets its record.
     std::function<void()> resetTail;
     // One pass of the live cleanup, every 0.1 s while listening; false ends the passes.

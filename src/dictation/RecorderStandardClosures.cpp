@@ -1,7 +1,9 @@
 #include "dictation/RecorderStandardClosures.h"
 
+#include "input/insertion/InsertionPlatform.h"
 #include "input/insertion/TargetCapture.h"
 #include "input/insertion/TextInsertion.h"
+#include "personalize/LiveCorrectionBoxAccess.h"
 #include "runtime/UserDefaults.h"
 
 namespace cantomelle {
@@ -14,6 +16,12 @@ QCoro::Task<InsertionOutcome> insertInto(
     if (!target)
         co_return InsertionOutcome::notAttempted;
     co_return co_await insertion.insertTextIntoTarget(std::move(text), std::move(*target), std::move(token), spacing);
+}
+
+QCoro::Task<std::optional<CorrectionSnapshot>> readCorrectionField(InsertionPlatform& platform, Target target)
+{
+    co_return readLiveCorrectionSnapshot(
+        platform.accessibility, platform.workspace, platform.secureInput, target.pid, target.element);
 }
 
 } // namespace
@@ -37,6 +45,9 @@ RecorderClosures standardRecorderClosures(UserDefaults& defaults, TargetCapture&
         return targetCapture.captureInsertionTarget(captureID, true, onSecureField);
     };
     closures.readFocusedField = [&targetCapture] { return targetCapture.currentFocusedField(); };
+    closures.readCorrection = [&platform = targetCapture.platform()](Target target) {
+        return readCorrectionField(platform, std::move(target));
+    };
     closures.writingPreferenceSnapshot = preference;
     closures.takeBacksSetting = [preference] { return preference().takeBacksLeftOut(); };
     closures.appStyleOverrides = [&defaults] { return loadAppStyleOverrides(defaults); };

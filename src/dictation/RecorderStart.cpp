@@ -79,8 +79,7 @@ void Recorder::start()
 
 void Recorder::clearPreviousDictation()
 {
-    if (m_cleanup.cancelCorrectionLearning)
-        m_cleanup.cancelCorrectionLearning();
+    cancelCorrectionLearning();
     setNeedsCopyPopup(false);
     setSpeechFailure(std::nullopt);
     m_speculationTimer.reset();

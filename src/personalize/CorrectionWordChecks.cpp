@@ -3,6 +3,8 @@
 #include "personalize/PhoneticWordKeys.h"
 #include "runtime/Text.h"
 
+#include <optional>
+
 namespace cantomelle {
 
 namespace {
@@ -17,6 +19,36 @@ std::vector<QString> foldedCharacters(QStringView word)
     for (QStringView character : characters(folded))
         list.push_back(character.toString());
     return list;
+}
+
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x85 || u == 0x2028 || u == 0x2029 || u == 0x0B || u == 0x0C;
+}
+
+bool isAlphanumeric(char32_t scalar)
+{
+    return QChar::isLetterOrNumber(scalar);
+}
+
+// Steps backwards from `position` (exclusive) through `text`: true at a sentence end or a
+// line break, false at another character, none when the start was reached.
+std::optional<bool> sentenceEdgeBefore(QStringView text, qsizetype position)
+{
+    static constexpr QStringView opening = u"\"\u201C\u2018'([{";
+    static constexpr QStringView ends = u".!?\u2026";
+    for (qsizetype i = position - 1; i >= 0; --i) {
+        const QChar c = text[i];
+        if (c.isSurrogate())
+            return false;
+        if (isLineBreak(c) || ends.contains(c))
+            return true;
+        if (c.isSpace() || opening.contains(c))
+            continue;
+        return false;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -56,6 +88,54 @@ bool hasSeveralCapitals(QStringView word)
             return true;
     }
     return false;
+}
+
+char32_t firstScalar(QStringView text)
+{
+    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    return text.front().unicode();
+}
+
+char32_t lastScalar(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n > 1 && text[n - 1].isLowSurrogate() && text[n - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[n - 2], text[n - 1]);
+    return text.back().unicode();
+}
+
+bool hasNonWordCharacters(QStringView text)
+{
+    static constexpr std::u32string_view joiners = U"'\u2019-.";
+    for (const char32_t scalar : DictionaryNearMatch::scalars(text)) {
+        const QChar::Category category = QChar::category(scalar);
+        const bool wordCharacter = scalar == u'\t' || category == QChar::Separator_Space || QChar::isLetter(scalar)
+            || QChar::isMark(scalar) || joiners.find(scalar) != std::u32string_view::npos;
+        if (!wordCharacter)
+            return true;
+    }
+    return false;
+}
+
+bool looksLikeAddressPart(QStringView text, TextRange range)
+{
+    const qsizetype start = std::max<qsizetype>(0, range.start - 1);
+    const qsizetype end = std::min(text.size(), range.end() + 1);
+    const QStringView around = text.mid(start, end - start);
+    if (around.contains(u'@') || around.contains(u'/') || around.contains(u':'))
+        return true;
+    if (range.start >= 2 && text[range.start - 1] == u'.' && isAlphanumeric(lastScalar(text.first(range.start - 1))))
+        return true;
+    return text.size() - range.end() >= 2 && text[range.end()] == u'.'
+        && isAlphanumeric(firstScalar(text.mid(range.end() + 1)));
+}
+
+bool startsSentence(QStringView before, QStringView text, qsizetype location)
+{
+    if (const std::optional<bool> edge = sentenceEdgeBefore(text, location))
+        return *edge;
+    return sentenceEdgeBefore(before, before.size()).value_or(true);
 }
 
 } // namespace cantomelle

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "runtime/Regex.h"
+
+#include <QString>
 #include <QStringView>
 
 namespace cantomelle {
@@ -13,5 +16,19 @@ bool soundsLikeCapitalisedName(QStringView original, QStringView spelling);
 
 // At least two upper-case characters.
 bool hasSeveralCapitals(QStringView word);
+
+// Some scalar is neither a tab, a space separator, a letter, a mark nor one of ' ’ - .
+bool hasNonWordCharacters(QStringView text);
+
+// The word at `range` of `text` sits in an e-mail address, a path, a URL or a domain name.
+bool looksLikeAddressPart(QStringView text, TextRange range);
+
+// The position `location` of `text`, which follows `before`, begins a sentence: only
+// white space and opening marks lie between it and a sentence end, a line break or the start.
+bool startsSentence(QStringView before, QStringView text, qsizetype location);
+
+// The first and the last scalar of a text that is not empty; a lone surrogate is itself.
+char32_t firstScalar(QStringView text);
+char32_t lastScalar(QStringView text);
 
 } // namespace cantomelle

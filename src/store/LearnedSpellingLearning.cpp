@@ -1,7 +1,7 @@
 #include "store/LearnedSpellingLearning.h"
 
+#include "personalize/LearnableWords.h"
 #include "runtime/Text.h"
-#include "store/LearnedWords.h"
 #include "store/LibraryError.h"
 
 #include <algorithm>

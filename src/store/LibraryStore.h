@@ -60,6 +60,8 @@ public:
     const std::optional<QString>& error() const { return m_error; }
     const std::vector<WordEntry>& learnedHints() const { return m_learnedHints; }
     const std::optional<QString>& learningError() const { return m_learningError; }
+    // What the Dictionary page shows about learned spellings; the next write of them clears it.
+    void setLearningError(std::optional<QString> message);
     HistoryRetention historyRetention() const { return m_privacy.retention; }
     const std::optional<QString>& historyError() const { return m_historyError; }
     bool libraryBusy() const { return m_libraryBusy; }

@@ -60,6 +60,14 @@ QCoro::Task<void> LibraryStore::setSpeechPriority(QUuid id)
     Q_EMIT changed();
 }
 
+void LibraryStore::setLearningError(std::optional<QString> message)
+{
+    if (m_learningError == message)
+        return;
+    m_learningError = std::move(message);
+    Q_EMIT changed();
+}
+
 QCoro::Task<LearnedSpellingOutcome> LibraryStore::learnCorrectedWords(QString word, bool atSentenceStart)
 {
     if (m_closing)

@@ -35,6 +35,11 @@ inline QString learnedSpellingsUnreadable()
     return QStringLiteral("Learned spellings couldn\u2019t be opened. Their file has not been changed.");
 }
 
+inline QString correctedSpellingUnsaved()
+{
+    return QStringLiteral("Couldn\u2019t save the corrected spelling. Add it in Dictionary to retry.");
+}
+
 inline QString saveFailed()
 {
     return QStringLiteral("Couldn\u2019t save the local library. Copy important text before closing.");

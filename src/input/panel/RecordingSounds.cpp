@@ -18,11 +18,16 @@ RecordingSounds::~RecordingSounds() = default;
 
 void RecordingSounds::playCue(RecordingCue cue)
 {
-    if (hapticsEnabled(m_defaults))
-        m_haptics.perform(HapticPattern::generic);
+    performHaptic(HapticPattern::generic);
     if (!recordingFeatureEnabled(m_defaults, kRecordingSoundsKey))
         return;
     play(cue);
+}
+
+void RecordingSounds::performHaptic(HapticPattern pattern)
+{
+    if (hapticsEnabled(m_defaults))
+        m_haptics.perform(pattern);
 }
 
 void RecordingSounds::play(RecordingCue cue)

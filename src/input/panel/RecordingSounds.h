@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HapticPerformer.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,7 +10,6 @@
 
 namespace cantomelle {
 
-class HapticPerformer;
 class Sound;
 class SoundOutput;
 class UserDefaults;
@@ -36,6 +37,8 @@ public:
     void playCue(RecordingCue cue);
     // Plays the sound whatever the settings say, and never a haptic (the settings' previews).
     void play(RecordingCue cue);
+    // The haptic of a recorder event, unless haptics are off.
+    void performHaptic(HapticPattern pattern);
 
     // The bytes of a complete WAVE file: mono 16-bit at 44,100 Hz, a rising two-note chime
     // of 0.13 s for the start and a falling one of 0.12 s for the stop.

@@ -1,0 +1,179 @@
+#include "dictation/Recorder.h"
+
+#include "dictation/InsertionOutcomeMessage.h"
+#include "input/panel/RecordingSounds.h"
+#include "personalize/DictionarySettings.h"
+#include "runtime/Clock.h"
+#include "runtime/LocaleNames.h"
+#include "store/LibraryStore.h"
+#include "store/LibraryStoreError.h"
+#include "store/LibraryStoreMessages.h"
+
+namespace cantomelle {
+
+namespace {
+
+const QString kWordSaved = QStringLiteral("Word saved");
+const QString kAlreadySaved = QStringLiteral("Already saved");
+const QString kWordsSaved = QStringLiteral("Words saved");
+
+QString noticeKey(const QString& word)
+{
+    return word.trimmed().toLower();
+}
+
+bool listsKey(const QStringList& list, const QString& key)
+{
+    return std::any_of(list.begin(), list.end(), [&](const QString& word) { return noticeKey(word) == key; });
+}
+
+} // namespace
+
+void Recorder::startCorrectionLearning(
+    const CaptureResult& result, const std::optional<Target>& target, InsertionOutcome outcome, bool saved)
+{
+    if (!target)
+        return;
+    CorrectionWatch watch = correctionWatch(result, *target, saved);
+    if (outcome == InsertionOutcome::confirmed) {
+        watch.window = makeCorrectionWindow(target->value, target->range, result.text);
+        if (!watch.window)
+            return;
+    } else if (outcome == InsertionOutcome::unconfirmed) {
+        watch.makeWindow = [text = result.text](const QString& field, AccessibilityRange selection) {
+            return makeCorrectionWindowFromRead(field, selection, text);
+        };
+    } else {
+        return;
+    }
+    if (!correctionLearningEnabled(m_services.defaults))
+        return;
+    if (!result.recognitionLocale || localeLanguageCode(*result.recognitionLocale) != QStringLiteral("en"))
+        return;
+    if (target->cleanupContext.kind == CleanupContext::Kind::outlookField)
+        return;
+    keepOrClearNotices(*target);
+    m_openWatch = OpenWatch { target->pid, target->element, clock().now() };
+    m_correctionLearner.watch(std::move(watch));
+}
+
+void Recorder::keepOrClearNotices(const Target& target)
+{
+    const bool sameField = m_openWatch && m_openWatch->pid == target.pid && m_openWatch->element && target.element
+        && m_openWatch->element->isSameElement(*target.element)
+        && clock().now() - m_openWatch->began < sharedNoticesWindow;
+    if (!sameField) {
+        m_messageSaved.clear();
+        m_messageAlready.clear();
+    }
+}
+
+CorrectionWatch Recorder::correctionWatch(const CaptureResult& result, const Target& target, bool saved)
+{
+    const QPointer<Recorder> self(this);
+    CorrectionWatch watch;
+    watch.confirmInsertion = [self, id = result.id, saved] {
+        if (self)
+            self->confirmLateInsertion(id, saved);
+    };
+    watch.read = [self, target] { return readCorrectionSnapshot(self, target); };
+    watch.isCurrent = [self, result] { return self && self->mayLearnCorrection(result); };
+    watch.save = [self](SpellingCorrection correction) { return saveCorrection(self, std::move(correction)); };
+    watch.limit = correctionWatchLimit;
+    watch.interval = correctionReadInterval;
+    watch.finish = [self] {
+        if (!self)
+            return;
+        self->m_openWatch.reset();
+        self->announceSavedWords();
+    };
+    return watch;
+}
+
+QCoro::Task<std::optional<CorrectionSnapshot>> Recorder::readCorrectionSnapshot(
+    QPointer<Recorder> self, Target target)
+{
+    if (!self || !self->m_closures.readCorrection)
+        co_return std::nullopt;
+    const std::optional<CorrectionSnapshot> snapshot = co_await self->m_closures.readCorrection(std::move(target));
+    co_return snapshot;
+}
+
+QCoro::Task<void> Recorder::saveCorrection(QPointer<Recorder> self, SpellingCorrection correction)
+{
+    if (self)
+        co_await self->announceSavedWord(std::move(correction.spelling), correction.atSentenceStart);
+}
+
+bool Recorder::mayLearnCorrection(const CaptureResult& result) const
+{
+    return correctionLearningEnabled(m_services.defaults) && !m_recording && !m_busy && m_previewID == result.id
+        && historyKeeps(result) && !m_services.store.libraryBusy();
+}
+
+QCoro::Task<void> Recorder::announceSavedWord(QString word, bool atSentenceStart)
+{
+    QPointer<Recorder> self(this);
+    LearnedSpellingOutcome outcome = LearnedSpellingOutcome::notLearned;
+    try {
+        outcome = co_await m_services.store.learnCorrectedWords(word, atSentenceStart);
+    } catch (const LibraryStoreError&) {
+        if (self)
+            m_services.store.setLearningError(LibraryStoreMessages::correctedSpellingUnsaved());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const QString key = noticeKey(word);
+    switch (outcome) {
+    case LearnedSpellingOutcome::added:
+    case LearnedSpellingOutcome::updated:
+        confirmBySavedSpelling();
+        setSavedWords(word, m_savedRecap, m_savedRecapAlready);
+        setState(kWordSaved);
+        m_services.sounds.performHaptic(HapticPattern::levelChange);
+        m_messageSaved.removeIf([&](const QString& listed) { return noticeKey(listed) == key; });
+        m_messageAlready.removeIf([&](const QString& listed) { return noticeKey(listed) == key; });
+        m_messageSaved.append(word);
+        break;
+    case LearnedSpellingOutcome::alreadyKnown:
+        confirmBySavedSpelling();
+        setSavedWords(word, m_savedRecap, m_savedRecapAlready);
+        setState(kAlreadySaved);
+        if (!listsKey(m_messageSaved, key) && !listsKey(m_messageAlready, key))
+            m_messageAlready.append(word);
+        break;
+    case LearnedSpellingOutcome::notLearned:
+        break;
+    }
+}
+
+void Recorder::confirmBySavedSpelling()
+{
+    if (m_deliveryOutcome != InsertionOutcome::unconfirmed || m_requiresRecovery)
+        return;
+    setDeliveryOutcome(InsertionOutcome::confirmed);
+    setRecovery(std::nullopt, false);
+    setNeedsCopyPopup(false);
+}
+
+void Recorder::announceSavedWords()
+{
+    if (m_recording || m_busy || (m_messageSaved.isEmpty() && m_messageAlready.isEmpty()))
+        return;
+    confirmBySavedSpelling();
+    if (m_messageSaved.isEmpty()) {
+        setSavedWords(m_messageAlready.join(QStringLiteral(", ")), m_savedRecap, m_savedRecapAlready);
+        setState(kAlreadySaved);
+        m_messageAlready.clear();
+        return;
+    }
+    setSavedWords(m_savedWord, m_messageSaved, m_messageAlready);
+    m_messageSaved.clear();
+    m_messageAlready.clear();
+    setState(kWordsSaved);
+    if (m_closures.announce)
+        m_closures.announce(dictionarySaveMessage());
+}
+
+} // namespace cantomelle

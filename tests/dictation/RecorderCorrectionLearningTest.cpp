@@ -1,0 +1,265 @@
+#include "StopSideFixture.h"
+
+#include "personalize/DictionarySettings.h"
+#include "store/LibraryStoreMessages.h"
+#include "support/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace cantomelle::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString kDictated = u"I met zebulun today"_s;
+
+QCoro::Task<std::optional<CorrectionSnapshot>> snapshotOf(std::optional<CorrectionSnapshot>* field)
+{
+    const std::optional<CorrectionSnapshot> answer = *field;
+    co_return answer;
+}
+
+class RecorderCorrectionLearningTest : public StopSideTest {
+protected:
+    void SetUp() override
+    {
+        StopSideTest::SetUp();
+        recorder->closures().readCorrection = [this](Target target) {
+            readTargets.push_back(target.element);
+            return snapshotOf(&field);
+        };
+        recorder->closures().misspelled = [](const QString&) { return true; };
+        recorder->closures().announce = [this](const QString& sentence) { announced.push_back(sentence); };
+        element = FakeElement::textField(u""_s, -1, true);
+    }
+
+    CaptureResult result(const QString& text, const QString& locale = u"en-US"_s) const
+    {
+        CaptureResult r;
+        r.id = QUuid::createUuid();
+        r.text = text;
+        r.createdAt = clock.date();
+        r.originalText = text;
+        r.cleanupState = u"cleaned"_s;
+        r.recognitionLocale = locale;
+        return r;
+    }
+    Target target(const QString& value = {}, AccessibilityRange range = {}) const
+    {
+        Target t;
+        t.pid = 42;
+        t.element = element;
+        t.value = value;
+        t.range = range;
+        return t;
+    }
+    void deliver(const CaptureResult& r, std::optional<Target> t)
+    {
+        delivery = spawn([this, r, t](CancelToken token) -> QCoro::Task<void> {
+            co_await recorder->deliver(r, t, token);
+        });
+        runUntilIdle();
+    }
+    void setField(const QString& text, qint64 caret = -1)
+    {
+        field = CorrectionSnapshot { text, { caret < 0 ? text.size() : caret, 0 } };
+    }
+    QStringList learned() const
+    {
+        QStringList words;
+        for (const WordEntry& entry : store->learnedHints())
+            words << entry.written;
+        return words;
+    }
+    void announce(const QString& word)
+    {
+        test::waitFor(recorder->announceSavedWord(word, false));
+    }
+
+    std::optional<CorrectionSnapshot> field;
+    std::vector<ElementRef> readTargets;
+    QStringList announced;
+    std::shared_ptr<FakeElement> element;
+    TaskHandle<void> delivery;
+};
+
+TEST_F(RecorderCorrectionLearningTest, AWordFixedInTheFieldIsSavedAndTheRecapFollowsTheSend)
+{
+    deliver(result(kDictated), target());
+    ASSERT_TRUE(recorder->correctionLearner().watching());
+    setField(kDictated);
+    clock.advance(Seconds(0.4));
+    ASSERT_EQ(readTargets.size(), 1u);
+    EXPECT_EQ(readTargets.front(), element);
+
+    setField(u"I met Zebulon today"_s);
+    for (int i = 0; i < 4; ++i)
+        clock.advance(Seconds(0.4));
+    runUntilIdle();
+    EXPECT_EQ(recorder->state(), u"Word saved"_s);
+    EXPECT_EQ(recorder->savedWord(), u"Zebulon"_s);
+    EXPECT_EQ(learned(), QStringList { u"Zebulon"_s });
+    EXPECT_EQ(recorder->messageSaved(), QStringList { u"Zebulon"_s });
+
+    setField(u""_s);
+    clock.advance(Seconds(0.4));
+    runUntilIdle();
+    EXPECT_EQ(recorder->state(), u"Words saved"_s);
+    EXPECT_EQ(recorder->savedRecap(), QStringList { u"Zebulon"_s });
+    EXPECT_EQ(announced, QStringList { u"Saved to your Dictionary: Zebulon"_s });
+    EXPECT_FALSE(recorder->openWatch());
+    EXPECT_TRUE(recorder->messageSaved().isEmpty());
+}
+
+TEST_F(RecorderCorrectionLearningTest, NoWatchWhenTheDeliveryCannotBeLearnedFrom)
+{
+    Target outlook = target();
+    outlook.cleanupContext.kind = CleanupContext::Kind::outlookField;
+    deliver(result(kDictated, u"de-DE"_s), target());
+    EXPECT_FALSE(recorder->correctionLearner().watching());
+    deliver(result(kDictated), outlook);
+    EXPECT_FALSE(recorder->correctionLearner().watching());
+    deliver(result(kDictated), target(QString(40000, u' '), { 40000, 0 }));
+    EXPECT_FALSE(recorder->correctionLearner().watching());
+    deliver(result(kDictated), std::nullopt);
+    EXPECT_FALSE(recorder->correctionLearner().watching());
+    (*defaults).setBoolean(u"learnCorrectedSpellings"_s, false);
+    deliver(result(kDictated), target());
+    EXPECT_FALSE(recorder->correctionLearner().watching());
+    EXPECT_FALSE(recorder->openWatch());
+    clock.advance(Seconds(5));
+    EXPECT_TRUE(readTargets.empty());
+}
+
+TEST_F(RecorderCorrectionLearningTest, AnUnconfirmedInsertionFoundInTheFieldBecomesConfirmed)
+{
+    insertionOutcome = InsertionOutcome::unconfirmed;
+    setField(u"Hi. "_s + kDictated);
+    deliver(result(kDictated), target());
+    EXPECT_EQ(readTargets.size(), 1u);
+    EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::confirmed);
+    EXPECT_EQ(recorder->state(), u"Inserted into the original field."_s);
+    EXPECT_TRUE(recorder->correctionLearner().watching());
+}
+
+TEST_F(RecorderCorrectionLearningTest, AnUnconfirmedInsertionNotFoundEndsTheWatchSilently)
+{
+    insertionOutcome = InsertionOutcome::unconfirmed;
+    setField(u"Something else"_s);
+    deliver(result(kDictated), target());
+    const QString shown = recorder->state();
+    clock.advance(Seconds(2));
+    EXPECT_EQ(readTargets.size(), 9u);
+    EXPECT_FALSE(recorder->correctionLearner().watching());
+    EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::unconfirmed);
+    EXPECT_EQ(recorder->state(), shown);
+}
+
+TEST_F(RecorderCorrectionLearningTest, DeliveriesIntoOneFieldShareTheirNoticesForTwoMinutes)
+{
+    setField(kDictated);
+    deliver(result(kDictated), target());
+    announce(u"Zebulon"_s);
+    // A watch that ends while the recorder is busy keeps its notices.
+    recorder->setBusy(true);
+    clock.advance(Seconds(0.4));
+    recorder->setBusy(false);
+    EXPECT_FALSE(recorder->correctionLearner().watching());
+
+    clock.advance(Seconds(29.6));
+    deliver(result(kDictated), target());
+    EXPECT_EQ(recorder->messageSaved(), QStringList { u"Zebulon"_s });
+
+    recorder->setBusy(true);
+    clock.advance(Seconds(0.4));
+    recorder->setBusy(false);
+    clock.advance(Seconds(130));
+    deliver(result(kDictated), target());
+    EXPECT_TRUE(recorder->messageSaved().isEmpty());
+}
+
+TEST_F(RecorderCorrectionLearningTest, AnotherFieldClearsTheNotices)
+{
+    setField(kDictated);
+    deliver(result(kDictated), target());
+    announce(u"Zebulon"_s);
+    element = FakeElement::textField(u""_s, -1, true);
+    deliver(result(kDictated), target());
+    EXPECT_TRUE(recorder->messageSaved().isEmpty());
+}
+
+TEST_F(RecorderCorrectionLearningTest, AWordFoundAlreadySavedMovesWhenItIsSaved)
+{
+    test::waitFor(store->learnCorrectedWords(u"Zebulon"_s, false));
+    announce(u"Zebulon"_s);
+    announce(u" zebulon "_s);
+    EXPECT_EQ(recorder->state(), u"Already saved"_s);
+    EXPECT_EQ(recorder->messageAlready(), QStringList { u"Zebulon"_s });
+    announce(u"ZebuLon"_s);
+    EXPECT_EQ(recorder->state(), u"Word saved"_s);
+    EXPECT_TRUE(recorder->messageAlready().isEmpty());
+    EXPECT_EQ(recorder->messageSaved(), QStringList { u"ZebuLon"_s });
+    EXPECT_EQ(haptics.performed.back(), HapticPattern::levelChange);
+}
+
+TEST_F(RecorderCorrectionLearningTest, ARecapOfKnownWordsOnlySaysAlreadySaved)
+{
+    test::waitFor(store->learnCorrectedWords(u"Zebulon"_s, false));
+    test::waitFor(store->learnCorrectedWords(u"Quillan"_s, false));
+    announce(u"Zebulon"_s);
+    announce(u"Quillan"_s);
+    recorder->announceSavedWords();
+    EXPECT_EQ(recorder->state(), u"Already saved"_s);
+    EXPECT_EQ(recorder->savedWord(), u"Zebulon, Quillan"_s);
+    EXPECT_TRUE(recorder->messageAlready().isEmpty());
+    EXPECT_TRUE(announced.isEmpty());
+}
+
+TEST_F(RecorderCorrectionLearningTest, TheRecapWaitsWhileTheRecorderIsBusy)
+{
+    announce(u"Zebulon"_s);
+    recorder->setBusy(true);
+    recorder->announceSavedWords();
+    EXPECT_EQ(recorder->messageSaved(), QStringList { u"Zebulon"_s });
+    recorder->setBusy(false);
+    recorder->announceSavedWords();
+    EXPECT_EQ(recorder->savedRecap(), QStringList { u"Zebulon"_s });
+}
+
+TEST_F(RecorderCorrectionLearningTest, NothingIsLearnedWhileBusyOrOnceTheEntryIsGone)
+{
+    const CaptureResult r = result(kDictated);
+    deliver(r, target());
+    EXPECT_TRUE(recorder->mayLearnCorrection(r));
+    recorder->setBusy(true);
+    EXPECT_FALSE(recorder->mayLearnCorrection(r));
+    recorder->setBusy(false);
+    HistoryPrivacy privacy = store->privacy();
+    privacy.deletedIDs.insert(r.id);
+    test::waitFor(store->writeHistoryPrivacy(privacy));
+    EXPECT_FALSE(recorder->mayLearnCorrection(r));
+    EXPECT_FALSE(recorder->mayLearnCorrection(result(kDictated)));
+}
+
+TEST_F(RecorderCorrectionLearningTest, AStoreFailureIsShownOnTheDictionaryPage)
+{
+    ASSERT_TRUE(test::waitFor(store->finishWrites(Seconds(1))));
+    announce(u"Zebulon"_s);
+    EXPECT_EQ(store->learningError(), LibraryStoreMessages::correctedSpellingUnsaved());
+    EXPECT_TRUE(recorder->messageSaved().isEmpty());
+    EXPECT_FALSE(recorder->savedWord());
+}
+
+TEST_F(RecorderCorrectionLearningTest, ANewDictationCancelsTheWatchWithoutARecap)
+{
+    setField(kDictated);
+    deliver(result(kDictated), target());
+    announce(u"Zebulon"_s);
+    recorder->cancelCorrectionLearning();
+    clock.advance(Seconds(61));
+    EXPECT_FALSE(recorder->correctionLearner().watching());
+    EXPECT_TRUE(recorder->savedRecap().isEmpty());
+}
+
+} // namespace
+} // namespace cantomelle::test
