@@ -1,4 +1,5 @@
 #include "LibraryStoreFixture.h"
+#include "support/ChildProcess.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -8,10 +9,7 @@
 #include <map>
 #include <set>
 #include <random>
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 using namespace cantomelle;
 
@@ -20,19 +18,10 @@ namespace {
 // Runs the crash child until it kills itself; answers its wait status.
 int runChild(const QString& library, const QString& log, unsigned seed, const char* mode = nullptr)
 {
-    const QByteArray program = CANTOMELLE_STORE_CRASH_CHILD;
-    const QByteArray libraryArg = QFile::encodeName(library);
-    const QByteArray logArg = QFile::encodeName(log);
-    const QByteArray seedArg = QByteArray::number(seed);
-    char* argv[] = { const_cast<char*>(program.constData()), const_cast<char*>(libraryArg.constData()),
-        const_cast<char*>(logArg.constData()), const_cast<char*>(seedArg.constData()), const_cast<char*>(mode),
-        nullptr };
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ) != 0)
-        return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-    return status;
+    QList<QByteArray> arguments { QFile::encodeName(library), QFile::encodeName(log), QByteArray::number(seed) };
+    if (mode)
+        arguments << QByteArray(mode);
+    return test::runChildProcess(CANTOMELLE_STORE_CRASH_CHILD, arguments);
 }
 
 // What the log says was stored: 'C' checkpointed, 'D' committed in final form.
