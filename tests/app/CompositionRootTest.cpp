@@ -26,21 +26,30 @@ namespace {
 
 class CompositionRootTest : public ManualClockTest {
 protected:
-    std::unique_ptr<CompositionRoot> makeRoot()
+    // Like the program at quit, a root goes only once its store's writes have ended: the
+    // launch's own writes may still be running on the worker.
+    struct EndAfterWrites {
+        void operator()(CompositionRoot* root) const
+        {
+            test::waitFor(root->store().writesFinished());
+            delete root;
+        }
+    };
+    using Root = std::unique_ptr<CompositionRoot, EndAfterWrites>;
+
+    Root makeRoot()
     {
-        return std::make_unique<CompositionRoot>(fake.platform(), [this] { ++windowPresented; });
+        return Root(new CompositionRoot(fake.platform(), [this] { ++windowPresented; }));
     }
 
-    // Cancels the dictation and lets its waits run out, then ends as the program does at quit:
-    // the store goes only once its writes have ended.
-    void quit(std::unique_ptr<CompositionRoot>& root)
+    // Cancels the dictation and lets its waits run out, then ends the root.
+    void quit(Root& root)
     {
         root->recorder().cancel(QStringLiteral("Cancelled"));
         for (int step = 0; step < 20; ++step) {
             clock.advance(Seconds(0.5));
             runUntilIdle();
         }
-        test::waitFor(root->store().writesFinished());
         root.reset();
     }
 
