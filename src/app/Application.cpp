@@ -85,6 +85,7 @@ Application::Application(AppPlatform platform, QStringList arguments, QObject* p
     m_trayMenu = std::make_unique<TrayMenu>(m_root->recorder(), m_root->clipboardRecovery(), &m_root->notes(),
         [this](TrayAction action) { perform(action); });
     m_restoreQuestion = std::make_unique<ClipboardRestoreQuestion>(m_root->clipboardRecovery());
+    m_urlRoute.addHook([root = m_root.get()](const QUrl& url) { return root->openRecording(url); });
     connect(&m_root->recorder(), &Recorder::changed, this, &Application::noteDictationStart);
     connect(&m_root->doubleTap(), &DoubleTapShortcut::changed, this, &Application::logDoubleTap);
 }

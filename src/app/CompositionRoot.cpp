@@ -258,6 +258,13 @@ void CompositionRoot::buildNoteSession()
     m_notes->recoverDraft();
 }
 
+bool CompositionRoot::openRecording(const QUrl& url)
+{
+    // The application-group folder of the share inbox lies beside the library.
+    const QString group = QFileInfo(m_platform.libraryFile).absolutePath() + QStringLiteral("/group");
+    return m_notes->openRecording(url, ShareInbox(group + QStringLiteral("/ShareInbox")));
+}
+
 void CompositionRoot::gateDictationStart()
 {
     // A live note and a dictation exclude each other; an import blocks neither.

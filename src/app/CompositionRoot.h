@@ -11,6 +11,8 @@
 #include "runtime/NotificationCenter.h"
 #include "runtime/UserDefaults.h"
 
+#include <QUrl>
+
 #include <functional>
 #include <memory>
 
@@ -61,6 +63,8 @@ public:
     HotKey& hotKey() { return *m_hotKey; }
     DoubleTapShortcut& doubleTap() { return *m_doubleTap; }
     NoteSession& notes() { return *m_notes; }
+    // Hands an opened recording or share link to the note session; false when it is not one.
+    bool openRecording(const QUrl& url);
     PendingClipboardRestore& clipboardRecovery() { return m_clipboardRestore; }
     const LinuxInputServices& inputServices() const { return m_services; }
     // The floating capsule shown while dictating, made on first use.

@@ -4,6 +4,7 @@
 #include "notecapture/NoteCaptureMode.h"
 #include "notecapture/NoteDraftStore.h"
 #include "notecapture/NoteTranscript.h"
+#include "notecapture/ShareInbox.h"
 #include "runtime/Clock.h"
 #include "runtime/SerialQueue.h"
 #include "runtime/TaskHandle.h"
@@ -80,8 +81,9 @@ public:
 
     // Imports, hand-over and recovery. `importRecording` is false when refused.
     bool importRecording(const QString& file);
-    // True when the URL was one for the notes: a local audio or video file.
-    bool openRecording(const QUrl& url);
+    // True when the URL was one for the notes: a local audio or video file, or an item of the
+    // share inbox, which is removed once its import has ended or could not start.
+    bool openRecording(const QUrl& url, std::optional<ShareInbox> inbox = std::nullopt);
     void recoverDraft();
 
     // Resumes once the work that started, stopped or imported the current note has ended.
@@ -148,6 +150,8 @@ private:
     static QCoro::Task<void> runRemove(std::shared_ptr<SerialQueue> files, NoteDraftStore store);
     static QCoro::Task<Settled> settleWaitingNote(QPointer<NoteSession> self);
     static QCoro::Task<void> runOpenFile(QPointer<NoteSession> self, QString file);
+    static QCoro::Task<void> runOpenShared(QPointer<NoteSession> self, QString file, QUuid item, ShareInbox inbox);
+    void announceSavedNote(const std::optional<QString>& title);
 
     NoteSessionServices m_services;
     // Every recovery-file operation in turn, on a worker, in the order asked for.

@@ -124,13 +124,39 @@ void NoteSession::applyHandOverPrefix()
     m_savedBeforeHandOver.reset();
 }
 
-bool NoteSession::openRecording(const QUrl& url)
+bool NoteSession::openRecording(const QUrl& url, std::optional<ShareInbox> inbox)
 {
     // Without a file driver nothing could import it, and the waiting note must not be saved for it.
-    if (!m_services.importFactory || !url.isLocalFile() || !isAudiovisualRecording(url.toLocalFile()))
+    if (!m_services.importFactory)
         return false;
-    spawnDetached([self = QPointer(this), file = url.toLocalFile()] { return runOpenFile(self, file); });
+    if (url.isLocalFile()) {
+        if (!isAudiovisualRecording(url.toLocalFile()))
+            return false;
+        spawnDetached([self = QPointer(this), file = url.toLocalFile()] { return runOpenFile(self, file); });
+        return true;
+    }
+    const std::optional<QUuid> item = ShareInbox::itemID(url);
+    if (!item)
+        return false;
+    const std::optional<QString> file = inbox ? inbox->fileOf(*item) : std::nullopt;
+    if (!file) {
+        // The item is left for pruning.
+        if (!isBusy() && !m_draft)
+            setMessage(QStringLiteral("That recording isn’t waiting any more. Share it again."));
+        return true;
+    }
+    spawnDetached([self = QPointer(this), file = *file, item = *item, inbox = *inbox] {
+        return runOpenShared(self, file, item, inbox);
+    });
     return true;
+}
+
+void NoteSession::announceSavedNote(const std::optional<QString>& title)
+{
+    if (!title)
+        return;
+    m_savedBeforeHandOver = QStringLiteral("Saved “%1” to Notes.").arg(*title);
+    setMessage(*m_savedBeforeHandOver + QStringLiteral(" Opening the recording…"));
 }
 
 QCoro::Task<NoteSession::Settled> NoteSession::settleWaitingNote(QPointer<NoteSession> self)
@@ -164,10 +190,7 @@ QCoro::Task<void> NoteSession::runOpenFile(QPointer<NoteSession> self, QString f
     if (!self)
         co_return;
     if (self->importRecording(file)) {
-        if (settled.title) {
-            self->m_savedBeforeHandOver = QStringLiteral("Saved “%1” to Notes.").arg(*settled.title);
-            self->setMessage(*self->m_savedBeforeHandOver + QStringLiteral(" Opening the recording…"));
-        }
+        self->announceSavedNote(settled.title);
         co_return;
     }
     if (self->isBusy())
@@ -175,6 +198,35 @@ QCoro::Task<void> NoteSession::runOpenFile(QPointer<NoteSession> self, QString f
     else if (!settled.clear)
         self->setMessage(QStringLiteral("The note waiting here is still open, so the recording wasn’t opened. Save or "
                                         "discard it, then open the recording again."));
+}
+
+QCoro::Task<void> NoteSession::runOpenShared(QPointer<NoteSession> self, QString file, QUuid item, ShareInbox inbox)
+{
+    if (!self)
+        co_return;
+    QCoro::Task<Settled> settling = settleWaitingNote(self);
+    const Settled settled = co_await settling;
+    if (!self) {
+        inbox.remove(item);
+        co_return;
+    }
+    if (self->importRecording(file)) {
+        self->announceSavedNote(settled.title);
+        // The file is read until the import's work has ended, whatever its outcome.
+        QCoro::Task<void> imported = self->m_work.value();
+        try {
+            co_await imported;
+        } catch (...) {
+        }
+        inbox.remove(item);
+        co_return;
+    }
+    inbox.remove(item);
+    if (self->isBusy())
+        self->setMessage(QStringLiteral("Finish this note first, then share the recording again."));
+    else if (!settled.clear)
+        self->setMessage(QStringLiteral("The note waiting here is still open, so the shared recording wasn’t opened. "
+                                        "Save or discard it, then share the recording again."));
 }
 
 } // namespace cantomelle

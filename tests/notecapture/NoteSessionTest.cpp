@@ -446,3 +446,60 @@ TEST_F(NoteSessionTest, OnlyLocalAudioOrVideoFilesAreRecordings)
 }
 
 } // namespace
+
+namespace {
+
+class NoteSessionSharedTest : public NoteSessionTest {
+protected:
+    QUrl link() const { return QUrl(QStringLiteral("cantomelle://import?item=") + QLatin1String(kItem)); }
+    QString itemFolder() const { return inbox.root() + QStringLiteral("/") + QLatin1String(kItem); }
+    void share(const QString& name) const
+    {
+        QDir().mkpath(itemFolder());
+        QFile(itemFolder() + QLatin1Char('/') + name).open(QIODevice::WriteOnly);
+    }
+
+    static constexpr const char* kItem = "6B29FC40-CA47-1067-B31D-00DD010662DA";
+    ShareInbox inbox { folder.file(QStringLiteral("group/ShareInbox")) };
+};
+
+TEST_F(NoteSessionSharedTest, ASharedItemIsImportedAndRemovedOnceTheImportEnds)
+{
+    reviewNote();
+    share(QStringLiteral("Weekly call.m4a"));
+
+    EXPECT_TRUE(session().openRecording(link(), inbox));
+    runUntilIdle();
+
+    EXPECT_EQ(library.size(), 1u);
+    EXPECT_EQ(drivers.files(), std::vector { itemFolder() + QStringLiteral("/Weekly call.m4a") });
+    EXPECT_EQ(session().message(), QStringLiteral("Saved “Voice note” to Notes. Opening the recording…"));
+    EXPECT_TRUE(QDir(itemFolder()).exists()) << "the file is read until the import ends";
+    driver().result(NoteSource::microphone, 0, 1, QStringLiteral("go forward"));
+    driver().finishStart();
+    runUntilIdle();
+    EXPECT_FALSE(QDir(itemFolder()).exists());
+    EXPECT_EQ(session().phase(), Phase::review);
+}
+
+TEST_F(NoteSessionSharedTest, AnItemNoLongerWaitingIsOnlyReported)
+{
+    EXPECT_TRUE(session().openRecording(link(), inbox));
+    EXPECT_EQ(session().message(), QStringLiteral("That recording isn’t waiting any more. Share it again."));
+    EXPECT_TRUE(session().openRecording(link()));
+    EXPECT_FALSE(session().openRecording(QUrl(QStringLiteral("cantomelle://auth?code=1")), inbox));
+    EXPECT_EQ(drivers.count(), 0u);
+}
+
+TEST_F(NoteSessionSharedTest, ASharedItemThatCannotBeImportedNowIsRemovedAtOnce)
+{
+    startRecording();
+    share(QStringLiteral("Weekly call.m4a"));
+    EXPECT_TRUE(session().openRecording(link(), inbox));
+    runUntilIdle();
+    EXPECT_FALSE(QDir(itemFolder()).exists());
+    EXPECT_EQ(session().message(), QStringLiteral("Finish this note first, then share the recording again."));
+    EXPECT_EQ(session().phase(), Phase::recording);
+}
+
+} // namespace
