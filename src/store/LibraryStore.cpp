@@ -11,7 +11,7 @@ namespace cantomelle {
 
 LibraryStore::LibraryStore(const QString& libraryFile, NotificationCenter& notifications, SpellChecker& checker,
     const UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_notifications(notifications), m_files(libraryFile), m_archive(m_files.archive()),
+    : QObject(parent), m_notifications(notifications), m_checker(checker), m_defaults(defaults), m_files(libraryFile), m_archive(m_files.archive()),
       m_dictionaryPass(checker, defaults)
 {
     load();

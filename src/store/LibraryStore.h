@@ -1,9 +1,11 @@
 #pragma once
 
+#include "personalize/CorrectionWorthLearning.h"
 #include "runtime/Clock.h"
 #include "runtime/NotificationCenter.h"
 #include "runtime/SerialQueue.h"
 #include "store/CaptureResult.h"
+#include "store/DictationEditOutcome.h"
 #include "store/DictionaryPass.h"
 #include "store/HistoryRetention.h"
 #include "store/ImportedHistory.h"
@@ -169,6 +171,12 @@ public:
     QCoro::Task<void> removeLearnedSpelling(QUuid id);
     QCoro::Task<void> addLearnedSpellingToDictionary(QUuid id, QString spoken, QString written);
 
+    // Replaces a history dictation's text with the user's edit (the first recognised text
+    // stays as the original) and learns the words it fixed, when `learning` or else the
+    // setting allows; `wordCheck` replaces the spell checker. Throws LibraryStoreError.
+    QCoro::Task<DictationEditOutcome> saveTranscriptEdit(
+        QUuid id, QString text, std::optional<bool> learning = std::nullopt, MisspelledLookup wordCheck = {});
+
     // The sync hand-off's reads and writes of the whole library, in turn with the writes.
     QCoro::Task<LibraryData> loadLatestLibrary(bool force);
     QCoro::Task<void> applySyncedLibrary(LibraryData library, bool force);
@@ -240,6 +248,8 @@ private:
     QCoro::Task<void> removeRevokedCheckpoint(double now);
 
     NotificationCenter& m_notifications;
+    SpellChecker& m_checker;
+    const UserDefaults& m_defaults;
     LibraryFiles m_files;
     ImportedHistory m_archive;
     // Used on the store's worker only, one write at a time.

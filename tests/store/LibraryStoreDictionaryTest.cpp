@@ -12,22 +12,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using test::refusal;
+
 const QString kDuplicateSentence = u"That spoken phrase is already saved. Edit its existing entry instead."_s;
 
 WordEntry word(const QString& spoken, const QString& written)
 {
     return { QUuid::createUuid(), spoken, written };
-}
-
-// The library error the operation threw; nothing when it returned.
-std::optional<LibraryError> refusal(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const LibraryStoreError& error) {
-        return error.libraryError();
-    }
-    return std::nullopt;
 }
 
 class LibraryStoreDictionaryTest : public test::LibraryStoreTest {

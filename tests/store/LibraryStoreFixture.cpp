@@ -163,4 +163,14 @@ void ReadOnlyFolder::chownAll(unsigned uid, unsigned gid) const
         EXPECT_EQ(::chown(QFile::encodeName(it.next()).constData(), uid, gid), 0);
 }
 
+std::optional<LibraryError> refusal(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const LibraryStoreError& error) {
+        return error.libraryError();
+    }
+    return std::nullopt;
+}
+
 } // namespace cantomelle::test

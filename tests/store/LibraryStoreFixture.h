@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <latch>
 #include <memory>
 #include <optional>
@@ -38,6 +39,9 @@ inline const QString kSaveSentence
 inline const QString kSpeechSentence
     = QStringLiteral("Speech hint priorities could not be opened. Saved dictionary order is being used.");
 } // namespace sentences
+
+// The library error the operation threw; nothing when it returned or threw another kind.
+std::optional<LibraryError> refusal(const std::function<void()>& operation);
 
 // A library in a temporary folder ("Cantomelle" inside it, missing until something writes
 // it), a manual clock and a count of the local-change notifications.
