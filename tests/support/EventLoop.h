@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -14,6 +15,10 @@ namespace cantomelle::test {
 // Runs the main event loop until nothing posted is left to run; never waits for time to pass.
 // Work running on a worker thread is let finish, unless the test itself holds it.
 void runUntilIdle();
+
+// Runs the event loop until `done` holds or `timeoutMs` passed: for another process, a server
+// or the X server on the other side, so this is real time.
+bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 
 // A worker held by the test for this object's life (a write kept running): runUntilIdle
 // does not wait for it.

@@ -6,7 +6,7 @@
 
 namespace cantomelle::test {
 
-std::unique_ptr<PrivatePulseAudio> PrivatePulseAudio::start()
+std::unique_ptr<PrivatePulseAudio> PrivatePulseAudio::start(bool withInput)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
     if (program.isEmpty())
@@ -23,12 +23,13 @@ std::unique_ptr<PrivatePulseAudio> PrivatePulseAudio::start()
     server->m_server.setProcessChannelMode(QProcess::MergedChannels);
     // A server left behind by a crashed test ends itself once no client has used it for 20 s.
     // The socket module comes last, so a client can connect only once the devices exist.
-    server->m_server.start(program,
-        { QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=20"), QStringLiteral("--system=false"),
-            QStringLiteral("-n"), QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=info"),
-            QStringLiteral("--load=module-null-sink sink_name=cues"),
-            QStringLiteral("--load=module-virtual-source source_name=cuemic master=cues.monitor"),
-            QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1") });
+    QStringList arguments { QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=20"),
+        QStringLiteral("--system=false"), QStringLiteral("-n"), QStringLiteral("--log-target=stderr"),
+        QStringLiteral("--log-level=info"), QStringLiteral("--load=module-null-sink sink_name=cues") };
+    if (withInput)
+        arguments << QStringLiteral("--load=module-virtual-source source_name=cuemic master=cues.monitor");
+    arguments << QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1");
+    server->m_server.start(program, arguments);
     if (!server->waitUntilReady())
         return nullptr;
     qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + folder + QStringLiteral("/pulse/native")));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "support/EventLoop.h"
 #include "support/SkipWhenMissing.h"
 #include "support/TextWindowProcess.h"
 
@@ -28,8 +29,5 @@ inline QString textWindowProgram()
     return QStringLiteral(CANTOMELLE_TEXT_WINDOW);
 }
 
-// Runs the event loop until `done` holds or `timeoutMs` passed: the other side is another
-// process or the X server, so this is real time.
-bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 
 } // namespace cantomelle::test

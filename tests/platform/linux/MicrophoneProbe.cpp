@@ -1,0 +1,49 @@
+// Prints what the permission checks say of the microphone, after a trial with "--try": run by
+// the tests in a process of its own, so each sees only the sound server it was given.
+#include "platform/linux/LinuxPermissionChecks.h"
+#include "runtime/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace cantomelle;
+
+namespace {
+
+const char* statusName(CaptureAuthorization status)
+{
+    switch (status) {
+    case CaptureAuthorization::notDetermined:
+        return "notDetermined";
+    case CaptureAuthorization::restricted:
+        return "restricted";
+    case CaptureAuthorization::denied:
+        return "denied";
+    case CaptureAuthorization::authorized:
+        return "authorized";
+    }
+    return "unknown";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2)
+        return 2;
+    UserDefaults defaults(arguments.at(1));
+    LinuxPermissionChecks checks(defaults, SphinxModel { QStringLiteral("/nonexistent") }, std::nullopt,
+        QDBusConnection(QString()));
+    std::printf("%s\n", statusName(checks.microphone()));
+    if (!arguments.contains(QStringLiteral("--try")))
+        return 0;
+    checks.tryMicrophone([&] {
+        std::printf("%s\n", statusName(checks.microphone()));
+        app.quit();
+    });
+    return app.exec();
+}
