@@ -76,8 +76,8 @@ QCoro::Task<void> LibraryStore::removeHistory(std::optional<QUuid> id)
     co_await recordHistoryRequest(HistoryRequest { std::nullopt, !id, id });
     // Marked only once the request is on disk: a mark without its request would reach the
     // file with the next write and delete a copy that the user still keeps.
-    markHistoryLinksDeleteEverywhere(id ? std::vector<QUuid> { *id } : historyIDs(m_data.history),
-        m_data.localHistorySyncLinks);
+    markHistoryLinksDeleteEverywhere(
+        id ? std::vector<QUuid> { *id } : historyIDs(m_data.history), m_data.localHistorySyncLinks);
     co_await finishHistoryRemoval(Clock::current().date());
 }
 

@@ -9,8 +9,7 @@ namespace {
 
 // The note edits change a copy of the library as it is when their write's turn comes: one
 // taken earlier would drop whatever reached the library while the edit waited.
-template <class Change>
-LibraryData changedLibrary(const LibraryData& current, Change&& change)
+template <class Change> LibraryData changedLibrary(const LibraryData& current, Change&& change)
 {
     LibraryData library = current;
     try {
@@ -41,9 +40,8 @@ QCoro::Task<void> LibraryStore::saveNote(SavedNote note)
 QCoro::Task<void> LibraryStore::deleteNote(QUuid id)
 {
     const SerialQueue::Turn turn = co_await takeNoteTurn();
-    LibraryData library = changedLibrary(m_data, [&](LibraryData& changing) {
-        std::erase_if(changing.notes, [&](const SavedNote& n) { return n.id == id; });
-    });
+    LibraryData library = changedLibrary(m_data,
+        [&](LibraryData& changing) { std::erase_if(changing.notes, [&](const SavedNote& n) { return n.id == id; }); });
     co_await commitInTurn(std::move(library));
 }
 

@@ -78,7 +78,8 @@ void request(LibraryStore& store, CrashLog& log, QCoro::Task<void> task, const s
 
 QByteArray storedLine(const Stored& stored, bool old)
 {
-    return "S " + stored.capture.id.toString(QUuid::WithoutBraces).toLatin1() + ' ' + stored.marker + (old ? " 1" : " 0");
+    return "S " + stored.capture.id.toString(QUuid::WithoutBraces).toLatin1() + ' ' + stored.marker
+        + (old ? " 1" : " 0");
 }
 
 void store(LibraryStore& library, CrashLog& log, std::mt19937& random, std::vector<Stored>& kept)
@@ -94,7 +95,8 @@ void store(LibraryStore& library, CrashLog& log, std::mt19937& random, std::vect
     if (where != 0) {
         // Sometimes first without its details, as an older import stored it.
         if (random() % 2 == 0)
-            test::waitFor(library.archive().insert({ CaptureResult { stored.capture.id, stored.capture.text, stored.capture.createdAt } }));
+            test::waitFor(library.archive().insert(
+                { CaptureResult { stored.capture.id, stored.capture.text, stored.capture.createdAt } }));
         test::waitFor(library.archive().insert({ stored.capture }));
         accepted = true;
     }
@@ -117,19 +119,23 @@ void recordAndRemoveHistory(LibraryStore& library, CrashLog& log, std::mt19937& 
             const std::size_t index = random() % kept.size();
             const Stored removed = kept[index];
             kept.erase(kept.begin() + std::ptrdiff_t(index));
-            const QByteArray line = "R " + removed.capture.id.toString(QUuid::WithoutBraces).toLatin1() + ' '
-                + removed.marker + " 0";
-            request(library, log, library.removeHistory(removed.capture.id),
+            const QByteArray line
+                = "R " + removed.capture.id.toString(QUuid::WithoutBraces).toLatin1() + ' ' + removed.marker + " 0";
+            request(
+                library, log, library.removeHistory(removed.capture.id),
                 [&] { return library.privacy().deletedIDs.contains(removed.capture.id); }, line);
         } else if (choice == 4) {
             kept.clear();
-            request(library, log, library.removeHistory(std::nullopt), [&] { return library.privacy().deleteAll; },
+            request(
+                library, log, library.removeHistory(std::nullopt), [&] { return library.privacy().deleteAll; },
                 "A - - 0");
         } else if (choice == 5) {
-            request(library, log, library.setHistoryRetention(HistoryRetention::sevenDays),
+            request(
+                library, log, library.setHistoryRetention(HistoryRetention::sevenDays),
                 [&] { return library.historyRetention() == HistoryRetention::sevenDays; }, "T - - 0");
         } else if (choice == 6) {
-            request(library, log, library.setHistoryRetention(HistoryRetention::forever),
+            request(
+                library, log, library.setHistoryRetention(HistoryRetention::forever),
                 [&] { return library.historyRetention() == HistoryRetention::forever; }, "F - - 0");
         }
     }

@@ -267,16 +267,15 @@ TEST_P(RemovalPassTest, PublishesRevisionAndCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RemovalPassTest,
-    ::testing::Values(
-        PassCase { "ArchiveOnlyRemoval",
-            [](RemovalPassTest& self, LibraryStore& store) {
-                const CaptureResult gone = self.row("gone");
-                test::waitFor(store.archive().insert({ gone, self.row("stays") }));
-                test::waitFor(store.retryHistoryRemoval(self.clock.date()));
-                ASSERT_EQ(store.importedCount(), 2);
-                test::waitFor(store.removeHistory(gone.id));
-            },
-            2, 1, { "stays" }, {} },
+    ::testing::Values(PassCase { "ArchiveOnlyRemoval",
+                          [](RemovalPassTest& self, LibraryStore& store) {
+                              const CaptureResult gone = self.row("gone");
+                              test::waitFor(store.archive().insert({ gone, self.row("stays") }));
+                              test::waitFor(store.retryHistoryRemoval(self.clock.date()));
+                              ASSERT_EQ(store.importedCount(), 2);
+                              test::waitFor(store.removeHistory(gone.id));
+                          },
+                          2, 1, { "stays" }, {} },
         PassCase { "DeleteAllOnAnEmptyArchive",
             [](RemovalPassTest& self, LibraryStore& store) {
                 test::waitFor(store.archive().insert({}));
