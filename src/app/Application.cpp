@@ -73,6 +73,18 @@ QCoro::Task<void> primeLibraryEncoder(QPointer<LibraryStore> store)
         co_await store->primeEncoder();
 }
 
+// Finishes a history removal that an earlier run left unfinished and counts the imported
+// history; a failure leaves the store's retry sentence for the history controls.
+QCoro::Task<void> finishHistoryRemoval(QPointer<LibraryStore> store)
+{
+    if (!store)
+        co_return;
+    try {
+        co_await store->retryHistoryRemoval(clock().date());
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace
 
 Application::Application(AppPlatform platform, QStringList arguments, QObject* parent)
@@ -256,6 +268,7 @@ void Application::reportReadyOnce()
     m_root->warmUp();
     // So that the first dictation's save does not encode a long history from scratch.
     spawnDetached([store = QPointer<LibraryStore>(&m_root->store())] { return primeLibraryEncoder(store); });
+    spawnDetached([store = QPointer<LibraryStore>(&m_root->store())] { return finishHistoryRemoval(store); });
 }
 
 void Application::logDoubleTap()

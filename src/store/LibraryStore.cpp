@@ -48,6 +48,10 @@ void LibraryStore::setHistory(std::vector<CaptureResult> history)
 void LibraryStore::setLibraryBusy(bool busy)
 {
     m_libraryBusy = busy;
+    if (!busy) {
+        for (const OneShot<>& waiter : std::exchange(m_busyEnded, {}))
+            waiter.complete();
+    }
     Q_EMIT changed();
 }
 

@@ -143,7 +143,8 @@ public:
     QCoro::Task<void> setNoteSummary(NoteSummary summary, QUuid id);
     QCoro::Task<void> writeLearnedSpellings(std::vector<WordEntry> words);
 
-    // Resumes once every write asked for before has ended.
+    // Resumes once every write asked for before has ended, and no history removal or other
+    // long operation holds `libraryBusy`: those run partly outside the writes' turns.
     QCoro::Task<void> writesFinished();
     // At quit: takes no more writes (they answer busy) and awaits the last one for at most
     // `bound`. False, and logged, when the wait was cut.
@@ -208,7 +209,7 @@ private:
     std::optional<QString> recoveryMessage(bool restorePending) const;
     // The launch's removals and checkpoint recovery, started by the constructor.
     QCoro::Task<void> runLaunchWrites();
-    static QCoro::Task<void> signalWhenWritesEnd(SerialQueue& writes, OneShot<bool> ended);
+    QCoro::Task<void> signalWhenWritesEnd(OneShot<bool> ended);
 
     // The bodies of the writes, run while holding the store's write turn.
     QCoro::Task<void> recoverCheckpointInTurn();
@@ -264,6 +265,7 @@ private:
     std::optional<QString> m_learningError;
     std::optional<QString> m_historyError;
     bool m_libraryBusy = false;
+    std::vector<OneShot<>> m_busyEnded;
     qint64 m_importedCount = 0;
     qint64 m_historyRevision = 0;
     std::vector<QUuid> m_speechPriority;

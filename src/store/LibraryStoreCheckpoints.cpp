@@ -116,11 +116,6 @@ QCoro::Task<void> LibraryStore::runLaunchWrites()
     {
         const SerialQueue::Turn turn = co_await m_writes.take();
         try {
-            co_await removeWriteLeftoversInTurn();
-        } catch (const LibraryStoreError&) {
-            // The next removal pass tries again before it reports success.
-        }
-        try {
             co_await applyRetentionInTurn(Clock::current().date());
         } catch (const LibraryStoreError&) {
             // Its own sentence is in historyError; the next removal pass retries.

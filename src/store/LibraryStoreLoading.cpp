@@ -45,6 +45,9 @@ std::vector<QUuid> decodeSpeechPriority(const JsonValue& json)
 
 void LibraryStore::load()
 {
+    // A write cut short leaves its temporary copy, which may hold removed text; no write of
+    // ours is under way yet. A failure is retried by the next removal pass.
+    (void)m_files.removeWriteLeftovers();
     loadLibrary();
     loadSpeechPriority();
     if (!loadHistoryPrivacy())

@@ -236,7 +236,16 @@ QCoro::Task<void> LibraryStore::applySyncedLibrary(LibraryData library, bool for
 
 QCoro::Task<void> LibraryStore::writesFinished()
 {
-    const SerialQueue::Turn turn = co_await m_writes.take();
+    for (;;) {
+        {
+            const SerialQueue::Turn turn = co_await m_writes.take();
+        }
+        if (!m_libraryBusy)
+            co_return;
+        OneShot<> ended;
+        m_busyEnded.push_back(ended);
+        co_await ended;
+    }
 }
 
 QCoro::Task<bool> LibraryStore::finishWrites(Seconds bound)
@@ -244,7 +253,7 @@ QCoro::Task<bool> LibraryStore::finishWrites(Seconds bound)
     m_closing = true;
     OneShot<bool> ended;
     const Clock::WakeId wake = clock().scheduleWake(clock().now() + bound, [ended] { ended.complete(false); });
-    signalWhenWritesEnd(m_writes, ended);
+    signalWhenWritesEnd(ended);
     const bool finished = co_await ended;
     clock().cancelWake(wake);
     if (!finished)
@@ -268,9 +277,9 @@ QCoro::Task<void> LibraryStore::primeEncoder()
     co_await runInBackground(std::move(encode));
 }
 
-QCoro::Task<void> LibraryStore::signalWhenWritesEnd(SerialQueue& writes, OneShot<bool> ended)
+QCoro::Task<void> LibraryStore::signalWhenWritesEnd(OneShot<bool> ended)
 {
-    const SerialQueue::Turn turn = co_await writes.take();
+    co_await writesFinished();
     ended.complete(true);
 }
 

@@ -4,6 +4,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -353,6 +354,30 @@ TEST_F(LibraryStoreHistoryTest, APageRequestQueuedBeforeARemovalIsRefused)
     EXPECT_TRUE(refusedAsUnavailable([&] { test::waitFor(*page); }));
     test::waitFor(*removal);
     EXPECT_EQ(test::waitFor(store->importedHistoryPage(QStringLiteral("Archived 0"), 0)).size(), 0u);
+}
+
+TEST_F(LibraryStoreHistoryTest, WaitingForTheWritesAlsoWaitsForARunningPass)
+{
+    auto store = open();
+    std::vector<CaptureResult> rows;
+    for (int n = 0; n < 300; ++n)
+        rows.push_back(dictation(QStringLiteral("Archived %1").arg(n)));
+    archive(*store, rows);
+    std::optional<QCoro::Task<void>> removal;
+    std::optional<QCoro::Task<void>> finished;
+    {
+        test::ArchiveGate gate(store->archive());
+        removal.emplace(store->removeHistory(rows.front().id));
+        finished.emplace(store->writesFinished());
+        while (!store->privacy().deletedIDs.contains(rows.front().id))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(finished->isReady()) << "the pass still waits for the archive";
+    }
+    test::waitFor(*finished);
+    EXPECT_TRUE(removal->isReady());
+    EXPECT_FALSE(store->libraryBusy());
 }
 
 TEST_F(LibraryStoreHistoryTest, RetainedHistoryFollowsTheRetentionAndRefusesAfterAFailedPass)
