@@ -1,12 +1,12 @@
 #include "app/Application.h"
 
-#include "app/AccessibilityRow.h"
 #include "app/AppLog.h"
 #include "app/ClipboardRestoreQuestion.h"
 #include "app/CompositionRoot.h"
-#include "app/StatusWindow.h"
 #include "app/TrayIcons.h"
 #include "app/TrayMenu.h"
+#include "app/workspace/WorkspaceWindow.h"
+#include "app/workspace/WorkspaceWindows.h"
 #include "dictation/Recorder.h"
 #include "input/panel/RecordingPanel.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
@@ -17,11 +17,12 @@
 #include "setup/SetupModel.h"
 #include "setup/SetupSteps.h"
 #include "store/LibraryStore.h"
+#include "ui/DesktopMotion.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QShortcut>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 namespace cantomelle {
@@ -88,7 +89,7 @@ QCoro::Task<void> finishHistoryRemoval(QPointer<LibraryStore> store)
 } // namespace
 
 Application::Application(AppPlatform platform, QStringList arguments, QObject* parent)
-    : QObject(parent), m_arguments(std::move(arguments))
+    : QObject(parent), m_arguments(std::move(arguments)), m_launchedAt(clock().now())
 {
     m_root = std::make_unique<CompositionRoot>(std::move(platform), [self = QPointer<Application>(this)] {
         if (self)
@@ -97,14 +98,13 @@ Application::Application(AppPlatform platform, QStringList arguments, QObject* p
     m_trayMenu = std::make_unique<TrayMenu>(m_root->recorder(), m_root->clipboardRecovery(), &m_root->notes(),
         [this](TrayAction action) { perform(action); });
     m_restoreQuestion = std::make_unique<ClipboardRestoreQuestion>(m_root->clipboardRecovery());
-    m_urlRoute.addHook([root = m_root.get()](const QUrl& url) { return root->openRecording(url); });
     connect(&m_root->recorder(), &Recorder::changed, this, &Application::noteDictationStart);
     connect(&m_root->doubleTap(), &DoubleTapShortcut::changed, this, &Application::logDoubleTap);
 }
 
 Application::~Application()
 {
-    delete m_window.data();
+    m_windows.reset();
     m_tray.reset();
     m_restoreQuestion.reset();
     m_trayMenu.reset();
@@ -114,6 +114,7 @@ Application::~Application()
 void Application::start()
 {
     showTrayIcon();
+    buildWindows();
     presentWindow();
     openLinks(m_arguments);
 }
@@ -153,40 +154,21 @@ void Application::showTrayIcon()
 
 void Application::presentWindow()
 {
-    if (!m_window) {
-        m_window = new StatusWindow(
-            m_root->recorder(), *m_root->inputServices().clipboard, StatusWindow::defaultSize(m_arguments));
-        m_window->setAttribute(Qt::WA_DeleteOnClose);
-        m_window->carryMenu(m_trayShown ? nullptr : m_trayMenu->menu());
-        auto* quit = new QShortcut(QKeySequence::Quit, m_window);
-        connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
-        connect(m_window, &StatusWindow::appeared, this, &Application::windowAppeared);
-        connect(m_window, &StatusWindow::firstExposed, this, &Application::windowExposed);
-        connect(m_window, &StatusWindow::closing, this, &Application::windowClosing);
-        m_window->addSection(new AccessibilityRow(m_root->permissions(), m_root->setupHelperPanel(),
-            [root = m_root.get()] { root->refreshSetupFacts(); }));
-        showRecordingPanel();
-    }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    m_windows->present();
 }
 
-void Application::showRecordingPanel()
+void Application::buildWindows()
 {
-    if (std::exchange(m_recordingPanelShown, true))
-        return;
-    RecordingPanel& panel = m_root->recordingPanel();
-    panel.presentWorkspace = [self = QPointer<Application>(this)]() -> std::optional<qint64> {
-        if (!self)
-            return std::nullopt;
-        self->presentWindow();
-        return self->m_window ? std::optional(qint64(self->m_window->winId())) : std::nullopt;
-    };
-    // The window has no notes page or scratchpad yet: being in front is all a request gets.
-    connect(&panel, &RecordingPanel::navigationRequestChanged, this, [self = QPointer<Application>(this)] {
-        if (self && self->m_root->recordingPanel().navigationRequest())
-            self->m_root->recordingPanel().clearNavigationRequest();
+    m_windows = std::make_unique<WorkspaceWindows>(
+        m_root->workspaceServices(), WorkspaceWindow::defaultSize(m_arguments), m_launchedAt);
+    m_windows->carryMenu(m_trayShown ? nullptr : m_trayMenu->menu());
+    connect(m_windows.get(), &WorkspaceWindows::windowAppeared, this, &Application::windowAppeared);
+    connect(m_windows.get(), &WorkspaceWindows::windowExposed, this, &Application::windowExposed);
+    connect(m_windows.get(), &WorkspaceWindows::windowClosing, this, &Application::windowClosing);
+    connect(&m_root->permissions(), &Permissions::changed, m_windows.get(), &WorkspaceWindows::refresh);
+    m_urlRoute.setHandler([windows = QPointer<WorkspaceWindows>(m_windows.get())](const QUrl& url) {
+        if (windows)
+            windows->openUrl(url);
     });
 }
 
@@ -206,7 +188,7 @@ void Application::perform(TrayAction action)
         m_root->recorder().cancel(TrayMenuTexts::cancelledReason);
         return;
     case TrayAction::restoreClipboard:
-        m_restoreQuestion->ask(m_window);
+        m_restoreQuestion->ask(QApplication::activeWindow());
         return;
     case TrayAction::cancelNote:
         // After a stop that was not confirmed, the same entry retries it.
@@ -248,10 +230,10 @@ void Application::windowExposed()
     reportReadyOnce();
 }
 
-void Application::windowClosing()
+void Application::windowClosing(bool last)
 {
-    // Without a tray the window is the only way back in, so closing it ends the program.
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    // Without a tray the windows are the only way back in, so closing the last ends the program.
+    if (last && !QSystemTrayIcon::isSystemTrayAvailable())
         QCoreApplication::quit();
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "app/AppPlatform.h"
-#include "app/StatusWindow.h"
 #include "app/UrlRoute.h"
 #include "runtime/Clock.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QUuid>
 
@@ -18,6 +16,7 @@ namespace cantomelle {
 
 class ClipboardRestoreQuestion;
 class CompositionRoot;
+class WorkspaceWindows;
 class TrayMenu;
 enum class TrayAction;
 
@@ -37,8 +36,9 @@ public:
     // After the event loop ended: cancels a running dictation, lets the engines' start
     // deadlines run out and the library's last write finish, each for a bounded time.
     void shutDown();
-    // Fronts the window, opening one when there is none.
+    // Fronts a workspace window, opening one when there is none.
     void presentWindow();
+    WorkspaceWindows& workspaceWindows() { return *m_windows; }
 
     // Where the account's sign-in and the workspace take the links they handle.
     UrlRoute& urlRoute() { return m_urlRoute; }
@@ -47,11 +47,11 @@ private:
     void openLinks(const QStringList& arguments);
     void perform(TrayAction action);
     void showTrayIcon();
-    // Builds the floating capsule with the first window, which it brings forward.
-    void showRecordingPanel();
+    // The workspace windows, over the floating capsule that brings them forward.
+    void buildWindows();
     void windowAppeared();
     void windowExposed();
-    void windowClosing();
+    void windowClosing(bool last);
     void reportReadyOnce();
     void noteDictationStart();
     // Says when the double tap starts or stops listening.
@@ -63,15 +63,15 @@ private:
     std::unique_ptr<TrayMenu> m_trayMenu;
     std::unique_ptr<ClipboardRestoreQuestion> m_restoreQuestion;
     std::unique_ptr<QSystemTrayIcon> m_tray;
-    QPointer<StatusWindow> m_window;
+    std::unique_ptr<WorkspaceWindows> m_windows;
     bool m_trayShown = false;
-    bool m_recordingPanelShown = false;
     bool m_exposed = false;
     bool m_hotKeyApplied = false;
     bool m_ready = false;
     QUuid m_generation;
     QString m_doubleTapLogged;
     Seconds m_lastStart { -1.0e9 };
+    Seconds m_launchedAt;
 };
 
 } // namespace cantomelle

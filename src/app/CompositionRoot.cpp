@@ -1,6 +1,7 @@
 #include "app/CompositionRoot.h"
 
 #include "app/NotePanelSession.h"
+#include "app/AccessibilityRow.h"
 #include "app/UserFolders.h"
 #include "dictation/AudioInput.h"
 #include "dictation/BackupAudio.h"
@@ -77,6 +78,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     buildHotKey();
     noteMicrophoneOpened();
     buildDoubleTap();
+    buildWorkspacePages();
 }
 
 CompositionRoot::~CompositionRoot()
@@ -96,19 +98,18 @@ CompositionRoot::~CompositionRoot()
 RecordingPanel& CompositionRoot::recordingPanel()
 {
     if (!m_recordingPanel) {
-        m_desktopMotion = std::make_unique<DesktopMotion>();
         auto content = [this](Recorder& recorder) -> QWidget* {
             RecordingPanelViewOptions options;
             options.copyText = [this](const QString& text) {
                 return copyTextToClipboard(text, *m_services.clipboard, m_clipboardRestore);
             };
             options.openApplication = m_presentWindow;
-            options.desktopMotion = m_desktopMotion.get();
+            options.desktopMotion = &desktopMotion();
             return new RecordingPanelView(recorder, m_defaults, std::move(options));
         };
         m_recordingPanel
             = std::make_unique<RecordingPanel>(*m_recorder, m_panelNotes.get(), m_defaults, std::move(content));
-        m_recordingPanel->desktopMotion = m_desktopMotion.get();
+        m_recordingPanel->desktopMotion = &desktopMotion();
         m_recordingPanel->presentWorkspace = [present = m_presentWindow]() -> std::optional<qint64> {
             present();
             return std::nullopt;
@@ -155,6 +156,43 @@ SetupHelperPanel& CompositionRoot::setupHelperPanel()
             [checks = m_permissionChecks.get()] { return checks->accessibilityRunning(); });
     }
     return *m_setupHelper;
+}
+
+DesktopMotion& CompositionRoot::desktopMotion()
+{
+    if (!m_desktopMotion)
+        m_desktopMotion = std::make_unique<DesktopMotion>();
+    return *m_desktopMotion;
+}
+
+WorkspaceServices CompositionRoot::workspaceServices()
+{
+    return WorkspaceServices {
+        .store = *m_store,
+        .recorder = *m_recorder,
+        .hotKey = *m_hotKey,
+        .defaults = m_defaults,
+        .clipboard = *m_services.clipboard,
+        .pages = m_workspacePages,
+        .recordingPanel = &recordingPanel(),
+        .desktopMotion = &desktopMotion(),
+        .motion = {},
+        .permissionsAllGranted = [this] { return std::optional(permissions().allGranted()); },
+        .refreshPermissions = [this] { permissions().refresh(); },
+        .presentSetup = [this] { setupModel().present(); },
+        .closeSetup = [this] { setupModel().setPresented(false); },
+        .openRecording = [this](const QUrl& url) { return openRecording(url); },
+        .handleAccountCallback = {},
+    };
+}
+
+void CompositionRoot::buildWorkspacePages()
+{
+    // The Setup page offers to turn accessibility on while it is off.
+    m_workspacePages.setPage(Section::setup, [this](WorkspaceWindow&) {
+        return WorkspacePages::headedPage(Section::setup,
+            new AccessibilityRow(permissions(), setupHelperPanel(), [this] { refreshSetupFacts(); }));
+    });
 }
 
 void CompositionRoot::buildStore()

@@ -2,6 +2,8 @@
 
 #include "app/AppPlatform.h"
 #include "app/BuiltInStyleRuleCatalog.h"
+#include "app/workspace/WorkspacePages.h"
+#include "app/workspace/WorkspaceServices.h"
 #include "dictation/DeliveryReceipt.h"
 #include "dictation/LiveText.h"
 #include "dictation/SpeechEngineProbe.h"
@@ -82,6 +84,14 @@ public:
     // When the window is shown: the double tap takes its key and speed from the defaults,
     // and from then on follows every change of them.
     void applyDoubleTap();
+    // The desktop's reduce-motion setting, shared by the capsule and the workspace windows.
+    DesktopMotion& desktopMotion();
+    // The page of each workspace section and the Settings page's groups, shared by every
+    // workspace window.
+    WorkspacePages& workspacePages() { return m_workspacePages; }
+    // What the workspace windows share, over the capsule, the permissions, the setup model and
+    // the note session. The account's hook stays empty: there is no account in this build.
+    WorkspaceServices workspaceServices();
 
     // Once the program is ready: loads ahead what the first dictation would wait for.
     void warmUp();
@@ -96,6 +106,8 @@ private:
     void gateDictationStart();
     void clearNoteImport();
     void buildHotKey();
+    // The pages of the workspace sections that this build has, and the Settings page's groups.
+    void buildWorkspacePages();
     void noteMicrophoneOpened();
     void buildDoubleTap();
     // The older engine's check may still run on its own thread; it must not outlive us.
@@ -138,6 +150,7 @@ private:
     std::unique_ptr<Permissions> m_setupPermissions;
     std::unique_ptr<SetupModel> m_setupModel;
     std::unique_ptr<SetupHelperPanel> m_setupHelper;
+    WorkspacePages m_workspacePages;
 };
 
 } // namespace cantomelle

@@ -29,7 +29,7 @@ QPainterPath waveform(const QRectF& circle)
     return path;
 }
 
-QPixmap draw(int size, bool filled)
+QPixmap draw(int size, bool filled, const QColor& colour = ink)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -40,11 +40,11 @@ QPixmap draw(int size, bool filled)
     if (filled) {
         QPainterPath disc;
         disc.addEllipse(circle.adjusted(-stroke / 2, -stroke / 2, stroke / 2, stroke / 2));
-        painter.fillPath(disc.subtracted(waveform(circle)), ink);
+        painter.fillPath(disc.subtracted(waveform(circle)), colour);
     } else {
-        painter.setPen(QPen(ink, stroke));
+        painter.setPen(QPen(colour, stroke));
         painter.drawEllipse(circle);
-        painter.fillPath(waveform(circle), ink);
+        painter.fillPath(waveform(circle), colour);
     }
     return pixmap;
 }
@@ -67,6 +67,13 @@ QIcon idle()
 QIcon recording()
 {
     return make(true);
+}
+
+QPixmap brandMark(int size, const QColor& colour, qreal devicePixelRatio)
+{
+    QPixmap pixmap = draw(qRound(size * devicePixelRatio), true, colour);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
 }
 
 } // namespace cantomelle::TrayIcons

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 
 namespace cantomelle {
 
@@ -10,6 +11,8 @@ namespace TrayIcons {
 
 QIcon idle();
 QIcon recording();
+// The filled mark in `colour`, `size` logical pixels square: the window's brand mark.
+QPixmap brandMark(int size, const QColor& colour, qreal devicePixelRatio = 1.0);
 
 } // namespace TrayIcons
 

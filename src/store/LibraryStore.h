@@ -60,6 +60,8 @@ public:
     // Reaches the file with the next save.
     void setData(LibraryData data);
     const std::optional<QString>& error() const { return m_error; }
+    // Pages report a failed edit here; dismissing the banner clears it.
+    void setError(std::optional<QString> error);
     const std::vector<WordEntry>& learnedHints() const { return m_learnedHints; }
     const std::optional<QString>& learningError() const { return m_learningError; }
     // What the Dictionary page shows about learned spellings; the next write of them clears it.
@@ -199,7 +201,6 @@ private:
     void loadSpeechPriority();
     bool loadHistoryPrivacy();
 
-    void setError(std::optional<QString> error);
     void setHistoryError(std::optional<QString> error);
     void setHistory(std::vector<CaptureResult> history);
     void setLibraryBusy(bool busy);

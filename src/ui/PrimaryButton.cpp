@@ -32,6 +32,19 @@ void PrimaryButton::setSymbol(const QString& symbol)
     update();
 }
 
+void PrimaryButton::setCornerRadius(int radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
+void PrimaryButton::setSymbolSize(int size)
+{
+    m_symbolSize = size;
+    updateGeometry();
+    update();
+}
+
 QColor PrimaryButton::labelColor(bool darkScheme)
 {
     return darkScheme ? QColor(Qt::black) : QColor(Qt::white);
@@ -54,8 +67,8 @@ QSize PrimaryButton::sizeHint() const
     const QFontMetrics metrics(font());
     int width = metrics.horizontalAdvance(text());
     if (!m_symbol.isEmpty())
-        width += symbolSize + (text().isEmpty() ? 0 : symbolSpacing);
-    const int height = std::max(metrics.height(), symbolSize);
+        width += m_symbolSize + (text().isEmpty() ? 0 : symbolSpacing);
+    const int height = std::max(metrics.height(), m_symbolSize);
     return { width + 2 * horizontalMargin, height + 2 * verticalMargin };
 }
 
@@ -70,19 +83,19 @@ void PrimaryButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity(isDown(), isEnabled()));
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    shape.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
     painter.fillPath(shape, studioAccent());
 
     const QColor ink = labelColor(isDarkScheme(palette()));
     const QFontMetrics metrics(font());
     int contentWidth = metrics.horizontalAdvance(text());
     if (!m_symbol.isEmpty())
-        contentWidth += symbolSize + (text().isEmpty() ? 0 : symbolSpacing);
+        contentWidth += m_symbolSize + (text().isEmpty() ? 0 : symbolSpacing);
     int x = (width() - contentWidth) / 2;
     if (!m_symbol.isEmpty()) {
-        const QPixmap pixmap = Symbols::pixmap(m_symbol, symbolSize, ink, devicePixelRatioF());
-        painter.drawPixmap(QPoint(x, (height() - symbolSize) / 2), pixmap);
-        x += symbolSize + symbolSpacing;
+        const QPixmap pixmap = Symbols::pixmap(m_symbol, m_symbolSize, ink, devicePixelRatioF());
+        painter.drawPixmap(QPoint(x, (height() - m_symbolSize) / 2), pixmap);
+        x += m_symbolSize + symbolSpacing;
     }
     painter.setPen(ink);
     painter.setFont(font());

@@ -21,6 +21,9 @@ public:
     // The symbol before the title; none when empty.
     void setSymbol(const QString& symbol);
     const QString& symbol() const { return m_symbol; }
+    // A square icon button keeps its own, rounder corners.
+    void setCornerRadius(int radius);
+    void setSymbolSize(int size);
     bool fills() const { return m_fills; }
 
     // Black on the accent in a dark colour scheme, white in a light one.
@@ -39,6 +42,8 @@ protected:
 private:
     QString m_symbol;
     bool m_fills = false;
+    int m_cornerRadius = cornerRadius;
+    int m_symbolSize = symbolSize;
 };
 
 } // namespace cantomelle

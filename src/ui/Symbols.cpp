@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 32> table { {
+constexpr std::array<Entry, 33> table { {
     { "xmark", "window-close-symbolic" },
     { "stop.fill", "media-playback-stop-symbolic" },
     { "doc.on.doc", "edit-copy-symbolic" },
@@ -45,6 +45,7 @@ constexpr std::array<Entry, 32> table { {
     { "keyboard", "input-keyboard-symbolic" },
     { "plus", "list-add-symbolic" },
     { "arrow.right", "go-next-symbolic" },
+    { "lock.shield", "channel-secure-symbolic" },
 } };
 
 // Platforms without a desktop theme (offscreen, bare X servers) search no icon folders.

@@ -77,6 +77,7 @@ TEST_F(CompositionRootTest, BuildsEachLayerOnceInOrderAndWarmsUpOnlyWhenAsked)
     root->warmUp();
     EXPECT_EQ(fake.calls.count(QStringLiteral("warmUp")), 1);
     EXPECT_EQ(fake.calls.size(), 11);
+    quit(root);
 }
 
 TEST_F(CompositionRootTest, ClosuresToObjectsOfLaterWorkGiveTheirAnswerForAGoneTarget)
@@ -93,6 +94,7 @@ TEST_F(CompositionRootTest, ClosuresToObjectsOfLaterWorkGiveTheirAnswerForAGoneT
     ASSERT_TRUE(closures.presentRecovery);
     closures.presentRecovery();
     EXPECT_EQ(windowPresented, 1);
+    quit(root);
 }
 
 TEST_F(CompositionRootTest, RegistersTheHotKeyOnlyWhenAskedAndReleasesItWhenDestroyed)
@@ -105,7 +107,7 @@ TEST_F(CompositionRootTest, RegistersTheHotKeyOnlyWhenAskedAndReleasesItWhenDest
     EXPECT_EQ(fake.hotKeys.registrations.size(), 1u);
     EXPECT_TRUE(fake.hotKeys.hasHandler());
 
-    root.reset();
+    quit(root);
     EXPECT_TRUE(fake.hotKeys.registrations.empty());
     EXPECT_FALSE(fake.hotKeys.hasHandler());
 }
@@ -202,6 +204,7 @@ TEST_F(CompositionRootTest, RemovesTheNoteImportFolderWithoutFollowingLinks)
     auto root = makeRoot();
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(fake.file(QStringLiteral("elsewhere/keep.txt"))));
+    quit(root);
 }
 
 TEST_F(CompositionRootTest, APlantedNoteImportLinkGoesAndItsTargetStays)
@@ -215,6 +218,7 @@ TEST_F(CompositionRootTest, APlantedNoteImportLinkGoesAndItsTargetStays)
     EXPECT_FALSE(QFileInfo(folder).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(fake.file(QStringLiteral("target/precious.txt"))));
+    quit(root);
 }
 
 } // namespace
@@ -250,6 +254,7 @@ TEST_F(CompositionRootTest, TheSetupReadsTheDesktopChecksTheHotKeyAndNoAccount)
     EXPECT_FALSE(facts.dictated);
     EXPECT_TRUE(root->permissions().allGranted());
     EXPECT_EQ(&root->permissions(), &root->permissions());
+    quit(root);
 }
 
 TEST_F(CompositionRootTest, ANoteLeftInItsRecoveryFileIsOfferedAtLaunchAndSavedToTheLibrary)

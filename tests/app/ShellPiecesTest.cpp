@@ -1,5 +1,5 @@
 #include "app/SingleInstance.h"
-#include "app/StatusWindow.h"
+#include "app/workspace/WorkspaceWindow.h"
 #include "app/UrlRoute.h"
 #include "app/UserFolders.h"
 #include "support/Fixtures.h"
@@ -50,13 +50,13 @@ mode_t modeOf(const QString& path)
     return st.st_mode & 07777;
 }
 
-TEST(StatusWindowTest, OpensCompactOnlyForExactlyTheCompactArgument)
+TEST(WorkspaceWindowSize, OpensCompactOnlyForExactlyTheCompactArgument)
 {
-    EXPECT_EQ(StatusWindow::defaultSize({ "cantomelle" }), QSize(1200, 800));
-    EXPECT_EQ(StatusWindow::defaultSize({ "cantomelle", "--review-compact" }), QSize(680, 460));
-    EXPECT_EQ(StatusWindow::defaultSize({ "cantomelle", "--review-compact=1" }), QSize(1200, 800));
-    EXPECT_EQ(StatusWindow::defaultSize({ "cantomelle", "--Review-Compact" }), QSize(1200, 800));
-    EXPECT_EQ(StatusWindow::defaultSize({ "cantomelle", "x--review-compact" }), QSize(1200, 800));
+    EXPECT_EQ(WorkspaceWindow::defaultSize({ "cantomelle" }), QSize(1200, 800));
+    EXPECT_EQ(WorkspaceWindow::defaultSize({ "cantomelle", "--review-compact" }), QSize(680, 460));
+    EXPECT_EQ(WorkspaceWindow::defaultSize({ "cantomelle", "--review-compact=1" }), QSize(1200, 800));
+    EXPECT_EQ(WorkspaceWindow::defaultSize({ "cantomelle", "--Review-Compact" }), QSize(1200, 800));
+    EXPECT_EQ(WorkspaceWindow::defaultSize({ "cantomelle", "x--review-compact" }), QSize(1200, 800));
 }
 
 TEST(UrlRouteTest, HooksSeeALinkBeforeTheHandler)

@@ -1,0 +1,56 @@
+#include "app/workspace/MicrophonePicker.h"
+
+#include "dictation/AudioInput.h"
+#include "ui/PlainLabel.h"
+#include "ui/StudioFont.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace cantomelle {
+
+MicrophonePicker::MicrophonePicker(AudioInput& input, QWidget* parent) : QWidget(parent), m_input(input)
+{
+    setMaximumWidth(maximumWidth);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    QLabel* title = plainLabel(QStringLiteral("Microphone"), StudioFont::sized(13), this);
+    title->setWordWrap(false);
+    row->addWidget(title);
+    m_box = new QComboBox(this);
+    m_box->setObjectName(QStringLiteral("microphone.selector"));
+    m_box->setAccessibleName(QStringLiteral("Microphone"));
+    m_box->setToolTip(QStringLiteral("System Default follows the sound settings. A selected microphone applies only "
+                                     "to Cantomelle. Changes apply to the next recording."));
+    row->addWidget(m_box, 1);
+    title->setBuddy(m_box);
+
+    connect(m_box, &QComboBox::activated, this, [this](int index) {
+        if (!m_filling)
+            m_input.setSelectedUID(m_box->itemData(index).toString());
+    });
+    connect(&m_input, &AudioInput::devicesChanged, this, &MicrophonePicker::fill);
+    connect(&m_input, &AudioInput::defaultIDChanged, this, &MicrophonePicker::fill);
+    connect(&m_input, &AudioInput::selectedUIDChanged, this, &MicrophonePicker::fill);
+    fill();
+}
+
+void MicrophonePicker::fill()
+{
+    m_filling = true;
+    m_box->clear();
+    m_box->addItem(QStringLiteral("System Default · ") + m_input.defaultDeviceName(), QString());
+    bool listed = m_input.selectedUID().isEmpty();
+    for (const InputDevice& device : m_input.devices()) {
+        m_box->addItem(device.name, device.uid);
+        listed = listed || device.uid == m_input.selectedUID();
+    }
+    if (!listed)
+        m_box->addItem(QStringLiteral("Selected microphone disconnected"), m_input.selectedUID());
+    m_box->setCurrentIndex(std::max(0, m_box->findData(m_input.selectedUID())));
+    m_filling = false;
+}
+
+} // namespace cantomelle

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/workspace/Section.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace cantomelle {
+
+// The workspace's layout and event rules as plain functions of its state, so that every
+// window decides the same way and the rules can be checked without widgets.
+namespace WorkspaceRules {
+
+inline constexpr double foldWidth = 900;
+inline constexpr double narrowStripWidth = 800;
+inline constexpr double originalPanelWidth = 1140;
+inline constexpr double narrowHistoryWidth = 960;
+
+// What the recorder shows, as the strip and the sidebar read it.
+struct RecorderView {
+    bool recording = false;
+    bool busy = false;
+    bool hasRecoveryText = false;
+    QString state;
+};
+
+bool sidebarFolded(bool sidebarCollapsed, double windowWidth);
+
+// Where the fold toggle sits: in the header of the unfolded sidebar, first in the row list
+// when the user folded a wide window, nowhere when the width folded it.
+enum class TogglePlace { header, rowList, none };
+TogglePlace togglePlace(bool sidebarCollapsed, double windowWidth);
+QString toggleText(bool sidebarCollapsed);
+
+// The strip shows on the Dictation page, and elsewhere while the recorder has anything to say.
+bool statusStripVisible(std::optional<Section> section, const RecorderView& recorder);
+bool statusLineVisible(bool folded, const RecorderView& recorder);
+int statusStripPadding(double viewportWidth);
+
+// "macDoubleTapKey" is "off", "control" or "globe"; anything else counts as off.
+QString shortcutHint(const QString& doubleTapKey, const QString& shortcutDisplayText);
+
+// The innermost open layer that Escape closes.
+enum class ExitLayer { none, original, history, reading };
+ExitLayer exitLayer(bool originalVisible, bool historyVisible, bool reading);
+
+// A different selection on a narrow detail column closes the history column.
+bool selectionClosesHistory(double viewportWidth, const std::optional<QUuid>& before, const std::optional<QUuid>& after);
+// Narrowing the detail column below the original panel's width with the history open hides the original.
+bool widthHidesOriginal(double viewportWidth, bool historyVisible);
+
+// The selection kept by `syncSelection`: the current one while it is still in the history.
+std::optional<QUuid> syncedSelection(const std::optional<QUuid>& selected, const std::vector<QUuid>& history);
+
+} // namespace WorkspaceRules
+
+} // namespace cantomelle

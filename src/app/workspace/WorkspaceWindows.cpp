@@ -1,0 +1,107 @@
+#include "app/workspace/WorkspaceWindows.h"
+
+#include "app/workspace/WorkspaceWindow.h"
+
+#include <QApplication>
+#include <QMenu>
+
+namespace cantomelle {
+
+WorkspaceWindows::WorkspaceWindows(WorkspaceServices services, QSize defaultSize, Seconds launchedAt, QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_defaultSize(defaultSize), m_launchedAt(launchedAt)
+{
+}
+
+WorkspaceWindows::~WorkspaceWindows()
+{
+    for (WorkspaceWindow* window : windows())
+        delete window;
+}
+
+WorkspaceWindow* WorkspaceWindows::open(std::optional<Section> startSection)
+{
+    auto* window = new WorkspaceWindow(*this, startSection, m_defaultSize);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->carryMenu(m_menu);
+    connect(window, &WorkspaceWindow::appeared, this, &WorkspaceWindows::windowAppeared);
+    connect(window, &WorkspaceWindow::firstExposed, this, &WorkspaceWindows::windowExposed);
+    connect(window, &WorkspaceWindow::closing, this, [this, window] {
+        const std::vector<WorkspaceWindow*> open = windows();
+        Q_EMIT windowClosing(std::none_of(open.begin(), open.end(),
+            [window](WorkspaceWindow* other) { return other != window && other->isVisible(); }));
+    });
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+std::optional<qint64> WorkspaceWindows::present()
+{
+    for (WorkspaceWindow* window : windows()) {
+        const bool minimised = window->windowState().testFlag(Qt::WindowMinimized);
+        if (!window->isVisible() && !minimised)
+            continue;
+        if (minimised)
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return qint64(window->winId());
+    }
+    open();
+    return std::nullopt;
+}
+
+void WorkspaceWindows::openUrl(const QUrl& url)
+{
+    const std::vector<WorkspaceWindow*> open = windows();
+    WorkspaceWindow* target = nullptr;
+    for (WorkspaceWindow* window : open) {
+        if (window == QApplication::activeWindow())
+            target = window;
+    }
+    if (!target && !open.empty())
+        target = open.front();
+    if (!target)
+        target = this->open();
+    target->handleOpenURL(url);
+}
+
+std::vector<WorkspaceWindow*> WorkspaceWindows::windows() const
+{
+    std::vector<WorkspaceWindow*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<WorkspaceWindow*>(widget);
+        if (window && &window->group() == this && !window->closed())
+            found.push_back(window);
+    }
+    return found;
+}
+
+void WorkspaceWindows::carryMenu(QMenu* menu)
+{
+    m_menu = menu;
+    for (WorkspaceWindow* window : windows())
+        window->carryMenu(menu);
+}
+
+void WorkspaceWindows::presentSetupIfStillNeeded()
+{
+    if (!m_openedByURL && m_services.presentSetup)
+        m_services.presentSetup();
+}
+
+void WorkspaceWindows::applyEdgeNavigation()
+{
+    for (WorkspaceWindow* window : windows())
+        window->applyEdgeNavigation();
+}
+
+void WorkspaceWindows::refresh()
+{
+    for (WorkspaceWindow* window : windows())
+        window->showSharedChanges();
+}
+
+} // namespace cantomelle

@@ -1,0 +1,388 @@
+#include "WorkspaceFixture.h"
+
+#include "app/workspace/DictateControl.h"
+#include "app/workspace/ErrorBanner.h"
+#include "app/workspace/Sidebar.h"
+#include "app/workspace/SidebarRow.h"
+#include "app/workspace/SidebarToggle.h"
+#include "app/workspace/StatusStrip.h"
+#include "app/workspace/WorkspacePages.h"
+#include "dictation/Recorder.h"
+#include "input/panel/RecordingPanel.h"
+#include "runtime/UserDefaults.h"
+#include "store/LibraryStore.h"
+#include "support/EventLoop.h"
+#include "ui/PrimaryButton.h"
+#include "ui/StudioPageHeading.h"
+#include "ui/StudioSettingsGroup.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace cantomelle::test {
+namespace {
+
+class WorkspaceWindowTest : public WorkspaceFixture {
+protected:
+    static QString headingTitle(const WorkspaceWindow& window)
+    {
+        const auto* heading = window.page()->findChild<StudioPageHeading*>();
+        return heading ? heading->title() : QString();
+    }
+
+    static void press(WorkspaceWindow& window, int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(&window, Qt::Key(key), modifiers);
+        runUntilIdle();
+    }
+};
+
+TEST_F(WorkspaceWindowTest, ANewWindowStartsOnTheDictationPage)
+{
+    WorkspaceWindow& window = openWindow();
+    const WorkspaceState& state = window.state();
+    EXPECT_EQ(window.objectName(), QStringLiteral("cantomelle.workspace"));
+    EXPECT_EQ(state.section, Section::dictation);
+    EXPECT_EQ(state.selected, std::nullopt);
+    EXPECT_TRUE(state.query.isEmpty());
+    EXPECT_FALSE(state.historyVisible);
+    EXPECT_EQ(state.settingsTab, QStringLiteral("Input"));
+    EXPECT_EQ(headingTitle(window), QStringLiteral("Dictation"));
+    EXPECT_TRUE(window.statusStripShown());
+    EXPECT_EQ(window.sidebar().accessibleName(), QStringLiteral("Navigation"));
+
+    window.setSection(std::nullopt);
+    EXPECT_EQ(window.page()->objectName(), QStringLiteral("page-dictation"));
+    EXPECT_FALSE(window.statusStripShown());
+}
+
+TEST_F(WorkspaceWindowTest, TheWidthFoldsTheSidebarAndSetsThePaddings)
+{
+    WorkspaceWindow& window = openWindow();
+    EXPECT_EQ(window.sidebarColumn().width(), 232);
+    EXPECT_EQ(window.sidebarColumn().layout()->contentsMargins(), QMargins(12, 0, 12, 12));
+    EXPECT_EQ(window.sidebar().shownToggle()->text(), QStringLiteral("Hide the menu"));
+    EXPECT_EQ(window.statusStrip().contentsMargins().left(), 28);
+
+    resizeTo(window, 899);
+    EXPECT_TRUE(window.sidebarFolded());
+    EXPECT_EQ(window.sidebarColumn().width(), 64);
+    EXPECT_EQ(window.sidebarColumn().layout()->contentsMargins(), QMargins(10, 0, 10, 12));
+    EXPECT_EQ(window.sidebar().shownToggle(), nullptr);
+    EXPECT_EQ(window.state().viewportWidth, 899 - 64 - 1);
+    EXPECT_EQ(window.statusStrip().contentsMargins().left(), 28);
+    for (SidebarRow* row : window.sidebar().rows())
+        EXPECT_TRUE(row->folded());
+
+    resizeTo(window, 780);
+    EXPECT_EQ(window.statusStrip().contentsMargins().left(), 20);
+
+    resizeTo(window, 900);
+    EXPECT_FALSE(window.sidebarFolded());
+    EXPECT_EQ(window.sidebarColumn().width(), 232);
+}
+
+TEST_F(WorkspaceWindowTest, NarrowingBelow1140WithTheHistoryOpenHidesTheOriginalForGood)
+{
+    WorkspaceWindow& window = openWindow();
+    window.setHistoryVisible(true);
+    window.setOriginalVisible(true);
+    resizeTo(window, 232 + 1 + 1140);
+    EXPECT_TRUE(window.state().originalVisible);
+    resizeTo(window, 232 + 1 + 1139);
+    EXPECT_FALSE(window.state().originalVisible);
+    resizeTo(window, 1600);
+    EXPECT_FALSE(window.state().originalVisible);
+}
+
+TEST_F(WorkspaceWindowTest, ControlNumbersAndCommaSwitchPages)
+{
+    WorkspaceWindow& window = openWindow();
+    const std::vector<std::pair<int, Section>> keys { { Qt::Key_2, Section::notes },
+        { Qt::Key_4, Section::dictionary }, { Qt::Key_5, Section::snippets }, { Qt::Key_6, Section::style },
+        { Qt::Key_7, Section::context }, { Qt::Key_8, Section::usage }, { Qt::Key_Comma, Section::settings },
+        { Qt::Key_1, Section::dictation } };
+    for (const auto& [key, section] : keys) {
+        press(window, key);
+        EXPECT_EQ(window.state().section, section) << rawValue(section).toStdString();
+    }
+    EXPECT_FALSE(window.state().scratchpadRequested);
+    press(window, Qt::Key_3);
+    EXPECT_EQ(window.state().section, Section::notes);
+    EXPECT_TRUE(window.state().scratchpadRequested);
+    EXPECT_EQ(headingTitle(window), QStringLiteral("Notes"));
+}
+
+TEST_F(WorkspaceWindowTest, RowsSwitchPagesAndShowWhichIsActive)
+{
+    WorkspaceWindow& window = openWindow();
+    const std::vector<SidebarRow*>& rows = window.sidebar().rows();
+    auto row = [&](const QString& id) {
+        return *std::find_if(rows.begin(), rows.end(), [&](SidebarRow* r) { return r->objectName() == id; });
+    };
+    QTest::mouseClick(row(QStringLiteral("navigate-usage")), Qt::LeftButton);
+    runUntilIdle();
+    EXPECT_EQ(window.state().section, Section::usage);
+    EXPECT_TRUE(row(QStringLiteral("navigate-usage"))->active());
+    EXPECT_FALSE(row(QStringLiteral("navigate-dictation"))->active());
+    EXPECT_EQ(headingTitle(window), QStringLiteral("Usage"));
+    EXPECT_FALSE(window.statusStripShown());
+
+    QTest::mouseClick(row(QStringLiteral("navigate-scratchpad")), Qt::LeftButton);
+    runUntilIdle();
+    EXPECT_TRUE(row(QStringLiteral("navigate-notes"))->active());
+    EXPECT_FALSE(row(QStringLiteral("navigate-scratchpad"))->active());
+}
+
+TEST_F(WorkspaceWindowTest, TwoWindowsShareTheFoldSetting)
+{
+    WorkspaceWindow& first = openWindow();
+    WorkspaceWindow& second = openWindow();
+    EXPECT_EQ(windows().windows().size(), 2u);
+    QTest::mouseClick(first.sidebar().shownToggle(), Qt::LeftButton);
+    runUntilIdle();
+    EXPECT_TRUE(root->defaults().boolean(WorkspaceWindow::sidebarCollapsedKey).valueOr(false));
+    for (WorkspaceWindow* window : { &first, &second }) {
+        EXPECT_TRUE(window->sidebarFolded());
+        EXPECT_EQ(window->sidebarColumn().width(), 64);
+        ASSERT_NE(window->sidebar().shownToggle(), nullptr);
+        EXPECT_EQ(window->sidebar().shownToggle()->text(), QStringLiteral("Show the menu"));
+    }
+    press(second, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(first.sidebarFolded());
+    EXPECT_FALSE(second.sidebarFolded());
+    EXPECT_EQ(first.sidebarColumn().width(), 232);
+}
+
+TEST_F(WorkspaceWindowTest, ANewEntryAtTheTopMovesASelectionOnTheTop)
+{
+    const QUuid a = QUuid::createUuid();
+    const QUuid b = QUuid::createUuid();
+    const QUuid c = QUuid::createUuid();
+    setHistory({ a, b });
+    WorkspaceWindow& window = openWindow();
+    EXPECT_EQ(window.state().selected, a);
+
+    setHistory({ c, a, b });
+    EXPECT_EQ(window.state().selected, c);
+
+    window.setSelected(b);
+    setHistory({ QUuid::createUuid(), c, a, b });
+    EXPECT_EQ(window.state().selected, b);
+
+    setHistory({ c, a });
+    EXPECT_EQ(window.state().selected, c);
+    setHistory({});
+    EXPECT_EQ(window.state().selected, std::nullopt);
+}
+
+TEST_F(WorkspaceWindowTest, ANarrowSelectionChangeClosesTheHistoryColumn)
+{
+    const std::vector<QUuid> ids = setHistory({ QUuid::createUuid(), QUuid::createUuid() });
+    WorkspaceWindow& window = openWindow();
+    resizeTo(window, 232 + 1 + 960);
+    window.setHistoryVisible(true);
+    window.setSelected(ids[1]);
+    EXPECT_TRUE(window.state().historyVisible);
+    resizeTo(window, 232 + 1 + 959);
+    window.setSelected(ids[0]);
+    EXPECT_FALSE(window.state().historyVisible);
+}
+
+TEST_F(WorkspaceWindowTest, EscapeClosesOneLayerAtATime)
+{
+    WorkspaceWindow& window = openWindow();
+    window.setReading(true);
+    window.setHistoryVisible(true);
+    window.setOriginalVisible(true);
+    press(window, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(window.state().originalVisible);
+    EXPECT_TRUE(window.state().historyVisible);
+    press(window, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(window.state().historyVisible);
+    EXPECT_TRUE(window.state().reading);
+    press(window, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(window.state().reading);
+}
+
+TEST_F(WorkspaceWindowTest, DraftsSurviveSectionSwitches)
+{
+    WorkspaceWindow& window = openWindow(Section::dictionary);
+    window.dictionaryDraft().first = QStringLiteral("cantomelle");
+    QWidget* dictionaryPage = window.page();
+    window.setSection(Section::snippets);
+    window.snippetDraft().second = QStringLiteral("Kind regards");
+    window.setSection(Section::dictionary);
+    EXPECT_NE(window.page(), dictionaryPage);
+    EXPECT_EQ(window.dictionaryDraft().first, QStringLiteral("cantomelle"));
+    EXPECT_TRUE(window.dictionaryDraft().hasContent());
+    EXPECT_EQ(window.snippetDraft().second, QStringLiteral("Kind regards"));
+}
+
+TEST_F(WorkspaceWindowTest, TheErrorBannerShowsTheStoresErrorUntilDismissed)
+{
+    WorkspaceWindow& window = openWindow();
+    EXPECT_TRUE(window.errorBanner().isHidden());
+    root->store().setError(QStringLiteral("The library could not be saved."));
+    EXPECT_FALSE(window.errorBanner().isHidden());
+    EXPECT_EQ(window.errorBanner().text(), QStringLiteral("The library could not be saved."));
+    auto* dismiss = window.errorBanner().findChild<QPushButton*>(QStringLiteral("dismiss-error"));
+    ASSERT_NE(dismiss, nullptr);
+    QTest::mouseClick(dismiss, Qt::LeftButton);
+    EXPECT_EQ(root->store().error(), std::nullopt);
+    EXPECT_TRUE(window.errorBanner().isHidden());
+}
+
+TEST_F(WorkspaceWindowTest, DictatesAndCancelsFromTheWindow)
+{
+    WorkspaceWindow& window = openWindow(Section::usage);
+    DictateControl& control = window.sidebar().dictateControl();
+    EXPECT_EQ(control.cardButton().text(), QStringLiteral("Dictate"));
+    EXPECT_EQ(control.cardButton().toolTip(), QStringLiteral("Ctrl+Alt+D to dictate"));
+    EXPECT_FALSE(window.statusStripShown());
+
+    QTest::mouseClick(&control.cardButton(), Qt::LeftButton);
+    runUntilIdle();
+    Recorder& recorder = root->recorder();
+    ASSERT_TRUE(recorder.recording() || recorder.busy());
+    EXPECT_TRUE(window.statusStripShown());
+    EXPECT_TRUE(window.statusStrip().statusLineShown());
+    EXPECT_FALSE(window.statusStrip().microphoneShown());
+
+    auto* cancel = window.statusStrip().findChild<QPushButton*>(QStringLiteral("cancel"));
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    runUntilIdle();
+    EXPECT_EQ(recorder.state(), QStringLiteral("Cancelled"));
+    EXPECT_TRUE(window.statusStripShown());
+    EXPECT_TRUE(window.statusStrip().statusLineShown());
+    EXPECT_EQ(window.statusStrip().stateText(), QStringLiteral("Cancelled"));
+    EXPECT_EQ(control.stateText(), QStringLiteral("Cancelled"));
+}
+
+TEST_F(WorkspaceWindowTest, TheHintFollowsTheDoubleTapSetting)
+{
+    WorkspaceWindow& window = openWindow();
+    root->defaults().setString(QStringLiteral("macDoubleTapKey"), QStringLiteral("control"));
+    EXPECT_EQ(window.sidebar().dictateControl().cardButton().toolTip(), QStringLiteral("Double-tap Control to dictate"));
+    resizeTo(window, 850);
+    EXPECT_EQ(window.sidebar().dictateControl().foldedButton().toolTip(),
+        QStringLiteral("Double-tap Control to dictate"));
+    EXPECT_EQ(window.sidebar().dictateControl().foldedButton().accessibleName(), QStringLiteral("Dictate"));
+    EXPECT_EQ(window.sidebar().dictateControl().foldedButton().symbol(), QStringLiteral("mic.fill"));
+}
+
+TEST_F(WorkspaceWindowTest, TheSetupPromptComesOnceAfterSixTenthsOfASecond)
+{
+    int prompts = 0;
+    services->permissionsAllGranted = [] { return std::optional(false); };
+    services->presentSetup = [&prompts] { ++prompts; };
+    WorkspaceWindow& window = openWindow();
+    EXPECT_EQ(window.state().section, Section::setup);
+    clock.advance(Seconds(0.59));
+    runUntilIdle();
+    EXPECT_EQ(prompts, 0);
+    clock.advance(Seconds(0.01));
+    runUntilIdle();
+    EXPECT_EQ(prompts, 1);
+
+    window.close();
+    runUntilIdle();
+    openWindow();
+    clock.advance(Seconds(1));
+    runUntilIdle();
+    EXPECT_EQ(prompts, 1);
+}
+
+TEST_F(WorkspaceWindowTest, ALinkWithinSixTenthsOfASecondCancelsTheSetupPrompt)
+{
+    int prompts = 0;
+    int closed = 0;
+    services->permissionsAllGranted = [] { return std::optional(false); };
+    services->presentSetup = [&prompts] { ++prompts; };
+    services->closeSetup = [&closed] { ++closed; };
+    services->openRecording = [](const QUrl& url) { return url.host() == QLatin1String("import"); };
+    WorkspaceWindow& window = openWindow();
+    clock.advance(Seconds(0.3));
+    windows().openUrl(QUrl(QStringLiteral("cantomelle://import?item=1")));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(window.state().section, Section::notes);
+    clock.advance(Seconds(1));
+    runUntilIdle();
+    EXPECT_EQ(prompts, 0);
+}
+
+TEST_F(WorkspaceWindowTest, AnAccountLinkOpensTheAccountPageAndOthersOnlyCloseTheSetup)
+{
+    int closed = 0;
+    services->closeSetup = [&closed] { ++closed; };
+    services->handleAccountCallback = [](const QUrl& url) { return url.host() == QLatin1String("auth"); };
+    WorkspaceWindow& window = openWindow();
+    windows().openUrl(QUrl(QStringLiteral("cantomelle://elsewhere")));
+    EXPECT_EQ(window.state().section, Section::dictation);
+    windows().openUrl(QUrl(QStringLiteral("cantomelle://auth/callback")));
+    EXPECT_EQ(window.state().section, Section::account);
+    EXPECT_EQ(closed, 2);
+    EXPECT_TRUE(windows().openedByURL());
+}
+
+TEST_F(WorkspaceWindowTest, ARecordingLinkSoonAfterLaunchClosesDuplicateWindows)
+{
+    services->openRecording = [](const QUrl&) { return true; };
+    WorkspaceWindow& first = openWindow();
+    WorkspaceWindow& second = openWindow();
+    QApplication::setActiveWindow(&first);
+    windows().openUrl(QUrl(QStringLiteral("cantomelle://import?item=2")));
+    EXPECT_TRUE(second.isVisible());
+    clock.advance(Seconds(0.5));
+    runUntilIdle();
+    EXPECT_EQ(windows().windows().size(), 1u);
+    EXPECT_EQ(first.state().section, Section::notes);
+}
+
+TEST_F(WorkspaceWindowTest, ALauncherRequestIsAppliedInExactlyOneWindow)
+{
+    WorkspaceWindow& first = openWindow();
+    WorkspaceWindow& second = openWindow();
+    RecordingPanel& panel = root->recordingPanel();
+    panel.performEdgeAction(EdgeAction::scratchpad);
+    runUntilIdle();
+    EXPECT_EQ(panel.navigationRequest(), std::nullopt);
+    const int applied = int(first.state().edgeNavigationHandled) + int(second.state().edgeNavigationHandled);
+    EXPECT_EQ(applied, 1);
+    WorkspaceWindow& taker = first.state().edgeNavigationHandled ? first : second;
+    EXPECT_EQ(taker.state().section, Section::notes);
+    EXPECT_TRUE(taker.state().scratchpadRequested);
+}
+
+TEST_F(WorkspaceWindowTest, TheSettingsPageShowsTheGroupsTheRootAdds)
+{
+    WorkspacePages& pages = root->workspacePages();
+    EXPECT_FALSE(pages.addSettingsGroup(QStringLiteral("Elsewhere"), [](WorkspaceWindow&) { return nullptr; }));
+    ASSERT_TRUE(pages.addSettingsGroup(WorkspacePages::recordingTab, [](WorkspaceWindow&) {
+        auto* group = new StudioSettingsGroup(
+            QStringLiteral("Recording capsule"), QStringLiteral("Visible controls while you work in another app."));
+        group->addRow(new QLabel(QStringLiteral("Placement")));
+        return group;
+    }));
+    WorkspaceWindow& window = openWindow(Section::settings);
+    EXPECT_EQ(headingTitle(window), QStringLiteral("Make it second nature"));
+    EXPECT_EQ(window.page()->findChildren<StudioSettingsGroup*>().size(), 0);
+
+    window.setSettingsTab(WorkspacePages::recordingTab);
+    window.setSection(Section::usage);
+    window.setSection(Section::settings);
+    EXPECT_EQ(headingTitle(window), QStringLiteral("Stay in the flow"));
+    const auto groups = window.page()->findChildren<StudioSettingsGroup*>();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups.front()->title(), QStringLiteral("Recording capsule"));
+}
+
+} // namespace
+} // namespace cantomelle::test
