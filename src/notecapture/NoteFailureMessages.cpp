@@ -6,6 +6,7 @@
 #include "notecapture/NoteCaptureFailure.h"
 #include "notecapture/NoteDurationText.h"
 #include "notecapture/NoteSessionFailure.h"
+#include "notecapture/NoteTranscriber.h"
 #include "platform/LiveTranscription.h"
 #include "runtime/Logging.h"
 
@@ -84,6 +85,12 @@ NoteFailureWording wordNoteFailure(std::exception_ptr error)
     } catch (const NoteCaptureError& e) {
         return { QStringLiteral("capture"), qint64(e.kind()), captureSentence(e.kind()),
             e.kind() == NoteCaptureFailure::speechPermission };
+    } catch (const NoteTranscriber::Error& e) {
+        if (e.kind() == NoteTranscriber::Failure::modelNotInstalled)
+            return { QStringLiteral("transcriber"), qint64(e.kind()),
+                QStringLiteral("The on-device speech model is not installed for this language."), true };
+        return { QStringLiteral("transcriber"), qint64(e.kind()),
+            QStringLiteral("On-device transcription is unavailable. Received text is kept.") };
     } catch (const NoteAudioRelay::Error& e) {
         return { QStringLiteral("relay"), qint64(e.kind()), audioPathSentence };
     } catch (const NoteAudioPump::Error& e) {

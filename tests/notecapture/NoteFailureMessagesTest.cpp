@@ -4,6 +4,7 @@
 #include "notecapture/NoteCaptureFailure.h"
 #include "notecapture/NoteFailureMessages.h"
 #include "notecapture/NoteSessionFailure.h"
+#include "notecapture/NoteTranscriber.h"
 #include "notecapture/NoteTranscript.h"
 #include "platform/LiveTranscription.h"
 #include "support/Warnings.h"
@@ -54,6 +55,12 @@ using I = NoteImportFailure;
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoteFailureMessagesTest,
     ::testing::Values(
+        FailureCase { "transcriberModelMissing", error(NoteTranscriber::Error(NoteTranscriber::Failure::modelNotInstalled)),
+            "Note stopped category=transcriber code=1", "The on-device speech model is not installed for this language.",
+            "The on-device speech model is not installed for this language." },
+        FailureCase { "transcriberVolatile", error(NoteTranscriber::Error(NoteTranscriber::Failure::unexpectedVolatileResult)),
+            "Note stopped category=transcriber code=4", "On-device transcription is unavailable. Received text is kept.",
+            nullptr },
         FailureCase { "relayOverflow", error(NoteAudioRelay::Error(NoteAudioRelay::Failure::overflow)),
             "Note stopped category=relay code=4",
             "Audio could not keep up or its format changed. Recording stopped; received text is kept.", nullptr },

@@ -139,7 +139,6 @@ bool SphinxDecoder::reset()
         return false;
     }
     m_fed = 0;
-    m_utteranceOffset = 0;
     m_lastPartialAt = 0;
     m_inSpeech = false;
     m_lastPartial.clear();
@@ -149,14 +148,14 @@ bool SphinxDecoder::reset()
 
 SphinxUtterance SphinxDecoder::words() const
 {
+    // Segment frames count from the start of the stream, not of the utterance.
     SphinxUtterance utterance;
-    const double offset = double(m_utteranceOffset) / kRate;
     for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
         if (auto word = spokenWord(ps_seg_word(seg))) {
             int first = 0;
             int last = 0;
             ps_seg_frames(seg, &first, &last);
-            utterance.words.push_back({*word, offset + first / kFramesPerSecond, offset + (last + 1) / kFramesPerSecond});
+            utterance.words.push_back({*word, first / kFramesPerSecond, (last + 1) / kFramesPerSecond});
         }
     }
     return utterance;
@@ -169,7 +168,6 @@ void SphinxDecoder::closeUtterance()
     if (!closed.words.empty())
         m_closed.push_back(std::move(closed));
     ps_start_utt(m_decoder);
-    m_utteranceOffset = m_fed;
     m_lastPartial.clear();
 }
 

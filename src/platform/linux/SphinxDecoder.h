@@ -64,7 +64,6 @@ private:
     ps_decoder_s* m_decoder;
     cmd_ln_s* m_config;
     std::int64_t m_fed = 0;
-    std::int64_t m_utteranceOffset = 0;
     std::int64_t m_lastPartialAt = 0;
     bool m_inSpeech = false;
     bool m_failed = false;

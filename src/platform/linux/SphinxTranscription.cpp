@@ -5,6 +5,8 @@
 #include "platform/linux/WarmSphinxDecoder.h"
 #include "runtime/OneShot.h"
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -27,6 +29,10 @@ struct SphinxTranscription::State {
     bool ended = false;
     std::vector<OneShot<>> waiters;
     std::exception_ptr error;
+    // Where the caller's timeline restarts: (seconds fed to the decoder, time on the timeline).
+    std::vector<std::pair<double, double>> anchors;
+    // The end of the last final piece: the next one never starts before it.
+    std::optional<double> finalEnd;
 
     bool isCancelled()
     {
@@ -34,9 +40,28 @@ struct SphinxTranscription::State {
         return cancelled;
     }
 
+    double onTimeline(double decoded) const
+    {
+        auto anchor = std::upper_bound(anchors.begin(), anchors.end(), decoded,
+                                       [](double t, const auto& a) { return t < a.first; });
+        if (anchor == anchors.begin())
+            return decoded;
+        --anchor;
+        return anchor->second + (decoded - anchor->first);
+    }
+
     void report(const SphinxUtterance& utterance, bool isFinal)
     {
-        pieces.yield(LiveTranscriptPiece{utterance.text(), utterance.start(), utterance.end(), isFinal});
+        double start = onTimeline(utterance.start());
+        double end = onTimeline(utterance.end());
+        if (finalEnd && start < *finalEnd) {
+            // A piece moved to the end of the last one still covers one decoder frame.
+            start = *finalEnd;
+            end = std::max(end, start + 0.01);
+        }
+        if (isFinal)
+            finalEnd = end;
+        pieces.yield(LiveTranscriptPiece{utterance.text(), start, end, isFinal});
     }
 
     void reportWritten()
@@ -68,6 +93,9 @@ struct SphinxTranscription::State {
             while (auto next = input->take()) {
                 if (isCancelled())
                     break;
+                // Only where the caller's time line jumps: a file or a relay stamps every buffer.
+                if (next->start && std::abs(onTimeline(decoder->secondsFed()) - *next->start) > 1e-6)
+                    anchors.emplace_back(decoder->secondsFed(), *next->start);
                 if (next->buffer)
                     decode(*next->buffer);
             }
@@ -81,6 +109,8 @@ struct SphinxTranscription::State {
             std::lock_guard guard(lock);
             error = std::current_exception();
         }
+        // Whatever the caller still feeds is dropped, so that a feeder waiting for room goes on.
+        input->terminate();
         // Back to the warm decoder before the caller hears of the end, so that the next
         // dictation finds it free.
         decoder.reset();
@@ -180,14 +210,22 @@ QCoro::Task<void> SphinxTranscription::cancel()
 
 namespace {
 
+enum class Borrowing { queued, freeOrOwn };
+
 QCoro::Task<std::shared_ptr<LiveTranscription>> prepareTranscription(std::shared_ptr<WarmSphinxDecoder> decoders,
-                                                                        bool volatileResults, QLocale locale)
+                                                                        bool volatileResults, Borrowing borrowing,
+                                                                        QLocale locale)
 {
     if (!SphinxModel::supports(locale))
         throw LiveTranscriptionUnavailableError(LiveTranscriptionUnavailable::language);
     if (!decoders->model().isInstalled())
         throw LiveTranscriptionUnavailableError(LiveTranscriptionUnavailable::modelNotInstalled);
-    auto decoder = co_await decoders->borrowed();
+    // Two statements: GCC 12 miscompiles co_await inside a conditional expression.
+    std::shared_ptr<SphinxDecoder> decoder;
+    if (borrowing == Borrowing::queued)
+        decoder = co_await decoders->borrowed();
+    else
+        decoder = co_await decoders->borrowedFreeOrOwn();
     if (!decoder)
         throw LiveTranscriptionUnavailableError(LiveTranscriptionUnavailable::failed);
     co_return std::shared_ptr<LiveTranscription>(
@@ -200,7 +238,14 @@ LiveTranscriberSource sphinxTranscriberSource(std::shared_ptr<WarmSphinxDecoder>
 {
     // Hints are taken but not used: the model has no contextual biasing.
     return {[decoders = std::move(decoders), volatileResults](QLocale locale, QStringList) {
-        return prepareTranscription(decoders, volatileResults, std::move(locale));
+        return prepareTranscription(decoders, volatileResults, Borrowing::queued, std::move(locale));
+    }};
+}
+
+LiveTranscriberSource sphinxNoteTranscriberSource(std::shared_ptr<WarmSphinxDecoder> decoders)
+{
+    return {[decoders = std::move(decoders)](QLocale locale, QStringList) {
+        return prepareTranscription(decoders, false, Borrowing::freeOrOwn, std::move(locale));
     }};
 }
 

@@ -33,4 +33,8 @@ private:
 // reported (for whole files).
 LiveTranscriberSource sphinxTranscriberSource(std::shared_ptr<WarmSphinxDecoder> decoders, bool volatileResults = true);
 
+// The source of notes and imports: final pieces only, over the warm decoder when it is free and
+// a decoder of its own otherwise, so that both sides of a meeting and an import run at once.
+LiveTranscriberSource sphinxNoteTranscriberSource(std::shared_ptr<WarmSphinxDecoder> decoders);
+
 } // namespace cantomelle

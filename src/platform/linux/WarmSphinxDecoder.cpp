@@ -22,6 +22,8 @@ struct WarmSphinxDecoder::State : std::enable_shared_from_this<State> {
     // Loads under way (one at a time), and who waits for a decoder, first come first served.
     int loading = 0;
     std::deque<Receiver> waiting;
+    // Loads for one borrower each, apart from the queue above.
+    int ownLoading = 0;
     int loads = 0;
     int alive = 0;
 
@@ -47,6 +49,26 @@ struct WarmSphinxDecoder::State : std::enable_shared_from_this<State> {
     {
         ++loading;
         std::thread([state = shared_from_this()] { state->loaded(state->load()); }).detach();
+    }
+
+    // With `lock` held.
+    void startOwnLoadLocked(Receiver receive)
+    {
+        ++ownLoading;
+        std::thread([state = shared_from_this(), receive = std::move(receive)] {
+            auto decoder = state->load();
+            std::unique_lock guard(state->lock);
+            --state->ownLoading;
+            if (!decoder) {
+                guard.unlock();
+                receive(nullptr);
+                return;
+            }
+            ++state->loads;
+            ++state->alive;
+            guard.unlock();
+            receive(state->lend(std::move(decoder)));
+        }).detach();
     }
 
     void loaded(std::unique_ptr<SphinxDecoder> decoder)
@@ -160,6 +182,22 @@ QCoro::Task<std::shared_ptr<SphinxDecoder>> WarmSphinxDecoder::borrowed()
     co_return co_await once;
 }
 
+QCoro::Task<std::shared_ptr<SphinxDecoder>> WarmSphinxDecoder::borrowedFreeOrOwn()
+{
+    OneShot<std::shared_ptr<SphinxDecoder>> once;
+    auto receive = [once](std::shared_ptr<SphinxDecoder> decoder) { once.complete(std::move(decoder)); };
+    std::unique_ptr<SphinxDecoder> free;
+    {
+        std::lock_guard guard(m_state->lock);
+        free = std::move(m_state->kept);
+        if (!free)
+            m_state->startOwnLoadLocked(std::move(receive));
+    }
+    if (free)
+        receive(m_state->lend(std::move(free)));
+    co_return co_await once;
+}
+
 int WarmSphinxDecoder::loads() const
 {
     std::lock_guard guard(m_state->lock);
@@ -169,7 +207,7 @@ int WarmSphinxDecoder::loads() const
 bool WarmSphinxDecoder::isLoading() const
 {
     std::lock_guard guard(m_state->lock);
-    return m_state->loading > 0;
+    return m_state->loading > 0 || m_state->ownLoading > 0;
 }
 
 int WarmSphinxDecoder::decodersAlive() const

@@ -40,6 +40,10 @@ public:
     void borrow(Receiver receive);
     // The same for the main thread: resumes there with the decoder or nothing.
     QCoro::Task<std::shared_ptr<SphinxDecoder>> borrowed();
+    // For work that may last hours (notes, imports): the kept decoder when it is free, else one
+    // loaded for this borrower alone, so that it never waits for another to give one back.
+    // Resumes on the main thread.
+    QCoro::Task<std::shared_ptr<SphinxDecoder>> borrowedFreeOrOwn();
 
     // Decoders loaded since this object was made, and whether a load is under way (for tests
     // and benchmarks, which wait for a load before they end).
