@@ -34,8 +34,11 @@ CorrectionBoxAccess liveCorrectionBoxAccess(AccessibilityClient& accessibility, 
         return focused && focused->isSameElement(*field);
     };
     access.bundleID = [&workspace, processIdentifier]() -> std::optional<QString> {
-        const std::optional<RunningApplication> running = workspace.runningApplication(processIdentifier);
-        return running ? running->bundleIdentifier : std::nullopt;
+        if (const auto running = workspace.runningApplication(processIdentifier); running && running->bundleIdentifier)
+            return running->bundleIdentifier;
+        // Without a window manager only the application in front is known by its window.
+        const std::optional<RunningApplication> front = workspace.frontmostApplication();
+        return front && front->processIdentifier == processIdentifier ? front->bundleIdentifier : std::nullopt;
     };
     access.attribute = [field](AccessibilityAttribute attribute) {
         return field ? field->attribute(attribute) : AccessibilityRead::failed(AccessibilityError::invalidElement);

@@ -1,14 +1,10 @@
 // A whole dictation on the real desktop layers: a recorded sentence played through the fake
 // microphone into pocketsphinx, finished, typed into the test window through AT-SPI and
 // XTest, and kept in the history. Runs inside scripts/x11-session.
-#include "DesktopRecorder.h"
+#include "DesktopDictationFixture.h"
 
 #include "input/insertion/FocusedFieldText.h"
-#include "platform/linux/SphinxModel.h"
-#include "platform/x11/X11Session.h"
 #include "store/LibraryFiles.h"
-#include "support/SkipWhenMissing.h"
-#include "support/platform/AudioSamples.h"
 
 #include <QFile>
 
@@ -17,41 +13,15 @@
 namespace cantomelle::test {
 namespace {
 
-const QString kRecording = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
-
-class DictationEndToEndTest : public ::testing::Test {
+class DictationEndToEndTest : public DesktopDictationTest {
 protected:
-    void SetUp() override
-    {
-        CANTOMELLE_REQUIRE_X11();
-        if (!SphinxModel::installed().isInstalled() || !QFile::exists(kRecording))
-            CANTOMELLE_SKIP_WHEN_MISSING("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
-        desktop = std::make_unique<DesktopRecorder>();
-        ASSERT_FALSE(desktop->unavailableReason()) << desktop->unavailableReason()->toStdString();
-        window = std::make_unique<TextWindowProcess>(textWindowProgram());
-        ASSERT_TRUE(window->start());
-        ASSERT_TRUE(processEventsUntil([&] {
-            const auto front = desktop->services.workspace->frontmostApplication();
-            return front && front->processIdentifier == window->pid();
-        })) << "the test window is in front";
-    }
-
-    // Says the recorded sentence into the focused field and waits for its delivery.
+    // Says the recorded sentence into the focused field; it is typed in.
     void dictateTheRecording()
     {
-        Recorder& recorder = *desktop->recorder;
-        recorder.toggle();
-        ASSERT_TRUE(processEventsUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000));
-        ASSERT_TRUE(recorder.recording()) << recorder.state().toStdString();
-        desktop->microphone().playOnSourceThread(chunked(readRaw16kFile(kRecording), 1024));
-        desktop->microphone().waitForSource();
-        recorder.toggle();
-        ASSERT_TRUE(processEventsUntil([&] { return !recorder.busy(); }, 15000)) << recorder.state().toStdString();
-        EXPECT_EQ(recorder.deliveryOutcome(), InsertionOutcome::confirmed) << recorder.state().toStdString();
+        ASSERT_NO_FATAL_FAILURE(DesktopDictationTest::dictateTheRecording());
+        EXPECT_EQ(desktop->recorder->deliveryOutcome(), InsertionOutcome::confirmed)
+            << desktop->recorder->state().toStdString();
     }
-
-    std::unique_ptr<DesktopRecorder> desktop;
-    std::unique_ptr<TextWindowProcess> window;
 };
 
 TEST_F(DictationEndToEndTest, ASpokenSentenceIsTypedIntoTheFieldAndKeptInTheHistory)

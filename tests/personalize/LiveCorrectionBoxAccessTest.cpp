@@ -65,6 +65,14 @@ TEST_F(LiveCorrectionBoxAccessTest, NothingWhenAnyRuleFails)
     EXPECT_EQ(field->readCounts[AccessibilityAttribute::value], 0);
 }
 
+TEST_F(LiveCorrectionBoxAccessTest, TheApplicationInFrontNamesItselfWithoutAWindowManager)
+{
+    workspace.running[kPid].bundleIdentifier.reset();
+    EXPECT_TRUE(read());
+    workspace.frontmost->bundleIdentifier.reset();
+    EXPECT_FALSE(read());
+}
+
 TEST_F(LiveCorrectionBoxAccessTest, ASingleLineFieldIsNeverRead)
 {
     field = FakeElement::textField(u"see there house"_s, 4, false);

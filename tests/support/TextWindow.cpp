@@ -3,6 +3,7 @@
 // the focus, and answers commands on standard input:
 //   focus line|password|text   gives that field the focus, then prints "focused <name>"
 //   set <text>                 puts <text> into the focused field, caret at the end
+//   fill <n>                   puts <n> UTF-16 units of words into the focused field, caret at the end
 //   copy <text>                puts <text> on the clipboard, as another application
 #include <QApplication>
 #include <QClipboard>
@@ -58,6 +59,17 @@ int main(int argc, char** argv)
     });
     readiness.start();
 
+    // Into the focused field, caret at the end; answers "set".
+    const auto setFocusedText = [&](const QString& words) {
+        if (line->hasFocus()) {
+            line->setText(words);
+        } else if (text->hasFocus()) {
+            text->setPlainText(words);
+            text->moveCursor(QTextCursor::End);
+        }
+        QTimer::singleShot(50, [] { say("set"); });
+    };
+
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[4096];
@@ -74,13 +86,10 @@ int main(int argc, char** argv)
             target->setFocus();
             QTimer::singleShot(50, [name] { say("focused " + name.toUtf8()); });
         } else if (command.startsWith(QLatin1String("set "))) {
-            if (line->hasFocus())
-                line->setText(command.mid(4));
-            else if (text->hasFocus()) {
-                text->setPlainText(command.mid(4));
-                text->moveCursor(QTextCursor::End);
-            }
-            QTimer::singleShot(50, [] { say("set"); });
+            setFocusedText(command.mid(4));
+        } else if (command.startsWith(QLatin1String("fill "))) {
+            const int units = command.mid(5).toInt();
+            setFocusedText(QStringLiteral("some words to read back ").repeated(units / 24 + 1).left(units));
         } else if (command.startsWith(QLatin1String("copy "))) {
             QGuiApplication::clipboard()->setText(command.mid(5));
             say("copied");

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "DesktopRecorder.h"
+
+#include "platform/linux/SphinxModel.h"
+#include "platform/x11/X11Session.h"
+#include "support/SkipWhenMissing.h"
+#include "support/platform/AudioSamples.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace cantomelle::test {
+
+// The desktop recorder with the test window in front, and a recorded sentence to say into
+// it. Runs inside scripts/x11-session.
+class DesktopDictationTest : public ::testing::Test {
+protected:
+    static inline const QString kRecording = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+
+    void SetUp() override
+    {
+        CANTOMELLE_REQUIRE_X11();
+        if (!SphinxModel::installed().isInstalled() || !QFile::exists(kRecording))
+            CANTOMELLE_SKIP_WHEN_MISSING("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
+        desktop = std::make_unique<DesktopRecorder>();
+        ASSERT_FALSE(desktop->unavailableReason()) << desktop->unavailableReason()->toStdString();
+        window = std::make_unique<TextWindowProcess>(textWindowProgram());
+        ASSERT_TRUE(window->start());
+        ASSERT_TRUE(processEventsUntil([&] {
+            const auto front = desktop->services.workspace->frontmostApplication();
+            return front && front->processIdentifier == window->pid();
+        })) << "the test window is in front";
+    }
+
+    // Says the recorded sentence into the focused field and waits for its delivery.
+    void dictateTheRecording()
+    {
+        Recorder& recorder = *desktop->recorder;
+        recorder.toggle();
+        ASSERT_TRUE(processEventsUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000));
+        ASSERT_TRUE(recorder.recording()) << recorder.state().toStdString();
+        desktop->microphone().playOnSourceThread(chunked(readRaw16kFile(kRecording), 1024));
+        desktop->microphone().waitForSource();
+        recorder.toggle();
+        ASSERT_TRUE(processEventsUntil([&] { return !recorder.busy(); }, 15000)) << recorder.state().toStdString();
+    }
+
+    std::unique_ptr<DesktopRecorder> desktop;
+    std::unique_ptr<TextWindowProcess> window;
+};
+
+} // namespace cantomelle::test
