@@ -2,6 +2,7 @@
 
 #include "app/NotePanelSession.h"
 #include "app/AccessibilityRow.h"
+#include "app/PersonalizePages.h"
 #include "app/UserFolders.h"
 #include "dictation/AudioInput.h"
 #include "dictation/BackupAudio.h"
@@ -193,6 +194,11 @@ void CompositionRoot::buildWorkspacePages()
         return WorkspacePages::headedPage(Section::setup,
             new AccessibilityRow(permissions(), setupHelperPanel(), [this] { refreshSetupFacts(); }));
     });
+    addPersonalizePages(m_workspacePages,
+        { *m_store, m_defaults, *m_haptics, [recorder = QPointer(m_recorder.get())] {
+             if (recorder)
+                 recorder->cancelCorrectionLearning();
+         } });
 }
 
 void CompositionRoot::buildStore()

@@ -6,12 +6,12 @@ namespace cantomelle {
 
 bool correctionLearningEnabled(const UserDefaults& defaults)
 {
-    return defaults.boolean(QStringLiteral("learnCorrectedSpellings")).valueOr(true);
+    return defaults.boolean(kLearnCorrectedSpellingsKey).valueOr(true);
 }
 
 bool nearMissRepairEnabled(const UserDefaults& defaults)
 {
-    return defaults.boolean(QStringLiteral("repairNearMissSpellings")).valueOr(true);
+    return defaults.boolean(kRepairNearMissSpellingsKey).valueOr(true);
 }
 
 } // namespace cantomelle

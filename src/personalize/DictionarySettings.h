@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QString>
+
 namespace cantomelle {
+
+inline const QString kLearnCorrectedSpellingsKey = QStringLiteral("learnCorrectedSpellings");
+inline const QString kRepairNearMissSpellingsKey = QStringLiteral("repairNearMissSpellings");
 
 class UserDefaults;
 

@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 33> table { {
+constexpr std::array<Entry, 35> table { {
     { "xmark", "window-close-symbolic" },
     { "stop.fill", "media-playback-stop-symbolic" },
     { "doc.on.doc", "edit-copy-symbolic" },
@@ -46,6 +46,8 @@ constexpr std::array<Entry, 33> table { {
     { "plus", "list-add-symbolic" },
     { "arrow.right", "go-next-symbolic" },
     { "lock.shield", "channel-secure-symbolic" },
+    { "ellipsis", "view-more-horizontal-symbolic" },
+    { "arrow.down", "go-down-symbolic" },
 } };
 
 // Platforms without a desktop theme (offscreen, bare X servers) search no icon folders.

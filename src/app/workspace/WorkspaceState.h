@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/workspace/RuleDraft.h"
 #include "app/workspace/Section.h"
+#include "personalize/RuleDraft.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,0 +1,87 @@
+#include "WorkspaceFixture.h"
+
+#include "personalize/views/LibraryEditorColumn.h"
+#include "personalize/views/PersonalizeLibraryPage.h"
+#include "store/LibraryStore.h"
+#include "support/EventLoop.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace cantomelle::test {
+namespace {
+
+class PersonalizePagesTest : public WorkspaceFixture {
+protected:
+    static PersonalizeLibraryPage* libraryPage(WorkspaceWindow& window)
+    {
+        return qobject_cast<PersonalizeLibraryPage*>(window.page());
+    }
+
+    static void typeFirst(PersonalizeLibraryPage& page, const QString& text)
+    {
+        page.editor().firstField().setText(text);
+        Q_EMIT page.editor().firstField().textEdited(text);
+    }
+
+    // Saved for a person to look at when CANTOMELLE_SCREENSHOTS names a folder.
+    static void keepScreenshot(QWidget& window, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+        if (!folder.isEmpty())
+            window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+};
+
+TEST_F(PersonalizePagesTest, TheDictionaryAndSnippetsSectionsShowTheirPages)
+{
+    WorkspaceWindow& window = openWindow(Section::dictionary);
+    PersonalizeLibraryPage* dictionary = libraryPage(window);
+    ASSERT_NE(dictionary, nullptr);
+    EXPECT_TRUE(dictionary->library().isWord());
+    window.setSection(Section::snippets);
+    runUntilIdle();
+    ASSERT_NE(libraryPage(window), nullptr);
+    EXPECT_FALSE(libraryPage(window)->library().isWord());
+}
+
+TEST_F(PersonalizePagesTest, DraftsSurviveADictionarySnippetsDictionarySwitch)
+{
+    WorkspaceWindow& window = openWindow(Section::dictionary);
+    typeFirst(*libraryPage(window), QStringLiteral("canto mell"));
+    window.setSection(Section::snippets);
+    runUntilIdle();
+    typeFirst(*libraryPage(window), QStringLiteral("sig"));
+    window.setSection(Section::dictionary);
+    runUntilIdle();
+    EXPECT_EQ(libraryPage(window)->editor().firstField().text(), QStringLiteral("canto mell"));
+    EXPECT_FALSE(libraryPage(window)->editor().cancelButton().isHidden());
+    window.setSection(Section::snippets);
+    runUntilIdle();
+    EXPECT_EQ(libraryPage(window)->editor().firstField().text(), QStringLiteral("sig"));
+}
+
+TEST_F(PersonalizePagesTest, AWordAddedOnThePageReachesTheStore)
+{
+    WorkspaceWindow& window = openWindow(Section::dictionary);
+    resizeTo(window, 1200, 800);
+    PersonalizeLibraryPage& page = *libraryPage(window);
+    typeFirst(page, QStringLiteral("tel nix"));
+    page.editor().secondLine()->setText(QStringLiteral("Telnyx"));
+    Q_EMIT page.editor().secondLine()->textEdited(QStringLiteral("Telnyx"));
+    page.editor().primaryButton().click();
+    runUntilIdle();
+    ASSERT_EQ(root->store().data().words.size(), 1u);
+    EXPECT_EQ(root->store().data().words.front().written, QStringLiteral("Telnyx"));
+    keepScreenshot(window, QStringLiteral("dictionary-page"));
+    window.setSection(Section::snippets);
+    runUntilIdle();
+    keepScreenshot(window, QStringLiteral("snippets-page"));
+}
+
+} // namespace
+} // namespace cantomelle::test
