@@ -195,10 +195,11 @@ void CompositionRoot::buildWorkspacePages()
             new AccessibilityRow(permissions(), setupHelperPanel(), [this] { refreshSetupFacts(); }));
     });
     addPersonalizePages(m_workspacePages,
-        { *m_store, m_defaults, *m_haptics, [recorder = QPointer(m_recorder.get())] {
-             if (recorder)
-                 recorder->cancelCorrectionLearning();
-         } });
+        { *m_store, m_defaults, *m_haptics, m_notifications, m_platform.writingPreferences,
+            [recorder = QPointer(m_recorder.get())] {
+                if (recorder)
+                    recorder->cancelCorrectionLearning();
+            } });
 }
 
 void CompositionRoot::buildStore()

@@ -2,9 +2,26 @@
 
 #include "app/workspace/WorkspacePages.h"
 #include "app/workspace/WorkspaceWindow.h"
+#include "personalize/WritingPreferenceModel.h"
 #include "personalize/views/PersonalizeLibraryPage.h"
+#include "personalize/views/StyleSettingsPage.h"
 
 namespace cantomelle {
+
+namespace {
+
+// One model per window, made with the window's first Style page and kept as long as it.
+WritingPreferenceModel& writingModel(WorkspaceWindow& window, const PersonalizePageServices& services)
+{
+    if (auto* model = window.findChild<WritingPreferenceModel*>(QString(), Qt::FindDirectChildrenOnly))
+        return *model;
+    auto store = [&defaults = services.defaults, location = services.writingPreferences] {
+        return WritingPreferenceStore::standard(defaults, location);
+    };
+    return *new WritingPreferenceModel(std::move(store), services.notifications, &window);
+}
+
+} // namespace
 
 void addPersonalizePages(WorkspacePages& pages, const PersonalizePageServices& services)
 {
@@ -18,6 +35,9 @@ void addPersonalizePages(WorkspacePages& pages, const PersonalizePageServices& s
     };
     pages.setPage(Section::dictionary, library(true));
     pages.setPage(Section::snippets, library(false));
+    pages.setPage(Section::style, [services](WorkspaceWindow& window) -> QWidget* {
+        return new StyleSettingsPage(writingModel(window, services), services.defaults, services.notifications);
+    });
 }
 
 } // namespace cantomelle

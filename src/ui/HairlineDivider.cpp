@@ -6,7 +6,13 @@
 
 namespace cantomelle {
 
-HairlineDivider::HairlineDivider(QWidget* parent, Qt::Orientation orientation) : QWidget(parent)
+HairlineDivider::HairlineDivider(QWidget* parent, Qt::Orientation orientation)
+    : HairlineDivider(studioHairline(), orientation, parent)
+{
+}
+
+HairlineDivider::HairlineDivider(const QColor& color, Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), m_color(color)
 {
     if (orientation == Qt::Horizontal) {
         setFixedHeight(1);
@@ -19,7 +25,7 @@ HairlineDivider::HairlineDivider(QWidget* parent, Qt::Orientation orientation) :
 
 void HairlineDivider::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), studioHairline());
+    QPainter(this).fillRect(rect(), m_color);
 }
 
 } // namespace cantomelle

@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 35> table { {
+constexpr std::array<Entry, 39> table { {
     { "xmark", "window-close-symbolic" },
     { "stop.fill", "media-playback-stop-symbolic" },
     { "doc.on.doc", "edit-copy-symbolic" },
@@ -48,6 +48,10 @@ constexpr std::array<Entry, 35> table { {
     { "lock.shield", "channel-secure-symbolic" },
     { "ellipsis", "view-more-horizontal-symbolic" },
     { "arrow.down", "go-down-symbolic" },
+    { "circle", "radio-symbolic" },
+    { "checkmark.circle.fill", "radio-checked-symbolic" },
+    { "checkmark.circle", "emblem-ok-symbolic" },
+    { "exclamationmark.circle", "emblem-important-symbolic" },
 } };
 
 // Platforms without a desktop theme (offscreen, bare X servers) search no icon folders.

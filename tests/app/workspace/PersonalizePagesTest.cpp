@@ -2,10 +2,14 @@
 
 #include "personalize/views/LibraryEditorColumn.h"
 #include "personalize/views/PersonalizeLibraryPage.h"
+#include "personalize/views/StyleChoiceButton.h"
+#include "personalize/views/StyleChoiceGrid.h"
+#include "personalize/views/StyleSettingsPage.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -81,6 +85,28 @@ TEST_F(PersonalizePagesTest, AWordAddedOnThePageReachesTheStore)
     window.setSection(Section::snippets);
     runUntilIdle();
     keepScreenshot(window, QStringLiteral("snippets-page"));
+}
+
+TEST_F(PersonalizePagesTest, TheStylePageChoosesThroughTheWindowsModel)
+{
+    WorkspaceWindow& window = openWindow(Section::style);
+    resizeTo(window, 1200, 800);
+    auto* page = qobject_cast<StyleSettingsPage*>(window.page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->choices().buttons().front()->identifier(), QStringLiteral("automatic"));
+    keepScreenshot(window, QStringLiteral("style-page"));
+    page->choices().buttons()[3]->click();
+    runUntilIdle();
+    EXPECT_EQ(page->descriptionTitle().text(), QStringLiteral("Email"));
+    keepScreenshot(window, QStringLiteral("style-page-email"));
+    window.setSection(Section::dictionary);
+    runUntilIdle();
+    window.setSection(Section::style);
+    runUntilIdle();
+    page = qobject_cast<StyleSettingsPage*>(window.page());
+    EXPECT_EQ(page->descriptionTitle().text(), QStringLiteral("Email"));
+    resizeTo(window, 760, 800);
+    keepScreenshot(window, QStringLiteral("style-page-narrow"));
 }
 
 } // namespace
