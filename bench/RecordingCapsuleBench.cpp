@@ -8,7 +8,8 @@
 #include "input/panel/RecordingPanelView.h"
 #include "input/panel/RecordingWaveformWidget.h"
 
-#include <QApplication>
+#include "WidgetBenchMain.h"
+
 #include <QBoxLayout>
 #include <QImage>
 #include <QPainter>
@@ -78,12 +79,5 @@ BENCHMARK(BM_RecordingCapsuleFrame)->UseRealTime()->Unit(benchmark::kMicrosecond
 
 int main(int argc, char** argv)
 {
-    // Painting into an image needs no display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return cantomelle::bench::runWidgetBenchmarks(argc, argv);
 }
