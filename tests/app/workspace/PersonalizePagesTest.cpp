@@ -81,10 +81,29 @@ TEST_F(PersonalizePagesTest, AWordAddedOnThePageReachesTheStore)
     runUntilIdle();
     ASSERT_EQ(root->store().data().words.size(), 1u);
     EXPECT_EQ(root->store().data().words.front().written, QStringLiteral("Telnyx"));
+    EXPECT_FALSE(page.editor().savedBadge().isHidden());
     keepScreenshot(window, QStringLiteral("dictionary-page"));
     window.setSection(Section::snippets);
     runUntilIdle();
     keepScreenshot(window, QStringLiteral("snippets-page"));
+    window.setSection(Section::dictionary);
+    runUntilIdle();
+    EXPECT_TRUE(libraryPage(window)->editor().savedBadge().isHidden());
+}
+
+TEST_F(PersonalizePagesTest, AnEditInProgressSurvivesASwitch)
+{
+    LibraryData data = root->store().data();
+    data.words.push_back(WordEntry { QUuid::createUuid(), QStringLiteral("tel nix"), QStringLiteral("Telnyx") });
+    root->store().setData(std::move(data));
+    WorkspaceWindow& window = openWindow(Section::dictionary);
+    libraryPage(window)->library().beginEdit(libraryPage(window)->library().visibleRows().front());
+    window.setSection(Section::snippets);
+    runUntilIdle();
+    window.setSection(Section::dictionary);
+    runUntilIdle();
+    EXPECT_EQ(libraryPage(window)->editor().primaryButton().text(), QStringLiteral("Save changes"));
+    EXPECT_EQ(libraryPage(window)->editor().secondLine()->text(), QStringLiteral("Telnyx"));
 }
 
 TEST_F(PersonalizePagesTest, TheStylePageChoosesThroughTheWindowsModel)
