@@ -3,6 +3,7 @@
 #include "app/AppLog.h"
 #include "app/ClipboardRestoreQuestion.h"
 #include "app/CompositionRoot.h"
+#include "app/SetupGuideHost.h"
 #include "app/TrayIcons.h"
 #include "app/TrayMenu.h"
 #include "app/workspace/WorkspaceWindow.h"
@@ -104,6 +105,7 @@ Application::Application(AppPlatform platform, QStringList arguments, QObject* p
 
 Application::~Application()
 {
+    m_setupGuide.reset();
     m_windows.reset();
     m_tray.reset();
     m_restoreQuestion.reset();
@@ -170,6 +172,7 @@ void Application::buildWindows()
         if (windows)
             windows->openUrl(url);
     });
+    m_setupGuide = std::make_unique<SetupGuideHost>(*m_root, *m_windows);
 }
 
 void Application::perform(TrayAction action)

@@ -15,6 +15,7 @@ class QSystemTrayIcon;
 namespace cantomelle {
 
 class ClipboardRestoreQuestion;
+class SetupGuideHost;
 class CompositionRoot;
 class WorkspaceWindows;
 class TrayMenu;
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<ClipboardRestoreQuestion> m_restoreQuestion;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<WorkspaceWindows> m_windows;
+    std::unique_ptr<SetupGuideHost> m_setupGuide;
     bool m_trayShown = false;
     bool m_exposed = false;
     bool m_hotKeyApplied = false;

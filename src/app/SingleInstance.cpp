@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
 
-#include "app/UserFolders.h"
+#include "runtime/PrivateFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,14 +23,6 @@ namespace {
 constexpr qint64 headerBytes = 4;
 const char acknowledgement = '\x06';
 
-// A runtime folder only counts when it is this user's own, as the XDG rules require.
-bool usableRuntimeFolder(const QByteArray& path)
-{
-    struct stat st { };
-    return !path.isEmpty() && path.startsWith('/') && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0;
-}
-
 bool fromThisUser(const QLocalSocket& socket)
 {
     struct ucred credentials { };
@@ -50,10 +42,10 @@ SingleInstance::~SingleInstance() = default;
 std::optional<QString> SingleInstance::folder()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const QString base = usableRuntimeFolder(runtime)
+    const QString base = PrivateFolder::isUsableRuntimeFolder(QFile::decodeName(runtime))
         ? QFile::decodeName(runtime) + QStringLiteral("/cantomelle")
         : QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Cantomelle/instance");
-    if (!UserFolders::ensurePrivateFolder(base))
+    if (!PrivateFolder::ensure(base))
         return std::nullopt;
     return base;
 }

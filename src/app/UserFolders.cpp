@@ -15,11 +15,6 @@ namespace cantomelle::UserFolders {
 
 namespace {
 
-bool isPrivateFolder(const struct stat& st)
-{
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0;
-}
-
 // Empties the folder open as `fd` (which it closes), entry by entry, never through a link.
 bool emptyFolder(int fd)
 {
@@ -64,22 +59,6 @@ QString noteImportFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
         + QStringLiteral("/Cantomelle/NoteImport");
-}
-
-bool ensurePrivateFolder(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
-    struct stat st { };
-    if (::lstat(native.constData(), &st) == 0)
-        return isPrivateFolder(st);
-    if (errno != ENOENT)
-        return false;
-    const QString parent = QFileInfo(QDir::cleanPath(path)).path();
-    if (!QDir().mkpath(parent))
-        return false;
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    return ::lstat(native.constData(), &st) == 0 && isPrivateFolder(st);
 }
 
 bool removeTree(const QString& path)

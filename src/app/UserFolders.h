@@ -15,10 +15,6 @@ std::optional<QString> unusableHomeReason();
 // "NoteImport" in the user's cache folder ("~/.cache/Cantomelle/NoteImport").
 QString noteImportFolder();
 
-// Makes `path` (and missing parents) a folder of mode 0700 that this user owns; false when
-// something else is there: a link, another user's folder, a file.
-bool ensurePrivateFolder(const QString& path);
-
 // Removes `path` and everything in it without following a link: a link at `path` or inside it
 // is removed itself, never what it points to. A path that is already gone succeeds.
 bool removeTree(const QString& path);

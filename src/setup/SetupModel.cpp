@@ -85,12 +85,18 @@ void SetupModel::present(std::optional<SetupPage> page)
     Q_EMIT changed();
 }
 
-SetupFacts SetupModel::factsFrom(Permissions& permissions, const SetupFactSources& sources) const
+SetupFacts SetupModel::permissionFacts(const Permissions& permissions)
 {
     SetupFacts facts;
     facts.microphone = microphoneFact(permissions.microphone());
     facts.speech = speechFact(permissions.speech());
     facts.accessibility = permissions.accessibility();
+    return facts;
+}
+
+SetupFacts SetupModel::factsFrom(Permissions& permissions, const SetupFactSources& sources) const
+{
+    SetupFacts facts = permissionFacts(permissions);
     facts.dictated = sources.newestDictation && *sources.newestDictation > m_opened;
     facts.shortcutReady = sources.shortcutReady;
     facts.shortcutConfirmed = m_defaults.boolean(shortcutConfirmedKey).valueOr(false);
@@ -148,6 +154,13 @@ void SetupModel::next()
             }
         }
     }
+    savePage();
+}
+
+void SetupModel::back()
+{
+    m_pendingResume.reset();
+    m_flow.index = std::max(m_flow.clampedIndex() - 1, 0);
     savePage();
 }
 

@@ -60,6 +60,8 @@ public:
     void present(std::optional<SetupPage> page = std::nullopt);
     void refreshFacts(Permissions& permissions, const SetupFactSources& sources);
     void next();
+    // One page back, remembered as the page to return to.
+    void back();
     void skip();
     void savePage();
     void togglePlace(SetupPlace place);
@@ -69,6 +71,9 @@ public:
     std::vector<SetupSection> sections() const;
     double sectionFraction(SetupSection section) const;
     std::vector<double> sectionProgress() const;
+
+    // The three facts the permissions give; the rest stay as before the first refresh.
+    static SetupFacts permissionFacts(const Permissions& permissions);
 
 Q_SIGNALS:
     void changed();

@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 39> table { {
+constexpr std::array<Entry, 55> table { {
     { "xmark", "window-close-symbolic" },
     { "stop.fill", "media-playback-stop-symbolic" },
     { "doc.on.doc", "edit-copy-symbolic" },
@@ -52,6 +52,22 @@ constexpr std::array<Entry, 39> table { {
     { "checkmark.circle.fill", "radio-checked-symbolic" },
     { "checkmark.circle", "emblem-ok-symbolic" },
     { "exclamationmark.circle", "emblem-important-symbolic" },
+    { "hourglass", "preferences-system-time-symbolic" },
+    { "exclamationmark.circle.fill", "dialog-warning-symbolic" },
+    { "info.circle", "dialog-information-symbolic" },
+    { "circle.dashed", "radio-mixed-symbolic" },
+    { "message", "chat-message-new-symbolic" },
+    { "envelope", "mail-unread-symbolic" },
+    { "doc.text", "x-office-document-symbolic" },
+    { "mic.slash", "microphone-disabled-symbolic" },
+    { "lock", "system-lock-screen-symbolic" },
+    { "person.badge.key", "avatar-default-symbolic" },
+    { "waveform.slash", "audio-volume-muted-symbolic" },
+    { "desktopcomputer", "computer-symbolic" },
+    { "pause.circle", "media-playback-pause-symbolic" },
+    { "arrow.triangle.2.circlepath", "emblem-synchronizing-symbolic" },
+    { "chevron.left", "go-previous-symbolic" },
+    { "qrcode", "view-app-grid-symbolic" },
 } };
 
 // Platforms without a desktop theme (offscreen, bare X servers) search no icon folders.

@@ -11,6 +11,7 @@
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/SphinxModel.h"
 #include "platform/x11/X11Session.h"
+#include "runtime/UserDefaults.h"
 #include "support/SkipWhenMissing.h"
 #include "store/LibraryStore.h"
 
@@ -69,6 +70,9 @@ protected:
         ASSERT_TRUE(user.isValid());
         ASSERT_TRUE(home.isValid());
         home.setSoundServer(audio->serverAddress());
+        // A user who put the setup off: the guide of a first launch would come to the front.
+        UserDefaults(home.home() + QStringLiteral("/.config/Cantomelle/defaults.json"))
+            .setBoolean(QStringLiteral("macSetup.dismissed"), true);
         app = std::make_unique<AppProcess>(home);
         ASSERT_TRUE(app->start());
         ASSERT_TRUE(app->waitUntilReady()) << app->exitDescription().toStdString() << joined(app->lines());

@@ -2,6 +2,7 @@
 #include "app/workspace/WorkspaceWindow.h"
 #include "app/UrlRoute.h"
 #include "app/UserFolders.h"
+#include "runtime/PrivateFolder.h"
 #include "support/Fixtures.h"
 
 #include <QCoreApplication>
@@ -137,7 +138,7 @@ TEST(InstanceHandOverTest, TakesOverTheLockOfAProgramThatWasKilled)
     if (child == 0)
         ::_exit(0);
     ::waitpid(child, nullptr, 0);
-    ASSERT_TRUE(UserFolders::ensurePrivateFolder(runtime.file(QStringLiteral("cantomelle"))));
+    ASSERT_TRUE(PrivateFolder::ensure(runtime.file(QStringLiteral("cantomelle"))));
     QFile lock(runtime.file(QStringLiteral("cantomelle/instance.lock")));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write(QByteArray::number(child) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
@@ -153,15 +154,15 @@ TEST(UserFoldersTest, APrivateFolderIsMadeOnceAndNeverThroughALink)
 {
     TemporaryFolder folder;
     const QString made = folder.file(QStringLiteral("a/b/private"));
-    EXPECT_TRUE(UserFolders::ensurePrivateFolder(made));
+    EXPECT_TRUE(PrivateFolder::ensure(made));
     EXPECT_EQ(modeOf(made), mode_t(0700));
-    EXPECT_TRUE(UserFolders::ensurePrivateFolder(made));
+    EXPECT_TRUE(PrivateFolder::ensure(made));
 
     ASSERT_TRUE(QFile::link(made, folder.file(QStringLiteral("link"))));
-    EXPECT_FALSE(UserFolders::ensurePrivateFolder(folder.file(QStringLiteral("link"))));
+    EXPECT_FALSE(PrivateFolder::ensure(folder.file(QStringLiteral("link"))));
     QDir().mkpath(folder.file(QStringLiteral("open")));
     ::chmod(QFile::encodeName(folder.file(QStringLiteral("open"))).constData(), 0755);
-    EXPECT_FALSE(UserFolders::ensurePrivateFolder(folder.file(QStringLiteral("open"))));
+    EXPECT_FALSE(PrivateFolder::ensure(folder.file(QStringLiteral("open"))));
 }
 
 TEST(UserFoldersTest, RemovingAnAbsentTreeSucceeds)

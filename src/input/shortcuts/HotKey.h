@@ -30,6 +30,8 @@ public:
 
     const Shortcut& shortcut() const { return m_shortcut; }
     Status status() const { return m_status; }
+    // Why hot keys cannot work on this desktop, when they cannot.
+    std::optional<QString> unavailableReason() const { return m_hotKeys.unavailableReason(); }
     bool isCapturing() const { return m_capturing; }
     // Only the settings row that records a new shortcut sets this.
     void setCapturing(bool capturing);

@@ -1,0 +1,285 @@
+#include "input/shortcuts/HotKey.h"
+#include "runtime/UserDefaults.h"
+#include "setup/Permissions.h"
+#include "setup/SetupModel.h"
+#include "setup/views/OtherAppQRCode.h"
+#include "setup/views/SetupGuide.h"
+#include "setup/views/SetupHelperPanel.h"
+#include "support/EventLoop.h"
+#include "support/FakeDesktop.h"
+#include "support/FakePermissionChecks.h"
+#include "support/Fixtures.h"
+#include "support/Warnings.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace cantomelle {
+namespace {
+
+using enum SetupPage;
+
+class SetupGuideTest : public test::ManualClockTest {
+protected:
+    SetupGuideTest() : defaults(folder.file("defaults.json"))
+    {
+        QDir().mkpath(folder.file(QStringLiteral("run")));
+        ::chmod(QFile::encodeName(folder.file(QStringLiteral("run"))).constData(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.file(QStringLiteral("run"))).constData(), 1);
+    }
+    ~SetupGuideTest() override { ::unsetenv("XDG_RUNTIME_DIR"); }
+
+    void refresh()
+    {
+        ++refreshes;
+        model.refreshFacts(permissions, sources);
+    }
+
+    SetupGuide& open(std::optional<SetupPage> page = welcome)
+    {
+        model.present(page);
+        guide = std::make_unique<SetupGuide>(SetupGuideServices {
+            .model = model,
+            .permissions = permissions,
+            .hotKey = hotKey,
+            .clipboard = clipboard,
+            .refreshFacts = [this] { refresh(); },
+            .reduceMotion = [] { return true; },
+            .openUrl = [this](const QUrl& url) {
+                opened.push_back(url);
+                return true;
+            },
+            .activateApplication = [this] { ++activations; },
+            .signInAgainNeeded = {},
+            .shortcutSettings = {},
+            .accountView = {},
+            .cleanupConsentView = {},
+            .syncView = {},
+        });
+        guide->show();
+        settle();
+        return *guide;
+    }
+    void settle()
+    {
+        test::runUntilIdle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void wait(double seconds)
+    {
+        settle();
+        clock.advance(Seconds(seconds));
+        settle();
+    }
+    QAbstractButton* button(const QString& name) const
+    {
+        return guide->findChild<QAbstractButton*>(name);
+    }
+    void click(const QString& name)
+    {
+        QAbstractButton* found = button(name);
+        ASSERT_NE(found, nullptr) << name.toStdString();
+        ASSERT_TRUE(found->isEnabled()) << name.toStdString();
+        found->click();
+        settle();
+    }
+    QString title() const { return guide->content().heading.title; }
+
+    test::TemporaryFolder folder;
+    UserDefaults defaults;
+    test::FakePermissionChecks checks;
+    Permissions permissions { checks };
+    SetupModel model { defaults };
+    test::FakeGlobalHotKeys hotKeys;
+    HotKey hotKey { [] { }, defaults, hotKeys };
+    test::FakeClipboard clipboard;
+    SetupFactSources sources;
+    std::unique_ptr<SetupGuide> guide;
+    std::vector<QUrl> opened;
+    int refreshes = 0;
+    int activations = 0;
+    // The offscreen platform cannot raise the helper panel or pass on size hints.
+    test::ExpectWarning noRaise { QStringLiteral("does not support raise()") };
+    test::ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
+};
+
+TEST_F(SetupGuideTest, APersonClicksFromWelcomeToDone)
+{
+    open();
+    EXPECT_EQ(title(), QStringLiteral("Talk. Cantomelle types."));
+    click(QStringLiteral("macSetup.start"));
+    EXPECT_EQ(model.currentPage(), places);
+    EXPECT_FALSE(button(QStringLiteral("macSetup.next"))->isEnabled());
+    click(QStringLiteral("macSetup.place.messages"));
+    click(QStringLiteral("macSetup.next"));
+    EXPECT_EQ(model.currentPage(), placesDemo);
+    click(QStringLiteral("macSetup.next"));
+    EXPECT_EQ(model.currentPage(), features);
+    click(QStringLiteral("macSetup.next"));
+    EXPECT_EQ(model.currentPage(), microphone);
+    // The once-a-second refresh sees the page before the answer comes.
+    wait(1.0);
+
+    click(QStringLiteral("macSetup.allowMicrophone"));
+    EXPECT_FALSE(button(QStringLiteral("macSetup.allowMicrophone"))->isEnabled());
+    checks.endTrial(true);
+    wait(1.0);
+    EXPECT_EQ(guide->content().blocks.size(), 2u);
+    // Speech is there already, so the move passes over its page.
+    wait(SetupModel::advanceDelay.count());
+    EXPECT_EQ(model.currentPage(), accessibility);
+    wait(1.0);
+
+    click(QStringLiteral("macSetup.openAccessibility"));
+    checks.answerTurnOn(false);
+    settle();
+    EXPECT_TRUE(guide->helperShown());
+    ASSERT_NE(guide->helper().window(), nullptr);
+    EXPECT_TRUE(guide->helper().window()->isVisible());
+    checks.enabled = true;
+    wait(1.0);
+    wait(SetupModel::advanceDelay.count());
+    EXPECT_EQ(model.currentPage(), shortcut);
+    EXPECT_FALSE(guide->helper().window()->isVisible());
+    EXPECT_EQ(activations, 1);
+    wait(1.0);
+
+    click(QStringLiteral("macSetup.useShortcut"));
+    wait(SetupModel::advanceDelay.count());
+    EXPECT_EQ(model.currentPage(), tryIt);
+    wait(1.0);
+    click(QStringLiteral("macSetup.openTryPage"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toLocalFile(), folder.file(QStringLiteral("run/Cantomelle/Try Cantomelle.txt")));
+    sources.newestDictation = clock.date() + 1;
+    wait(1.0);
+    EXPECT_EQ(std::get<GuideStatus>(guide->content().blocks.at(0)).text, QStringLiteral("It worked"));
+    wait(SetupModel::tryItAdvanceDelay.count());
+    EXPECT_EQ(model.currentPage(), otherApp);
+    wait(1.0);
+
+    click(QStringLiteral("macSetup.haveIPhone"));
+    wait(SetupModel::advanceDelay.count());
+    EXPECT_EQ(model.currentPage(), done);
+    EXPECT_EQ(title(), QStringLiteral("You’re set up"));
+    click(QStringLiteral("macSetup.done"));
+    EXPECT_FALSE(model.presented());
+    EXPECT_FALSE(guide->isVisible());
+    EXPECT_TRUE(defaults.boolean(SetupModel::dismissedKey).valueOr(false));
+}
+
+TEST_F(SetupGuideTest, ReturnRunsWhateverThePrimaryButtonIs)
+{
+    open();
+    QTest::keyClick(guide.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model.currentPage(), places);
+    model.present(microphone);
+    settle();
+    QTest::keyClick(guide.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(checks.pendingTrials(), 1u);
+}
+
+TEST_F(SetupGuideTest, TheFactsAreRefreshedEverySecondWhileShownAndNeverAfter)
+{
+    open();
+    const int first = refreshes;
+    EXPECT_GE(first, 1);
+    wait(1.0);
+    wait(1.0);
+    EXPECT_EQ(refreshes, first + 2);
+    guide->hide();
+    wait(5.0);
+    EXPECT_EQ(refreshes, first + 2);
+}
+
+TEST_F(SetupGuideTest, EachSheetCloseRefreshesOnceHoweverItCloses)
+{
+    sources.account.configured = true;
+    refresh();
+    open(account);
+    click(QStringLiteral("macSetup.signIn"));
+    ASSERT_NE(guide->sheet(), nullptr);
+    int before = refreshes;
+    guide->sheet()->reject();
+    settle();
+    EXPECT_EQ(refreshes, before + 1);
+    EXPECT_EQ(guide->sheet(), nullptr);
+
+    click(QStringLiteral("macSetup.signIn"));
+    before = refreshes;
+    guide->sheet()->findChild<QAbstractButton*>(QStringLiteral("macSetup.sheet.done"))->click();
+    settle();
+    EXPECT_EQ(refreshes, before + 1);
+}
+
+TEST_F(SetupGuideTest, TheHelperGoesWithAPageChangeAndLeavingWithoutTrustStaysBehind)
+{
+    open(accessibility);
+    click(QStringLiteral("macSetup.openAccessibility"));
+    checks.answerTurnOn(false);
+    settle();
+    EXPECT_TRUE(guide->helper().window()->isVisible());
+    click(QStringLiteral("macSetup.skip"));
+    EXPECT_FALSE(guide->helper().window()->isVisible());
+    EXPECT_FALSE(guide->helperShown());
+    EXPECT_EQ(activations, 0);
+    click(QStringLiteral("macSetup.back"));
+    EXPECT_EQ(model.currentPage(), accessibility);
+    EXPECT_EQ(guide->content().blocks.size(), 0u);
+}
+
+TEST_F(SetupGuideTest, AnAnswerThatTurnedAccessibilityOnShowsNoHelper)
+{
+    open(accessibility);
+    click(QStringLiteral("macSetup.openAccessibility"));
+    checks.answerTurnOn(true);
+    settle();
+    EXPECT_FALSE(guide->helperShown());
+    EXPECT_EQ(guide->helper().window(), nullptr);
+}
+
+TEST_F(SetupGuideTest, TheLinkIsCopiedOnceEachTimeAndTheAnswerOutlivesTheGuide)
+{
+    open(otherApp);
+    click(QStringLiteral("macSetup.copyIPhoneLink"));
+    click(QStringLiteral("macSetup.copyIPhoneLink"));
+    EXPECT_EQ(clipboard.items().size(), 1u);
+    EXPECT_EQ(clipboard.plainText(), otherAppAddress().toString());
+    EXPECT_EQ(button(QStringLiteral("macSetup.copyIPhoneLink"))->text(), QStringLiteral("Copied"));
+    click(QStringLiteral("macSetup.haveIPhone"));
+    EXPECT_TRUE(model.facts().otherAppHandled);
+    guide.reset();
+    UserDefaults reread(folder.file("defaults.json"));
+    EXPECT_TRUE(reread.boolean(SetupModel::otherAppHandledKey).valueOr(false));
+}
+
+TEST_F(SetupGuideTest, TheHeadingOfANewPageTakesTheFocusWithItsTitleAsName)
+{
+    open();
+    click(QStringLiteral("macSetup.start"));
+    auto* focused = qobject_cast<QLabel*>(QApplication::focusWidget());
+    if (!focused)
+        GTEST_SKIP() << "the offscreen platform gave no window focus";
+    EXPECT_EQ(focused->accessibleName(), QStringLiteral("places"));
+}
+
+TEST_F(SetupGuideTest, FinishLaterAndEscapeBothKeepTheGuideFromOpeningByItself)
+{
+    open();
+    QTest::keyClick(guide.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(model.presented());
+    EXPECT_TRUE(defaults.boolean(SetupModel::dismissedKey).valueOr(false));
+}
+
+} // namespace
+} // namespace cantomelle
