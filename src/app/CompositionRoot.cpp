@@ -1,7 +1,6 @@
 #include "app/CompositionRoot.h"
 
 #include "app/NotePanelSession.h"
-#include "app/AccessibilityRow.h"
 #include "app/PersonalizePages.h"
 #include "app/UserFolders.h"
 #include "dictation/AudioInput.h"
@@ -189,11 +188,7 @@ WorkspaceServices CompositionRoot::workspaceServices()
 
 void CompositionRoot::buildWorkspacePages()
 {
-    // The Setup page offers to turn accessibility on while it is off.
-    m_workspacePages.setPage(Section::setup, [this](WorkspaceWindow&) {
-        return WorkspacePages::headedPage(Section::setup,
-            new AccessibilityRow(permissions(), setupHelperPanel(), [this] { refreshSetupFacts(); }));
-    });
+    buildSetupPage();
     addPersonalizePages(m_workspacePages,
         { *m_store, m_defaults, *m_haptics, m_notifications, m_platform.writingPreferences,
             [recorder = QPointer(m_recorder.get())] {

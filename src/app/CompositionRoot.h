@@ -108,6 +108,8 @@ private:
     void buildHotKey();
     // The pages of the workspace sections that this build has, and the Settings page's groups.
     void buildWorkspacePages();
+    // The Setup page: the permission checks, the setup steps, the shortcut and capsule settings.
+    void buildSetupPage();
     void noteMicrophoneOpened();
     void buildDoubleTap();
     // The older engine's check may still run on its own thread; it must not outlive us.

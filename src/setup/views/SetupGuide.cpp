@@ -127,7 +127,9 @@ bool reduced(const SetupGuideServices& services)
 } // namespace
 
 SetupGuide::SetupGuide(SetupGuideServices services, QWidget* parent)
-    : QDialog(parent), m_services(std::move(services)), m_theme(GuidedSetupTheme::forPalette(palette()))
+    : QDialog(parent), m_services(std::move(services)),
+      // A window's palette reaches no window of its own, so the guide reads its window's.
+      m_theme(GuidedSetupTheme::forPalette(parent ? parent->palette() : palette()))
 {
     setObjectName(QStringLiteral("macSetup.guide"));
     setWindowTitle(QStringLiteral("Set up Cantomelle"));
