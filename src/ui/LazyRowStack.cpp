@@ -15,6 +15,12 @@ constexpr int overscan = 200;
 
 } // namespace
 
+int LazyRowStack::measuredHeight(const QWidget& row) const
+{
+    const int wanted = row.hasHeightForWidth() ? row.heightForWidth(width()) : row.sizeHint().height();
+    return std::clamp(wanted, row.minimumHeight(), row.maximumHeight());
+}
+
 LazyRowStack::LazyRowStack(RowFactory factory, int estimatedRowHeight, QWidget* parent)
     : QWidget(parent), m_factory(std::move(factory)), m_estimate(estimatedRowHeight)
 {
@@ -117,7 +123,7 @@ void LazyRowStack::layoutRows()
             QWidget* row = found != m_built.end() ? found->second : m_factory(index, this);
             if (found != m_built.end())
                 m_built.erase(found);
-            height = row->hasHeightForWidth() ? row->heightForWidth(width()) : row->sizeHint().height();
+            height = measuredHeight(*row);
             m_heights[m_keys[std::size_t(index)]] = height;
             m_estimate = height;
             row->setGeometry(0, top, width(), height);

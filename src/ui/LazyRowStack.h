@@ -40,6 +40,8 @@ protected:
 
 private:
     int heightOf(int index) const;
+    // The row's height at the stack's width, within its own bounds.
+    int measuredHeight(const QWidget& row) const;
     // Builds the rows that meet the visible part of the stack and drops the others.
     void layoutRows();
     QRect visibleArea() const;
