@@ -17,6 +17,7 @@ class AccessibilityAnnouncer;
 class AudioHardware;
 class HapticPerformer;
 class LanguageModel;
+class MeetingAudio;
 class PermissionChecks;
 class SoundOutput;
 class SpeechAuthorization;
@@ -48,6 +49,11 @@ struct AppPlatform {
     // The newer engine's source when it is not switched off.
     std::function<LiveTranscriberSource()> makeNewerEngine;
     std::function<SpeechRecognizerFactory()> makeOlderEngine;
+    // The engine of live notes; none: live notes are refused.
+    std::function<LiveTranscriberSource()> makeNoteEngine;
+    // The sound server's meeting capture, given the input services made before it; none or
+    // nothing made: a both-sides note cannot start.
+    std::function<std::unique_ptr<MeetingAudio>(const LinuxInputServices&)> makeMeetingAudio;
     // Loads what the engines keep warm; called once the program is ready.
     std::function<void()> warmUpSpeechEngines;
     // True while a thread of the engines is still loading what they keep warm.

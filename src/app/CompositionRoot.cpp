@@ -20,6 +20,7 @@
 #include "input/shortcuts/HotKey.h"
 #include "livecleanup/final/FinalCleanup.h"
 #include "livecleanup/live/RecorderLiveCleanup.h"
+#include "app/LiveNoteCapture.h"
 #include "notecapture/NoteSession.h"
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/AudioHardware.h"
@@ -72,6 +73,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     buildStore();
     connectHistoryOrigin();
     buildRecorder();
+    buildLiveNoteCapture();
     buildNoteSession();
     gateDictationStart();
     clearNoteImport();
@@ -278,6 +280,15 @@ void CompositionRoot::buildRecorder()
     m_recorder->setCleanupHooks(std::move(hooks));
 }
 
+void CompositionRoot::buildLiveNoteCapture()
+{
+    if (!m_platform.makeNoteEngine)
+        return;
+    m_liveCapture = std::make_unique<LiveNoteCapture>(LiveNoteCapture::Services{
+        *m_audioInput, *m_audioHardware, *m_permissions, m_defaults, m_platform.makeNoteEngine(),
+        m_platform.makeConverter, m_platform.makeMeetingAudio ? m_platform.makeMeetingAudio(m_services) : nullptr});
+}
+
 void CompositionRoot::buildNoteSession()
 {
     NoteSessionServices services {
@@ -285,12 +296,10 @@ void CompositionRoot::buildNoteSession()
         .saveNote = [store = QPointer<LibraryStore>(m_store.get())](SavedNote note) {
             return storeNote(store, std::move(note));
         },
-        .canStart = [recorder = QPointer<Recorder>(m_recorder.get())] {
-            return recorder && !recorder->recording() && !recorder->busy();
+        .canStart = [recorder = QPointer<Recorder>(m_recorder.get()), live = m_liveCapture.get()] {
+            return recorder && !recorder->recording() && !recorder->busy() && !(live && live->choosingMeetingApp());
         },
-        // The live capture driver and the file driver are not part of this build: a note can
-        // be recovered, reviewed, saved and discarded, and a new one is refused.
-        .factory = {},
+        .factory = m_liveCapture ? m_liveCapture->factory() : NoteSessionServices::LiveFactory{},
         .importFactory = {},
     };
     m_notes = std::make_unique<NoteSession>(std::move(services));
@@ -308,8 +317,13 @@ bool CompositionRoot::openRecording(const QUrl& url)
 void CompositionRoot::gateDictationStart()
 {
     // A live note and a dictation exclude each other; an import blocks neither.
-    m_recorder->closures().canBeginCapture = [notes = QPointer<NoteSession>(m_notes.get())] {
-        return !notes || !notes->isBusy() || notes->importing();
+    m_recorder->closures().canBeginCapture = [notes = QPointer<NoteSession>(m_notes.get()),
+                                                 live = m_liveCapture.get()] {
+        if (!notes)
+            return true;
+        if (notes->isBusy() && !notes->importing())
+            return false;
+        return !(live && live->choosingMeetingApp());
     };
 }
 

@@ -28,6 +28,7 @@ class HotKey;
 class InsertionPlatform;
 class LibraryStore;
 class NotePanelSession;
+class LiveNoteCapture;
 class NoteSession;
 class PermissionChecks;
 class Permissions;
@@ -102,6 +103,7 @@ private:
     void buildRecorder();
     void buildInsertion();
     void buildAudio();
+    void buildLiveNoteCapture();
     void buildNoteSession();
     void gateDictationStart();
     void clearNoteImport();
@@ -142,6 +144,7 @@ private:
     std::unique_ptr<LanguageModel> m_languageModel;
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> m_engineProbe;
     std::unique_ptr<Recorder> m_recorder;
+    std::unique_ptr<LiveNoteCapture> m_liveCapture;
     std::unique_ptr<NoteSession> m_notes;
     std::unique_ptr<NotePanelSession> m_panelNotes;
     std::unique_ptr<HotKey> m_hotKey;

@@ -10,6 +10,7 @@
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxSession.h"
 #include "platform/linux/NotificationAnnouncer.h"
+#include "platform/linux/PulseMeetingAudio.h"
 #include "platform/linux/QtAudioHardware.h"
 #include "platform/linux/QtSoundOutput.h"
 #include "platform/linux/SphinxModel.h"
@@ -17,6 +18,7 @@
 #include "platform/linux/SphinxTranscription.h"
 #include "platform/linux/SwrAudioConverter.h"
 #include "platform/linux/WarmSphinxDecoder.h"
+#include "platform/linux/X11WindowOwners.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryFiles.h"
 
@@ -53,6 +55,11 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .makeLanguageModel = [] { return std::make_unique<LinuxLanguageModel>(); },
         .makeNewerEngine = [decoders] { return sphinxTranscriberSource(decoders); },
         .makeOlderEngine = [decoders] { return sphinxRecognizerFactory(decoders, SwrAudioConverter::make); },
+        .makeNoteEngine = [decoders] { return sphinxNoteTranscriberSource(decoders); },
+        .makeMeetingAudio = [](const LinuxInputServices& services) -> std::unique_ptr<MeetingAudio> {
+            return std::make_unique<PulseMeetingAudio>(PulseLoop::start(QStringLiteral("Cantomelle")),
+                                                       [x11 = services.x11] { return x11WindowOwners(x11); });
+        },
         .warmUpSpeechEngines = [decoders] { decoders->warmUp(); },
         .speechEnginesLoading = [decoders] { return decoders->isLoading(); },
         .makeConverter = SwrAudioConverter::make,

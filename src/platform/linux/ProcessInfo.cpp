@@ -41,6 +41,9 @@ ProcessInfo ProcessInfo::of(qint64 pid)
     const QList<QByteArray> fields = line.mid(close + 2).split(' ');
     ProcessInfo info;
     info.alive = !fields.isEmpty() && fields[0] != "Z" && fields[0] != "X";
+    bool hasParent = false;
+    if (const qint64 parent = fields.value(1).toLongLong(&hasParent); hasParent && parent > 0)
+        info.parent = parent;
     // Field 22 of the whole line (index 19 after the state) is the start time in clock ticks.
     const auto boot = bootTime();
     const long ticks = sysconf(_SC_CLK_TCK);

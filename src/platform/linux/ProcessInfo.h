@@ -11,6 +11,7 @@ struct ProcessInfo {
     bool alive = false;
     // Seconds since 2001-01-01 UTC.
     std::optional<double> launchDate;
+    std::optional<qint64> parent;
 
     static ProcessInfo of(qint64 pid);
 };

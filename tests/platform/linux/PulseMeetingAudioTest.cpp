@@ -1,0 +1,218 @@
+#include "platform/linux/PulseMeetingAudio.h"
+#include "platform/linux/PulseMeetingStream.h"
+
+#include "PrivatePulseAudio.h"
+#include "support/Fixtures.h"
+#include "support/SkipWhenMissing.h"
+#include "support/Warnings.h"
+#include "support/WaveFixtures.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+namespace cantomelle {
+namespace {
+
+// What one output of the stream brought: frames and the sum of squares of its samples.
+struct Heard {
+    std::mutex lock;
+    std::int64_t frames = 0;
+    double squares = 0;
+    std::int64_t samples = 0;
+
+    void add(const AudioBuffer& buffer)
+    {
+        std::lock_guard guard(lock);
+        const auto* data = buffer.samples<float>(0);
+        const auto count = std::size_t(buffer.frameLength()) * std::size_t(buffer.format().channels);
+        for (std::size_t i = 0; i < count; ++i)
+            squares += double(data[i]) * data[i];
+        samples += std::int64_t(count);
+        frames += buffer.frameLength();
+    }
+    double rms()
+    {
+        std::lock_guard guard(lock);
+        return samples ? std::sqrt(squares / double(samples)) : 0;
+    }
+    std::int64_t framesSoFar()
+    {
+        std::lock_guard guard(lock);
+        return frames;
+    }
+};
+
+// The sound server runs in real time: the test waits for it, with a deadline.
+template <class Condition>
+bool within(int milliseconds, Condition condition)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void run(const QStringList& command)
+{
+    QProcess process;
+    process.start(command.front(), command.mid(1));
+    ASSERT_TRUE(process.waitForFinished(10000)) << command.join(' ').toStdString();
+    ASSERT_EQ(process.exitCode(), 0) << command.join(' ').toStdString() << process.readAllStandardError().toStdString();
+}
+
+class PulseMeetingAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty())
+            CANTOMELLE_SKIP_WHEN_MISSING("pulseaudio-utils is not installed");
+        server = test::PrivatePulseAudio::start(true);
+        if (!server)
+            CANTOMELLE_SKIP_WHEN_MISSING("no PulseAudio server can be started here");
+        // The microphone hears its own output, apart from the one applications play to.
+        run({QStringLiteral("pactl"), QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+             QStringLiteral("sink_name=micsink")});
+        run({QStringLiteral("pactl"), QStringLiteral("load-module"), QStringLiteral("module-virtual-source"),
+             QStringLiteral("source_name=vmic"), QStringLiteral("master=micsink.monitor")});
+        tone = writeWave(QStringLiteral("tone.wav"), 0.5);
+        silence = writeWave(QStringLiteral("silence.wav"), 0.0);
+        loop = PulseLoop::start(QStringLiteral("Cantomelle tests"));
+        audio = std::make_unique<PulseMeetingAudio>(loop, [this] { return owners; });
+        ASSERT_TRUE(within(10000, [this] { return loop->isConnected(); }));
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* player : {&helper, &stray, &microphone}) {
+            player->kill();
+            player->waitForFinished(5000);
+        }
+    }
+
+    QString writeWave(const QString& name, double amplitude)
+    {
+        std::vector<qint16> samples(48000 * 20);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = qint16(std::lround(amplitude * 32767 * std::sin(2 * M_PI * 440 * double(i) / 48000)));
+        const QString path = folder.file(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test::pcm16Wave(samples, 48000, 1));
+        return path;
+    }
+
+    // A helper process whose child plays `file`: its sound is put down to the helper.
+    void startHelper(const QString& file)
+    {
+        helper.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("paplay --device=cues '%1'; exit 0").arg(file)});
+        ASSERT_TRUE(helper.waitForStarted());
+        owners = {{helper.processId(), QStringLiteral("Helper")}};
+    }
+
+    std::unique_ptr<MeetingAudioStream> streamOfHelper()
+    {
+        return audio->makeStream(
+            helper.processId(), QStringLiteral("vmic"),
+            [this](MeetingAudioStream::Output output, const AudioBuffer& buffer, Seconds) {
+                EXPECT_LE(buffer.frameLength(), PulseMeetingStream::largestBuffer);
+                (output == MeetingAudioStream::Output::app ? app : mic).add(buffer);
+            },
+            [this](std::exception_ptr) { ++stops; });
+    }
+
+    template <class Task>
+    void await(Task&& task)
+    {
+        bool done = false;
+        auto waiter = [](Task task, bool& done) -> QCoro::Task<void> {
+            co_await task;
+            done = true;
+        };
+        auto running = waiter(std::forward<Task>(task), done);
+        ASSERT_TRUE(within(10000, [&] { return done; }));
+    }
+
+    test::TemporaryFolder folder;
+    std::unique_ptr<test::PrivatePulseAudio> server;
+    std::shared_ptr<PulseLoop> loop;
+    std::unique_ptr<PulseMeetingAudio> audio;
+    std::map<qint64, QString> owners;
+    QString tone;
+    QString silence;
+    QProcess helper;
+    QProcess stray;
+    QProcess microphone;
+    Heard app;
+    Heard mic;
+    std::atomic<int> stops{0};
+};
+
+TEST_F(PulseMeetingAudioTest, theChosenAppIsHeardAloneAndTheMicrophoneApart)
+{
+    startHelper(silence);
+    stray.start(QStringLiteral("paplay"), {QStringLiteral("--device=cues"), tone});
+    microphone.start(QStringLiteral("paplay"), {QStringLiteral("--device=micsink"), tone});
+    ASSERT_TRUE(within(10000, [this] { return audio->activeApps().apps.size() == 1; }));
+    const auto playing = audio->activeApps();
+    EXPECT_EQ(playing.apps.front(), (AudioApp{helper.processId(), QStringLiteral("Helper")}));
+    // The stray player has no window of its own or above it.
+    EXPECT_TRUE(playing.uncertain);
+
+    auto stream = streamOfHelper();
+    await(stream->start());
+    ASSERT_TRUE(within(10000, [this] { return app.framesSoFar() > 48000 && mic.framesSoFar() > 48000; }));
+    // The helper plays silence beside a loud stray stream on the same output.
+    EXPECT_LT(app.rms(), 1e-4);
+    EXPECT_GT(mic.rms(), 0.05);
+    await(stream->stop());
+    EXPECT_EQ(stops, 0);
+}
+
+TEST_F(PulseMeetingAudioTest, theAppsStreamMovedToAnotherOutputKeepsComing)
+{
+    run({QStringLiteral("pactl"), QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+         QStringLiteral("sink_name=headphones")});
+    startHelper(tone);
+    ASSERT_TRUE(within(10000, [this] { return !audio->activeApps().apps.empty(); }));
+    auto stream = streamOfHelper();
+    await(stream->start());
+    ASSERT_TRUE(within(10000, [this] { return app.framesSoFar() > 24000; }));
+    std::optional<std::uint32_t> index;
+    for (const auto& input : loop->sinkInputs())
+        index = input.index;
+    ASSERT_TRUE(index);
+    run({QStringLiteral("pactl"), QStringLiteral("move-sink-input"), QString::number(*index), QStringLiteral("headphones")});
+    const auto before = app.framesSoFar();
+    EXPECT_TRUE(within(10000, [&] { return app.framesSoFar() > before + 48000; }));
+    EXPECT_GT(app.rms(), 0.05);
+    await(stream->stop());
+    EXPECT_EQ(stops, 0);
+}
+
+TEST_F(PulseMeetingAudioTest, theServerGoingAwayIsReportedOnce)
+{
+    startHelper(tone);
+    auto stream = streamOfHelper();
+    await(stream->start());
+    test::ExpectWarning ended(QStringLiteral("Sound server connection ended"));
+    server.reset();
+    EXPECT_TRUE(within(10000, [this] { return stops > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(audio->activeApps().uncertain);
+}
+
+} // namespace
+} // namespace cantomelle
