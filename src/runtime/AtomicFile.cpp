@@ -66,6 +66,16 @@ QString FileError::message() const
     return {};
 }
 
+Result<void, FileError> removeFileDurably(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::unlink(encoded.constData()) != 0 && errno != ENOENT)
+        return failure(FileError { FileError::Kind::writeFailed, path, errno });
+    if (!syncFolder(QFile::encodeName(QFileInfo(path).absolutePath())))
+        return failure(FileError { FileError::Kind::writeFailed, path, errno });
+    return {};
+}
+
 Result<void, FileError> ensureFolder(const QString& path, unsigned mode)
 {
     if (QFileInfo(path).isDir())

@@ -50,6 +50,10 @@ Result<void, FileError> writeFileAtomically(const QString& path, std::span<const
 // Reads `path` whole after checking that it holds at most `maxBytes`.
 Result<QByteArray, FileError> readFileBounded(const QString& path, qint64 maxBytes);
 
+// Deletes `path` (a file already gone counts as deleted) and flushes its folder, so that
+// the deletion outlives a crash.
+Result<void, FileError> removeFileDurably(const QString& path);
+
 // Creates the folder (and its parents) with the given mode when missing.
 Result<void, FileError> ensureFolder(const QString& path, unsigned mode = 0700);
 

@@ -55,6 +55,14 @@ void LibraryStore::setLibraryBusy(bool busy)
     Q_EMIT changed();
 }
 
+void LibraryStore::setRestorePending(bool pending)
+{
+    if (pending == m_restorePending)
+        return;
+    m_restorePending = pending;
+    Q_EMIT changed();
+}
+
 void LibraryStore::setImportedCount(qint64 count)
 {
     if (count == m_importedCount)

@@ -10,6 +10,7 @@
 #include "store/HistoryRetention.h"
 #include "store/ImportedHistory.h"
 #include "store/LearnedSpellingLearning.h"
+#include "store/LibraryBackup.h"
 #include "store/LibraryData.h"
 #include "store/LibraryEncoder.h"
 #include "store/LibraryFiles.h"
@@ -17,6 +18,8 @@
 #include "store/LibraryStoreError.h"
 #include "store/LibraryWriteFailure.h"
 #include "store/UsageSummary.h"
+#include "store/WisprFlowReader.h"
+#include "store/WisprImportSummary.h"
 #include "store/WordEntry.h"
 
 #include <QObject>
@@ -180,6 +183,40 @@ public:
     QCoro::Task<DictationEditOutcome> saveTranscriptEdit(
         QUuid id, QString text, std::optional<bool> learning = std::nullopt, MisspelledLookup wordCheck = {});
 
+    // Library backups, holding `libraryBusy` throughout; both refuse (unavailable) while it
+    // is held. The export gives the backup file's bytes, with the history and the archive's
+    // dictations or without any dictation. The restore adds what the chosen backup or import
+    // package holds and the library lacks: its dictations to the archive, the rest to the
+    // library. From before its first change until after its last, a marker names the file,
+    // and only that file is restored until the marker goes; a failure after the marker was
+    // written throws LibraryError::partialRestore.
+    QCoro::Task<QByteArray> exportBackup(bool includeHistory);
+    QCoro::Task<void> restoreBackup(QString path);
+    // An unfinished restore's marker is present.
+    bool restorePending() const { return m_restorePending; }
+    // Deletes the marker of an unfinished restore whose backup the user no longer has; what
+    // it added stays. Throws LibraryStoreError.
+    QCoro::Task<void> forgetUnfinishedRestore();
+    // What the merge of imported content added.
+    struct MergeCounts {
+        qint64 words = 0;
+        qint64 snippets = 0;
+        qint64 notes = 0;
+    };
+    // Merges `incoming` as a backup's library (dictations in `presentIDs` count as present),
+    // commits it and puts its new words into the speech-hint order. Throws LibraryStoreError
+    // or LibraryFailure (invalidBackup).
+    QCoro::Task<MergeCounts> mergeBackupIntoLibrary(LibraryData incoming, std::set<QUuid> presentIDs);
+
+    // Imports from Wispr Flow's database at `path`, holding `libraryBusy` while it is read
+    // on a worker. Both refuse (unavailable) while busy or while the library, the privacy
+    // record or the speech-hint order is unreadable; the reader's WisprFlowReadFailure is
+    // passed on. The dictionary import takes words and snippets; the full import also the
+    // notes, and the dictations that the retention keeps into the archive. A receipt keeps
+    // every entry from being offered twice.
+    QCoro::Task<WisprImportCounts> importWisprPackage(QString path, WisprFlowReader::Options options = {});
+    QCoro::Task<WisprImportCounts> importWisprLibrary(QString path, double now, WisprFlowReader::Options options = {});
+
     // The sync hand-off's reads and writes of the whole library, in turn with the writes.
     QCoro::Task<LibraryData> loadLatestLibrary(bool force);
     QCoro::Task<void> applySyncedLibrary(LibraryData library, bool force);
@@ -205,6 +242,7 @@ private:
     void setHistory(std::vector<CaptureResult> history);
     void setLibraryBusy(bool busy);
     void setImportedCount(qint64 count);
+    void setRestorePending(bool pending);
     void raiseHistoryRevision();
     void postLocalChange();
     std::optional<QString> recoveryMessage(bool restorePending) const;
@@ -235,6 +273,15 @@ private:
     void checkArchiveReadStillValid(qint64 revision, const CancelToken& token) const;
     QCoro::Task<void> writeLearnedSpellingsInTurn(std::vector<WordEntry> words);
     QCoro::Task<void> removeLearnedSpellingInTurn(QUuid id);
+    // The restore's steps once its marker is written.
+    QCoro::Task<void> restoreAfterMarker(const LibraryBackup& backup, qint64& inserted);
+    QCoro::Task<void> checkRestoreMarker(const QString& digest);
+    // Writes the order as the writer keeps it (known words, within the limit) and publishes it.
+    QCoro::Task<void> writeSpeechPriorityInTurn(std::vector<QUuid> order);
+    // An operation that inserted archive rows failed afterwards.
+    QCoro::Task<void> archiveChangedPartway();
+    void checkImportMayStart() const;
+    QCoro::Task<WisprImportCounts> importWisprSnapshot(const WisprFlowSnapshot& snapshot, double now, qint64& inserted);
     // A save ended: the error shown and the local change it posts.
     void savedLibrary(bool restorePending);
 
@@ -267,6 +314,7 @@ private:
     std::optional<QString> m_historyError;
     bool m_libraryBusy = false;
     std::vector<OneShot<>> m_busyEnded;
+    bool m_restorePending = false;
     qint64 m_importedCount = 0;
     qint64 m_historyRevision = 0;
     std::vector<QUuid> m_speechPriority;

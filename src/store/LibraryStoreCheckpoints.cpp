@@ -122,6 +122,7 @@ QCoro::Task<void> LibraryStore::runLaunchWrites()
         }
         co_await recoverCheckpointInTurn();
     }
+    setRestorePending(LibraryFiles::exists(m_files.restorePending()));
     if (!m_error)
         setError(pendingRecoveryMessage());
 }

@@ -45,7 +45,12 @@ QCoro::Task<void> LibraryStore::setSpeechPriority(QUuid id)
     std::optional<std::vector<QUuid>> order = prioritizedOrder(id, m_data.words, m_speechPriority);
     if (!order)
         co_return;
-    auto write = [path = m_files.speechPriority(), order = std::move(*order), words = m_data.words] {
+    co_await writeSpeechPriorityInTurn(std::move(*order));
+}
+
+QCoro::Task<void> LibraryStore::writeSpeechPriorityInTurn(std::vector<QUuid> order)
+{
+    auto write = [path = m_files.speechPriority(), order = std::move(order), words = m_data.words] {
         return writeSpeechPriority(path, order, words);
     };
     std::optional<FileError> failed;

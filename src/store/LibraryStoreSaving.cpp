@@ -35,6 +35,7 @@ bool LibraryStore::writeLibraryFile(
 
 void LibraryStore::savedLibrary(bool restorePending)
 {
+    setRestorePending(restorePending);
     setError(recoveryMessage(restorePending));
     postLocalChange();
 }

@@ -1,0 +1,99 @@
+#include "store/LibraryImportFile.h"
+
+#include "runtime/AtomicFile.h"
+#include "store/ArchiveError.h"
+#include "store/StoreCoding.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+
+namespace cantomelle {
+
+namespace {
+
+const QString kPackageFormat = QStringLiteral("cantomelle-wispr-import");
+
+// The second accepted format: dictations, words and snippets taken from Wispr Flow.
+struct WisprImportPackage {
+    QString format;
+    qint64 version = 0;
+    std::vector<CaptureResult> history;
+    std::vector<WordEntry> words;
+    std::vector<Snippet> snippets;
+
+    static WisprImportPackage decode(QByteArray bytes)
+    {
+        return decodeStoreJson(std::move(bytes), [](const JsonValue& root) {
+            JsonObjectReader r(root);
+            WisprImportPackage package;
+            package.format = r.string("format");
+            package.version = r.integer("version");
+            package.history = r.list<CaptureResult>(
+                "history", [](const JsonValue& v) { return CaptureResult::fromJson(v, PrivateStorage::off); });
+            package.words = r.list<WordEntry>("words", WordEntry::fromJson);
+            package.snippets = r.list<Snippet>("snippets", Snippet::fromJson);
+            return package;
+        });
+    }
+};
+
+bool withinSizeLimit(qint64 size)
+{
+    return size >= 1 && size <= LibraryBackup::maxBytes;
+}
+
+std::optional<LibraryBackup> validBackup(const QByteArray& bytes)
+{
+    try {
+        LibraryBackup backup = LibraryBackup::decode(bytes);
+        backup.validate();
+        return backup;
+    } catch (const LibraryStoreError&) {
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString sha256DigestHex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+LibraryImportFile LibraryImportFile::read(const QString& path, double now)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw LibraryStoreError(FileError { FileError::Kind::notFound, path, ENOENT });
+    if (!withinSizeLimit(info.size()))
+        throw LibraryStoreError(LibraryError::backupTooLarge);
+    auto bytes = readFileBounded(path, LibraryBackup::maxBytes);
+    if (!bytes && bytes.error().kind == FileError::Kind::tooLarge)
+        throw LibraryStoreError(LibraryError::backupTooLarge);
+    if (!bytes)
+        throw LibraryStoreError(bytes.error());
+    return fromBytes(std::move(bytes).value(), now);
+}
+
+LibraryImportFile LibraryImportFile::fromBytes(QByteArray bytes, double now)
+{
+    if (!withinSizeLimit(bytes.size()))
+        throw LibraryStoreError(LibraryError::backupTooLarge);
+    QString digest = sha256DigestHex(bytes);
+    if (std::optional<LibraryBackup> backup = validBackup(bytes))
+        return LibraryImportFile { std::move(*backup), std::move(digest) };
+
+    WisprImportPackage package = WisprImportPackage::decode(std::move(bytes));
+    if (package.format != kPackageFormat || package.version != 1 || package.history.size() > LibraryBackup::maxDictations
+        || package.words.size() > LibraryBackup::maxEntries || package.snippets.size() > LibraryBackup::maxEntries)
+        throw ArchiveFailure(ArchiveError::invalidPackage);
+    LibraryBackup wrapped;
+    wrapped.exportedAt = now;
+    wrapped.library.words = std::move(package.words);
+    wrapped.library.snippets = std::move(package.snippets);
+    wrapped.importedHistory = std::move(package.history);
+    wrapped.validate();
+    return LibraryImportFile { std::move(wrapped), std::move(digest) };
+}
+
+} // namespace cantomelle

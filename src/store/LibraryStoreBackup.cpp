@@ -1,0 +1,180 @@
+#include "runtime/Background.h"
+#include "runtime/Clock.h"
+#include "store/LibraryImportFile.h"
+#include "store/LibraryStore.h"
+
+#include <QScopeGuard>
+
+namespace cantomelle {
+
+namespace {
+
+LibraryStoreError unavailable()
+{
+    return LibraryStoreError(LibraryError::unavailable);
+}
+
+// The dictations of a restore that the archive takes: those the history lacks and the
+// retention keeps.
+std::vector<CaptureResult> dictationsToArchive(
+    const LibraryBackup& backup, const LibraryData& data, HistoryRetention retention, double now)
+{
+    std::set<QUuid> inHistory;
+    for (const CaptureResult& capture : data.history)
+        inHistory.insert(capture.id);
+    std::vector<CaptureResult> kept;
+    for (const auto* list : { &backup.library.history, &backup.importedHistory }) {
+        for (const CaptureResult& capture : *list) {
+            if (!inHistory.contains(capture.id) && keeps(retention, capture, now))
+                kept.push_back(capture);
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> LibraryStore::exportBackup(bool includeHistory)
+{
+    if (m_libraryBusy || m_closing)
+        throw unavailable();
+    setLibraryBusy(true);
+    const auto release = qScopeGuard([this] { setLibraryBusy(false); });
+    co_await finishHistoryRemoval(Clock::current().date());
+    auto backup = std::make_shared<LibraryBackup>();
+    if (includeHistory) {
+        backup->importedHistory = co_await m_archive.page(QString(), 0, -1);
+        backup->library = m_data;
+    } else {
+        backup->library = m_data;
+        backup->library.history.clear();
+    }
+    backup->exportedAt = Clock::current().date();
+    auto encode = [backup] { return backup->encoded(); };
+    co_return co_await runInBackground(std::move(encode));
+}
+
+QCoro::Task<void> LibraryStore::restoreBackup(QString path)
+{
+    if (m_libraryBusy || m_closing || !m_readable || !m_privacyReadable)
+        throw unavailable();
+    setLibraryBusy(true);
+    const auto release = qScopeGuard([this] { setLibraryBusy(false); });
+    const double readAt = Clock::current().date();
+    auto read = [path, readAt] { return std::make_shared<const LibraryImportFile>(LibraryImportFile::read(path, readAt)); };
+    const std::shared_ptr<const LibraryImportFile> file = co_await runInBackground(std::move(read));
+    co_await checkRestoreMarker(file->digest);
+    co_await finishHistoryRemoval(Clock::current().date());
+
+    auto mark = [marker = m_files.restorePending(), digest = file->digest] {
+        LibraryFiles::write(marker, digest.toUtf8());
+    };
+    co_await runInBackground(std::move(mark));
+    setRestorePending(true);
+
+    qint64 inserted = 0;
+    bool finished = false;
+    try {
+        co_await restoreAfterMarker(file->backup, inserted);
+        finished = true;
+    } catch (...) {
+    }
+    if (!finished) {
+        setError(recoveryMessage(true));
+        if (inserted > 0)
+            co_await archiveChangedPartway();
+        throw LibraryStoreError(LibraryError::partialRestore);
+    }
+}
+
+QCoro::Task<void> LibraryStore::archiveChangedPartway()
+{
+    // Pages would otherwise keep showing the archive as it was.
+    try {
+        setImportedCount(co_await m_archive.storedCount());
+    } catch (...) {
+        // The count stays; the revision below still makes pages read again.
+    }
+    raiseHistoryRevision();
+}
+
+QCoro::Task<void> LibraryStore::checkRestoreMarker(const QString& digest)
+{
+    auto read = [marker = m_files.restorePending()]() -> std::optional<std::optional<QByteArray>> {
+        if (!LibraryFiles::exists(marker))
+            return std::nullopt;
+        auto bytes = readFileBounded(marker, 1024);
+        return bytes ? std::optional<QByteArray>(std::move(bytes).value()) : std::nullopt;
+    };
+    const auto marker = co_await runInBackground(std::move(read));
+    if (marker && (!*marker || QString::fromUtf8(**marker) != digest))
+        throw LibraryStoreError(LibraryError::partialRestore);
+}
+
+QCoro::Task<void> LibraryStore::restoreAfterMarker(const LibraryBackup& backup, qint64& inserted)
+{
+    const double now = Clock::current().date();
+    inserted = co_await m_archive.insert(dictationsToArchive(backup, m_data, m_privacy.retention, now));
+    const std::set<QUuid> archived = co_await m_archive.allIDs();
+    {
+        const SerialQueue::Turn turn = co_await m_writes.take();
+        LibraryBackup withoutHistory;
+        withoutHistory.library = backup.library;
+        withoutHistory.library.history.clear();
+        co_await commitInTurn(LibraryBackup::merge(m_data, archived, withoutHistory));
+    }
+    auto unmark = [marker = m_files.restorePending()] {
+        if (auto removed = removeFileDurably(marker); !removed)
+            throw FileFailure(removed.error());
+    };
+    co_await runInBackground(std::move(unmark));
+    setRestorePending(false);
+    setError(recoveryMessage(false));
+    setImportedCount(qint64(archived.size()));
+    raiseHistoryRevision();
+}
+
+QCoro::Task<void> LibraryStore::forgetUnfinishedRestore()
+{
+    if (m_libraryBusy || m_closing)
+        throw unavailable();
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    auto unmark = [marker = m_files.restorePending()] { return removeFileDurably(marker); };
+    if (auto removed = co_await runInBackground(std::move(unmark)); !removed)
+        throw LibraryStoreError(removed.error());
+    setRestorePending(false);
+    setError(recoveryMessage(false));
+}
+
+QCoro::Task<LibraryStore::MergeCounts> LibraryStore::mergeBackupIntoLibrary(
+    LibraryData incoming, std::set<QUuid> presentIDs)
+{
+    if (m_closing)
+        throw unavailable();
+    LibraryBackup backup;
+    backup.exportedAt = Clock::current().date();
+    backup.library = std::move(incoming);
+    backup.validate();
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    LibraryData merged = LibraryBackup::merge(m_data, presentIDs, backup);
+    const MergeCounts counts { qint64(merged.words.size() - m_data.words.size()),
+        qint64(merged.snippets.size() - m_data.snippets.size()), qint64(merged.notes.size() - m_data.notes.size()) };
+    if (counts.words == 0 && counts.snippets == 0 && counts.notes == 0)
+        co_return counts;
+    std::set<QUuid> known;
+    for (const WordEntry& word : m_data.words)
+        known.insert(word.id);
+    std::vector<QUuid> order = m_speechPriority;
+    const std::set<QUuid> ranked(order.begin(), order.end());
+    for (const WordEntry& word : merged.words) {
+        if (!known.contains(word.id) && !ranked.contains(word.id))
+            order.push_back(word.id);
+    }
+    co_await commitInTurn(std::move(merged));
+    if (counts.words == 0)
+        co_return counts;
+    co_await writeSpeechPriorityInTurn(std::move(order));
+    co_return counts;
+}
+
+} // namespace cantomelle
