@@ -2,6 +2,7 @@
 
 #include "app/NotePanelSession.h"
 #include "app/PersonalizePages.h"
+#include "app/backups/LibraryBackupGroups.h"
 #include "app/UserFolders.h"
 #include "dictation/AudioInput.h"
 #include "dictation/BackupAudio.h"
@@ -197,6 +198,7 @@ void CompositionRoot::buildWorkspacePages()
                 if (recorder)
                     recorder->cancelCorrectionLearning();
             } });
+    addLibraryBackupGroups(m_workspacePages, *m_store, *m_recorder, m_defaults, *m_libraryDialogs);
 }
 
 void CompositionRoot::buildStore()

@@ -2,6 +2,7 @@
 
 #include "app/AppPlatform.h"
 #include "app/BuiltInStyleRuleCatalog.h"
+#include "app/backups/LibraryDialogs.h"
 #include "app/workspace/WorkspacePages.h"
 #include "app/workspace/WorkspaceServices.h"
 #include "dictation/DeliveryReceipt.h"
@@ -156,6 +157,7 @@ private:
     std::unique_ptr<SetupModel> m_setupModel;
     std::unique_ptr<SetupHelperPanel> m_setupHelper;
     WorkspacePages m_workspacePages;
+    std::unique_ptr<LibraryDialogs> m_libraryDialogs = std::make_unique<QtLibraryDialogs>();
 };
 
 } // namespace cantomelle
