@@ -50,7 +50,7 @@ void BM_WatchTick(benchmark::State& state)
     }
     // The dictation was the field's last stretch; the user fixed one word of it.
     const qsizetype split = std::max<qsizetype>(0, first->value.lastIndexOf(u' ', first->value.size() - 200));
-    const CorrectionWindow dictated { first->value.left(split), first->value.mid(split).replace(u"words", u"wordz"),
+    const CorrectionWindow dictated { first->value.left(split), first->value.mid(split).replace(QStringLiteral("words"), QStringLiteral("wordz")),
         QString(), false };
     QElapsedTimer timer;
     qint64 nanoseconds = 0;
@@ -96,10 +96,14 @@ void BM_WorstAlignment(benchmark::State& state)
     }
     const CorrectionWindow window { QString(), dictated.join(u' '), QString(), false };
     const QString text = present.join(u' ');
-    for (auto _ : state)
+    QElapsedTimer timer;
+    qint64 nanoseconds = 0;
+    for (auto _ : state) {
+        timer.start();
         benchmark::DoNotOptimize(diffCorrections(text, { text.size(), 0 }, kCorrectionSplitBudget, window));
-    state.counters["share_of_interval"]
-        = benchmark::Counter(double(state.iterations()) * kInterval, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        nanoseconds += timer.nsecsElapsed();
+    }
+    state.counters["share_of_interval"] = double(nanoseconds) / 1e9 / (kInterval * double(state.iterations()));
 }
 
 BENCHMARK(BM_WorstAlignment)->Unit(benchmark::kMillisecond);
