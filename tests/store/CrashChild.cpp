@@ -6,7 +6,10 @@
 // archive and asks for removals and retention changes; each request is logged once its
 // record is on disk.
 //
-// Usage: store_crash_child <library file> <log file> <seed> [history]
+// With "restore", the log file's place names a backup file instead, which it restores once and
+// then waits to be killed.
+//
+// Usage: store_crash_child <library file> <log file> <seed> [history|restore]
 
 #include "CrashLog.h"
 #include "HistoryCrashChild.h"
@@ -57,7 +60,9 @@ CaptureResult finished(CaptureResult capture)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "history") == 0))
+    const bool history = argc == 5 && std::strcmp(argv[4], "history") == 0;
+    const bool restore = argc == 5 && std::strcmp(argv[4], "restore") == 0;
+    if (argc != 4 && !history && !restore)
         return 2;
     QCoreApplication app(argc, argv);
     std::mt19937 random(unsigned(std::strtoul(argv[3], nullptr, 10)));
@@ -73,8 +78,14 @@ int main(int argc, char** argv)
     // Only read: no defaults file is ever written.
     UserDefaults defaults(QFile::decodeName(argv[1]) + QStringLiteral(".defaults"));
     LibraryStore store(QFile::decodeName(argv[1]), notifications, checker, defaults);
+    if (restore) {
+        // A failure would be seen as an exit, not as the kill.
+        test::waitFor(store.restoreBackup(QFile::decodeName(argv[2])));
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     test::CrashLog log(argv[2]);
-    if (argc == 5)
+    if (history)
         test::recordAndRemoveHistory(store, log, random);
     for (;;) {
         const CaptureResult a = stopped(random);

@@ -3,6 +3,7 @@
 #include "store/BackupFailureSentence.h"
 #include "store/LibraryBackup.h"
 #include "store/LibraryImportFile.h"
+#include "support/ChildProcess.h"
 #include "support/EventLoop.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+
+#include <sys/wait.h>
 
 using namespace cantomelle;
 using namespace cantomelle::test::sentences;
@@ -406,6 +410,51 @@ TEST_F(LibraryStoreBackupTest, AnUnfinishedRestoreWhoseBackupIsGoneCanBeForgotte
     EXPECT_FALSE(store->error());
     EXPECT_FALSE(exists(files().restorePending()));
     EXPECT_EQ(restoreFailure(*store, path), std::nullopt);
+}
+
+TEST_F(LibraryStoreBackupTest, ARestoreKilledAtAnyMomentKeepsTheLibraryAndTheSameFileFinishesIt)
+{
+    auto source = otherStore();
+    LibraryData library;
+    for (int i = 0; i < 3000; ++i)
+        library.history.push_back(dictation(QStringLiteral("Dictated on the other computer %1").arg(i), i));
+    for (int i = 0; i < 300; ++i)
+        library.words.push_back(WordEntry { QUuid::createUuid(), QStringLiteral("spoken %1").arg(i), QStringLiteral("Written %1").arg(i) });
+    test::waitFor(source->commit(library));
+    const QString path = backupFile(test::waitFor(source->exportBackup(true)));
+    const QString other = backupFile(test::waitFor(filledStore()->exportBackup(false)));
+    auto store = filledStore();
+    const LibraryData before = store->data();
+    const std::set<QUuid> archivedBefore = ids(archiveRows(*store));
+    store.reset();
+
+    std::random_device entropy;
+    for (int round = 0; round < 10; ++round) {
+        const unsigned seed = entropy();
+        SCOPED_TRACE(testing::Message() << "round " << round << " seed " << seed);
+        const int status = test::runChildProcess(CANTOMELLE_STORE_CRASH_CHILD,
+            { QFile::encodeName(libraryPath()), QFile::encodeName(path), QByteArray::number(seed), "restore" });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+        store = open();
+        for (const WordEntry& word : before.words)
+            EXPECT_NE(std::find(store->data().words.begin(), store->data().words.end(), word), store->data().words.end());
+        EXPECT_EQ(store->data().notes, before.notes);
+        EXPECT_EQ(store->data().history, before.history);
+        const std::set<QUuid> archived = ids(archiveRows(*store));
+        EXPECT_TRUE(std::includes(archived.begin(), archived.end(), archivedBefore.begin(), archivedBefore.end()));
+        if (store->restorePending()) {
+            EXPECT_EQ(store->error(), kRestoreSentence);
+            EXPECT_EQ(restoreFailure(*store, other), kPartialSentence);
+        }
+        store.reset();
+    }
+
+    store = open();
+    EXPECT_EQ(restoreFailure(*store, path), std::nullopt);
+    EXPECT_FALSE(store->restorePending());
+    EXPECT_EQ(store->data().words.size(), before.words.size() + library.words.size());
+    EXPECT_EQ(ids(archiveRows(*store)).size(), archivedBefore.size() + library.history.size());
 }
 
 } // namespace
