@@ -55,7 +55,7 @@ constexpr std::array<Entry, 55> table { {
     { "hourglass", "preferences-system-time-symbolic" },
     { "exclamationmark.circle.fill", "dialog-warning-symbolic" },
     { "info.circle", "dialog-information-symbolic" },
-    { "circle.dashed", "radio-mixed-symbolic" },
+    { "circle.dashed", "radio-symbolic" },
     { "message", "chat-message-new-symbolic" },
     { "envelope", "mail-unread-symbolic" },
     { "doc.text", "x-office-document-symbolic" },

@@ -1,4 +1,6 @@
 #include "input/shortcuts/HotKey.h"
+#include "input/shortcuts/ShortcutSettings.h"
+#include "platform/linux/X11KeySymbols.h"
 #include "runtime/UserDefaults.h"
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
@@ -58,7 +60,7 @@ protected:
             },
             .activateApplication = [this] { ++activations; },
             .signInAgainNeeded = {},
-            .shortcutSettings = {},
+            .shortcutSettings = shortcutRow,
             .accountView = {},
             .cleanupConsentView = {},
             .syncView = {},
@@ -103,6 +105,7 @@ protected:
     SetupFactSources sources;
     std::unique_ptr<SetupGuide> guide;
     std::vector<QUrl> opened;
+    SetupGuideServices::ViewFactory shortcutRow;
     int refreshes = 0;
     int activations = 0;
     // The offscreen platform cannot raise the helper panel or pass on size hints.
@@ -279,6 +282,29 @@ TEST_F(SetupGuideTest, FinishLaterAndEscapeBothKeepTheGuideFromOpeningByItself)
     settle();
     EXPECT_FALSE(model.presented());
     EXPECT_TRUE(defaults.boolean(SetupModel::dismissedKey).valueOr(false));
+}
+
+// Every page draws as a person sees it; with CANTOMELLE_SCREENSHOTS set to a folder, each
+// page is also saved there as a picture.
+TEST_F(SetupGuideTest, EveryPageDrawsItsHeadingAndFooter)
+{
+    model.togglePlace(SetupPlace::messages);
+    model.togglePlace(SetupPlace::email);
+    shortcutRow = [this](QWidget* parent) { return new ShortcutSettings(hotKey, keyPositionForKeysym, parent); };
+    const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+    refresh();
+    open();
+    for (SetupPage page : model.flow().pages) {
+        model.present(page);
+        settle();
+        wait(1.2);
+        EXPECT_EQ(guide->content().page, page);
+        const QImage picture = guide->grab().toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_NE(button(guide->footer().primary.identifier), nullptr) << rawValue(page).toStdString();
+        if (!folder.isEmpty())
+            picture.save(folder + QStringLiteral("/guide-") + rawValue(page) + QStringLiteral(".png"));
+    }
 }
 
 } // namespace

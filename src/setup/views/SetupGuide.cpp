@@ -327,6 +327,8 @@ QWidget* SetupGuide::buildPhoneRow(const GuidePhoneRow& phone, QWidget* parent)
     layout->addWidget(new OtherAppQRCode(otherAppAddress(), 150, row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(10);
+    // The notes keep their own height, centred beside the code.
+    texts->addStretch();
     texts->addWidget(new GuidedNote(QStringLiteral("arrow.triangle.2.circlepath"),
         QStringLiteral("Your dictionary, snippets and style are already there when you sign in."), m_theme, row));
     texts->addWidget(new GuidedNote(QStringLiteral("keyboard"),
@@ -340,6 +342,7 @@ QWidget* SetupGuide::buildPhoneRow(const GuidePhoneRow& phone, QWidget* parent)
                             .arg(m_theme.accent.name(QColor::HexArgb)));
     connect(copy, &QPushButton::clicked, this, &SetupGuide::copyPhoneLink);
     texts->addWidget(copy, 0, Qt::AlignLeft);
+    texts->addStretch();
     layout->addLayout(texts, 1);
     return row;
 }
@@ -348,6 +351,7 @@ QWidget* SetupGuide::buildShortcutBox(QWidget* parent)
 {
     auto* box = new SurfaceBox(m_theme, parent);
     box->setObjectName(QStringLiteral("macSetup.shortcutBox"));
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);

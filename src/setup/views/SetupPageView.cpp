@@ -50,7 +50,8 @@ QWidget* SetupPageView::buildContent()
     auto* items = new QVBoxLayout(content);
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(28);
-    const GuidedSetupTheme theme = GuidedSetupTheme::forPalette(palette());
+    // Built before it joins its window: the workspace's pages are dark.
+    const GuidedSetupTheme theme = GuidedSetupTheme::forPalette(studioDarkPalette());
     const auto add = [&](const SetupPageServices::ViewFactory& factory, QWidget* parent, auto&& place) {
         if (factory)
             place(factory(parent));
