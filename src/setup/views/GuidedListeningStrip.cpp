@@ -10,17 +10,22 @@
 
 namespace cantomelle::GuidedListeningStrip {
 
-void paint(QPainter& painter, const QRectF& rect, bool listening, double time, const GuidedSetupTheme& theme)
+QPixmap mark(bool listening, qreal devicePixelRatio)
+{
+    return Symbols::pixmap(
+        listening ? QStringLiteral("stop.fill") : QStringLiteral("checkmark"), symbolSize, Qt::white, devicePixelRatio);
+}
+
+void paint(QPainter& painter, const QRectF& rect, bool listening, double time, const GuidedSetupTheme& theme,
+    const QPixmap& mark)
 {
     QPainterPath capsule;
     capsule.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
     painter.fillPath(capsule, theme.strip);
 
     const QString label = listening ? QStringLiteral("Stop") : QStringLiteral("Done");
-    const QString symbol = listening ? QStringLiteral("stop.fill") : QStringLiteral("checkmark");
     const QFont font = GuidedFont::sized(GuidedFont::caption, QFont::DemiBold);
     const QFontMetricsF metrics(font);
-    constexpr double symbolSize = 11;
     const double labelWidth = symbolSize + 4 + metrics.horizontalAdvance(label);
     const QRectF inner = rect.adjusted(14, 0, -14, 0);
     const double labelLeft = inner.right() - labelWidth;
@@ -41,8 +46,7 @@ void paint(QPainter& painter, const QRectF& rect, bool listening, double time, c
         painter.fillPath(bar, gradient);
     }
 
-    const QPixmap mark = Symbols::pixmap(symbol, int(symbolSize), Qt::white, painter.device()->devicePixelRatioF());
-    painter.drawPixmap(QPointF(labelLeft, rect.center().y() - symbolSize / 2), mark);
+    painter.drawPixmap(QPointF(labelLeft, rect.center().y() - symbolSize / 2.0), mark);
     painter.setPen(Qt::white);
     painter.setFont(font);
     painter.drawText(QRectF(labelLeft + symbolSize + 4, rect.top(), labelWidth, rect.height()),

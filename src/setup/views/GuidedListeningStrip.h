@@ -2,6 +2,7 @@
 
 #include "setup/views/GuidedSetupTheme.h"
 
+#include <QPixmap>
 #include <QRectF>
 
 class QPainter;
@@ -14,7 +15,13 @@ namespace GuidedListeningStrip {
 
 inline constexpr double height = 40;
 
-void paint(QPainter& painter, const QRectF& rect, bool listening, double time, const GuidedSetupTheme& theme);
+inline constexpr int symbolSize = 11;
+
+// "stop.fill" while listening, "checkmark" after, white, for a painter of this pixel ratio;
+// drawn once and kept by the caller, since every frame shows one of them.
+QPixmap mark(bool listening, qreal devicePixelRatio);
+void paint(QPainter& painter, const QRectF& rect, bool listening, double time, const GuidedSetupTheme& theme,
+    const QPixmap& mark);
 
 } // namespace GuidedListeningStrip
 

@@ -136,7 +136,10 @@ void GuidedPlacesDemo::paintCard(QPainter& painter, const PlacesDemoFrame& frame
     double y = card.top() + padding;
 
     const double dpr = devicePixelRatioF();
-    painter.drawPixmap(QPointF(left, y + 1), Symbols::pixmap(sample.symbol, 16, m_theme.accent, dpr));
+    QPixmap& symbol = m_placeSymbols[frame.place];
+    if (symbol.isNull())
+        symbol = Symbols::pixmap(sample.symbol, 16, m_theme.accent, dpr);
+    painter.drawPixmap(QPointF(left, y + 1), symbol);
     painter.setFont(nameFont());
     painter.setPen(m_theme.ink);
     painter.drawText(QRectF(left + 24, y, width - 24, headerHeight), Qt::AlignLeft | Qt::AlignVCenter, sample.name);
@@ -168,8 +171,11 @@ void GuidedPlacesDemo::paintCard(QPainter& painter, const PlacesDemoFrame& frame
         frame.spokenLine);
     y += spokenHeight() + spacing;
 
+    QPixmap& mark = frame.listening ? m_listeningMark : m_doneMark;
+    if (mark.isNull())
+        mark = GuidedListeningStrip::mark(frame.listening, dpr);
     GuidedListeningStrip::paint(
-        painter, QRectF(left, y, width, GuidedListeningStrip::height), frame.listening, frame.phase, m_theme);
+        painter, QRectF(left, y, width, GuidedListeningStrip::height), frame.listening, frame.phase, m_theme, mark);
     y += GuidedListeningStrip::height + spacing;
 
     painter.setFont(captionFont());

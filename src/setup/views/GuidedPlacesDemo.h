@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,10 @@ private:
     bool m_reduceMotion;
     GuidedSetupTheme m_theme;
     std::optional<double> m_start;
+    // Drawn once: every frame shows them.
+    std::map<SetupPlace, QPixmap> m_placeSymbols;
+    QPixmap m_listeningMark;
+    QPixmap m_doneMark;
     TaskHandle<> m_ticking;
     int m_framesDrawn = 0;
 };
