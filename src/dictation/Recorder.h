@@ -47,8 +47,10 @@ public:
         std::optional<Seconds> began;
         std::optional<double> elapsed;
 
-        // Seconds from the start to `now`, when that is a length of at most a day.
-        std::optional<double> elapsedSeconds(Seconds now) const;
+        // Seconds from the start to `now`, when that is a length of at most a day. The first
+        // such measurement (at Stop) is kept, so that later calls return the recorded time
+        // and not the time until completion.
+        std::optional<double> elapsedSeconds(Seconds now);
     };
 
     // The waits for the engine's last words after Stop, from the stop instant.

@@ -18,13 +18,16 @@ const QString kFinishingRemainingWords = QStringLiteral("Finishing remaining wor
 
 } // namespace
 
-std::optional<double> Recorder::RecordingClock::elapsedSeconds(Seconds now) const
+std::optional<double> Recorder::RecordingClock::elapsedSeconds(Seconds now)
 {
+    if (elapsed)
+        return elapsed;
     if (!began)
         return std::nullopt;
     const double seconds = (now - *began).count();
     if (!std::isfinite(seconds) || seconds <= 0 || seconds > 86400)
         return std::nullopt;
+    elapsed = seconds;
     return seconds;
 }
 

@@ -109,6 +109,37 @@ TEST_F(RecorderStopTest, AFinalResultAfterThreeSecondsStillFinishes)
     EXPECT_EQ(receiptField("recognitionEnd"), QStringLiteral("final"));
 }
 
+TEST_F(RecorderStopTest, TheDictationKeepsItsRecordedTimeAndNotTheTimeUntilCompletion)
+{
+    listen();
+    hear(QStringLiteral("hello there"));
+    clock.advance(10s);
+    recorder->toggle();
+    clock.advance(2.9s);
+    hear(QStringLiteral("hello there"), true);
+    pumpUntil([this] { return !recorder->busy(); });
+    clock.advance(20s);
+
+    ASSERT_TRUE(historyEntry());
+    EXPECT_EQ(historyEntry()->recordingSeconds, 10.0);
+    EXPECT_EQ(recorder->recordingClock().elapsed, 10.0);
+}
+
+TEST(RecordingClockTest, KeepsItsFirstMeasurementAndNoneOutsideADay)
+{
+    Recorder::RecordingClock clock { Seconds(5), std::nullopt };
+    EXPECT_EQ(clock.elapsedSeconds(Seconds(15)), 10.0);
+    EXPECT_EQ(clock.elapsedSeconds(Seconds(18)), 10.0);
+
+    Recorder::RecordingClock never;
+    EXPECT_EQ(never.elapsedSeconds(Seconds(18)), std::nullopt);
+
+    Recorder::RecordingClock overADay { Seconds(0), std::nullopt };
+    EXPECT_EQ(overADay.elapsedSeconds(Seconds(86'400.5)), std::nullopt);
+    EXPECT_EQ(overADay.elapsed, std::nullopt);
+    EXPECT_EQ(overADay.elapsedSeconds(Seconds(86'400)), 86'400.0);
+}
+
 TEST_F(RecorderStopTest, WithoutAFinalResultRecognitionEndsFifteenSecondsAfterStop)
 {
     listen();
