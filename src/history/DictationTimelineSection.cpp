@@ -1,11 +1,42 @@
 #include "history/DictationTimelineSection.h"
 
+#include "history/CaptureListView.h"
 #include "runtime/CaseInsensitiveSearch.h"
+#include "store/LibraryStore.h"
+#include "ui/PlainLabel.h"
+#include "ui/StudioColors.h"
+#include "ui/StudioFont.h"
+#include "ui/Symbols.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedLayout>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
 
 namespace cantomelle {
+
+namespace {
+
+// What a row shows and the search reads, compared exactly: cheaper than comparing whole
+// records as canonically equivalent text.
+bool sameRows(const std::vector<CaptureResult>& shown, const std::vector<CaptureResult>& history)
+{
+    return std::equal(shown.begin(), shown.end(), history.begin(), history.end(),
+        [](const CaptureResult& a, const CaptureResult& b) {
+            return a.id == b.id && a.createdAt == b.createdAt && a.text == b.text && a.originalText == b.originalText;
+        });
+}
+
+} // namespace
+
+QString DictationTimelineSection::noResultsTitle(const QString& query)
+{
+    return QStringLiteral("No Results for “%1”").arg(query);
+}
 
 std::vector<CaptureResult> DictationTimelineSection::filter(
     const std::vector<CaptureResult>& history, const QString& query)
@@ -18,6 +49,85 @@ std::vector<CaptureResult> DictationTimelineSection::filter(
         return search.isFoundIn(capture.text) || (capture.originalText && search.isFoundIn(*capture.originalText));
     });
     return kept;
+}
+
+DictationTimelineSection::DictationTimelineSection(
+    LibraryStore& store, std::function<bool(const QString&)> copy, QWidget* parent)
+    : QWidget(parent), m_store(store), m_copy(std::move(copy))
+{
+    m_stack = new QStackedLayout(this);
+    m_list = new CaptureListView(CaptureListModel::Rows::recent, this);
+    m_list->setObjectName(QStringLiteral("history-list"));
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* copying = new QAction(copyTitle, m_list);
+    copying->setShortcut(QKeySequence::Copy);
+    copying->setShortcutContext(Qt::WidgetShortcut);
+    connect(copying, &QAction::triggered, this, &DictationTimelineSection::copyCurrent);
+    m_list->addAction(copying);
+    connect(m_list, &CaptureListView::chosen, this, &DictationTimelineSection::chosen);
+    m_stack->addWidget(m_list);
+
+    m_noResults = new QWidget(this);
+    auto* empty = new QVBoxLayout(m_noResults);
+    empty->addStretch();
+    auto* symbol = new QLabel(m_noResults);
+    symbol->setPixmap(Symbols::pixmap(QStringLiteral("magnifyingglass"), 36, studioSecondaryText(), devicePixelRatioF()));
+    symbol->setAlignment(Qt::AlignCenter);
+    empty->addWidget(symbol);
+    m_noResultsTitle = plainLabel(QString(), StudioFont::sized(17, QFont::DemiBold), m_noResults);
+    m_noResultsTitle->setAlignment(Qt::AlignCenter);
+    empty->addWidget(m_noResultsTitle);
+    QLabel* hint = plainLabel(checkSpelling, StudioFont::sized(13), m_noResults);
+    hint->setAlignment(Qt::AlignCenter);
+    setTextColor(hint, studioSecondaryText());
+    empty->addWidget(hint);
+    empty->addStretch();
+    m_stack->addWidget(m_noResults);
+
+    connect(&store, &LibraryStore::changed, this, &DictationTimelineSection::refresh);
+    refresh();
+}
+
+void DictationTimelineSection::setQuery(const QString& query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    m_filtered = false;
+    refresh();
+}
+
+void DictationTimelineSection::showSelected(const std::optional<QUuid>& id)
+{
+    m_selected = id;
+    m_list->showSelected(id);
+}
+
+bool DictationTimelineSection::showsNoResults() const
+{
+    return m_stack->currentWidget() == m_noResults;
+}
+
+void DictationTimelineSection::refresh()
+{
+    const std::vector<CaptureResult>& history = m_store.data().history;
+    // The store signals every change of its state; the rows follow only the history's.
+    if (m_filtered && sameRows(m_shownFrom, history))
+        return;
+    m_filtered = true;
+    m_shownFrom = history;
+    m_list->rows().setEntries(filter(history, m_query));
+    m_list->showSelected(m_selected);
+    const bool none = m_list->rows().rowCount() == 0 && !m_query.isEmpty();
+    m_noResultsTitle->setText(noResultsTitle(m_query));
+    m_stack->setCurrentWidget(none ? m_noResults : static_cast<QWidget*>(m_list));
+}
+
+void DictationTimelineSection::copyCurrent()
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (current.isValid() && m_copy)
+        m_copy(m_list->rows().entries()[std::size_t(current.row())].text);
 }
 
 } // namespace cantomelle

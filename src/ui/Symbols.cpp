@@ -12,7 +12,13 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 55> table { {
+constexpr std::array<Entry, 61> table { {
+    { "xmark.circle.fill", "edit-clear-symbolic" },
+    { "arrow.up.to.line", "go-top-symbolic" },
+    { "rectangle.righthalf.inset.filled", "sidebar-show-right-symbolic" },
+    { "pencil", "document-edit-symbolic" },
+    { "equal.circle", "zoom-original-symbolic" },
+    { "tray", "folder-symbolic" },
     { "xmark", "window-close-symbolic" },
     { "stop.fill", "media-playback-stop-symbolic" },
     { "doc.on.doc", "edit-copy-symbolic" },
