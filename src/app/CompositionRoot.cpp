@@ -4,6 +4,7 @@
 #include "app/PersonalizePages.h"
 #include "app/backups/LibraryBackupGroups.h"
 #include "app/UserFolders.h"
+#include "app/workspace/HistoryPages.h"
 #include "dictation/AudioInput.h"
 #include "dictation/BackupAudio.h"
 #include "dictation/CapturePerformance.h"
@@ -14,6 +15,7 @@
 #include "input/insertion/TargetCapture.h"
 #include "input/insertion/TextInsertion.h"
 #include "input/panel/CopyTextToClipboard.h"
+#include "input/panel/RecordingFeatureSettings.h"
 #include "input/panel/RecordingPanel.h"
 #include "input/panel/RecordingPanelView.h"
 #include "input/panel/RecordingSounds.h"
@@ -199,6 +201,10 @@ void CompositionRoot::buildWorkspacePages()
                     recorder->cancelCorrectionLearning();
             } });
     addLibraryBackupGroups(m_workspacePages, *m_store, *m_recorder, m_defaults, *m_libraryDialogs);
+    addHistoryPages(m_workspacePages, [this](HapticPattern pattern) {
+        if (m_haptics && hapticsEnabled(m_defaults))
+            m_haptics->perform(pattern);
+    });
 }
 
 void CompositionRoot::buildStore()

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,12 +21,37 @@ namespace cantomelle {
 
 namespace {
 
+// A rounded panel, filled or outlined.
+class RoundedPanel final : public QWidget {
+public:
+    RoundedPanel(QColor fill, QColor outline, qreal radius, QWidget* parent)
+        : QWidget(parent), m_fill(fill), m_outline(outline), m_radius(radius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+        painter.fillPath(path, m_fill);
+        painter.setPen(m_outline);
+        painter.drawPath(path);
+    }
+
+private:
+    QColor m_fill;
+    QColor m_outline;
+    qreal m_radius;
+};
+
 // A section of the page on its own surface.
-QFrame* surface(QWidget* parent, QVBoxLayout*& layout)
+QWidget* surface(QWidget* parent, QVBoxLayout*& layout)
 {
-    auto* frame = new QFrame(parent);
+    auto* frame = new RoundedPanel(QColor(17, 17, 19), Qt::transparent, 10, parent);
     frame->setObjectName(QStringLiteral("usage-surface"));
-    frame->setStyleSheet(QStringLiteral("#usage-surface { background: rgb(17,17,19); border-radius: 10px; }"));
     layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(10);
@@ -99,10 +126,9 @@ UsagePage::UsagePage(Load load, QWidget* parent) : QWidget(parent), m_load(std::
     auto* content = new QWidget(scroll);
     auto* centred = new QHBoxLayout(content);
     centred->setContentsMargins(28, 28, 28, 28);
-    auto* column = new QFrame(content);
+    auto* column = new RoundedPanel(Qt::transparent, studioHairline(), 14, content);
     column->setObjectName(QStringLiteral("usage-column"));
     column->setMaximumWidth(760);
-    column->setStyleSheet(QStringLiteral("#usage-column { border: 1px solid rgba(255,255,255,36); border-radius: 14px; }"));
     auto* sections = new QVBoxLayout(column);
     sections->setContentsMargins(24, 24, 24, 24);
     sections->setSpacing(20);

@@ -161,6 +161,7 @@ void WorkspaceTranscript::buildHeader(QVBoxLayout* layout)
     m_actions->setToolTip(actionsLabel);
     m_actions->setAutoRaise(true);
     m_actions->setPopupMode(QToolButton::InstantPopup);
+    m_actions->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(m_actions);
     QAction* remove = menu->addAction(m_removal->text());
     remove->setObjectName(m_removal->objectName());
@@ -207,7 +208,7 @@ void WorkspaceTranscript::buildBody(QVBoxLayout* layout)
     m_editor = new QPlainTextEdit(m_editing);
     m_editor->setObjectName(QStringLiteral("dictation-editor"));
     m_editor->setFont(StudioFont::sized(TranscriptLayout::editorTextSize(m_view.width)));
-    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,13); padding: 10px; "
+    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,13); color: white; padding: 10px; "
                                            "border: 1px solid rgba(125,186,245,153); border-radius: 10px; }"));
     m_editor->installEventFilter(this);
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {

@@ -93,5 +93,14 @@ TEST_F(DailyReadoutTest, CountsInTheLocalesDigitsAndFollowsDeletions)
     EXPECT_EQ(shown(), (QStringList { QStringLiteral("1,200 words"), QStringLiteral("1 dictations") }));
 }
 
+TEST_F(DailyReadoutTest, AStoreErrorReadsHistoryUnavailable)
+{
+    readout = std::make_unique<DailyReadout>(*store);
+    store->setError(QStringLiteral("The library is busy."));
+    EXPECT_EQ(shown(), QStringList { DailyReadout::unavailable });
+    store->setError(std::nullopt);
+    EXPECT_EQ(shown(), (QStringList { QStringLiteral("0 words"), QStringLiteral("0 dictations") }));
+}
+
 } // namespace
 } // namespace cantomelle::test

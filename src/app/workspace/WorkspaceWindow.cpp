@@ -260,6 +260,24 @@ void WorkspaceWindow::setOriginalVisible(bool visible)
         Q_EMIT stateChanged();
 }
 
+void WorkspaceWindow::setQuery(const QString& query)
+{
+    if (std::exchange(m_state.query, query) != query)
+        Q_EMIT stateChanged();
+}
+
+void WorkspaceWindow::setShowArchive(bool showArchive)
+{
+    if (std::exchange(m_state.showArchive, showArchive) != showArchive)
+        Q_EMIT stateChanged();
+}
+
+void WorkspaceWindow::requestArchiveSearch()
+{
+    ++m_state.searchRequest;
+    Q_EMIT stateChanged();
+}
+
 void WorkspaceWindow::setSettingsTab(const QString& tab)
 {
     if (std::exchange(m_state.settingsTab, tab) != tab)

@@ -61,6 +61,10 @@ public:
     void setHistoryVisible(bool visible);
     void setReading(bool reading);
     void setOriginalVisible(bool visible);
+    void setQuery(const QString& query);
+    void setShowArchive(bool showArchive);
+    // Asks the imported history to focus its search field.
+    void requestArchiveSearch();
     void setSettingsTab(const QString& tab);
     // Each page's unfinished edit, kept across section switches.
     RuleDraft& dictionaryDraft() { return m_state.dictionaryDraft; }

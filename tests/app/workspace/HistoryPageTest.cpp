@@ -1,0 +1,214 @@
+#include "WorkspaceFixture.h"
+
+#include "app/workspace/HistoryPage.h"
+#include "app/workspace/HistorySearchCapsule.h"
+#include "history/CaptureListView.h"
+#include "history/DailyReadout.h"
+#include "history/DictationTimelineSection.h"
+#include "history/WorkspaceTranscript.h"
+#include "store/LibraryStore.h"
+#include "support/EventLoop.h"
+#include "ui/StudioColors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace cantomelle::test {
+namespace {
+
+class HistoryPageTest : public WorkspaceFixture {
+protected:
+    HistoryPage& page(WorkspaceWindow& window) const { return *qobject_cast<HistoryPage*>(window.page()); }
+    // Resizes the window until the page's area is `width` wide; the sidebar takes the rest.
+    void setViewport(WorkspaceWindow& window, int width)
+    {
+        for (int round = 0; round < 4 && window.state().viewportWidth != width; ++round)
+            resizeTo(window, window.width() + width - int(window.state().viewportWidth));
+        ASSERT_EQ(window.state().viewportWidth, width);
+    }
+    WorkspaceWindow& reading(const std::vector<QUuid>& ids, int width, std::size_t open = 0)
+    {
+        WorkspaceWindow& window = openWindow();
+        setViewport(window, width);
+        page(window).openHistoryEntry(ids[open]);
+        runUntilIdle();
+        return window;
+    }
+    static bool shown(const QWidget& widget) { return widget.isVisibleTo(widget.window()); }
+};
+
+TEST_F(HistoryPageTest, AnEmptyHistoryShowsItsEmptyStateEvenWhileReading)
+{
+    WorkspaceWindow& window = openWindow();
+    EXPECT_EQ(page(window).mode(), HistoryPage::Mode::empty);
+    window.setReading(true);
+    runUntilIdle();
+    EXPECT_EQ(page(window).mode(), HistoryPage::Mode::empty);
+    EXPECT_TRUE(shown(*window.page()->findChild<QWidget*>(QStringLiteral("history-empty"))));
+}
+
+TEST_F(HistoryPageTest, ARowOpensItsDictationAndBackReturnsToTheList)
+{
+    const std::vector<QUuid> ids = setHistory({ QUuid::createUuid(), QUuid::createUuid() });
+    WorkspaceWindow& window = openWindow();
+    HistoryPage& history = page(window);
+    ASSERT_EQ(history.mode(), HistoryPage::Mode::list);
+    EXPECT_EQ(history.timeline().list().rows().rowCount(), 2);
+    history.timeline().list().setCurrentIndex(history.timeline().list().rows().index(1));
+    runUntilIdle();
+    EXPECT_EQ(history.mode(), HistoryPage::Mode::reading);
+    EXPECT_EQ(window.state().selected, ids[1]);
+    ASSERT_NE(history.transcript(), nullptr);
+    EXPECT_EQ(history.transcript()->row().id, ids[1]);
+    auto* back = window.findChild<QPushButton*>(QStringLiteral("dictation-back"));
+    ASSERT_TRUE(shown(*back));
+    back->click();
+    runUntilIdle();
+    EXPECT_EQ(history.mode(), HistoryPage::Mode::list);
+    EXPECT_FALSE(window.state().historyVisible);
+}
+
+TEST_F(HistoryPageTest, TheQueryIsOneForTheHeaderTheColumnAndTheList)
+{
+    setHistory({ QUuid::createUuid(), QUuid::createUuid() });
+    WorkspaceWindow& window = openWindow();
+    HistoryPage& history = page(window);
+    QTest::keyClicks(&history.headerSearch().field(), QStringLiteral("zzz"));
+    runUntilIdle();
+    EXPECT_EQ(window.state().query, QStringLiteral("zzz"));
+    EXPECT_TRUE(history.timeline().showsNoResults());
+    EXPECT_TRUE(shown(history.headerSearch().clearButton()));
+    history.headerSearch().clearButton().click();
+    runUntilIdle();
+    EXPECT_TRUE(window.state().query.isEmpty());
+    EXPECT_EQ(history.timeline().list().rows().rowCount(), 2);
+}
+
+TEST_F(HistoryPageTest, ControlFFocusesTheHeaderSearchOrOpensTheColumnsSearch)
+{
+    const std::vector<QUuid> ids = setHistory({ QUuid::createUuid(), QUuid::createUuid() });
+    WorkspaceWindow& window = openWindow();
+    QApplication::setActiveWindow(&window);
+    page(window).search();
+    EXPECT_TRUE(page(window).headerSearch().field().hasFocus());
+    page(window).openHistoryEntry(ids[0]);
+    runUntilIdle();
+    const int requests = window.state().searchRequest;
+    page(window).search();
+    runUntilIdle();
+    EXPECT_TRUE(window.state().historyVisible);
+    EXPECT_EQ(window.state().searchRequest, requests + 1);
+    EXPECT_TRUE(page(window).columnSearch().field().hasFocus());
+}
+
+struct WidthCase {
+    const char* name;
+    int width;
+    bool readout;
+    int searchWidth;
+    bool columnFills;
+    bool originalKept;
+};
+
+class HistoryPageWidths : public HistoryPageTest, public ::testing::WithParamInterface<WidthCase> { };
+
+TEST_P(HistoryPageWidths, FollowTheThresholds)
+{
+    const WidthCase& c = GetParam();
+    const std::vector<QUuid> ids = setHistory({ QUuid::createUuid(), QUuid::createUuid() });
+    WorkspaceWindow& window = reading(ids, c.width);
+    HistoryPage& history = page(window);
+    EXPECT_EQ(shown(history.readout()), c.readout) << "the newest is open: no Latest";
+    EXPECT_EQ(history.headerSearch().maximumWidth(), c.searchWidth);
+
+    window.setOriginalVisible(true);
+    history.toggleHistory();
+    runUntilIdle();
+    EXPECT_EQ(window.state().originalVisible, c.originalKept);
+    EXPECT_TRUE(shown(history.listColumn()));
+    EXPECT_EQ(shown(*history.transcript()), !c.columnFills);
+    if (!c.columnFills) {
+        EXPECT_EQ(history.listColumn().width(), HistoryPage::listColumnWidth);
+    }
+
+    history.columnList().list().setCurrentIndex(history.columnList().list().rows().index(1));
+    runUntilIdle();
+    EXPECT_EQ(window.state().selected, ids[1]);
+    EXPECT_EQ(window.state().historyVisible, !c.columnFills) << "choosing closes a column that fills the page";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HistoryPageWidths,
+    ::testing::Values(WidthCase { "Under800", 799, false, 180, true, false },
+        WidthCase { "At800", 800, true, 260, true, false }, WidthCase { "Under960", 959, true, 260, true, false },
+        WidthCase { "At960", 960, true, 260, false, false }, WidthCase { "Under1140", 1139, true, 260, false, false },
+        WidthCase { "At1140", 1140, true, 260, false, true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HistoryPageTest, LatestOpensTheNewestAndARemovalElsewhereMovesTheSelectionThere)
+{
+    const std::vector<QUuid> ids = setHistory({ QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid() });
+    WorkspaceWindow& window = reading(ids, 1100, 2);
+    auto* latest = window.findChild<QPushButton*>(QStringLiteral("history-latest"));
+    EXPECT_TRUE(shown(*latest));
+    EXPECT_FALSE(shown(page(window).readout()));
+    latest->click();
+    runUntilIdle();
+    EXPECT_EQ(window.state().selected, ids[0]);
+    EXPECT_FALSE(shown(*latest));
+
+    page(window).chooseHistoryEntry(ids[1]);
+    test::waitFor(root->store().removeHistory(ids[1]));
+    runUntilIdle();
+    EXPECT_EQ(window.state().selected, ids[0]);
+    EXPECT_EQ(page(window).transcript()->row().id, ids[0]);
+}
+
+TEST_F(HistoryPageTest, TheSourceSwitchShowsTheImportedHistoryWithItsCount)
+{
+    setHistory({ QUuid::createUuid() });
+    WorkspaceWindow& window = openWindow();
+    auto* imported = window.findChild<QPushButton*>(QStringLiteral("history-source-imported"));
+    EXPECT_EQ(imported->text(), QStringLiteral("Imported (0)"));
+    imported->click();
+    runUntilIdle();
+    EXPECT_TRUE(window.state().showArchive);
+    EXPECT_EQ(page(window).mode(), HistoryPage::Mode::imported);
+    ASSERT_NE(page(window).archive(), nullptr);
+    window.findChild<QPushButton*>(QStringLiteral("history-source-recent"))->click();
+    runUntilIdle();
+    EXPECT_EQ(page(window).archive(), nullptr) << "the imported page's state ends with it";
+}
+
+TEST_F(HistoryPageTest, TheReadingPageDrawsTheSelectedRow)
+{
+    const std::vector<QUuid> ids = setHistory({ QUuid::createUuid(), QUuid::createUuid() });
+    WorkspaceWindow& window = openWindow();
+    resizeTo(window, 1200, 800);
+    page(window).openHistoryEntry(ids[1]);
+    page(window).toggleHistory();
+    runUntilIdle();
+    const QImage shot = window.grab().toImage();
+    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("history-reading.png"));
+    EXPECT_TRUE(shot.save(file));
+    const QColor fill = studioFieldBackground();
+    const QWidget& list = page(window).listColumn();
+    const QRect column(list.mapTo(&window, QPoint()), list.size());
+    int filled = 0;
+    for (int y = column.top(); y < column.bottom(); y += 2) {
+        for (int x = column.left(); x < column.right(); x += 2) {
+            if (shot.pixel(x * shot.width() / window.width(), y * shot.height() / window.height()) == fill.rgb())
+                ++filled;
+        }
+    }
+    EXPECT_GT(filled, 100) << "the selected row's fill";
+}
+
+} // namespace
+} // namespace cantomelle::test
