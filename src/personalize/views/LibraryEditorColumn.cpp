@@ -1,6 +1,8 @@
 #include "personalize/views/LibraryEditorColumn.h"
 
 #include "personalize/views/CorrectionLearningControl.h"
+#include "personalize/views/WisprWordsImport.h"
+#include "store/WisprFlowReader.h"
 #include "personalize/views/LibraryPageTexts.h"
 #include "personalize/views/PersonalizeLibrary.h"
 #include "ui/HairlineDivider.h"
@@ -189,6 +191,7 @@ QWidget* LibraryEditorColumn::makeLearning()
     layout->addWidget(m_nearMatch);
     layout->addWidget(secondaryCaption(LibraryPageSentences::nearMatchCaption, section));
     layout->addWidget(secondaryCaption(LibraryPageSentences::hintsCaption, section));
+    layout->addWidget(new WisprWordsImport(m_library.store(), WisprFlowReader::standardLocation(), section));
     return section;
 }
 

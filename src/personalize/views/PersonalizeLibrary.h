@@ -41,6 +41,7 @@ public:
     PersonalizeLibrary(Services services, bool isWord, RuleDraft& draft, QObject* parent = nullptr);
 
     bool isWord() const { return m_isWord; }
+    LibraryStore& store() const { return m_services.store; }
     const RuleDraft& draft() const { return m_draft; }
     // Typing into the two fields.
     void setFirst(const QString& text);
