@@ -1,0 +1,187 @@
+// Library backups: the export and the restore of a library with 10,000 and 100,000
+// dictations and 100,000 archived ones, each as a ratio to encoding or decoding the same
+// document alone (the goal is at most 2), and the peak memory of restoring a backup of
+// about 150 MB into an empty library. Run the peak first, alone:
+//   build-bench/bench/bench_backup --benchmark_filter=Peak
+#include "SampleDictations.h"
+#include "platform/linux/HunspellSpellChecker.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/JsonWriter.h"
+#include "runtime/NotificationCenter.h"
+#include "runtime/UserDefaults.h"
+#include "store/LibraryBackup.h"
+#include "store/LibraryStore.h"
+#include "support/EventLoop.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace cantomelle;
+
+namespace {
+
+constexpr int kArchived = 100'000;
+
+struct Stores {
+    explicit Stores(const QTemporaryDir& folder) : defaults(folder.filePath(QStringLiteral("defaults.json"))) { }
+
+    std::unique_ptr<LibraryStore> open(const QString& file)
+    {
+        auto store = std::make_unique<LibraryStore>(file, notifications, checker, defaults);
+        test::waitFor(store->writesFinished());
+        return store;
+    }
+
+    NotificationCenter notifications;
+    HunspellSpellChecker checker;
+    UserDefaults defaults;
+};
+
+std::vector<CaptureResult> dictations(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<CaptureResult> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(sampleDictation(random, 790'000'000.0 - i * 60, SampleSyncOrigins::none));
+    return out;
+}
+
+// A library of `count` dictations and the archive's rows, exported once.
+struct Source {
+    QTemporaryDir folder;
+    std::unique_ptr<Stores> stores;
+    std::unique_ptr<LibraryStore> store;
+    QString backupFile;
+    QByteArray backup;
+};
+
+Source& source(int count)
+{
+    static std::map<int, std::unique_ptr<Source>> sources;
+    auto& slot = sources[count];
+    if (!slot) {
+        slot = std::make_unique<Source>();
+        slot->stores = std::make_unique<Stores>(slot->folder);
+        slot->store = slot->stores->open(slot->folder.filePath(QStringLiteral("Cantomelle/mac-library.json")));
+        LibraryData library;
+        library.history = dictations(count, 1);
+        test::waitFor(slot->store->commit(library));
+        test::waitFor(slot->store->archive().insert(dictations(kArchived, 2)));
+        slot->backup = test::waitFor(slot->store->exportBackup(true));
+        slot->backupFile = slot->folder.filePath(QStringLiteral("backup.json"));
+        (void)writeFileAtomically(slot->backupFile, slot->backup);
+    }
+    return *slot;
+}
+
+double seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void BM_Export(benchmark::State& state)
+{
+    Source& from = source(int(state.range(0)));
+    const LibraryBackup document = LibraryBackup::decode(from.backup);
+    double exporting = 0;
+    double encoding = 0;
+    for (auto _ : state) {
+        exporting += seconds([&] { benchmark::DoNotOptimize(test::waitFor(from.store->exportBackup(true))); });
+        encoding += seconds([&] { benchmark::DoNotOptimize(document.encoded()); });
+    }
+    state.counters["ratio_to_encoding"] = exporting / encoding;
+    state.counters["megabytes"] = double(from.backup.size()) / 1e6;
+}
+
+void BM_Restore(benchmark::State& state)
+{
+    Source& from = source(int(state.range(0)));
+    double restoring = 0;
+    double decoding = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        Stores stores(folder);
+        auto store = stores.open(folder.filePath(QStringLiteral("Cantomelle/mac-library.json")));
+        state.ResumeTiming();
+        restoring += seconds([&] { test::waitFor(store->restoreBackup(from.backupFile)); });
+        decoding += seconds([&] { LibraryBackup::decode(from.backup).validate(); });
+    }
+    state.counters["ratio_to_decoding"] = restoring / decoding;
+}
+
+long maxResidentKilobytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Written piece by piece, so that making it leaves no large peak behind: 160,000 archived
+// dictations, then a scratchpad that fills the file up to 150,000,000 bytes.
+qint64 writeLargeBackup(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    file.write(R"({"format":"cantomelle-library-backup","version":2,"exportedAt":790000000,"importedHistory":[)");
+    std::mt19937 random(3);
+    for (int i = 0; i < 160'000; ++i) {
+        if (i > 0)
+            file.write(",");
+        file.write(JsonWriter::write(sampleDictation(random, 790'000'000.0 - i * 60, SampleSyncOrigins::none).toJson()).value());
+    }
+    const QByteArray tail = R"("}})";
+    file.write(R"(],"library":{"history":[],"words":[],"snippets":[],"notes":[],"scratchpad":")");
+    const QByteArray chunk(1 << 20, 'x');
+    qint64 left = LibraryBackup::maxBytes - file.pos() - tail.size();
+    while (left > 0) {
+        file.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
+        left -= std::min<qint64>(left, chunk.size());
+    }
+    file.write(tail);
+    return file.pos();
+}
+
+void BM_PeakRestore150MB(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("backup.json"));
+    state.counters["megabytes"] = double(writeLargeBackup(file)) / 1e6;
+    const long before = maxResidentKilobytes();
+    for (auto _ : state) {
+        Stores stores(folder);
+        auto store = stores.open(folder.filePath(QStringLiteral("Cantomelle/mac-library.json")));
+        test::waitFor(store->restoreBackup(file));
+    }
+    state.counters["peak_growth_megabytes"] = double(maxResidentKilobytes() - before) / 1024;
+    state.counters["peak_megabytes"] = double(maxResidentKilobytes()) / 1024;
+}
+
+BENCHMARK(BM_PeakRestore150MB)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->Arg(10'000)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Restore)->Arg(10'000)->Arg(100'000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
