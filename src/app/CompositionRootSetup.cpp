@@ -1,5 +1,6 @@
 #include "app/AccessibilityRow.h"
 #include "app/CompositionRoot.h"
+#include "app/backups/WisprSwitchCard.h"
 #include "app/workspace/WorkspacePages.h"
 #include "input/panel/RecordingControls.h"
 #include "input/panel/RecordingSounds.h"
@@ -7,6 +8,7 @@
 #include "input/shortcuts/ShortcutSettings.h"
 #include "platform/linux/X11KeySymbols.h"
 #include "setup/views/SetupPageView.h"
+#include "store/WisprFlowReader.h"
 
 #include <QFileInfo>
 
@@ -20,7 +22,11 @@ void CompositionRoot::buildSetupPage()
             .model = setupModel(),
             .permissions = permissions(),
             .refreshFacts = [this] { refreshSetupFacts(); },
-            .switchCard = {},
+            .switchCard =
+                [this](QWidget* parent) {
+                    return new WisprSwitchCard(
+                        *m_store, m_defaults, *m_libraryDialogs, false, WisprFlowReader::standardLocation(), parent);
+                },
             // The page refreshes the facts itself.
             .accessibilityOffer =
                 [this](QWidget* parent) { return new AccessibilityRow(permissions(), setupHelperPanel(), [] { }, parent); },

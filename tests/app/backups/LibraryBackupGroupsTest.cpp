@@ -1,12 +1,15 @@
 #include "../workspace/WorkspaceFixture.h"
 
+#include "app/backups/WisprSwitchCard.h"
 #include "app/workspace/SettingsTabButton.h"
 #include "app/workspace/WorkspacePages.h"
 #include "support/EventLoop.h"
+#include "store/WisprFlowReader.h"
 #include "ui/StudioSettingsGroup.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -38,6 +41,16 @@ TEST_F(LibraryBackupGroupsTest, TheHistoryTabEndsWithTheSwitchAndTheBackups)
     const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
     if (!folder.isEmpty())
         window.grab().save(QDir(folder).filePath(QStringLiteral("settings-library-backups.png")));
+}
+
+TEST_F(LibraryBackupGroupsTest, TheSetupPageOffersTheSwitchOnlyWhenWisprFlowIsThere)
+{
+    ASSERT_FALSE(QFileInfo::exists(WisprFlowReader::standardLocation()));
+    WorkspaceWindow& window = openWindow(Section::setup);
+    runUntilIdle();
+    const WisprSwitchCard* card = window.findChild<WisprSwitchCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isVisible());
 }
 
 } // namespace
