@@ -8,6 +8,7 @@
 #include "history/WorkspaceTranscript.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
+#include "support/FakeDesktop.h"
 #include "ui/StudioColors.h"
 
 #include <QCoreApplication>
@@ -184,6 +185,19 @@ TEST_F(HistoryPageTest, TheSourceSwitchShowsTheImportedHistoryWithItsCount)
     window.findChild<QPushButton*>(QStringLiteral("history-source-recent"))->click();
     runUntilIdle();
     EXPECT_EQ(page(window).archive(), nullptr) << "the imported page's state ends with it";
+}
+
+TEST_F(HistoryPageTest, ACopyTheClipboardRefusesReturnsFalseAndLeavesItCleared)
+{
+    setHistory({ QUuid::createUuid() });
+    WorkspaceWindow& window = openWindow();
+    auto& clipboard = dynamic_cast<FakeClipboard&>(services->clipboard);
+    clipboard.copyFromOtherApp(QStringLiteral("before"));
+    EXPECT_TRUE(page(window).copyHistoryText(QStringLiteral("kept")));
+    EXPECT_EQ(clipboard.plainText(), QStringLiteral("kept"));
+    clipboard.setTextFails = true;
+    EXPECT_FALSE(page(window).copyHistoryText(QStringLiteral("refused")));
+    EXPECT_TRUE(clipboard.plainText().isEmpty());
 }
 
 TEST_F(HistoryPageTest, TheReadingPageDrawsTheSelectedRow)
