@@ -26,11 +26,6 @@ QLabel* captionLabel(QWidget* parent, QFont::Weight weight = QFont::Normal)
     return label;
 }
 
-std::optional<QDate> localDay(double seconds)
-{
-    const std::optional<QDateTime> date = ReferenceDate::toDateTime(seconds);
-    return date ? std::optional(date->date()) : std::nullopt;
-}
 
 } // namespace
 
@@ -86,10 +81,14 @@ void DailyReadout::recount()
     m_revision = QUuid::createUuid();
     armMidnight();
     std::vector<CaptureResult> today;
-    const std::optional<QDate> day = localDay(clock().date());
-    for (const CaptureResult& entry : m_store.data().history) {
-        if (day && localDay(entry.createdAt) == day)
-            today.push_back(entry);
+    if (const std::optional<QDateTime> now = ReferenceDate::toDateTime(clock().date())) {
+        // Today's bounds once, so that a long history is compared by number only.
+        const double start = ReferenceDate::fromDateTime(QDateTime(now->date(), QTime(0, 0)));
+        const double end = ReferenceDate::fromDateTime(QDateTime(now->date().addDays(1), QTime(0, 0)));
+        for (const CaptureResult& entry : m_store.data().history) {
+            if (entry.createdAt >= start && entry.createdAt < end)
+                today.push_back(entry);
+        }
     }
     m_count = spawn([self = QPointer(this), revision = m_revision, today = std::move(today)](CancelToken token) {
         return count(self, revision, today, token);
