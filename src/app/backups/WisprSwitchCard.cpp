@@ -171,7 +171,9 @@ QCoro::Task<void> WisprSwitchCard::runImport(
     std::optional<QString> result;
     bool failed = false;
     try {
-        const WisprImportCounts counts = co_await store.importWisprLibrary(path, Clock::current().date());
+        // Named, not a default argument: GCC 12 destroys a temporary of a co_await expression twice.
+        const WisprFlowReader::Options options;
+        const WisprImportCounts counts = co_await store.importWisprLibrary(path, Clock::current().date(), options);
         result = wisprImportSummaryText(counts);
         // Also when the card went away meanwhile: the offer has done its work.
         defaults.setString(offerKey, QStringLiteral("done"));
