@@ -37,6 +37,12 @@ protected:
         ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.file(QStringLiteral("run"))).constData(), 1);
     }
     ~SetupGuideTest() override { ::unsetenv("XDG_RUNTIME_DIR"); }
+    // The guide's refresh loop ends while the event loop still runs.
+    void TearDown() override
+    {
+        guide.reset();
+        ManualClockTest::TearDown();
+    }
 
     void refresh()
     {
@@ -263,6 +269,8 @@ TEST_F(SetupGuideTest, TheLinkIsCopiedOnceEachTimeAndTheAnswerOutlivesTheGuide)
     guide.reset();
     UserDefaults reread(folder.file("defaults.json"));
     EXPECT_TRUE(reread.boolean(SetupModel::otherAppHandledKey).valueOr(false));
+    // The move on from the answered step runs before the test ends.
+    wait(SetupModel::advanceDelay.count());
 }
 
 TEST_F(SetupGuideTest, TheHeadingOfANewPageTakesTheFocusWithItsTitleAsName)

@@ -18,6 +18,12 @@ using enum SetupPage;
 class SetupModelTest : public test::ManualClockTest {
 protected:
     SetupModelTest() : defaults(folder.file("defaults.json")) {}
+    // A pending advance ends while the event loop still runs.
+    void TearDown() override
+    {
+        m_model.reset();
+        ManualClockTest::TearDown();
+    }
 
     SetupModel& model()
     {
