@@ -5,6 +5,7 @@
 #include "dictation/Recorder.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
+#include "notecapture/NoteCaptureDriving.h"
 #include "notecapture/NoteDraftStore.h"
 #include "notecapture/NoteSession.h"
 #include "setup/Permissions.h"
@@ -218,6 +219,21 @@ TEST_F(CompositionRootTest, APlantedNoteImportLinkGoesAndItsTargetStays)
     EXPECT_FALSE(QFileInfo(folder).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(fake.file(QStringLiteral("target/precious.txt"))));
+    quit(root);
+}
+
+TEST_F(CompositionRootTest, AVoiceNoteStartsOnTheRecordersMicrophone)
+{
+    auto root = makeRoot();
+    runUntilIdle();
+    ASSERT_TRUE(root->notes().start(NoteCaptureMode::voice));
+    runUntilIdle();
+    ASSERT_TRUE(root->notes().driver());
+    EXPECT_EQ(root->notes().driver()->sourceReading(NoteSource::microphone).label, QStringLiteral("Test Mic"));
+    EXPECT_FALSE(root->recorder().closures().canBeginCapture()) << "a live note and a dictation exclude each other";
+    root->notes().cancel();
+    fake.noteEngine.abandonPrepares();
+    runUntilIdle();
     quit(root);
 }
 

@@ -101,6 +101,7 @@ AppPlatform FakeAppPlatform::platform()
                     return std::make_shared<FakeSpeechRecognizer>();
                 };
             },
+        .makeNoteEngine = [this] { return noteEngine.source(); },
         .warmUpSpeechEngines = [this] { calls << QStringLiteral("warmUp"); },
         .makeConverter = SwrAudioConverter::make,
     };

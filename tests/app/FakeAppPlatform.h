@@ -27,6 +27,7 @@ public:
     // Made with the root's input services, and gone with them.
     FakeShortcutEventTap* eventTap = nullptr;
     FakeLiveTranscriberSource newerEngine;
+    FakeLiveTranscriberSource noteEngine;
     int olderEngineRecognizers = 0;
     // Owned by the root.
     FakePermissionChecks* permissionChecks = nullptr;

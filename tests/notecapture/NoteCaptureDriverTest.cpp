@@ -2,6 +2,8 @@
 
 #include "dictation/AudioInput.h"
 #include "notecapture/NoteAudioRelay.h"
+#include "notecapture/MeetingPicker.h"
+#include "notecapture/MeetingSourceSelection.h"
 #include "notecapture/NoteCaptureFailure.h"
 #include "platform/linux/SwrAudioConverter.h"
 #include "support/EventLoop.h"
@@ -9,6 +11,7 @@
 #include "support/notecapture/TaskEnding.h"
 #include "support/platform/AudioSamples.h"
 #include "support/platform/FakeAudioHardware.h"
+#include "support/platform/FakeMeetingAudio.h"
 #include "support/platform/FakeSpeechEngines.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +46,9 @@ protected:
         test::ManualClockTest::TearDown();
     }
 
-    std::shared_ptr<NoteCaptureDriver> make(NoteCaptureMode mode = NoteCaptureMode::voice)
+    std::shared_ptr<NoteCaptureDriver> make(NoteCaptureMode captureMode = NoteCaptureMode::voice)
     {
+        mode = captureMode;
         NoteCaptureCallbacks callbacks{
             [this](NoteSource source, NoteTimeRange range, const QString& text) {
                 results.push_back({source, range, text});
@@ -52,9 +56,10 @@ protected:
             [this](std::exception_ptr error) { failures.push_back(error); },
             [this](const QString& text) { statuses.push_back(text); }};
         driver = std::make_shared<NoteCaptureDriver>(
-            mode,
+            captureMode,
             NoteCaptureDriverServices{input, hardware, permissions, engine.source(), &SwrAudioConverter::make,
-                                      QLocale(QStringLiteral("en_US"))},
+                                      QLocale(QStringLiteral("en_US")), meetingServices.meeting,
+                                      meetingServices.audio, meetingServices.makePicker},
             std::move(callbacks));
         return driver;
     }
@@ -65,9 +70,11 @@ protected:
             make();
         recordEnd(driver->start(), started);
         test::runUntilIdle();
-        // The fake engine prepares on the clock, even without a delay.
-        clock.advance(Seconds{0});
-        test::runUntilIdle();
+        // The fake engine prepares on the clock, even without a delay: once per source.
+        for (std::size_t i = 0; i < capturedSources(mode).size(); ++i) {
+            clock.advance(Seconds{0});
+            test::runUntilIdle();
+        }
     }
 
     test::FakeAudioEngine& capture() { return *hardware.lastEngine(); }
@@ -108,6 +115,14 @@ protected:
         QString text;
     };
 
+    struct MeetingServices {
+        MeetingSourceSelection* meeting = nullptr;
+        MeetingAudio* audio = nullptr;
+        std::function<std::unique_ptr<MeetingPicker>()> makePicker;
+    };
+
+    MeetingServices meetingServices;
+    NoteCaptureMode mode = NoteCaptureMode::voice;
     test::FakeAudioHardware hardware;
     test::TemporaryUserDefaults defaults;
     AudioInput input{hardware, *defaults, false};
@@ -351,6 +366,114 @@ TEST_F(NoteCaptureDriverTest, afterACancellingStopNothingReachesTheSession)
     EXPECT_TRUE(failures.empty());
     EXPECT_EQ(engine.transcription->finishes, 0);
     EXPECT_GE(engine.transcription->cancels, 1);
+}
+
+// Both sides: the microphone and the meeting application arrive through one stream.
+class NoteCaptureDriverBothSidesTest : public NoteCaptureDriverTest {
+protected:
+    NoteCaptureDriverBothSidesTest()
+    {
+        meetingAudio.launch(8, QStringLiteral("Zoom"));
+        meetingAudio.playing = {{{8, QStringLiteral("Zoom")}}, false};
+        meeting = std::make_unique<MeetingSourceSelection>(meetingAudio, nullptr, 100);
+        meetingServices = {meeting.get(), &meetingAudio, [this] { return std::make_unique<MeetingPicker>(presenter, 100); }};
+        engine.freshEach = true;
+        make(NoteCaptureMode::bothSides);
+    }
+
+    struct NoAnswer final : MeetingPickerPresenter {
+        void present(Answer) override {}
+        void dismiss() override {}
+    };
+
+    test::FakeMeetingStream& stream() { return *meetingAudio.streams.back(); }
+
+    // A tenth of a second of one output, the clock moving on with it.
+    void hear(MeetingAudioStream::Output output)
+    {
+        stream().deliver(output, *test::constantBuffer(stereo, 4'800, 0.5), clock.now());
+        clock.advance(Seconds(0.1));
+    }
+
+    const AudioFormat stereo{AudioSampleType::float32, 48'000, 2, true};
+    test::FakeMeetingAudio meetingAudio;
+    std::unique_ptr<MeetingSourceSelection> meeting;
+    std::shared_ptr<NoAnswer> presenter = std::make_shared<NoAnswer>();
+};
+
+TEST_F(NoteCaptureDriverBothSidesTest, theAppAndTheMicrophoneComeThroughOneStreamWithoutAnEngine)
+{
+    beginStart();
+    ASSERT_EQ(meetingAudio.streams.size(), 1u);
+    EXPECT_EQ(stream().pid, 8);
+    EXPECT_EQ(stream().microphone, QStringLiteral("usb-mic"));
+    EXPECT_EQ(stream().starts, 1);
+    EXPECT_EQ(hardware.enginesMade, 0);
+    // The application's sound alone does not count as the first audio.
+    hear(MeetingAudioStream::Output::app);
+    clock.advance(Seconds(NoteCaptureDriver::firstAudioPollSeconds));
+    test::runUntilIdle();
+    EXPECT_FALSE(started);
+    hear(MeetingAudioStream::Output::microphone);
+    clock.advance(Seconds(NoteCaptureDriver::firstAudioPollSeconds));
+    test::runUntilIdle();
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(*started);
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Checking microphone permission…"), QStringLiteral("Preparing Zoom…"),
+                                     QStringLiteral("Preparing on-device transcription…"),
+                                     QStringLiteral("Listening · USB Mic + Zoom")}));
+    EXPECT_EQ(driver->sourceReading(NoteSource::meetingApp).label, QStringLiteral("Zoom"));
+    EXPECT_TRUE(driver->sourceReading(NoteSource::meetingApp).live);
+
+    test::waitFor(driver->stop(true));
+    stopped = true;
+    EXPECT_EQ(meetingAudio.streamStops, 1);
+    EXPECT_TRUE(meetingAudio.streams.empty());
+}
+
+TEST_F(NoteCaptureDriverBothSidesTest, onlyTheMicrophoneCountsForTheFirstAudio)
+{
+    beginStart();
+    for (int i = 0; i < 10; ++i) {
+        hear(MeetingAudioStream::Output::app);
+        clock.advance(Seconds(0.31));
+        test::runUntilIdle();
+    }
+    ASSERT_TRUE(started);
+    EXPECT_EQ(captureFailureOf(*started), NoteCaptureFailure::noInput);
+}
+
+TEST_F(NoteCaptureDriverBothSidesTest, theAppQuittingWhileRecordingIsReported)
+{
+    beginStart();
+    hear(MeetingAudioStream::Output::microphone);
+    clock.advance(Seconds(NoteCaptureDriver::firstAudioPollSeconds));
+    test::runUntilIdle();
+    meetingAudio.running.erase(8);
+    hear(MeetingAudioStream::Output::microphone);
+    clock.advance(Seconds(NoteCaptureDriver::monitorSeconds));
+    test::runUntilIdle();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(captureFailureOf(failures[0]), NoteCaptureFailure::selectedAppClosed);
+}
+
+TEST_F(NoteCaptureDriverBothSidesTest, aStreamTheServerEndedIsReportedOnceAndNotStoppedAgain)
+{
+    beginStart();
+    hear(MeetingAudioStream::Output::microphone);
+    clock.advance(Seconds(NoteCaptureDriver::firstAudioPollSeconds));
+    test::runUntilIdle();
+    auto* ended = &stream();
+    ended->failBy(QStringLiteral("Connection terminated"));
+    ended->failBy(QStringLiteral("Connection terminated"));
+    test::runUntilIdle();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(test::isError<MeetingAudioError>(failures[0]));
+    test::waitFor(driver->stop(false));
+    stopped = true;
+    EXPECT_TRUE(meetingAudio.streams.empty());
+    EXPECT_EQ(meetingAudio.streamStops, 0);
+    EXPECT_EQ(failures.size(), 1u);
 }
 
 } // namespace

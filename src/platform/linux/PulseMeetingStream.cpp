@@ -34,6 +34,8 @@ struct PulseMeetingStream::State : std::enable_shared_from_this<State> {
         std::optional<Seconds> firstFrame;
         std::int64_t frames = 0;
         std::optional<std::uint32_t> sinkInput;
+        // Where the stream before this one ended: an attached stream never goes back before it.
+        std::optional<Seconds> resumeAfter;
     };
 
     // Only used on the loop thread, which runs while the loop exists.
@@ -189,6 +191,8 @@ struct PulseMeetingStream::State : std::enable_shared_from_this<State> {
     {
         if (!source.stream)
             return;
+        if (source.firstFrame)
+            source.resumeAfter = *source.firstFrame + Seconds(double(source.frames) / sampleRate);
         pa_stream_set_state_callback(source.stream, nullptr, nullptr);
         pa_stream_set_read_callback(source.stream, nullptr, nullptr);
         if (pa_stream_get_state(source.stream) == PA_STREAM_READY || pa_stream_get_state(source.stream) == PA_STREAM_CREATING)
@@ -220,7 +224,10 @@ struct PulseMeetingStream::State : std::enable_shared_from_this<State> {
                 double seconds = 0;
                 if (pa_stream_get_latency(stream, &latency, &negative) == 0)
                     seconds = (negative ? -1.0 : 1.0) * double(latency) / 1e6;
-                source.firstFrame = clock().now() - Seconds(seconds);
+                Seconds first = clock().now() - Seconds(seconds);
+                if (source.resumeAfter && first < *source.resumeAfter)
+                    first = *source.resumeAfter;
+                source.firstFrame = first;
             }
             const auto frames = std::int64_t(bytes / frameBytes);
             if (data)

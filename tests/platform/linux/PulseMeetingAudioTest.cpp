@@ -28,10 +28,16 @@ struct Heard {
     std::int64_t frames = 0;
     double squares = 0;
     std::int64_t samples = 0;
+    // Buffers that began before the one before them ended, as a relay would refuse them.
+    int backwards = 0;
+    std::optional<Seconds> end;
 
-    void add(const AudioBuffer& buffer)
+    void add(const AudioBuffer& buffer, Seconds at)
     {
         std::lock_guard guard(lock);
+        if (end && at < *end - Seconds(0.05))
+            ++backwards;
+        end = at + Seconds(buffer.duration());
         const auto* data = buffer.samples<float>(0);
         const auto count = std::size_t(buffer.frameLength()) * std::size_t(buffer.format().channels);
         for (std::size_t i = 0; i < count; ++i)
@@ -125,9 +131,9 @@ protected:
     {
         return audio->makeStream(
             helper.processId(), QStringLiteral("vmic"),
-            [this](MeetingAudioStream::Output output, const AudioBuffer& buffer, Seconds) {
+            [this](MeetingAudioStream::Output output, const AudioBuffer& buffer, Seconds at) {
                 EXPECT_LE(buffer.frameLength(), PulseMeetingStream::largestBuffer);
-                (output == MeetingAudioStream::Output::app ? app : mic).add(buffer);
+                (output == MeetingAudioStream::Output::app ? app : mic).add(buffer, at);
             },
             [this](std::exception_ptr) { ++stops; });
     }
@@ -164,7 +170,8 @@ TEST_F(PulseMeetingAudioTest, theChosenAppIsHeardAloneAndTheMicrophoneApart)
     startHelper(silence);
     stray.start(QStringLiteral("paplay"), {QStringLiteral("--device=cues"), tone});
     microphone.start(QStringLiteral("paplay"), {QStringLiteral("--device=micsink"), tone});
-    ASSERT_TRUE(within(10000, [this] { return audio->activeApps().apps.size() == 1; }));
+    // The helper's, the stray one's and the microphone's.
+    ASSERT_TRUE(within(10000, [this] { return loop->sinkInputs().size() == 3; }));
     const auto playing = audio->activeApps();
     EXPECT_EQ(playing.apps.front(), (AudioApp{helper.processId(), QStringLiteral("Helper")}));
     // The stray player has no window of its own or above it.
@@ -197,6 +204,7 @@ TEST_F(PulseMeetingAudioTest, theAppsStreamMovedToAnotherOutputKeepsComing)
     const auto before = app.framesSoFar();
     EXPECT_TRUE(within(10000, [&] { return app.framesSoFar() > before + 48000; }));
     EXPECT_GT(app.rms(), 0.05);
+    EXPECT_EQ(app.backwards, 0);
     await(stream->stop());
     EXPECT_EQ(stops, 0);
 }

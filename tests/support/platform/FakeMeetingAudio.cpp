@@ -49,6 +49,7 @@ QCoro::Task<void> FakeMeetingStream::start()
 QCoro::Task<void> FakeMeetingStream::stop()
 {
     ++stops;
+    ++m_audio.streamStops;
     co_return;
 }
 

@@ -40,6 +40,8 @@ public:
     std::function<void()> onWindowsRead;
     std::vector<FakeMeetingStream*> streams; // not owned
     mutable int snapshots = 0;
+    // Stops of every stream made, also of those gone.
+    int streamStops = 0;
 };
 
 class FakeMeetingStream final : public MeetingAudioStream {

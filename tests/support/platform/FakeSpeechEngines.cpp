@@ -36,6 +36,10 @@ LiveTranscriberSource FakeLiveTranscriberSource::source()
             throw LiveTranscriptionUnavailableError(*refusal);
         if (throwsOtherError)
             throw std::runtime_error("the analyzer could not be prepared");
+        if (freshEach) {
+            made.push_back(std::make_shared<FakeLiveTranscription>(transcription->audioFormat()));
+            co_return std::shared_ptr<LiveTranscription>(made.back());
+        }
         // A copy: QCoro moves from an lvalue given to co_return.
         co_return std::shared_ptr<LiveTranscription>(transcription);
     }};

@@ -46,6 +46,9 @@ struct FakeLiveTranscriberSource {
     std::shared_ptr<FakeLiveTranscription> transcription = std::make_shared<FakeLiveTranscription>();
     std::optional<LiveTranscriptionUnavailable> refusal;
     bool throwsOtherError = false;
+    // Each prepare gives a transcription of its own, kept in `made`, instead of `transcription`.
+    bool freshEach = false;
+    std::vector<std::shared_ptr<FakeLiveTranscription>> made;
     int prepares = 0;
 
     // The source's prepare over this script; the script must outlive the calls.
