@@ -80,7 +80,9 @@ RecordingControls::~RecordingControls() = default;
 
 QCheckBox* RecordingControls::addToggle(const QString& title, const QString& key)
 {
-    auto* toggle = new QCheckBox(title);
+    // A lone "&" would be taken as a mnemonic marker and vanish from the label.
+    auto* toggle = new QCheckBox(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
+    toggle->setAccessibleName(title);
     toggle->setChecked(recordingFeatureEnabled(m_defaults, key));
     connect(toggle, &QCheckBox::toggled, this, [this, key](bool on) { m_defaults.setBoolean(key, on); });
     return toggle;

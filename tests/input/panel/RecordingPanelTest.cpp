@@ -276,7 +276,7 @@ protected:
     template <class W> W* titled(QWidget& root, const QString& title)
     {
         for (W* widget : root.findChildren<W*>()) {
-            if (widget->text() == title)
+            if (widget->text() == title || widget->accessibleName() == title)
                 return widget;
         }
         return nullptr;
@@ -310,6 +310,7 @@ TEST_F(RecordingControlsTest, TogglesStoreTheirSettingsAndPreviewsIgnoreThem)
     auto controls = make();
     auto* sounds = titled<QCheckBox>(*controls, QStringLiteral("Start & stop sounds"));
     ASSERT_NE(sounds, nullptr);
+    EXPECT_EQ(sounds->text(), QStringLiteral("Start && stop sounds")) << "the ampersand is shown, not a mnemonic";
     EXPECT_FALSE(sounds->isChecked());
     EXPECT_TRUE(titled<QCheckBox>(*controls, QStringLiteral("Trackpad haptics"))->isChecked());
     titled<QCheckBox>(*controls, QStringLiteral("Show edge control when idle"))->click();
