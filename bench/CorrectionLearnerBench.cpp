@@ -1,11 +1,13 @@
-// The correction learner's main-thread work. One tick of a watch (the field read through
-// AT-SPI and the alignment of what it holds) for fields of 1k, 8k and 32k units, as a share
+// The correction learner's work. One tick of a watch (the field read through AT-SPI on the
+// accessibility thread and the alignment of what it holds) for fields of 1k, 8k and 32k units, as a share
 // of the 0.4 s between reads; run it inside a headless session:
 //   scripts/x11-session build/bench/bench_correction_learner
 // and the worst alignment: two 200-word spans, eight changed stretches, the split budget spent.
 #include "personalize/CorrectionAlignment.h"
 #include "personalize/LiveCorrectionBoxAccess.h"
+#include "platform/AccessibilityThread.h"
 #include "platform/linux/LinuxInputServices.h"
+#include "RunTask.h"
 #include "support/TextWindowProcess.h"
 
 #include <QApplication>
@@ -17,13 +19,18 @@
 namespace cantomelle {
 namespace {
 
+using bench::run;
+
 constexpr double kInterval = 0.4;
 
-// The focused element of the test window's process.
+// The focused element of the test window's process, read where accessibility calls run.
 ElementRef focusedField(AccessibilityClient& accessibility, qint64 pid)
 {
-    const ElementRef application = accessibility.applicationElement(pid);
-    return application ? application->attribute(AccessibilityAttribute::focusedElement).element() : nullptr;
+    const auto read = [&accessibility, pid] {
+        const ElementRef application = accessibility.applicationElement(pid);
+        return application ? application->attribute(AccessibilityAttribute::focusedElement).element() : nullptr;
+    };
+    return run(runOnAccessibilityThread(accessibility, Seconds(1), read)).value_or(nullptr);
 }
 
 void BM_WatchTick(benchmark::State& state)
@@ -42,8 +49,8 @@ void BM_WatchTick(benchmark::State& state)
         return;
     }
     const ElementRef field = focusedField(*services.accessibility, window.pid());
-    const auto first = readLiveCorrectionSnapshot(
-        *services.accessibility, *services.workspace, *services.secureInput, window.pid(), field);
+    const auto first = run(readLiveCorrectionSnapshot(
+        *services.accessibility, *services.workspace, *services.secureInput, window.pid(), field));
     if (!first) {
         state.SkipWithError("the field was not read");
         return;
@@ -56,8 +63,8 @@ void BM_WatchTick(benchmark::State& state)
     qint64 nanoseconds = 0;
     for (auto _ : state) {
         timer.start();
-        const auto snapshot = readLiveCorrectionSnapshot(
-            *services.accessibility, *services.workspace, *services.secureInput, window.pid(), field);
+        const auto snapshot = run(readLiveCorrectionSnapshot(
+            *services.accessibility, *services.workspace, *services.secureInput, window.pid(), field));
         if (snapshot)
             benchmark::DoNotOptimize(
                 diffCorrections(snapshot->value, snapshot->selection, kCorrectionSplitBudget, dictated));

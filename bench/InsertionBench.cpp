@@ -1,7 +1,6 @@
 // Target capture plus insertion into the test window, from the call to the text read back
 // through AT-SPI. Run inside a headless session:
 //   scripts/x11-session build-bench/bench/bench_insertion
-#include "input/insertion/FocusedFieldText.h"
 #include "input/insertion/InsertionPlatform.h"
 #include "input/insertion/PendingClipboardRestore.h"
 #include "input/insertion/StyleRuleCatalog.h"
@@ -9,6 +8,7 @@
 #include "input/insertion/TextInsertion.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "platform/linux/LinuxInputServices.h"
+#include "RunTask.h"
 #include "support/TextWindowProcess.h"
 
 #include <QApplication>
@@ -22,6 +22,8 @@
 namespace cantomelle {
 namespace {
 
+using bench::run;
+
 class NoStyleRules final : public StyleRuleCatalog {
 public:
     std::optional<StyleRule> ruleForID(const QString&) const override { return std::nullopt; }
@@ -30,30 +32,12 @@ public:
     bool isBrowser(const QString&) const override { return false; }
 };
 
-QCoro::Task<void> awaitThenQuit(QCoro::Task<InsertionOutcome> task, std::optional<InsertionOutcome>& outcome,
-    QEventLoop& loop)
-{
-    outcome = co_await std::move(task);
-    loop.quit();
-}
-
-// Runs the event loop until the insertion's coroutine ends.
-InsertionOutcome run(QCoro::Task<InsertionOutcome> task)
-{
-    QEventLoop loop;
-    std::optional<InsertionOutcome> outcome;
-    auto runner = awaitThenQuit(std::move(task), outcome, loop);
-    if (!outcome)
-        loop.exec();
-    return *outcome;
-}
-
 std::optional<Target> captureSoon(TargetCapture& capture, const QUuid& id)
 {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 3000) {
-        if (auto target = capture.captureInsertionTarget(id, true, {}))
+        if (auto target = run(capture.captureInsertionTarget(id, true, {})))
             return target;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
@@ -94,7 +78,7 @@ void BM_CaptureAndInsert(benchmark::State& state)
 
         state.PauseTiming();
         if (outcome != InsertionOutcome::confirmed
-            || readFocusedFieldText(*target->element) != QStringLiteral("Start: ") + dictated)
+            || run(capture.fieldText(target->element)) != QStringLiteral("Start: ") + dictated)
             state.SkipWithError("the text was not read back");
         state.ResumeTiming();
     }

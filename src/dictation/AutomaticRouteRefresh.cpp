@@ -21,27 +21,38 @@ AutomaticRoute fallbackAutomaticRoute()
     return { CleanupStyle::unchanged, true, false };
 }
 
-AutomaticRoute AutomaticRouteRefresh::routeFor(const std::optional<Target>& destination, bool refresh) const
+QCoro::Task<std::optional<FocusedField>> AutomaticRouteRefresh::focusedField() const
+{
+    if (!readFocusedField)
+        co_return std::nullopt;
+    co_return co_await readFocusedField();
+}
+
+QCoro::Task<AutomaticRoute> AutomaticRouteRefresh::routeFor(std::optional<Target> destination, bool refresh) const
 {
     if (refresh) {
         if (destination)
-            return resolve(destination->cleanupContext);
-        if (const auto field = readFocusedField())
-            return resolve(field->context);
-        return fallbackAutomaticRoute();
+            co_return resolve(destination->cleanupContext);
+        if (const auto field = co_await focusedField())
+            co_return resolve(field->context);
+        co_return fallbackAutomaticRoute();
     }
     if (!initialTarget && initialField) {
-        const auto current = destination ? std::optional(fieldOf(*destination)) : readFocusedField();
+        std::optional<FocusedField> current;
+        if (destination)
+            current = fieldOf(*destination);
+        else
+            current = co_await focusedField();
         if (!current || current->pid != initialField->pid || !sameElement(current->element, initialField->element)
             || current->context != initialField->context)
-            return fallbackAutomaticRoute();
-        return resolve(current->context);
+            co_return fallbackAutomaticRoute();
+        co_return resolve(current->context);
     }
     const bool sameDestination = initialTarget && destination && initialTarget->pid == destination->pid
         && sameElement(initialTarget->element, destination->element);
     if (sameDestination && initialTarget->cleanupContext == destination->cleanupContext)
-        return resolve(destination->cleanupContext);
-    return fallbackAutomaticRoute();
+        co_return resolve(destination->cleanupContext);
+    co_return fallbackAutomaticRoute();
 }
 
 } // namespace cantomelle

@@ -3,6 +3,8 @@
 #include "input/insertion/CleanupContext.h"
 #include "input/insertion/Target.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
@@ -16,13 +18,17 @@ AutomaticRoute fallbackAutomaticRoute();
 struct AutomaticRouteRefresh {
     std::optional<Target> initialTarget;
     std::optional<FocusedField> initialField;
-    std::function<std::optional<FocusedField>()> readFocusedField;
+    // Empty when no field can be read.
+    std::function<QCoro::Task<std::optional<FocusedField>>()> readFocusedField;
     std::function<AutomaticRoute(const CleanupContext&)> resolve;
 
     // With `refresh` the destination's own context decides (the focused field's when there
     // is no destination); without it the route holds only while the destination is still
     // the field the dictation started in.
-    AutomaticRoute routeFor(const std::optional<Target>& destination, bool refresh) const;
+    QCoro::Task<AutomaticRoute> routeFor(std::optional<Target> destination, bool refresh) const;
+
+private:
+    QCoro::Task<std::optional<FocusedField>> focusedField() const;
 };
 
 } // namespace cantomelle

@@ -105,6 +105,9 @@ void Recorder::cancel(const QString& reason)
     m_backupDelivery.reset();
     m_cleanupTask.reset();
     m_stopTimer.reset();
+    if (auto reading = std::exchange(m_stopDestination, std::nullopt))
+        reading->cancel();
+    m_afterStopDestination.clear();
     m_speculationTimer.reset();
     cancelSpeculativeResult();
     forgetPreparedSession(m_speculativeCleaner);

@@ -280,7 +280,13 @@ private:
     QCoro::Task<std::optional<EngineChoice>> chooseEngine(
         QPointer<Recorder> self, QUuid generation, LiveTranscriberStart::Answer newer, OlderEngineCheck olderEngine);
     QCoro::Task<std::optional<Target>> captureStartTarget(QPointer<Recorder> self, QUuid generation);
-    void adoptStartTarget(std::optional<Target> target);
+    // Captures the destination; tells the recorder whether a secure field refused it.
+    static QCoro::Task<std::optional<Target>> captureTargetFor(
+        QPointer<Recorder> self, QUuid captureID, bool recordsBlocked);
+    // True when the start was cancelled or replaced meanwhile; the newer engine it chose goes.
+    bool startWasLeft(const QUuid& generation, const EngineChoice& choice);
+    // `field` is the focused field read when no target was captured.
+    void adoptStartTarget(std::optional<Target> target, std::optional<FocusedField> field);
     void checkPermissions(const QUuid& generation, const EngineChoice& choice);
     void requestMicrophone(const QUuid& generation, const EngineChoice& choice);
     bool isStartCurrent(const QUuid& generation) const;
@@ -317,9 +323,17 @@ private:
     QCoro::Task<bool> handOverToOlderEngine(QPointer<Recorder> self, QUuid generation);
 
     // Stop.
-    std::optional<Target> captureStopTarget();
+    // The destination read when recording ends: at Stop it becomes the target and the
+    // checkpoint follows; after a recognition error only the automatic route is refreshed.
+    static QCoro::Task<void> readStopDestination(QPointer<Recorder> self, QUuid generation, bool atStop,
+        std::optional<double> recordingSeconds, CancelToken token);
+    void readDestinationAfterRecording(bool atStop, std::optional<double> recordingSeconds);
+    // Runs `step` now, or once the destination read after recording is known, so the
+    // delivery sees the destination of Stop.
+    void afterStopDestination(std::function<void()> step);
     AutomaticRoute resolveCapturedRoute(const CleanupContext& context) const;
-    void refreshAutomaticRoute(const std::optional<Target>& destination, bool refresh);
+    static QCoro::Task<void> refreshAutomaticRoute(
+        QPointer<Recorder> self, std::optional<Target> destination, bool refresh);
     void writeStopCheckpoint(const QUuid& id, std::optional<double> recordingSeconds);
     static QCoro::Task<void> awaitLastWords(
         QPointer<Recorder> self, Seconds stopInstant, bool quick, QUuid generation, CancelToken token);
@@ -447,6 +461,10 @@ private:
     std::optional<OpenWatch> m_openWatch;
     QStringList m_messageSaved;
     QStringList m_messageAlready;
+    // Set while the destination after recording is read; cancelled when a cancel or a
+    // later read replaces it.
+    std::optional<CancelToken> m_stopDestination;
+    std::vector<std::function<void()>> m_afterStopDestination;
 };
 
 } // namespace cantomelle

@@ -45,9 +45,9 @@ struct RecorderClosures {
     std::function<CleanupStyle()> cleanupStyle;
     std::function<std::optional<RecordingWritingContext>()> writingContext;
     // Captures the destination for a dictation; `onSecureField` hears a refused secure field.
-    std::function<std::optional<Target>(const QUuid& captureID, const std::function<void()>& onSecureField)>
+    std::function<QCoro::Task<std::optional<Target>>(QUuid captureID, std::function<void()> onSecureField)>
         captureTarget;
-    std::function<std::optional<FocusedField>()> readFocusedField;
+    std::function<QCoro::Task<std::optional<FocusedField>>()> readFocusedField;
     // When empty, the style, automatic flag and take-backs come from the two closures below.
     std::function<WritingPreferenceState()> writingPreferenceSnapshot;
     std::function<bool()> takeBacksSetting;

@@ -170,20 +170,20 @@ void Recorder::handleRecognitionError(const SpeechEngineError& error)
         return;
     }
     if (m_recording) {
-        if (m_captureAutomatic && m_closures.captureTarget) {
-            const auto target = m_closures.captureTarget(*m_captureID, [] {});
-            refreshAutomaticRoute(target, false);
-        }
+        if (m_captureAutomatic && m_closures.captureTarget)
+            readDestinationAfterRecording(false, std::nullopt);
         m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_captureID);
         m_services.sounds.playCue(RecordingCue::stop);
     }
     setRecording(false);
     setBusy(true);
     m_services.receipt.setRecognitionError(error.code, speechDomain, m_captureID);
-    completeRecognition(m_generation, End::error, std::nullopt,
-        error.domain == SpeechEngineError::assistantDomain && error.code == 1110);
-    if (m_speechFailure && speechEngineNeedsRestart(error))
-        setSpeechFailure(speechRestartNotice());
+    afterStopDestination([this, generation = m_generation, error] {
+        completeRecognition(generation, End::error, std::nullopt,
+            error.domain == SpeechEngineError::assistantDomain && error.code == 1110);
+        if (m_speechFailure && speechEngineNeedsRestart(error))
+            setSpeechFailure(speechRestartNotice());
+    });
 }
 
 void Recorder::newerEngineEnded(const QUuid& generation)

@@ -4,7 +4,6 @@
 #include "dictation/EmailShape.h"
 #include "dictation/PreviewTextChecks.h"
 #include "dictation/RecognisedCapture.h"
-#include "input/insertion/FocusedFieldText.h"
 #include "runtime/Clock.h"
 #include "runtime/Text.h"
 #include "store/LibraryStore.h"
@@ -22,7 +21,7 @@ const QString kStorageUnavailable = QStringLiteral("original:storageUnavailable"
 // destination or a multi-line field.
 bool destinationTakesEmail(const std::optional<Target>& target)
 {
-    return !target || !target->element || isMultilineElement(*target->element);
+    return !target || !target->element || target->multiline;
 }
 
 } // namespace

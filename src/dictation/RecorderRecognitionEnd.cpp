@@ -25,6 +25,10 @@ void Recorder::recognitionFinished(const QUuid& generation)
 {
     if (generation != m_generation)
         return;
+    if (m_stopDestination) {
+        afterStopDestination([this, generation] { recognitionFinished(generation); });
+        return;
+    }
     const std::optional<double> recordingSeconds = m_recordingClock.elapsedSeconds(clock().now());
     // A blank final result after a long silence from the recogniser is a failure to hear,
     // which the backup may still mend.
@@ -83,6 +87,10 @@ void Recorder::completeRecognition(
 {
     if (generation != m_generation || m_recording || !m_captureID)
         return;
+    if (m_stopDestination) {
+        afterStopDestination([this, generation, end, audio, noSpeech] { completeRecognition(generation, end, audio, noSpeech); });
+        return;
+    }
     const QUuid id = *m_captureID;
     const std::optional<double> recordingSeconds = m_recordingClock.elapsedSeconds(clock().now());
     const double createdAt = m_captureBegan;

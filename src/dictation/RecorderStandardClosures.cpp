@@ -20,7 +20,7 @@ QCoro::Task<InsertionOutcome> insertInto(
 
 QCoro::Task<std::optional<CorrectionSnapshot>> readCorrectionField(InsertionPlatform& platform, Target target)
 {
-    co_return readLiveCorrectionSnapshot(
+    co_return co_await readLiveCorrectionSnapshot(
         platform.accessibility, platform.workspace, platform.secureInput, target.pid, target.element);
 }
 
@@ -41,8 +41,8 @@ RecorderClosures standardRecorderClosures(UserDefaults& defaults, TargetCapture&
         return defaults.string(SpeechLanguageDefaults::key).valueOr(SpeechLanguageDefaults::fallback);
     };
     closures.cleanupStyle = [preference] { return preference().style; };
-    closures.captureTarget = [&targetCapture](const QUuid& captureID, const std::function<void()>& onSecureField) {
-        return targetCapture.captureInsertionTarget(captureID, true, onSecureField);
+    closures.captureTarget = [&targetCapture](QUuid captureID, std::function<void()> onSecureField) {
+        return targetCapture.captureInsertionTarget(captureID, true, std::move(onSecureField));
     };
     closures.readFocusedField = [&targetCapture] { return targetCapture.currentFocusedField(); };
     closures.readCorrection = [&platform = targetCapture.platform()](Target target) {

@@ -148,14 +148,16 @@ QCoro::Task<void> Recorder::runCaptureStart(QPointer<Recorder> self, QUuid gener
         co_return;
 
     std::optional<Target> target = co_await captureStartTarget(self, generation);
-    if (!self)
+    if (!self || startWasLeft(generation, *choice))
         co_return;
-    if (!isStartCurrent(generation)) {
-        if (choice->kind == EngineChoice::Kind::newer && m_transcription == choice->transcription)
-            dropNewerEngine();
-        co_return;
+    std::optional<FocusedField> field;
+    if (!target && m_captureAutomatic && m_closures.readFocusedField) {
+        const auto readFocusedField = m_closures.readFocusedField;
+        field = co_await readFocusedField();
+        if (!self || startWasLeft(generation, *choice))
+            co_return;
     }
-    adoptStartTarget(std::move(target));
+    adoptStartTarget(std::move(target), std::move(field));
     if (!m_requiresRecovery) {
         setRecovery(std::nullopt, false);
         setNeedsCopyPopup(false);
@@ -212,14 +214,7 @@ QCoro::Task<std::optional<Target>> Recorder::captureStartTarget(QPointer<Recorde
     const bool retrying = !secureInput.isEnabled() && retriesTargetCapture(front);
     const std::optional<qint64> frontPid = front ? std::optional(front->processIdentifier) : std::nullopt;
 
-    auto attempt = [self, generation]() -> std::optional<Target> {
-        if (!self || !self->m_closures.captureTarget)
-            return std::nullopt;
-        bool blocked = false;
-        auto target = self->m_closures.captureTarget(generation, [&blocked] { blocked = true; });
-        self->m_targetBlockedBySecureInput = blocked;
-        return target;
-    };
+    auto attempt = [self, generation] { return captureTargetFor(self, generation, true); };
     auto keepTrying = [self, generation, retrying, frontPid, &secureInput, &workspace] {
         if (!retrying || !self || !self->isStartCurrent(generation))
             return false;
@@ -230,12 +225,34 @@ QCoro::Task<std::optional<Target>> Recorder::captureStartTarget(QPointer<Recorde
     co_return co_await TargetCapture::retryTargetCapture(attempt, keepTrying, CancelToken());
 }
 
-void Recorder::adoptStartTarget(std::optional<Target> target)
+QCoro::Task<std::optional<Target>> Recorder::captureTargetFor(
+    QPointer<Recorder> self, QUuid captureID, bool recordsBlocked)
+{
+    if (!self || !self->m_closures.captureTarget)
+        co_return std::nullopt;
+    const auto captureTarget = self->m_closures.captureTarget;
+    auto blocked = std::make_shared<bool>(false);
+    const auto onSecureField = [blocked] { *blocked = true; };
+    std::optional<Target> target = co_await captureTarget(captureID, onSecureField);
+    if (self && recordsBlocked)
+        self->m_targetBlockedBySecureInput = *blocked;
+    co_return target;
+}
+
+bool Recorder::startWasLeft(const QUuid& generation, const EngineChoice& choice)
+{
+    if (isStartCurrent(generation))
+        return false;
+    if (choice.kind == EngineChoice::Kind::newer && m_transcription == choice.transcription)
+        dropNewerEngine();
+    return true;
+}
+
+void Recorder::adoptStartTarget(std::optional<Target> target, std::optional<FocusedField> field)
 {
     m_target = target;
     m_initialTarget = std::move(target);
-    m_initialField
-        = !m_target && m_captureAutomatic && m_closures.readFocusedField ? m_closures.readFocusedField() : std::nullopt;
+    m_initialField = std::move(field);
     std::optional<CleanupContext> context;
     if (m_target)
         context = m_target->cleanupContext;

@@ -52,12 +52,7 @@ void Recorder::stop(bool playSound)
     if (playSound)
         m_services.sounds.playCue(RecordingCue::stop);
 
-    m_target = captureStopTarget();
-    refreshAutomaticRoute(m_target, true);
-    m_initialTarget.reset();
-    m_initialField.reset();
-    if (m_captureID)
-        writeStopCheckpoint(*m_captureID, recordingSeconds);
+    readDestinationAfterRecording(true, recordingSeconds);
 
     if (m_transcription) {
         spawnDetached([self = QPointer<Recorder>(this), transcription = m_transcription,
@@ -74,14 +69,52 @@ void Recorder::stop(bool playSound)
     });
 }
 
-std::optional<Target> Recorder::captureStopTarget()
+void Recorder::readDestinationAfterRecording(bool atStop, std::optional<double> recordingSeconds)
 {
-    bool blocked = false;
+    if (m_stopDestination)
+        m_stopDestination->cancel();
+    const CancelToken token;
+    m_stopDestination = token;
+    // Runs at once up to its first wait, so a destination that answers at once is known
+    // before Stop returns.
+    (void)readStopDestination(QPointer<Recorder>(this), m_generation, atStop, recordingSeconds, token);
+}
+
+QCoro::Task<void> Recorder::readStopDestination(QPointer<Recorder> self, QUuid generation, bool atStop,
+    std::optional<double> recordingSeconds, CancelToken token)
+{
+    const auto current = [&] { return self && self->m_generation == generation; };
     std::optional<Target> target;
-    if (m_captureID && m_closures.captureTarget)
-        target = m_closures.captureTarget(*m_captureID, [&blocked] { blocked = true; });
-    m_targetBlockedBySecureInput = blocked;
-    return target;
+    if (current() && self->m_captureID && (atStop || self->m_captureAutomatic))
+        target = co_await captureTargetFor(self, *self->m_captureID, atStop);
+    else if (current() && atStop)
+        self->m_targetBlockedBySecureInput = false;
+    if (current()) {
+        if (atStop)
+            self->m_target = target;
+        co_await refreshAutomaticRoute(self, target, atStop);
+    }
+    if (current() && atStop) {
+        self->m_initialTarget.reset();
+        self->m_initialField.reset();
+        if (self->m_captureID)
+            self->writeStopCheckpoint(*self->m_captureID, recordingSeconds);
+    }
+    // A later read replaced this one and holds the steps now.
+    if (!self || token.isCancelled())
+        co_return;
+    self->m_stopDestination.reset();
+    // The steps held back run in the order they came, each checking its own generation.
+    for (auto& step : std::exchange(self->m_afterStopDestination, {}))
+        step();
+}
+
+void Recorder::afterStopDestination(std::function<void()> step)
+{
+    if (m_stopDestination)
+        m_afterStopDestination.push_back(std::move(step));
+    else
+        step();
 }
 
 void Recorder::writeStopCheckpoint(const QUuid& id, std::optional<double> recordingSeconds)
@@ -147,14 +180,16 @@ AutomaticRoute Recorder::resolveCapturedRoute(const CleanupContext& context) con
                                             : AutomaticRoute {};
 }
 
-void Recorder::refreshAutomaticRoute(const std::optional<Target>& destination, bool refresh)
+QCoro::Task<void> Recorder::refreshAutomaticRoute(
+    QPointer<Recorder> self, std::optional<Target> destination, bool refresh)
 {
-    if (!m_captureAutomatic)
-        return;
-    AutomaticRouteRefresh routes { m_initialTarget, m_initialField,
-        [this] { return m_closures.readFocusedField ? m_closures.readFocusedField() : std::nullopt; },
-        [this](const CleanupContext& context) { return resolveCapturedRoute(context); } };
-    m_capturedAutomaticRoute = routes.routeFor(destination, refresh);
+    if (!self || !self->m_captureAutomatic)
+        co_return;
+    const AutomaticRouteRefresh routes { self->m_initialTarget, self->m_initialField, self->m_closures.readFocusedField,
+        [self](const CleanupContext& context) { return self ? self->resolveCapturedRoute(context) : AutomaticRoute {}; } };
+    const AutomaticRoute route = co_await routes.routeFor(std::move(destination), refresh);
+    if (self)
+        self->m_capturedAutomaticRoute = route;
 }
 
 } // namespace cantomelle

@@ -91,7 +91,8 @@ struct AccessibilitySettable {
 };
 
 // One element of another application's user interface. Every call may block for at most
-// the element's messaging timeout. Main thread only.
+// the element's messaging timeout, so calls are made only on the client's accessibility
+// thread (runOnAccessibilityThread); isSameElement compares and may be called anywhere.
 class AccessibilityElement {
 public:
     virtual ~AccessibilityElement() = default;
@@ -108,10 +109,15 @@ public:
     virtual bool isSameElement(const AccessibilityElement& other) const = 0;
 };
 
-// The accessibility client side of the desktop.
+class AccessibilityThread;
+
+// The accessibility client side of the desktop. Its calls, like its elements', are made on
+// its accessibility thread.
 class AccessibilityClient {
 public:
     virtual ~AccessibilityClient() = default;
+
+    virtual AccessibilityThread& thread() = 0;
 
     // True when this process may read other applications' interfaces.
     virtual bool isTrusted() = 0;

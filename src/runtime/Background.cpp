@@ -17,6 +17,16 @@ int backgroundWorkInFlight()
 
 namespace detail {
 
+void beginBackgroundWork()
+{
+    g_inFlight.fetch_add(1);
+}
+
+void endBackgroundWork()
+{
+    g_inFlight.fetch_sub(1);
+}
+
 void startOnWorker(std::function<void()> work)
 {
     static QThreadPool* pool = [] {

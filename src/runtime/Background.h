@@ -11,7 +11,10 @@ namespace cantomelle {
 
 namespace detail {
 void startOnWorker(std::function<void()> work);
-}
+// Work of a thread of its own that counts as background work in flight until it ends.
+void beginBackgroundWork();
+void endBackgroundWork();
+} // namespace detail
 
 // Pieces of background work started and not yet ended; lets tests drain the loop with the
 // workers, as pendingMainPosts() does for the main thread.

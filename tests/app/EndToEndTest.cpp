@@ -8,10 +8,12 @@
 
 #include "input/insertion/AccessibilityReads.h"
 #include "input/insertion/FocusedFieldText.h"
+#include "platform/AccessibilityThread.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/SphinxModel.h"
 #include "platform/x11/X11Session.h"
 #include "runtime/UserDefaults.h"
+#include "support/EventLoop.h"
 #include "support/SkipWhenMissing.h"
 #include "store/LibraryStore.h"
 
@@ -30,10 +32,13 @@ constexpr int kProcessTimeoutMs = 30000;
 std::optional<QString> focusedFieldText(qint64 pid)
 {
     AtspiAccessibilityClient accessibility;
-    const ElementRef application = accessibility.applicationElement(pid);
-    const ElementRef field
-        = application ? elementAttribute(*application, AccessibilityAttribute::focusedElement) : nullptr;
-    return field ? readFocusedFieldText(*field) : std::nullopt;
+    auto read = runOnAccessibilityThread(accessibility, Seconds(5), [&accessibility, pid]() -> std::optional<QString> {
+        const ElementRef application = accessibility.applicationElement(pid);
+        const ElementRef field
+            = application ? elementAttribute(*application, AccessibilityAttribute::focusedElement) : nullptr;
+        return field ? readFocusedFieldText(*field) : std::nullopt;
+    });
+    return test::waitFor(read).value_or(std::nullopt);
 }
 
 std::optional<std::vector<CaptureResult>> historyIn(const QString& libraryFile)

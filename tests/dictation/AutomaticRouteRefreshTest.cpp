@@ -1,4 +1,5 @@
 #include "dictation/AutomaticRouteRefresh.h"
+#include "support/EventLoop.h"
 #include "support/FakeAccessibility.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,18 @@ class AutomaticRouteRefreshTest : public ::testing::Test {
 protected:
     AutomaticRouteRefreshTest()
     {
-        refresh.readFocusedField = [this] { return focused; };
+        refresh.readFocusedField = [this] { return test::answered(focused); };
         refresh.resolve = routeNaming;
     }
 
     Target target(qint64 pid, const ElementRef& element, const CleanupContext& context) const
     {
         return { pid, element, {}, {}, QUuid::createUuid(), context };
+    }
+
+    AutomaticRoute routeFor(std::optional<Target> destination, bool refreshes) const
+    {
+        return test::waitFor(refresh.routeFor(std::move(destination), refreshes));
     }
 
     ElementRef field = test::FakeElement::textField(QStringLiteral("hello"));
@@ -38,28 +44,28 @@ protected:
 
 TEST_F(AutomaticRouteRefreshTest, AtStopTheDestinationOrTheFocusedFieldDecides)
 {
-    EXPECT_EQ(refresh.routeFor(target(7, field, slack), true).style, CleanupStyle::message);
+    EXPECT_EQ(routeFor(target(7, field, slack), true).style, CleanupStyle::message);
 
     focused = FocusedField { 7, field, mail };
-    EXPECT_EQ(refresh.routeFor(std::nullopt, true).style, CleanupStyle::email);
+    EXPECT_EQ(routeFor(std::nullopt, true).style, CleanupStyle::email);
 
     focused.reset();
-    EXPECT_EQ(refresh.routeFor(std::nullopt, true), fallback);
+    EXPECT_EQ(routeFor(std::nullopt, true), fallback);
 }
 
 TEST_F(AutomaticRouteRefreshTest, StartedWithAFieldOnlyTheSameFieldKeepsItsRoute)
 {
     refresh.initialField = FocusedField { 7, field, slack };
 
-    EXPECT_EQ(refresh.routeFor(target(7, field, slack), false).style, CleanupStyle::message);
-    EXPECT_EQ(refresh.routeFor(target(8, field, slack), false), fallback) << "another process";
-    EXPECT_EQ(refresh.routeFor(target(7, otherField, slack), false), fallback) << "another element";
-    EXPECT_EQ(refresh.routeFor(target(7, field, mail), false), fallback) << "the field changed its kind";
+    EXPECT_EQ(routeFor(target(7, field, slack), false).style, CleanupStyle::message);
+    EXPECT_EQ(routeFor(target(8, field, slack), false), fallback) << "another process";
+    EXPECT_EQ(routeFor(target(7, otherField, slack), false), fallback) << "another element";
+    EXPECT_EQ(routeFor(target(7, field, mail), false), fallback) << "the field changed its kind";
 
     focused = FocusedField { 7, field, slack };
-    EXPECT_EQ(refresh.routeFor(std::nullopt, false).style, CleanupStyle::message);
+    EXPECT_EQ(routeFor(std::nullopt, false).style, CleanupStyle::message);
     focused.reset();
-    EXPECT_EQ(refresh.routeFor(std::nullopt, false), fallback);
+    EXPECT_EQ(routeFor(std::nullopt, false), fallback);
 }
 
 TEST_F(AutomaticRouteRefreshTest, StartedWithATargetOnlyTheSameDestinationKeepsItsRoute)
@@ -68,15 +74,15 @@ TEST_F(AutomaticRouteRefreshTest, StartedWithATargetOnlyTheSameDestinationKeepsI
     // Without a refresh the focused field is not asked.
     focused = FocusedField { 7, field, slack };
 
-    EXPECT_EQ(refresh.routeFor(target(7, field, slack), false).style, CleanupStyle::message);
-    EXPECT_EQ(refresh.routeFor(target(7, otherField, slack), false), fallback);
-    EXPECT_EQ(refresh.routeFor(target(7, field, mail), false), fallback);
-    EXPECT_EQ(refresh.routeFor(std::nullopt, false), fallback);
+    EXPECT_EQ(routeFor(target(7, field, slack), false).style, CleanupStyle::message);
+    EXPECT_EQ(routeFor(target(7, otherField, slack), false), fallback);
+    EXPECT_EQ(routeFor(target(7, field, mail), false), fallback);
+    EXPECT_EQ(routeFor(std::nullopt, false), fallback);
 }
 
 TEST_F(AutomaticRouteRefreshTest, StartedWithNothingEveryLaterDestinationFallsBack)
 {
-    EXPECT_EQ(refresh.routeFor(target(7, field, slack), false), fallback);
+    EXPECT_EQ(routeFor(target(7, field, slack), false), fallback);
 }
 
 } // namespace

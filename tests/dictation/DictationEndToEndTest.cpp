@@ -3,8 +3,8 @@
 // XTest, and kept in the history. Runs inside scripts/x11-session.
 #include "DesktopDictationFixture.h"
 
-#include "input/insertion/FocusedFieldText.h"
 #include "store/LibraryFiles.h"
+#include "support/EventLoop.h"
 
 #include <QFile>
 
@@ -40,9 +40,9 @@ TEST_F(DictationEndToEndTest, ASpokenSentenceIsTypedIntoTheFieldAndKeptInTheHist
 
     EXPECT_EQ(recorder.state(), QStringLiteral("Inserted into the original field."));
     EXPECT_EQ(recorder.deliveryOutcome(), InsertionOutcome::confirmed);
-    const auto field = desktop->capture->currentFocusedField();
+    const auto field = test::waitFor(desktop->capture->currentFocusedField());
     ASSERT_TRUE(field);
-    EXPECT_EQ(readFocusedFieldText(*field->element), QStringLiteral("Heard: Go forward ten meters."));
+    EXPECT_EQ(test::waitFor(desktop->capture->fieldText(field->element)), QStringLiteral("Heard: Go forward ten meters."));
 
     ASSERT_EQ(desktop->store->data().history.size(), 1u);
     const CaptureResult& kept = desktop->store->data().history.front();
@@ -68,9 +68,9 @@ TEST_F(DictationEndToEndTest, ASecondDictationIsKeptApartFromTheFirst)
     const QString words = history.front().text;
     EXPECT_EQ(history.back().text, words);
     EXPECT_TRUE(words.startsWith(QLatin1Char('g')) || words.startsWith(QLatin1Char('G'))) << "kept as dictated";
-    const auto field = desktop->capture->currentFocusedField();
+    const auto field = test::waitFor(desktop->capture->currentFocusedField());
     ASSERT_TRUE(field);
-    EXPECT_EQ(readFocusedFieldText(*field->element), words + QLatin1Char(' ') + words);
+    EXPECT_EQ(test::waitFor(desktop->capture->fieldText(field->element)), words + QLatin1Char(' ') + words);
 }
 
 } // namespace

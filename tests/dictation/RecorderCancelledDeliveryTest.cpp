@@ -32,8 +32,8 @@ protected:
             const AccessibilityRead selection = field->attribute(A::selectedTextRange);
             field->replaceText(*selection.as<AccessibilityRange>(), clipboard.plainText());
         };
-        captureTargetThrough = [this](const QUuid& captureID, const std::function<void()>& onSecureField) {
-            return capture.captureInsertionTarget(captureID, true, onSecureField);
+        captureTargetThrough = [this](QUuid captureID, std::function<void()> onSecureField) {
+            return capture.captureInsertionTarget(captureID, true, std::move(onSecureField));
         };
         insertThrough = standardRecorderClosures(*defaults, capture, insertion, styleRules, nullptr,
             WritingPreferenceLocation { folder.path(), QStringLiteral("org.cantomelle.test") })

@@ -161,7 +161,7 @@ TEST_P(RecorderEmailShapeTest, APlainDictationShapedLikeAnEmailIsLaidOutAsOne)
     const auto& c = GetParam();
     language = c.language;
     capturedTarget = Target { 7, FakeElement::textField(QString(), -1, c.multiline), {}, {}, {},
-        CleanupContext::of(CleanupContext::Kind::otherApp) };
+        CleanupContext::of(CleanupContext::Kind::otherApp), c.multiline };
     dictate(QStringLiteral("Hi Sam, the report is attached. Thanks, Alex"));
     ASSERT_EQ(insertions.size(), 1u);
     EXPECT_EQ(inserted().contains(QLatin1Char('\n')), c.laidOutAsEmail) << inserted().toStdString();

@@ -51,18 +51,18 @@ void RecorderTest::SetUp()
     closures.canBeginCapture = [this] { return canBeginCapture; };
     closures.language = [this] { return language; };
     closures.cleanupStyle = [] { return CleanupStyle::notes; };
-    closures.captureTarget = [this](const QUuid& captureID,
-                                 const std::function<void()>& onSecureField) -> std::optional<Target> {
+    closures.captureTarget = [this](QUuid captureID,
+                                 std::function<void()> onSecureField) -> QCoro::Task<std::optional<Target>> {
         ++targetCaptures;
         if (captureTargetThrough)
-            return captureTargetThrough(captureID, onSecureField);
+            return captureTargetThrough(captureID, std::move(onSecureField));
         if (targetIsSecure) {
             onSecureField();
-            return std::nullopt;
+            return answered<std::optional<Target>>(std::nullopt);
         }
-        return capturedTarget;
+        return answered(capturedTarget);
     };
-    closures.readFocusedField = [this] { return focusedField; };
+    closures.readFocusedField = [this] { return answered(focusedField); };
     closures.writingPreferenceSnapshot = [this] { return preference; };
     closures.appStyleOverrides = [] { return AppStyleOverrides { { QStringLiteral("slack"), CleanupStyle::social } }; };
     closures.resolveAutomaticRoute

@@ -114,7 +114,7 @@ protected:
     std::vector<double> listeningUptimes;
 
     // When set, the target is captured through it instead of the answers above.
-    std::function<std::optional<Target>(const QUuid& captureID, const std::function<void()>& onSecureField)>
+    std::function<QCoro::Task<std::optional<Target>>(QUuid captureID, std::function<void()> onSecureField)>
         captureTargetThrough;
 
     // What was inserted, and how the insertion goes.

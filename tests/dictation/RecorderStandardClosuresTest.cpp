@@ -97,19 +97,19 @@ TEST_F(RecorderStandardClosuresTest, TheTargetAndTheFocusedFieldComeFromTheFront
     auto standard = closures();
     const QUuid id = QUuid::createUuid();
     bool secure = false;
-    const auto target = standard.captureTarget(id, [&] { secure = true; });
+    const auto target = test::waitFor(standard.captureTarget(id, [&] { secure = true; }));
     ASSERT_TRUE(target);
     EXPECT_EQ(target->pid, kEditorPid);
     EXPECT_EQ(target->captureID, id);
     EXPECT_EQ(target->value, QStringLiteral("Hello "));
     EXPECT_EQ(target->cleanupContext, CleanupContext::app(kSlack, true));
     EXPECT_FALSE(secure);
-    const auto focused = standard.readFocusedField();
+    const auto focused = test::waitFor(standard.readFocusedField());
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->pid, kEditorPid);
 
     field->set(AccessibilityAttribute::subrole, QStringLiteral("AXSecureTextField"));
-    EXPECT_FALSE(standard.captureTarget(id, [&] { secure = true; }));
+    EXPECT_FALSE(test::waitFor(standard.captureTarget(id, [&] { secure = true; })));
     EXPECT_TRUE(secure);
 }
 
@@ -118,8 +118,8 @@ TEST_F(RecorderStandardClosuresTest, TheCaptureReportsItsEventsToTheDictationsRe
     auto standard = closures();
     const QUuid id = QUuid::createUuid();
     receipt.begin(id);
-    ASSERT_TRUE(standard.captureTarget(id, [] {}));
-    standard.captureTarget(QUuid::createUuid(), [] {});
+    ASSERT_TRUE(test::waitFor(standard.captureTarget(id, [] {})));
+    test::waitFor(standard.captureTarget(QUuid::createUuid(), [] {}));
     const auto json = receipt.serialized(id, InsertionOutcome::notAttempted, true, nullptr);
     EXPECT_EQ((*json)["events"], Json { "captured" }) << "only the events of its own dictation";
 }

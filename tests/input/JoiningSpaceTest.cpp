@@ -73,7 +73,7 @@ protected:
 
     Outcome insert(const QString& text, JoiningSpace spacing)
     {
-        const auto target = capture.captureInsertionTarget(dictation, true, {});
+        const auto target = test::waitFor(capture.captureInsertionTarget(dictation, true, {}));
         EXPECT_TRUE(target);
         std::optional<Outcome> outcome;
         auto task = awaitInto(insertion.insertTextIntoTarget(text, *target, {}, spacing), outcome);

@@ -52,7 +52,7 @@ TEST_P(PasteRouteTable, DecidesByTheFirstMatchingRow)
     if (c.domIdentifier)
         element->set(A::domIdentifier, *c.domIdentifier);
     element->set(A::domClassList, c.classes);
-    EXPECT_EQ(pasteRouteForField(platform, *workspace.frontmost, *element), c.expected) << c.name;
+    EXPECT_EQ(pasteRouteForField(secureInputState(platform, kEditorPid), *workspace.frontmost, *element), c.expected) << c.name;
 }
 
 const std::optional<QString> none;

@@ -1,5 +1,12 @@
 #include "InsertionFixture.h"
 
+#include "runtime/MainThread.h"
+#include "support/EventLoop.h"
+
+#include <QCoreApplication>
+
+#include <future>
+
 namespace cantomelle::test {
 namespace {
 
@@ -9,6 +16,11 @@ using Event = InputDiagnosticEvent;
 class TargetCaptureTest : public InsertionFixture {
 public:
     std::optional<Target> captureNow(bool classifies = true)
+    {
+        return test::waitFor(attempt(classifies));
+    }
+
+    QCoro::Task<std::optional<Target>> attempt(bool classifies = true)
     {
         return capture.captureInsertionTarget(dictation, classifies, [this] { ++blocked; });
     }
@@ -30,6 +42,7 @@ TEST_F(TargetCaptureTest, CapturesTheFocusedFieldWithItsTextAndSelection)
     EXPECT_EQ(receipt.back().second, dictation);
     EXPECT_EQ(field->messagingTimeout, Seconds(0.25));
     EXPECT_EQ(accessibility.application(InsertionFixture::kEditorPid)->messagingTimeout, Seconds(0.25));
+    EXPECT_EQ(field->readThread.load(), accessibility.thread().thread()) << "read off the main thread";
 }
 
 struct RefusalCase {
@@ -129,50 +142,50 @@ TEST_F(TargetCaptureTest, IsStillCurrentNamesTheFirstDifference)
     const auto target = captureNow();
     ASSERT_TRUE(target);
     receipt.clear();
-    EXPECT_TRUE(capture.isStillCurrent(*target));
+    EXPECT_TRUE(test::waitFor(capture.isStillCurrent(*target)));
     EXPECT_EQ(receipt.back().second, dictation) << "the re-capture reports to the dictation";
 
     field->replaceText({6, 0}, QStringLiteral("x"));
     receipt.clear();
-    EXPECT_FALSE(capture.isStillCurrent(*target));
+    EXPECT_FALSE(test::waitFor(capture.isStillCurrent(*target)));
     EXPECT_EQ(events().back(), Event::targetChangedValue);
 
     field->set(A::value, QStringLiteral("Hello ")).set(A::selectedTextRange, AccessibilityRange{0, 5});
-    EXPECT_FALSE(capture.isStillCurrent(*target));
+    EXPECT_FALSE(test::waitFor(capture.isStillCurrent(*target)));
     EXPECT_EQ(events().back(), Event::targetChangedSelection);
 
     focus(FakeElement::textField(QStringLiteral("Hello ")));
-    EXPECT_FALSE(capture.isStillCurrent(*target));
+    EXPECT_FALSE(test::waitFor(capture.isStillCurrent(*target)));
     EXPECT_EQ(events().back(), Event::targetChangedField);
 
     bringToFront(301, QStringLiteral("org.example.Other"));
     focus(field);
-    EXPECT_FALSE(capture.isStillCurrent(*target));
+    EXPECT_FALSE(test::waitFor(capture.isStillCurrent(*target)));
     EXPECT_EQ(events().back(), Event::targetChangedApp);
 }
 
 TEST_F(TargetCaptureTest, CurrentFocusedFieldRefusesSecureFields)
 {
-    const auto focused = capture.currentFocusedField();
+    const auto focused = test::waitFor(capture.currentFocusedField());
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->element, field);
     field->set(A::subrole, QStringLiteral("AXSecureTextField"));
-    EXPECT_FALSE(capture.currentFocusedField());
+    EXPECT_FALSE(test::waitFor(capture.currentFocusedField()));
     field->remove(A::subrole);
     secureInput.enabled = true;
-    EXPECT_FALSE(capture.currentFocusedField());
+    EXPECT_FALSE(test::waitFor(capture.currentFocusedField()));
 }
 
 TEST_F(TargetCaptureTest, RetryReturnsAFirstSuccessWithoutAskingAndStopsWhenToldTo)
 {
     int asked = 0;
-    auto first = TargetCapture::retryTargetCapture([this] { return captureNow(); }, [&] { return ++asked, false; }, {});
+    auto first = TargetCapture::retryTargetCapture([this] { return attempt(); }, [&] { return ++asked, false; }, {});
     EXPECT_TRUE(test::waitFor(first));
     EXPECT_EQ(asked, 0);
 
     accessibility.application(InsertionFixture::kEditorPid)->remove(A::focusedElement);
     int attempts = 0;
-    auto none = TargetCapture::retryTargetCapture([&] { return ++attempts, captureNow(); }, [] { return false; }, {});
+    auto none = TargetCapture::retryTargetCapture([&] { return ++attempts, attempt(); }, [] { return false; }, {});
     EXPECT_FALSE(test::waitFor(none));
     EXPECT_EQ(attempts, 1);
     EXPECT_EQ(clock.sleeperCount(), 0u);
@@ -183,7 +196,7 @@ TEST_F(TargetCaptureTest, RetryGivesUpAfterTwentyRetriesOrWhenTheFocusArrives)
     accessibility.application(InsertionFixture::kEditorPid)->remove(A::focusedElement);
     int attempts = 0;
     std::optional<std::optional<Target>> result;
-    auto task = awaitInto(TargetCapture::retryTargetCapture([&] { return ++attempts, captureNow(); }, [] { return true; }, {}), result);
+    auto task = awaitInto(TargetCapture::retryTargetCapture([&] { return ++attempts, attempt(); }, [] { return true; }, {}), result);
     for (int i = 0; i < 10 && !result; ++i)
         clock.advance(Seconds(0.025));
     EXPECT_FALSE(result);
@@ -196,7 +209,7 @@ TEST_F(TargetCaptureTest, RetryGivesUpAfterTwentyRetriesOrWhenTheFocusArrives)
     accessibility.application(InsertionFixture::kEditorPid)->remove(A::focusedElement);
     attempts = 0;
     result.reset();
-    auto again = awaitInto(TargetCapture::retryTargetCapture([&] { return ++attempts, captureNow(); }, [] { return true; }, {}), result);
+    auto again = awaitInto(TargetCapture::retryTargetCapture([&] { return ++attempts, attempt(); }, [] { return true; }, {}), result);
     const Seconds start = clock.now();
     for (int i = 0; i < 80 && !result; ++i)
         clock.advance(Seconds(0.01));
@@ -212,7 +225,7 @@ TEST_F(TargetCaptureTest, RetryEndsWithNothingWhenCancelledDuringItsPause)
     accessibility.application(InsertionFixture::kEditorPid)->remove(A::focusedElement);
     CancelToken token;
     std::optional<std::optional<Target>> result;
-    auto task = awaitInto(TargetCapture::retryTargetCapture([&] { return captureNow(); }, [] { return true; }, token), result);
+    auto task = awaitInto(TargetCapture::retryTargetCapture([&] { return attempt(); }, [] { return true; }, token), result);
     token.cancel();
     test::runUntilIdle();
     ASSERT_TRUE(result);
@@ -223,9 +236,41 @@ TEST_F(TargetCaptureTest, PasteRouteOfATargetIsBlockedOnceItLosesFocus)
 {
     const auto target = captureNow();
     ASSERT_TRUE(target);
-    EXPECT_EQ(capture.pasteRoute(*target), PasteRoute::keyboard);
+    EXPECT_EQ(test::waitFor(capture.pasteRoute(*target)), PasteRoute::keyboard);
     focus(FakeElement::textField(QString()));
-    EXPECT_EQ(capture.pasteRoute(*target), PasteRoute::blocked);
+    EXPECT_EQ(test::waitFor(capture.pasteRoute(*target)), PasteRoute::blocked);
+}
+
+TEST_F(TargetCaptureTest, AnApplicationThatStopsAnsweringCostsOneMessagingTimeoutWhileTheLoopTurns)
+{
+    std::atomic<bool> reached{false};
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    accessibility.application(InsertionFixture::kEditorPid)->beforeRead[A::focusedElement] = [&reached, answered] {
+        reached.store(true);
+        answered.wait();
+    };
+    std::optional<std::optional<Target>> result;
+    auto task = awaitInto(attempt(), result);
+    // Hand-over to the accessibility thread, not a wait for time to pass.
+    while (!reached.load())
+        QCoreApplication::processEvents();
+    {
+        HeldWorker hung;
+        bool turned = false;
+        postToMain([&turned] { turned = true; });
+        clock.advance(TargetCapture::messagingTimeout - Seconds(0.01));
+        EXPECT_TRUE(turned) << "the main loop keeps turning while the application is asked";
+        EXPECT_FALSE(result);
+        clock.advance(Seconds(0.01));
+        ASSERT_TRUE(result) << "given up at the messaging timeout";
+        EXPECT_FALSE(*result);
+        EXPECT_EQ(events(), std::vector<Event>{Event::targetFocus});
+        answer.set_value();
+    }
+    test::runUntilIdle();
+    receipt.clear();
+    EXPECT_TRUE(captureNow()) << "the application answers again";
 }
 
 } // namespace

@@ -21,7 +21,7 @@ protected:
 
     Outcome insert(const QString& text)
     {
-        const auto target = capture.captureInsertionTarget(dictation, true, {});
+        const auto target = test::waitFor(capture.captureInsertionTarget(dictation, true, {}));
         EXPECT_TRUE(target);
         std::optional<Outcome> outcome;
         auto task = awaitInto(insertion.insertTextIntoTarget(text, *target, {}), outcome);
@@ -40,7 +40,7 @@ TEST_F(TextInsertionEdgeTest, FocusLostAfterThePasteFailsVerificationAtOnceAndKe
     keyboard.onPost = [this](PasteKeys) { focus(FakeElement::textField(QString())); };
     const Seconds start = clock.now();
     std::optional<Outcome> outcome;
-    const auto target = capture.captureInsertionTarget(dictation, true, {});
+    const auto target = test::waitFor(capture.captureInsertionTarget(dictation, true, {}));
     ASSERT_TRUE(target);
     auto task = awaitInto(insertion.insertTextIntoTarget(QStringLiteral("world"), *target, {}), outcome);
     runUntilIdle();

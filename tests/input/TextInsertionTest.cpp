@@ -25,7 +25,7 @@ protected:
 
     Target target()
     {
-        auto captured = capture.captureInsertionTarget(dictation, true, {});
+        auto captured = test::waitFor(capture.captureInsertionTarget(dictation, true, {}));
         EXPECT_TRUE(captured);
         receipt.clear();
         return *captured;
@@ -75,7 +75,7 @@ TEST_F(TextInsertionTest, WaitsForHeldModifiersAndGivesUpAfterTwoSeconds)
     field->set(A::value, QStringLiteral("Hello ")).set(A::selectedTextRange, AccessibilityRange{6, 0});
     const QUuid second = QUuid::createUuid();
     clipboardRestore.setCurrentCapture(second);
-    auto again = *capture.captureInsertionTarget(second, true, {});
+    auto again = *test::waitFor(capture.captureInsertionTarget(second, true, {}));
     keyboard.heldFlags = {ModifierFlag::option};
     receipt.clear();
     const Seconds start = clock.now();

@@ -1,5 +1,6 @@
 #include "personalize/LiveCorrectionBoxAccess.h"
 
+#include "support/EventLoop.h"
 #include "support/FakeAccessibility.h"
 #include "support/FakeDesktop.h"
 
@@ -24,7 +25,7 @@ protected:
 
     std::optional<CorrectionSnapshot> read()
     {
-        return readLiveCorrectionSnapshot(accessibility, workspace, secureInput, kPid, field);
+        return test::waitFor(readLiveCorrectionSnapshot(accessibility, workspace, secureInput, kPid, field));
     }
 
     FakeAccessibilityClient accessibility;
@@ -40,6 +41,7 @@ TEST_F(LiveCorrectionBoxAccessTest, ReadsTheFocusedFieldWithShortTimeouts)
     EXPECT_EQ(*snapshot, (CorrectionSnapshot { u"see there house"_s, { 4, 0 } }));
     EXPECT_EQ(field->messagingTimeout, Seconds(0.25));
     EXPECT_EQ(accessibility.application(kPid)->messagingTimeout, Seconds(0.25));
+    EXPECT_EQ(field->readThread.load(), accessibility.thread().thread()) << "read off the main thread";
 }
 
 TEST_F(LiveCorrectionBoxAccessTest, NothingWhenAnyRuleFails)

@@ -38,6 +38,13 @@ QCoro::Task<void> awaitInto(QCoro::Task<T> task, std::optional<T>& into)
     into.emplace(co_await task);
 }
 
+// A task that already holds `value`, for fakes that answer at once.
+template <class T>
+QCoro::Task<T> answered(T value)
+{
+    co_return value;
+}
+
 // Runs a nested event loop until `task` ends (for work on real worker threads) and gives
 // its value or rethrows what it threw.
 template <class T>

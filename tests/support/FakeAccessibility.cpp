@@ -59,6 +59,7 @@ void FakeElement::replaceText(AccessibilityRange range, const QString& inserted)
 AccessibilityRead FakeElement::attribute(AccessibilityAttribute attribute)
 {
     ++readCounts[attribute];
+    readThread.store(QThread::currentThread());
     if (auto hook = beforeRead.find(attribute); hook != beforeRead.end() && hook->second)
         hook->second();
     auto it = m_reads.find(attribute);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/AccessibilityThread.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <vector>
@@ -39,6 +41,8 @@ public:
     std::vector<QString> performed;
     std::vector<std::pair<AccessibilityAttribute, AccessibilityValue>> writes;
     std::map<AccessibilityAttribute, int> readCounts;
+    // The thread of the last attribute read.
+    std::atomic<QThread*> readThread{nullptr};
     // Runs before every read of the attribute, so a test can change the world mid-way.
     std::map<AccessibilityAttribute, std::function<void()>> beforeRead;
     std::function<void(const QString& action)> onAction;
@@ -50,8 +54,10 @@ private:
     std::map<AccessibilityAttribute, bool> m_settable;
 };
 
+// Its calls run on a real accessibility thread of its own, as the desktop's do.
 class FakeAccessibilityClient final : public AccessibilityClient {
 public:
+    AccessibilityThread& thread() override { return m_thread; }
     bool isTrusted() override { return trusted; }
     ElementRef applicationElement(qint64 pid) override;
 
@@ -63,6 +69,7 @@ public:
 
 private:
     std::map<qint64, std::shared_ptr<FakeElement>> m_applications;
+    AccessibilityThread m_thread;
 };
 
 } // namespace cantomelle::test

@@ -21,7 +21,16 @@ bool subroleErrorAllowed(AccessibilityError error)
 
 } // namespace
 
-PasteRoute pasteRouteForField(InsertionPlatform& platform, const RunningApplication& application,
+SecureInputState secureInputState(InsertionPlatform& platform, qint64 processIdentifier)
+{
+    SecureInputState state;
+    state.enabled = platform.secureInput.isEnabled();
+    if (state.enabled)
+        state.heldByOther = secureInputHeldByOtherApp(platform, processIdentifier);
+    return state;
+}
+
+PasteRoute pasteRouteForField(const SecureInputState& secureInput, const RunningApplication& application,
                               AccessibilityElement& element)
 {
     using A = AccessibilityAttribute;
@@ -29,13 +38,11 @@ PasteRoute pasteRouteForField(InsertionPlatform& platform, const RunningApplicat
     const std::optional<QString> subrole = subroleRead.text();
     const AccessibilityError subroleError = subroleRead.error;
 
-    const bool secure = platform.secureInput.isEnabled();
+    const bool secure = secureInput.enabled;
+    const bool heldByOther = secureInput.heldByOther;
     QStringList classList;
-    bool heldByOther = false;
-    if (secure) {
+    if (secure)
         classList = stringListAttribute(element, A::domClassList);
-        heldByOther = secureInputHeldByOtherApp(platform, application.processIdentifier);
-    }
     const std::optional<QString>& bundleID = application.bundleIdentifier;
     const std::optional<QString> role = stringAttribute(element, A::role);
     const std::optional<QString> identifier = stringAttribute(element, A::identifier);

@@ -12,7 +12,16 @@ enum class PasteRoute {
     blocked,  // no paste may be made
 };
 
-PasteRoute pasteRouteForField(InsertionPlatform& platform, const RunningApplication& application,
+// Secure keyboard entry as the paste route sees it, read on the main thread.
+struct SecureInputState {
+    bool enabled = false;
+    // Held by a live application other than the destination's.
+    bool heldByOther = false;
+};
+SecureInputState secureInputState(InsertionPlatform& platform, qint64 processIdentifier);
+
+// Reads only the element, so it may run on the accessibility thread.
+PasteRoute pasteRouteForField(const SecureInputState& secureInput, const RunningApplication& application,
                               AccessibilityElement& element);
 
 // True when secure keyboard entry is held by a live application other than `processIdentifier`.

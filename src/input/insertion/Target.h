@@ -18,6 +18,8 @@ struct Target {
     AccessibilityRange range;
     QUuid captureID;
     CleanupContext cleanupContext;
+    // The field takes several lines (a text area or a web area), as read at capture.
+    bool multiline = false;
 };
 
 // The focused field, read on demand.

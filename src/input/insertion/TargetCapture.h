@@ -3,17 +3,22 @@
 #include "input/insertion/InsertionPlatform.h"
 #include "input/insertion/PasteRoute.h"
 #include "input/insertion/Target.h"
+#include "platform/AccessibilityThread.h"
 #include "runtime/CancelToken.h"
 
 #include <qcoro/qcorotask.h>
 
+#include <QUuid>
+
 #include <functional>
-#include <optional>
 
 namespace cantomelle {
 
 // Captures the field that has keyboard focus in another application, refusing fields that
-// must never receive synthetic input. Main thread only; every step records a diagnostic.
+// must never receive synthetic input. Runs on the main thread; its accessibility reads run
+// on the accessibility thread, each step awaited for at most one messaging timeout, so an
+// application that stops answering costs a capture no more than that. Every step records a
+// diagnostic.
 class TargetCapture {
 public:
     static constexpr Seconds messagingTimeout{0.25};
@@ -21,33 +26,57 @@ public:
     static constexpr Seconds retryPause{0.025};
     static constexpr int maximumRetries = 20;
 
+    using Attempt = std::function<QCoro::Task<std::optional<Target>>()>;
+
     explicit TargetCapture(InsertionPlatform& platform) : m_platform(platform) {}
 
     // `classifies` is false for the re-capture that checks a target; `onBlocked` is called
     // when the destination is refused as secure.
-    std::optional<Target> captureInsertionTarget(const QUuid& captureID, bool classifies,
-                                                 const std::function<void()>& onBlocked);
+    QCoro::Task<std::optional<Target>> captureInsertionTarget(QUuid captureID, bool classifies,
+                                                              std::function<void()> onBlocked);
 
     // Retries a failed capture every 25 ms for at most 0.5 s while `keepTrying` holds.
-    static QCoro::Task<std::optional<Target>> retryTargetCapture(std::function<std::optional<Target>()> capture,
-                                                                 std::function<bool()> keepTrying, CancelToken token);
+    static QCoro::Task<std::optional<Target>> retryTargetCapture(Attempt capture, std::function<bool()> keepTrying,
+                                                                 CancelToken token);
 
-    std::optional<FocusedField> currentFocusedField();
+    QCoro::Task<std::optional<FocusedField>> currentFocusedField();
 
     // Captures again and compares; records the first difference.
-    bool isStillCurrent(const Target& target);
-    PasteRoute pasteRoute(const Target& target);
+    QCoro::Task<bool> isStillCurrent(Target target);
+    QCoro::Task<PasteRoute> pasteRoute(Target target);
+    // The paste route of `element` in `application`.
+    QCoro::Task<PasteRoute> pasteRouteFor(RunningApplication application, ElementRef element);
+    // The field's whole text, or nothing (see readFocusedFieldText).
+    QCoro::Task<std::optional<QString>> fieldText(ElementRef element);
 
-    bool isStillFocused(qint64 pid, const ElementRef& element);
+    QCoro::Task<bool> isStillFocused(qint64 pid, ElementRef element);
     bool isFrontmost(qint64 pid);
+
+    // Runs `work` on the accessibility thread; nothing when it takes longer than one
+    // messaging timeout.
+    template <class Fn>
+    auto onAccessibilityThread(Fn work)
+    {
+        return runOnAccessibilityThread(m_platform.accessibility, messagingTimeout, std::move(work));
+    }
 
     InsertionPlatform& platform() { return m_platform; }
 
 private:
-    std::optional<Target> capture(const QUuid& captureID, bool classifies, const std::function<void()>& onBlocked,
-                                  const QUuid& diagnosticID);
-    ElementRef focusedElementOf(const RunningApplication& application, const ElementRef& applicationElement,
-                                bool manual);
+    QCoro::Task<std::optional<Target>> capture(QUuid captureID, bool classifies, std::function<void()> onBlocked,
+                                               QUuid diagnosticID);
+    QCoro::Task<bool> isTrusted();
+    QCoro::Task<ElementRef> applicationElement(qint64 pid);
+    QCoro::Task<ElementRef> focusedElement(ElementRef applicationElement);
+    QCoro::Task<ElementRef> focusedElementOf(RunningApplication application, ElementRef applicationElement,
+                                             bool manual);
+    QCoro::Task<std::optional<bool>> isSecureTextField(ElementRef element);
+    // Nothing when the application did not answer in time.
+    QCoro::Task<std::optional<PasteRoute>> readPasteRoute(RunningApplication application, ElementRef element);
+    // False when the route is blocked (`onBlocked` is told) or could not be read.
+    QCoro::Task<bool> routeAllows(RunningApplication application, ElementRef element, std::function<void()> onBlocked);
+    // The application is still in front with the element focused, and its route allows a paste.
+    QCoro::Task<bool> stillHolds(RunningApplication application, ElementRef element, std::function<void()> onBlocked);
 
     InsertionPlatform& m_platform;
 };

@@ -17,6 +17,66 @@ using Outcome = InsertionOutcome;
 
 constexpr std::size_t kChildLimit = 100;
 
+std::vector<ElementRef> childElements(AccessibilityElement& element)
+{
+    const AccessibilityRead read = element.attribute(A::children);
+    const std::vector<ElementRef>* children = read.as<std::vector<ElementRef>>();
+    if (!children)
+        return {};
+    std::vector<ElementRef> first;
+    for (const ElementRef& child : *children) {
+        if (first.size() == kChildLimit)
+            break;
+        if (child)
+            first.push_back(child);
+    }
+    return first;
+}
+
+bool isPasteMenuItem(AccessibilityElement& element)
+{
+    const AccessibilityRead modifiers = element.attribute(A::menuItemCommandModifiers);
+    const qint64* mask = modifiers.as<qint64>();
+    return stringAttribute(element, A::title) == QLatin1String("Paste")
+        && stringAttribute(element, A::menuItemCommandCharacter) == QLatin1String("V") && mask && *mask == 0;
+}
+
+bool isMenuItemEnabled(AccessibilityElement& element)
+{
+    const AccessibilityRead enabled = element.attribute(A::enabled);
+    const bool* flag = enabled.as<bool>();
+    return flag && *flag;
+}
+
+// The one Edit > Paste item of the application's menu bar that can be pressed.
+ElementRef pasteMenuItemOf(AccessibilityClient& accessibility, qint64 pid)
+{
+    const ElementRef application = accessibility.applicationElement(pid);
+    if (!application)
+        return nullptr;
+    const ElementRef menuBar = elementAttribute(*application, A::menuBar);
+    if (!menuBar)
+        return nullptr;
+    std::vector<ElementRef> editMenus;
+    for (const ElementRef& child : childElements(*menuBar)) {
+        if (stringAttribute(*child, A::title) == QLatin1String("Edit"))
+            editMenus.push_back(child);
+    }
+    if (editMenus.size() != 1)
+        return nullptr;
+    std::vector<ElementRef> pasteItems;
+    for (const ElementRef& menu : childElements(*editMenus.front())) {
+        for (const ElementRef& item : childElements(*menu)) {
+            if (isPasteMenuItem(*item))
+                pasteItems.push_back(item);
+        }
+    }
+    if (pasteItems.size() != 1)
+        return nullptr;
+    const std::optional<QStringList> actions = pasteItems.front()->actionNames();
+    return actions && actions->contains(QStringLiteral("AXPress")) ? pasteItems.front() : nullptr;
+}
+
 // Pauses between checks; false when the pause was cancelled.
 QCoro::Task<bool> pauseBriefly(CancelToken token)
 {
@@ -51,13 +111,17 @@ QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(
     InputDiagnostics& diagnostics = platform.diagnostics;
     const QUuid id = target.captureID;
 
-    if (token.isCancelled() || !m_capture.isStillCurrent(target))
+    if (token.isCancelled())
+        co_return Outcome::notAttempted;
+    if (!co_await m_capture.isStillCurrent(target))
         co_return Outcome::notAttempted;
     if (!valueReplacingRange(target.value, target.range, dictated))
         co_return Outcome::notAttempted;
     if (!co_await waitForModifierRelease(target, token))
         co_return Outcome::notAttempted;
-    if (token.isCancelled() || !m_capture.isStillCurrent(target))
+    if (token.isCancelled())
+        co_return Outcome::notAttempted;
+    if (!co_await m_capture.isStillCurrent(target))
         co_return Outcome::notAttempted;
 
     if (!m_restore.takePasteLease(id)) {
@@ -65,7 +129,7 @@ QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(
         co_return Outcome::notAttempted;
     }
     // From here on the dictation has used its one paste.
-    const PasteRoute route = m_capture.pasteRoute(target);
+    const PasteRoute route = co_await m_capture.pasteRoute(target);
     if (route == PasteRoute::blocked)
         co_return Outcome::notAttempted;
     // A shell command line is left exactly as dictated.
@@ -83,7 +147,7 @@ QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(
 
     ElementRef menuItem;
     if (route == PasteRoute::menu) {
-        menuItem = findPasteMenuItem(target.pid);
+        menuItem = co_await findPasteMenuItem(target.pid);
         if (!menuItem) {
             diagnostics.record(Event::pasteMenuUnavailable, id);
             co_return Outcome::notAttempted;
@@ -95,7 +159,9 @@ QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(
         if (!keys)
             co_return Outcome::notAttempted;
     }
-    if (!m_capture.isStillCurrent(target) || token.isCancelled())
+    if (!co_await m_capture.isStillCurrent(target))
+        co_return Outcome::notAttempted;
+    if (token.isCancelled())
         co_return Outcome::notAttempted;
     if (pasteboard.changeCount() != snapshot->originalChangeCount) {
         diagnostics.record(Event::clipboardWriteFailed, id);
@@ -117,26 +183,34 @@ QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(
         diagnostics.record(Event::clipboardWriteFailed, id);
         co_return Outcome::notAttempted;
     }
-    if (!m_capture.isStillCurrent(target) || m_capture.pasteRoute(target) != route || token.isCancelled())
+    if (!co_await m_capture.isStillCurrent(target))
+        co_return abort();
+    if (co_await m_capture.pasteRoute(target) != route || token.isCancelled())
         co_return abort();
     if (!m_restore.recordBeforePaste(pasteboard, snapshot->items, snapshot->originalChangeCount, ownCount, id))
         co_return abort();
 
     // Nothing is pasted unless every check still holds; when one fails the user's
     // clipboard goes back at once.
-    const auto lastChecksHold = [&] {
-        return m_capture.isStillCurrent(target) && m_capture.pasteRoute(target) == route
-            && pasteboard.changeCount() == ownCount;
-    };
-    if (!lastChecksHold() || (menuItem && !isMenuItemEnabled(*menuItem))) {
+    bool lastChecksHold = co_await m_capture.isStillCurrent(target);
+    if (lastChecksHold)
+        lastChecksHold = co_await m_capture.pasteRoute(target) == route && pasteboard.changeCount() == ownCount;
+    if (lastChecksHold && menuItem) {
+        const auto readEnabled = [menuItem] { return isMenuItemEnabled(*menuItem); };
+        const std::optional<bool> enabled = co_await m_capture.onAccessibilityThread(readEnabled);
+        lastChecksHold = enabled.value_or(false);
+    }
+    if (!lastChecksHold) {
         m_restore.abandonPaste(id, ownCount, *snapshot);
         co_return Outcome::notAttempted;
     }
     diagnostics.record(Event::pastePosted, id);
-    if (menuItem)
-        menuItem->performAction(QStringLiteral("AXPress"));
-    else
+    if (menuItem) {
+        const auto press = [menuItem] { return menuItem->performAction(QStringLiteral("AXPress")); };
+        co_await m_capture.onAccessibilityThread(press);
+    } else {
         keys->post();
+    }
     co_await pasteboard.waitForHandOver(handOverTimeout, token);
 
     const bool verified = co_await verifyInsertion(*expected, text, target, token);
@@ -144,37 +218,52 @@ QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(
     co_return verified ? Outcome::confirmed : Outcome::unconfirmed;
 }
 
-QCoro::Task<InsertionOutcome> TextInsertion::writeDirectly(const QString& text, const QString& expected,
-                                                              const Target& target, CancelToken token)
+QCoro::Task<InsertionOutcome> TextInsertion::writeDirectly(QString text, QString expected, Target target,
+                                                              CancelToken token)
 {
-    if (m_capture.pasteRoute(target) != PasteRoute::keyboard || !m_capture.isStillCurrent(target))
+    if (co_await m_capture.pasteRoute(target) != PasteRoute::keyboard)
         co_return Outcome::notAttempted;
-    const AccessibilitySettable settable = target.element->isSettable(A::selectedText);
-    if (settable.error != AccessibilityError::success || !settable.settable)
+    if (!co_await m_capture.isStillCurrent(target))
         co_return Outcome::notAttempted;
-    const AccessibilityError error = target.element->setAttribute(A::selectedText, text);
+    const ElementRef element = target.element;
+    const auto job = [element, text]() -> std::optional<AccessibilityError> {
+        const AccessibilitySettable settable = element->isSettable(A::selectedText);
+        if (settable.error != AccessibilityError::success || !settable.settable)
+            return std::nullopt;
+        return element->setAttribute(A::selectedText, text);
+    };
+    const std::optional<std::optional<AccessibilityError>> written = co_await m_capture.onAccessibilityThread(job);
+    if (written && !*written)
+        co_return Outcome::notAttempted;
+    // A write that did not answer in time may still have reached the field.
+    const AccessibilityError error = written ? **written : AccessibilityError::cannotComplete;
     m_capture.platform().diagnostics.recordValue(Event::insertion, target.captureID, [error] { return int(error); });
     if (error != AccessibilityError::success)
         co_return Outcome::unconfirmed;
     co_return co_await verifyInsertion(expected, text, target, token) ? Outcome::confirmed : Outcome::unconfirmed;
 }
 
-bool TextInsertion::checkOnce(const QString& expected, const QString& text, const Target& target, bool& keepChecking)
+QCoro::Task<bool> TextInsertion::destinationHolds(Target target)
 {
-    InsertionPlatform& platform = m_capture.platform();
-    const auto destinationHolds = [&] {
-        const auto front = platform.workspace.frontmostApplication();
-        return front && front->processIdentifier == target.pid && m_capture.isStillFocused(target.pid, target.element)
-            && pasteRouteForField(platform, *front, *target.element) != PasteRoute::blocked;
-    };
-    keepChecking = destinationHolds();
-    if (!keepChecking)
-        return false;
-    const std::optional<QString> field = readFocusedFieldText(*target.element);
-    if (!field || !destinationHolds())
-        return false;
+    const auto front = m_capture.platform().workspace.frontmostApplication();
+    if (!front || front->processIdentifier != target.pid)
+        co_return false;
+    if (!co_await m_capture.isStillFocused(target.pid, target.element))
+        co_return false;
+    co_return co_await m_capture.pasteRouteFor(*front, target.element) != PasteRoute::blocked;
+}
+
+QCoro::Task<TextInsertion::Check> TextInsertion::checkOnce(QString expected, QString text, Target target)
+{
+    if (!co_await destinationHolds(target))
+        co_return Check::destinationLost;
+    const std::optional<QString> field = co_await m_capture.fieldText(target.element);
+    if (!field)
+        co_return Check::notYet;
+    if (!co_await destinationHolds(target))
+        co_return Check::notYet;
     const bool emptyEditor = target.value == QLatin1String("\n") && target.range == AccessibilityRange{0, 0};
-    return *field == expected || (emptyEditor && *field == text);
+    co_return *field == expected || (emptyEditor && *field == text) ? Check::inserted : Check::notYet;
 }
 
 QCoro::Task<bool> TextInsertion::verifyInsertion(QString expected, QString text, Target target, CancelToken token)
@@ -184,12 +273,12 @@ QCoro::Task<bool> TextInsertion::verifyInsertion(QString expected, QString text,
             co_return false;
         if (token.isCancelled())
             co_return false;
-        bool keepChecking = true;
-        if (checkOnce(expected, text, target, keepChecking)) {
+        const Check result = co_await checkOnce(expected, text, target);
+        if (result == Check::inserted) {
             m_capture.platform().diagnostics.record(Event::verifiedInsertion, target.captureID);
             co_return true;
         }
-        if (!keepChecking)
+        if (result == Check::destinationLost)
             co_return false;
     }
     if (!co_await pauseBriefly(token))
@@ -198,63 +287,12 @@ QCoro::Task<bool> TextInsertion::verifyInsertion(QString expected, QString text,
     co_return false;
 }
 
-std::vector<ElementRef> TextInsertion::childElements(AccessibilityElement& element)
+QCoro::Task<ElementRef> TextInsertion::findPasteMenuItem(qint64 pid)
 {
-    const AccessibilityRead read = element.attribute(A::children);
-    const std::vector<ElementRef>* children = read.as<std::vector<ElementRef>>();
-    if (!children)
-        return {};
-    std::vector<ElementRef> first;
-    for (const ElementRef& child : *children) {
-        if (first.size() == kChildLimit)
-            break;
-        if (child)
-            first.push_back(child);
-    }
-    return first;
-}
-
-bool TextInsertion::isPasteMenuItem(AccessibilityElement& element)
-{
-    const AccessibilityRead modifiers = element.attribute(A::menuItemCommandModifiers);
-    const qint64* mask = modifiers.as<qint64>();
-    return stringAttribute(element, A::title) == QLatin1String("Paste")
-        && stringAttribute(element, A::menuItemCommandCharacter) == QLatin1String("V") && mask && *mask == 0;
-}
-
-bool TextInsertion::isMenuItemEnabled(AccessibilityElement& element)
-{
-    const AccessibilityRead enabled = element.attribute(A::enabled);
-    const bool* flag = enabled.as<bool>();
-    return flag && *flag;
-}
-
-ElementRef TextInsertion::findPasteMenuItem(qint64 pid)
-{
-    const ElementRef application = m_capture.platform().accessibility.applicationElement(pid);
-    if (!application)
-        return nullptr;
-    const ElementRef menuBar = elementAttribute(*application, A::menuBar);
-    if (!menuBar)
-        return nullptr;
-    std::vector<ElementRef> editMenus;
-    for (const ElementRef& child : childElements(*menuBar)) {
-        if (stringAttribute(*child, A::title) == QLatin1String("Edit"))
-            editMenus.push_back(child);
-    }
-    if (editMenus.size() != 1)
-        return nullptr;
-    std::vector<ElementRef> pasteItems;
-    for (const ElementRef& menu : childElements(*editMenus.front())) {
-        for (const ElementRef& item : childElements(*menu)) {
-            if (isPasteMenuItem(*item))
-                pasteItems.push_back(item);
-        }
-    }
-    if (pasteItems.size() != 1)
-        return nullptr;
-    const std::optional<QStringList> actions = pasteItems.front()->actionNames();
-    return actions && actions->contains(QStringLiteral("AXPress")) ? pasteItems.front() : nullptr;
+    AccessibilityClient& accessibility = m_capture.platform().accessibility;
+    const auto job = [&accessibility, pid] { return pasteMenuItemOf(accessibility, pid); };
+    std::optional<ElementRef> item = co_await m_capture.onAccessibilityThread(job);
+    co_return item.value_or(ElementRef());
 }
 
 } // namespace cantomelle

@@ -7,7 +7,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <vector>
 
 namespace cantomelle {
 
@@ -36,16 +35,15 @@ public:
         QString text, Target target, CancelToken token, JoiningSpace spacing = JoiningSpace::never);
     QCoro::Task<bool> verifyInsertion(QString expected, QString text, Target target, CancelToken token);
 
-    ElementRef findPasteMenuItem(qint64 pid);
-    static bool isPasteMenuItem(AccessibilityElement& element);
-    static bool isMenuItemEnabled(AccessibilityElement& element);
-    static std::vector<ElementRef> childElements(AccessibilityElement& element);
+    QCoro::Task<ElementRef> findPasteMenuItem(qint64 pid);
 
 private:
+    enum class Check { inserted, notYet, destinationLost };
+
     QCoro::Task<bool> waitForModifierRelease(const Target& target, CancelToken token);
-    QCoro::Task<InsertionOutcome> writeDirectly(const QString& text, const QString& expected, const Target& target,
-                                                   CancelToken token);
-    bool checkOnce(const QString& expected, const QString& text, const Target& target, bool& keepChecking);
+    QCoro::Task<InsertionOutcome> writeDirectly(QString text, QString expected, Target target, CancelToken token);
+    QCoro::Task<bool> destinationHolds(Target target);
+    QCoro::Task<Check> checkOnce(QString expected, QString text, Target target);
 
     TargetCapture& m_capture;
     PendingClipboardRestore& m_restore;

@@ -1,5 +1,6 @@
 #include "platform/linux/AtspiAccessibility.h"
 
+#include "platform/AccessibilityThread.h"
 #include "platform/linux/AtspiOffsets.h"
 
 #include <QDBusConnection>
@@ -119,8 +120,14 @@ QString roleName(AtspiAccessible* accessible, AtspiRole role)
 } // namespace
 
 AtspiAccessibilityClient::AtspiAccessibilityClient()
+    : m_thread(std::make_shared<AccessibilityThread>([] {
+          // The connection's messages are read by the loop of this thread, not the main one;
+          // without an accessibility bus there is no connection to move.
+          GMainContext* context = g_main_context_get_thread_default();
+          if (atspi_init() == 0 && context)
+              atspi_set_main_context(context);
+      }))
 {
-    atspi_init();
 }
 
 bool AtspiAccessibilityClient::isTrusted()
@@ -142,7 +149,7 @@ ElementRef AtspiAccessibilityClient::applicationElement(qint64 processIdentifier
         return nullptr;
     GErrorHolder countError;
     const gint count = atspi_accessible_get_child_count(desktop.get(), countError.out());
-    for (gint i = 0; i < count; ++i) {
+    for (gint i = 0; i < count && !AccessibilityThread::currentJobAbandoned(); ++i) {
         GErrorHolder error;
         GObjectPtr<AtspiAccessible> application(atspi_accessible_get_child_at_index(desktop.get(), i, error.out()));
         if (!application)
@@ -152,19 +159,26 @@ ElementRef AtspiAccessibilityClient::applicationElement(qint64 processIdentifier
             continue;
         GErrorHolder toolkitError;
         const QString toolkit = takeString(atspi_accessible_get_toolkit_name(application.get(), toolkitError.out()));
-        return std::make_shared<AtspiElement>(application.release(), toolkit, true);
+        return std::make_shared<AtspiElement>(application.release(), toolkit, true, m_thread);
     }
     return nullptr;
 }
 
-AtspiElement::AtspiElement(AtspiAccessible* accessible, QString toolkit, bool isApplication)
-    : m_accessible(accessible), m_toolkit(std::move(toolkit)), m_isApplication(isApplication)
+AtspiElement::AtspiElement(AtspiAccessible* accessible, QString toolkit, bool isApplication,
+                           std::weak_ptr<AccessibilityThread> thread)
+    : m_accessible(accessible), m_thread(std::move(thread)), m_toolkit(std::move(toolkit)),
+      m_isApplication(isApplication)
 {
 }
 
 AtspiElement::~AtspiElement()
 {
-    g_object_unref(m_accessible);
+    // A target held by the main thread lets its object go where the connection lives.
+    const std::shared_ptr<AccessibilityThread> thread = m_thread.lock();
+    if (thread && !thread->isCurrent())
+        thread->post([accessible = m_accessible] { g_object_unref(accessible); });
+    else
+        g_object_unref(m_accessible);
 }
 
 QString AtspiElement::busName() const
@@ -188,7 +202,7 @@ ElementRef AtspiElement::wrap(AtspiAccessible* accessible, bool isApplication) c
 {
     if (!accessible)
         return nullptr;
-    return std::make_shared<AtspiElement>(accessible, m_toolkit, isApplication);
+    return std::make_shared<AtspiElement>(accessible, m_toolkit, isApplication, m_thread);
 }
 
 void AtspiElement::setMessagingTimeout(Seconds timeout)
@@ -270,25 +284,28 @@ AccessibilityRead AtspiElement::attribute(AccessibilityAttribute attribute)
 
 AccessibilityRead AtspiElement::focusedDescendant()
 {
-    // AT-SPI has no focused-element attribute: walk the shown part of the tree.
+    // AT-SPI has no focused-element attribute: walk the shown part of the tree. The walk is
+    // bounded in nodes and in time, and ends before the next call once its caller stopped
+    // waiting, so an application that stops answering costs about one messaging timeout more.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto expired = [&] {
+        return elapsed.elapsed() > m_timeoutMilliseconds || AccessibilityThread::currentJobAbandoned();
+    };
     atspi_accessible_clear_cache(m_accessible);
     std::vector<GObjectPtr<AtspiAccessible>> stack;
-    auto pushChildren = [&stack](AtspiAccessible* parent) {
+    auto pushChildren = [&](AtspiAccessible* parent) {
         GErrorHolder error;
         const gint count = atspi_accessible_get_child_count(parent, error.out());
-        for (gint i = std::min(count, gint(kChildLimit)) - 1; i >= 0; --i) {
+        for (gint i = std::min(count, gint(kChildLimit)) - 1; i >= 0 && !expired(); --i) {
             GErrorHolder childError;
             if (AtspiAccessible* child = atspi_accessible_get_child_at_index(parent, i, childError.out()))
                 stack.emplace_back(child);
         }
     };
-    // Bounded in nodes and in time: an application that stops answering costs at most
-    // about one messaging timeout more.
-    QElapsedTimer elapsed;
-    elapsed.start();
     pushChildren(m_accessible);
     for (int visited = 0; !stack.empty() && visited < kWalkBudget; ++visited) {
-        if (elapsed.elapsed() > m_timeoutMilliseconds)
+        if (expired())
             return AccessibilityRead::failed(AccessibilityError::cannotComplete);
         GObjectPtr<AtspiAccessible> node = std::move(stack.back());
         stack.pop_back();
@@ -300,7 +317,7 @@ AccessibilityRead AtspiElement::focusedDescendant()
         if (atspi_state_set_contains(states.get(), ATSPI_STATE_SHOWING))
             pushChildren(node.get());
     }
-    return AccessibilityRead::failed(AccessibilityError::noValue);
+    return AccessibilityRead::failed(expired() ? AccessibilityError::cannotComplete : AccessibilityError::noValue);
 }
 
 AccessibilityRead AtspiElement::role()

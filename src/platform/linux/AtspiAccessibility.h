@@ -4,26 +4,34 @@
 
 #include <QString>
 
+#include <memory>
+
 typedef struct _AtspiAccessible AtspiAccessible;
 
 namespace cantomelle {
 
 // Other applications' interfaces through AT-SPI. "Trusted" means the desktop's
-// accessibility bus is enabled. Main thread only; every call waits at most the element's
-// messaging timeout.
+// accessibility bus is enabled. The AT-SPI connection belongs to the client's accessibility
+// thread, which runs its main context; every call waits at most the element's messaging
+// timeout.
 class AtspiAccessibilityClient final : public AccessibilityClient {
 public:
     AtspiAccessibilityClient();
 
+    AccessibilityThread& thread() override { return *m_thread; }
     bool isTrusted() override;
     ElementRef applicationElement(qint64 processIdentifier) override;
+
+private:
+    std::shared_ptr<AccessibilityThread> m_thread;
 };
 
 // One accessible object; the same element means the same bus name and object path.
 class AtspiElement final : public AccessibilityElement {
 public:
-    // Takes over one reference of `accessible`.
-    AtspiElement(AtspiAccessible* accessible, QString toolkit, bool isApplication);
+    // Takes over one reference of `accessible`, which goes back on `thread` when this goes.
+    AtspiElement(AtspiAccessible* accessible, QString toolkit, bool isApplication,
+                 std::weak_ptr<AccessibilityThread> thread);
     ~AtspiElement() override;
     AtspiElement(const AtspiElement&) = delete;
     AtspiElement& operator=(const AtspiElement&) = delete;
@@ -57,6 +65,7 @@ private:
     AccessibilityError replaceSelection(const QString& text);
 
     AtspiAccessible* m_accessible;
+    std::weak_ptr<AccessibilityThread> m_thread;
     QString m_toolkit;
     bool m_isApplication;
     int m_timeoutMilliseconds = 250;

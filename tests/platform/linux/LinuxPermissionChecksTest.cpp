@@ -238,11 +238,14 @@ TEST(LinuxInputServicesTest, AnXServerWithoutXtestGetsTheTypingSentence)
 
     LinuxSession session;
     session.hasX11Display = true;
-    const LinuxInputServices services = LinuxInputServices::make(session, nullptr, {});
-    EXPECT_EQ(services.unavailableReason, std::nullopt);
-    EXPECT_EQ(services.typingUnavailable,
-        QStringLiteral("The X server has no XTEST extension: Cantomelle can't type into other apps. Copy results from "
-                       "the history instead."));
+    {
+        // Gone before the server: the accessibility thread may still be reading the display.
+        const LinuxInputServices services = LinuxInputServices::make(session, nullptr, {});
+        EXPECT_EQ(services.unavailableReason, std::nullopt);
+        EXPECT_EQ(services.typingUnavailable,
+            QStringLiteral("The X server has no XTEST extension: Cantomelle can't type into other apps. Copy results "
+                           "from the history instead."));
+    }
 
     qputenv("DISPLAY", before);
     server.terminate();

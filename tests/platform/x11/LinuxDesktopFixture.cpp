@@ -1,7 +1,5 @@
 #include "LinuxDesktopFixture.h"
 
-#include "input/insertion/FocusedFieldText.h"
-#include "support/EventLoop.h"
 
 #include <QGuiApplication>
 
@@ -38,7 +36,7 @@ std::optional<Target> LinuxDesktopFixture::captureTarget(const QUuid& id)
 {
     std::optional<Target> target;
     // The window's accessibility bridge may need a moment before its focus shows.
-    processEventsUntil([&] { return (target = capture->captureInsertionTarget(id, true, {})).has_value(); });
+    processEventsUntil([&] { return (target = test::waitFor(capture->captureInsertionTarget(id, true, {}))).has_value(); });
     return target;
 }
 
@@ -51,7 +49,7 @@ InsertionOutcome LinuxDesktopFixture::insert(const QString& text, const Target& 
 
 std::optional<QString> LinuxDesktopFixture::fieldText(const Target& target)
 {
-    return readFocusedFieldText(*target.element);
+    return test::waitFor(capture->fieldText(target.element));
 }
 
 } // namespace cantomelle::test

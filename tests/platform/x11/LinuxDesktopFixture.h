@@ -7,6 +7,7 @@
 #include "input/insertion/TextInsertion.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "platform/linux/LinuxInputServices.h"
+#include "support/EventLoop.h"
 #include "support/FakeStyleRules.h"
 
 namespace cantomelle::test {
@@ -21,6 +22,13 @@ protected:
     std::optional<Target> captureTarget(const QUuid& id);
     InsertionOutcome insert(const QString& text, const Target& target);
     std::optional<QString> fieldText(const Target& target);
+    // Runs `read` where the program's accessibility calls run, and gives its answer.
+    template <class Fn>
+    auto onAccessibilityThread(Fn read)
+    {
+        auto task = capture->onAccessibilityThread(std::move(read));
+        return test::waitFor(task);
+    }
 
     LinuxInputServices services;
     Workspace* workspace = nullptr;

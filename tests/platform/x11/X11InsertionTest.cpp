@@ -17,7 +17,7 @@ TEST_F(LinuxDesktopFixture, FrontmostApplicationIsTheFocusedWindowsProcess)
     EXPECT_TRUE(front->bundleIdentifier) << "WM_CLASS stands in without an alias";
     EXPECT_TRUE(front->launchDate);
     EXPECT_FALSE(front->terminated);
-    EXPECT_TRUE(accessibility->isTrusted());
+    EXPECT_EQ(onAccessibilityThread([this] { return accessibility->isTrusted(); }), true);
 }
 
 TEST_F(LinuxDesktopFixture, CapturesTheLineEditAndPastesIntoIt)
@@ -31,7 +31,7 @@ TEST_F(LinuxDesktopFixture, CapturesTheLineEditAndPastesIntoIt)
     EXPECT_EQ(target->pid, window->pid());
     EXPECT_EQ(target->value, QStringLiteral("Hello "));
     EXPECT_EQ(target->range, (AccessibilityRange{6, 0}));
-    EXPECT_EQ(target->element->attribute(A::role).text(), QStringLiteral("AXTextField"));
+    EXPECT_EQ(onAccessibilityThread([&] { return target->element->attribute(A::role).text(); }).value_or(std::nullopt), QStringLiteral("AXTextField"));
 
     const QString dictated = QStringLiteral("wörld 😀 e\u0301!");
     EXPECT_EQ(insert(dictated, *target), InsertionOutcome::confirmed);
@@ -47,7 +47,7 @@ TEST_F(LinuxDesktopFixture, PastesIntoAMultiLineTextEditAtTheCaret)
     ASSERT_TRUE(window->command("set first line", "set"));
     const auto target = captureTarget(QUuid::createUuid());
     ASSERT_TRUE(target);
-    EXPECT_EQ(target->element->attribute(A::role).text(), QStringLiteral("AXTextArea"));
+    EXPECT_EQ(onAccessibilityThread([&] { return target->element->attribute(A::role).text(); }).value_or(std::nullopt), QStringLiteral("AXTextArea"));
     EXPECT_EQ(insert(QStringLiteral("\nsecond 😀"), *target), InsertionOutcome::confirmed);
     EXPECT_EQ(fieldText(*target), QStringLiteral("first line\nsecond 😀"));
 }
@@ -58,12 +58,12 @@ TEST_F(LinuxDesktopFixture, PasswordFieldIsNeverTypedInto)
     int blocked = 0;
     std::optional<Target> target;
     processEventsUntil([&] {
-        target = capture->captureInsertionTarget(QUuid::createUuid(), true, [&] { ++blocked; });
+        target = test::waitFor(capture->captureInsertionTarget(QUuid::createUuid(), true, [&] { ++blocked; }));
         return blocked > 0;
     });
     EXPECT_FALSE(target);
     EXPECT_GT(blocked, 0);
-    EXPECT_FALSE(capture->currentFocusedField());
+    EXPECT_FALSE(test::waitFor(capture->currentFocusedField()));
 }
 
 TEST_F(LinuxDesktopFixture, DirectWriteReplacesTheSelectionInUtf16Units)
@@ -72,8 +72,9 @@ TEST_F(LinuxDesktopFixture, DirectWriteReplacesTheSelectionInUtf16Units)
     const auto target = captureTarget(QUuid::createUuid());
     ASSERT_TRUE(target);
     EXPECT_EQ(target->range, (AccessibilityRange{4, 0}));
-    ASSERT_TRUE(target->element->isSettable(A::selectedText).settable);
-    EXPECT_EQ(target->element->setAttribute(A::selectedText, QStringLiteral("ü😀")), AccessibilityError::success);
+    EXPECT_EQ(onAccessibilityThread([&] { return target->element->isSettable(A::selectedText).settable; }), true);
+    EXPECT_EQ(onAccessibilityThread([&] { return target->element->setAttribute(A::selectedText, QStringLiteral("ü😀")); }),
+              AccessibilityError::success);
     EXPECT_TRUE(processEventsUntil([&] { return fieldText(*target) == QStringLiteral("a😀bü😀"); }));
 }
 
