@@ -5,16 +5,22 @@
 //   set <text>                 puts <text> into the focused field, caret at the end
 //   fill <n>                   puts <n> UTF-16 units of words into the focused field, caret at the end
 //   copy <text>                puts <text> on the clipboard, as another application
+//   hang <ms>                  prints "armed"; the next accessibility request that reaches
+//                              the window prints "asked" and is answered <ms> later, as by an
+//                              application that stopped responding; then it prints "awake"
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QLineEdit>
 #include <QSocketNotifier>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +31,28 @@ void say(const QByteArray& line)
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+// Holds the next accessibility request: the bridge's calls arrive as queued calls to the
+// D-Bus object that serves them, on this thread.
+class LateAnswers final : public QObject {
+public:
+    void arm(unsigned long milliseconds) { m_hold = milliseconds; }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (m_hold && event->type() == QEvent::MetaCall && receiver->inherits("QDBusVirtualObject")) {
+            const unsigned long hold = std::exchange(m_hold, 0);
+            say("asked");
+            QThread::msleep(hold);
+            say("awake");
+        }
+        return false;
+    }
+
+private:
+    unsigned long m_hold = 0;
+};
 
 } // namespace
 
@@ -70,6 +98,9 @@ int main(int argc, char** argv)
         QTimer::singleShot(50, [] { say("set"); });
     };
 
+    LateAnswers lateAnswers;
+    app.installEventFilter(&lateAnswers);
+
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[4096];
@@ -93,6 +124,9 @@ int main(int argc, char** argv)
         } else if (command.startsWith(QLatin1String("copy "))) {
             QGuiApplication::clipboard()->setText(command.mid(5));
             say("copied");
+        } else if (command.startsWith(QLatin1String("hang "))) {
+            lateAnswers.arm(command.mid(5).toULong());
+            say("armed");
         }
     });
     return app.exec();

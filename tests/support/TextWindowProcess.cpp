@@ -33,22 +33,27 @@ bool TextWindowProcess::command(const QByteArray& command, const QByteArray& rep
     return waitForLine(reply, 5000);
 }
 
+bool TextWindowProcess::takeLine(const QByteArray& line)
+{
+    m_output += m_process.readAllStandardOutput();
+    for (qsizetype end = m_output.indexOf('\n'); end >= 0; end = m_output.indexOf('\n')) {
+        const QByteArray got = m_output.left(end);
+        m_output.remove(0, end + 1);
+        if (got == line)
+            return true;
+    }
+    return false;
+}
+
 bool TextWindowProcess::waitForLine(const QByteArray& line, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
-        const qsizetype end = m_output.indexOf('\n');
-        if (end >= 0) {
-            const QByteArray got = m_output.left(end);
-            m_output.remove(0, end + 1);
-            if (got == line)
-                return true;
-            continue;
-        }
+        if (takeLine(line))
+            return true;
         if (!m_process.waitForReadyRead(50) && m_process.state() == QProcess::NotRunning)
             return false;
-        m_output += m_process.readAllStandardOutput();
     }
     return false;
 }

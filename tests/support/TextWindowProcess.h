@@ -18,6 +18,8 @@ public:
     qint64 pid() const { return m_process.processId(); }
     // Sends a command and waits for the reply line.
     bool command(const QByteArray& command, const QByteArray& reply);
+    // True once `line` has come, without waiting: for a test that keeps its loop turning.
+    bool takeLine(const QByteArray& line);
 
 private:
     bool waitForLine(const QByteArray& line, int timeoutMs);

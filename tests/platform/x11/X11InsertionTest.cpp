@@ -1,5 +1,7 @@
 #include "LinuxDesktopFixture.h"
 #include "input/insertion/FocusedFieldText.h"
+#include "runtime/MainThread.h"
+#include "support/ManualClock.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -87,6 +89,46 @@ TEST_F(LinuxDesktopFixture, AChangedFieldIsNotPastedInto)
     EXPECT_EQ(insert(QStringLiteral("late"), *target), InsertionOutcome::notAttempted);
     EXPECT_EQ(fieldText(*target), QStringLiteral("typed meanwhile"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("keep me"));
+}
+
+// The test window in front, with time on the manual clock once it is up.
+class LateWindowTest : public LinuxDesktopFixture {
+protected:
+    void SetUp() override
+    {
+        LinuxDesktopFixture::SetUp();
+        clock.reset();
+        m_previous = Clock::install(&clock);
+    }
+    void TearDown() override
+    {
+        Clock::install(m_previous);
+        LinuxDesktopFixture::TearDown();
+    }
+
+    ManualClock& clock = ManualClock::shared();
+
+private:
+    Clock* m_previous = nullptr;
+};
+
+TEST_F(LateWindowTest, AWindowThatAnswersTenSecondsLateCostsTheCaptureOneMessagingTimeoutWhileTheLoopTurns)
+{
+    ASSERT_TRUE(captureTarget(QUuid::createUuid())) << "the window answers at first";
+    ASSERT_TRUE(window->command("hang 10000", "armed"));
+
+    std::optional<std::optional<Target>> result;
+    auto task = awaitInto(capture->captureInsertionTarget(QUuid::createUuid(), true, {}), result);
+    ASSERT_TRUE(processEventsUntil([&] { return window->takeLine("asked"); })) << "the capture reached the window";
+    bool turned = false;
+    postToMain([&turned] { turned = true; });
+    EXPECT_TRUE(processEventsUntil([&] { return turned; }));
+    EXPECT_FALSE(result) << "the main loop turns while the window is asked";
+
+    clock.advance(TargetCapture::messagingTimeout);
+    EXPECT_TRUE(processEventsUntil([&] { return result.has_value(); })) << "given up at the messaging timeout";
+    EXPECT_FALSE(result && *result);
+    EXPECT_FALSE(window->takeLine("awake")) << "before the window answered";
 }
 
 } // namespace
