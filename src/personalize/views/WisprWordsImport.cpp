@@ -66,7 +66,9 @@ QCoro::Task<void> WisprWordsImport::runImport(QPointer<WisprWordsImport> self, L
 {
     QString note;
     try {
-        note = wisprImportSummaryText(co_await store.importWisprPackage(path));
+        // Named, not a default argument: GCC 12 destroys a temporary of a co_await expression twice.
+        const WisprFlowReader::Options options;
+        note = wisprImportSummaryText(co_await store.importWisprPackage(path, options));
     } catch (...) {
         note = failedNote;
     }
