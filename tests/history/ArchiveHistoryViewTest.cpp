@@ -60,13 +60,97 @@ bool reveals(const QWidget& page, const QString& secret)
     return std::any_of(texts.begin(), texts.end(), [&](const QString& text) { return text.contains(secret); });
 }
 
+// A source whose replies the test holds and releases, over published values it sets.
+class ScriptedSource final : public ImportedHistorySource {
+public:
+    explicit ScriptedSource(std::vector<CaptureResult> rows) : rows(std::move(rows)) { }
+
+    qint64 historyRevision() const override { return revision; }
+    bool libraryBusy() const override { return busy; }
+    bool hasHistoryError() const override { return historyError; }
+    QCoro::Task<std::vector<CaptureResult>> page(QString query, qint64 offset, CancelToken) override
+    {
+        pageRequests.push_back({ query, offset });
+        OneShot<> reply;
+        held.push_back(reply);
+        co_await reply;
+        if (failPages)
+            throw std::runtime_error("refused");
+        std::vector<CaptureResult> found;
+        for (const CaptureResult& row : rows) {
+            if (query.isEmpty() || row.text.contains(query, Qt::CaseInsensitive))
+                found.push_back(row);
+        }
+        const auto from = std::min<std::size_t>(std::size_t(offset), found.size());
+        const auto to = std::min<std::size_t>(from + pageRows, found.size());
+        co_return std::vector<CaptureResult>(found.begin() + std::ptrdiff_t(from), found.begin() + std::ptrdiff_t(to));
+    }
+    QCoro::Task<std::optional<CaptureResult>> capture(QUuid id, CancelToken) override
+    {
+        ++captureRequests;
+        OneShot<> reply;
+        held.push_back(reply);
+        co_await reply;
+        if (failCaptures)
+            throw std::runtime_error("refused");
+        for (const CaptureResult& row : rows) {
+            if (row.id == id)
+                co_return row;
+        }
+        co_return std::nullopt;
+    }
+
+    void set(qint64 newRevision, bool newBusy)
+    {
+        revision = newRevision;
+        busy = newBusy;
+        Q_EMIT changed();
+    }
+    // Answers every request still held, once nothing waits for the answers any more.
+    void releaseAll()
+    {
+        while (!held.empty()) {
+            held.front().complete();
+            held.pop_front();
+        }
+        runUntilIdle();
+    }
+    // Answers the oldest held request.
+    void releaseOne()
+    {
+        ASSERT_FALSE(held.empty());
+        OneShot<> reply = held.front();
+        held.pop_front();
+        reply.complete();
+        runUntilIdle();
+    }
+
+    std::vector<CaptureResult> rows;
+    qint64 revision = 1;
+    bool busy = false;
+    bool historyError = false;
+    bool failPages = false;
+    bool failCaptures = false;
+    std::vector<std::pair<QString, qint64>> pageRequests;
+    int captureRequests = 0;
+    std::deque<OneShot<>> held;
+};
+
 class ArchiveHistoryViewTest : public RecorderTest {
 protected:
     void TearDown() override
     {
         view.reset();
+        // Requests still held end now, with no page left to take their answers.
+        if (scripted)
+            scripted->releaseAll();
         runUntilIdle();
         RecorderTest::TearDown();
+    }
+    ScriptedSource& script(std::vector<CaptureResult> rows)
+    {
+        scripted = std::make_unique<ScriptedSource>(std::move(rows));
+        return *scripted;
     }
     void archive(const std::vector<CaptureResult>& rows)
     {
@@ -94,6 +178,7 @@ protected:
     }
 
     ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
+    std::unique_ptr<ScriptedSource> scripted;
     std::unique_ptr<ArchiveHistoryView> view;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
@@ -195,76 +280,9 @@ TEST_F(ArchiveHistoryViewTest, ARefusedCopyShowsInTheList)
     EXPECT_EQ(view->state().failure, ArchiveHistoryView::copyFailed);
 }
 
-// A source whose replies the test holds and releases, over published values it sets.
-class ScriptedSource final : public ImportedHistorySource {
-public:
-    explicit ScriptedSource(std::vector<CaptureResult> rows) : rows(std::move(rows)) { }
-
-    qint64 historyRevision() const override { return revision; }
-    bool libraryBusy() const override { return busy; }
-    bool hasHistoryError() const override { return historyError; }
-    QCoro::Task<std::vector<CaptureResult>> page(QString query, qint64 offset, CancelToken) override
-    {
-        pageRequests.push_back({ query, offset });
-        OneShot<> reply;
-        held.push_back(reply);
-        co_await reply;
-        if (failPages)
-            throw std::runtime_error("refused");
-        std::vector<CaptureResult> found;
-        for (const CaptureResult& row : rows) {
-            if (query.isEmpty() || row.text.contains(query, Qt::CaseInsensitive))
-                found.push_back(row);
-        }
-        const auto from = std::min<std::size_t>(std::size_t(offset), found.size());
-        const auto to = std::min<std::size_t>(from + pageRows, found.size());
-        co_return std::vector<CaptureResult>(found.begin() + std::ptrdiff_t(from), found.begin() + std::ptrdiff_t(to));
-    }
-    QCoro::Task<std::optional<CaptureResult>> capture(QUuid id, CancelToken) override
-    {
-        ++captureRequests;
-        OneShot<> reply;
-        held.push_back(reply);
-        co_await reply;
-        if (failCaptures)
-            throw std::runtime_error("refused");
-        for (const CaptureResult& row : rows) {
-            if (row.id == id)
-                co_return row;
-        }
-        co_return std::nullopt;
-    }
-
-    void set(qint64 newRevision, bool newBusy)
-    {
-        revision = newRevision;
-        busy = newBusy;
-        Q_EMIT changed();
-    }
-    // Answers the oldest held request.
-    void releaseOne()
-    {
-        ASSERT_FALSE(held.empty());
-        OneShot<> reply = held.front();
-        held.pop_front();
-        reply.complete();
-        runUntilIdle();
-    }
-
-    std::vector<CaptureResult> rows;
-    qint64 revision = 1;
-    bool busy = false;
-    bool historyError = false;
-    bool failPages = false;
-    bool failCaptures = false;
-    std::vector<std::pair<QString, qint64>> pageRequests;
-    int captureRequests = 0;
-    std::deque<OneShot<>> held;
-};
-
 TEST_F(ArchiveHistoryViewTest, TypingFastMakesOneRequest)
 {
-    ScriptedSource source(archived(20, clock.date()));
+    ScriptedSource& source = script(archived(20, clock.date()));
     open(source);
     runUntilIdle();
     source.releaseOne();
@@ -282,7 +300,7 @@ TEST_F(ArchiveHistoryViewTest, TypingFastMakesOneRequest)
 
 TEST_F(ArchiveHistoryViewTest, LoadMoreDuringAReloadIsAddedByTheReload)
 {
-    ScriptedSource source(archived(250, clock.date()));
+    ScriptedSource& source = script(archived(250, clock.date()));
     open(source);
     runUntilIdle();
     source.releaseOne();
@@ -307,7 +325,7 @@ TEST_F(ArchiveHistoryViewTest, LoadMoreDuringAReloadIsAddedByTheReload)
 
 TEST_F(ArchiveHistoryViewTest, ABusyLibraryHidesEverythingAndAFreeOneReloads)
 {
-    ScriptedSource source(archived(3, clock.date()));
+    ScriptedSource& source = script(archived(3, clock.date()));
     open(source);
     runUntilIdle();
     source.releaseOne();
@@ -333,7 +351,7 @@ TEST_F(ArchiveHistoryViewTest, ABusyLibraryHidesEverythingAndAFreeOneReloads)
 
 TEST_F(ArchiveHistoryViewTest, AKeptSelectionThatComesBackNoneIsReplacedByTheNewest)
 {
-    ScriptedSource source(archived(4, clock.date()));
+    ScriptedSource& source = script(archived(4, clock.date()));
     open(source);
     runUntilIdle();
     source.releaseOne();
@@ -353,7 +371,7 @@ TEST_F(ArchiveHistoryViewTest, AKeptSelectionThatComesBackNoneIsReplacedByTheNew
 
 TEST_F(ArchiveHistoryViewTest, AFailedCheckKeepsTheTextHiddenUntilRetry)
 {
-    ScriptedSource source(archived(2, clock.date()));
+    ScriptedSource& source = script(archived(2, clock.date()));
     open(source);
     runUntilIdle();
     source.releaseOne();
@@ -377,7 +395,7 @@ TEST_F(ArchiveHistoryViewTest, AFailedCheckKeepsTheTextHiddenUntilRetry)
 
 TEST_F(ArchiveHistoryViewTest, AFailedFirstPageOffersRetryAndKeepsTheListHidden)
 {
-    ScriptedSource source(archived(2, clock.date()));
+    ScriptedSource& source = script(archived(2, clock.date()));
     source.failPages = true;
     open(source);
     runUntilIdle();
