@@ -43,7 +43,10 @@ QCoro::Task<QByteArray> LibraryStore::exportBackup(bool includeHistory)
     co_await finishHistoryRemoval(Clock::current().date());
     auto backup = std::make_shared<LibraryBackup>();
     if (includeHistory) {
-        backup->importedHistory = co_await m_archive.page(QString(), 0, -1);
+        // Named, not default arguments: GCC 12 destroys a temporary of a co_await expression twice.
+        const std::function<void()> noProgress;
+        const CancelToken token;
+        backup->importedHistory = co_await m_archive.page(QString(), 0, -1, noProgress, token);
         backup->library = m_data;
     } else {
         backup->library = m_data;
