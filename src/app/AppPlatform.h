@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notecapture/NoteFileDriver.h"
 #include "personalize/WritingPreferenceStore.h"
 #include "platform/AudioConverter.h"
 #include "platform/LiveTranscription.h"
@@ -59,6 +60,9 @@ struct AppPlatform {
     // True while a thread of the engines is still loading what they keep warm.
     std::function<bool()> speechEnginesLoading;
     AudioConverterFactory makeConverter;
+    // What imported recordings are read, extracted and transcribed with (the staging folder is
+    // `noteImportFolder`); none: imports are refused.
+    std::function<NoteFileDriverServices()> makeNoteImport;
 };
 
 // The real desktop: X11 and AT-SPI, Qt audio, Hunspell, pocketsphinx, the user's folders.

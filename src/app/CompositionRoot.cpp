@@ -3,7 +3,6 @@
 #include "app/NotePanelSession.h"
 #include "app/PersonalizePages.h"
 #include "app/backups/LibraryBackupGroups.h"
-#include "app/UserFolders.h"
 #include "app/workspace/HistoryPages.h"
 #include "dictation/AudioInput.h"
 #include "dictation/BackupAudio.h"
@@ -308,11 +307,23 @@ void CompositionRoot::buildNoteSession()
             return recorder && !recorder->recording() && !recorder->busy() && !(live && live->choosingMeetingApp());
         },
         .factory = m_liveCapture ? m_liveCapture->factory() : NoteSessionServices::LiveFactory{},
-        .importFactory = {},
+        .importFactory = noteImportFactory(),
     };
     m_notes = std::make_unique<NoteSession>(std::move(services));
     m_panelNotes = std::make_unique<NotePanelSession>(*m_notes);
     m_notes->recoverDraft();
+}
+
+NoteFileDriver::Factory CompositionRoot::noteImportFactory()
+{
+    if (!m_platform.makeNoteImport)
+        return {};
+    NoteFileDriverServices services = m_platform.makeNoteImport();
+    services.stagingFolder = m_platform.noteImportFolder;
+    // The speech language as it is when the import begins.
+    return NoteFileDriver::factory(std::move(services), [defaults = &m_defaults] {
+        return QLocale(defaults->string(SpeechLanguageDefaults::key).valueOr(SpeechLanguageDefaults::fallback));
+    });
 }
 
 bool CompositionRoot::openRecording(const QUrl& url)
@@ -338,7 +349,7 @@ void CompositionRoot::gateDictationStart()
 void CompositionRoot::clearNoteImport()
 {
     // A failure is left for the next launch to retry.
-    UserFolders::removeTree(m_platform.noteImportFolder);
+    NoteFileDriver::removeImportStaging(m_platform.noteImportFolder);
 }
 
 void CompositionRoot::buildHotKey()

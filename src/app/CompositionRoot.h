@@ -106,6 +106,7 @@ private:
     void buildAudio();
     void buildLiveNoteCapture();
     void buildNoteSession();
+    NoteFileDriver::Factory noteImportFactory();
     void gateDictationStart();
     void clearNoteImport();
     void buildHotKey();

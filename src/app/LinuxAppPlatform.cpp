@@ -3,6 +3,8 @@
 #include "app/BuiltInStyleRuleCatalog.h"
 #include "app/UserFolders.h"
 #include "input/shortcuts/InputDiagnostics.h"
+#include "platform/linux/FfmpegAudioFileReader.h"
+#include "platform/linux/FfmpegAudioStreamExport.h"
 #include "platform/linux/HunspellSpellChecker.h"
 #include "platform/linux/LinuxHapticPerformer.h"
 #include "platform/linux/LinuxLanguageModel.h"
@@ -63,6 +65,17 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .warmUpSpeechEngines = [decoders] { decoders->warmUp(); },
         .speechEnginesLoading = [decoders] { return decoders->isLoading(); },
         .makeConverter = SwrAudioConverter::make,
+        .makeNoteImport =
+            [decoders] {
+                return NoteFileDriverServices {
+                    .stagingFolder = {},
+                    .openAudio = ffmpegAudioFileOpener(),
+                    .exportAudio = ffmpegAudioStreamExporter(),
+                    .transcriber = sphinxNoteTranscriberSource(decoders),
+                    .supportedLocale = SphinxModel::supportedLocale,
+                    .makeConverter = SwrAudioConverter::make,
+                };
+            },
     };
 }
 

@@ -20,8 +20,13 @@ public:
     void addHook(Hook hook) { m_hooks.push_back(std::move(hook)); }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
 
-    // The links among launch arguments; other arguments are not links of ours.
+    // The links among launch arguments: ours, and file URLs (a file manager opens a recording
+    // with one). Other arguments are not links of ours.
     static std::vector<QUrl> linksIn(const QStringList& arguments);
+    // The arguments with each one that names an existing file (a path typed in a terminal,
+    // relative to this process's folder) given as that file's URL, so that a running
+    // instance it is handed to opens the same file.
+    static QStringList withFileUrls(const QStringList& arguments);
 
     // False when nothing took the link.
     bool open(const QUrl& url) const;

@@ -6,7 +6,7 @@
 
 namespace cantomelle {
 
-// The per-user folders the program keeps its files in, and the checks that keep them private.
+// The per-user folders the program keeps its files in.
 namespace UserFolders {
 
 // Why the home folder cannot hold the library (unset, the disk root, missing), or nothing.
@@ -14,10 +14,6 @@ std::optional<QString> unusableHomeReason();
 
 // "NoteImport" in the user's cache folder ("~/.cache/Cantomelle/NoteImport").
 QString noteImportFolder();
-
-// Removes `path` and everything in it without following a link: a link at `path` or inside it
-// is removed itself, never what it points to. A path that is already gone succeeds.
-bool removeTree(const QString& path);
 
 } // namespace UserFolders
 

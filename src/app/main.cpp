@@ -3,6 +3,7 @@
 #include "app/TrayIcons.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
+#include "app/UrlRoute.h"
 #include "app/UserFolders.h"
 #include "runtime/Clock.h"
 #include "runtime/Logging.h"
@@ -40,7 +41,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QStringList arguments = QApplication::arguments();
+    // A recording named in a terminal is opened by its URL, also by an instance already running.
+    const QStringList given = QApplication::arguments();
+    const QStringList arguments = given.mid(0, 1) + UrlRoute::withFileUrls(given.mid(1));
     // Settled before the library loads: a second launch must not read it.
     SingleInstance instance;
     switch (instance.claim(arguments.mid(1))) {

@@ -161,6 +161,13 @@ void NoteSession::announceSavedNote(const std::optional<QString>& title)
 
 QCoro::Task<NoteSession::Settled> NoteSession::settleWaitingNote(QPointer<NoteSession> self)
 {
+    // A recording opened at launch waits for the recovery file: the note it holds comes first.
+    while (self && self->m_recovering) {
+        QCoro::Task<void> queued = self->m_files->run([] { });
+        co_await queued;
+    }
+    if (!self)
+        co_return Settled {};
     if (self->isBusy() || self->m_recoveryUnreadable || self->fileWorkRunning() || self->m_phase != Phase::review
         || !self->m_draft)
         co_return Settled {};

@@ -27,6 +27,10 @@ enum class FileOutcome { created, kept, refused };
 // user with one link is kept as it is; anything else there is refused.
 FileOutcome createFileOnce(const QString& path);
 
+// Removes `path` and everything in it without following a link: a link at `path` or inside it
+// is removed itself, never what it points to. A path that is already gone succeeds.
+bool removeTree(const QString& path);
+
 } // namespace PrivateFolder
 
 } // namespace cantomelle

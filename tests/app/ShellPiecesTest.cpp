@@ -86,6 +86,31 @@ TEST(UrlRouteTest, OnlyOurLinksAmongTheArgumentsAreLinks)
     EXPECT_EQ(links.front().host(), QStringLiteral("import"));
 }
 
+TEST(UrlRouteTest, AFileManagersFileUrlIsALinkToOpen)
+{
+    const auto links = UrlRoute::linksIn({ "file:///home/me/Team%20sync.m4a", "file://server/share/a.m4a" });
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links.front().toLocalFile(), QStringLiteral("/home/me/Team sync.m4a"));
+}
+
+TEST(UrlRouteTest, AnExistingFileAmongTheArgumentsIsGivenAsItsUrl)
+{
+    TemporaryFolder folder;
+    const QString recording = folder.file(QStringLiteral("Team sync.m4a"));
+    QFile file(recording);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString relative = QDir::current().relativeFilePath(recording);
+    const QStringList given = UrlRoute::withFileUrls(
+        { "cantomelle", relative, "--review-compact", folder.file(QStringLiteral("absent.m4a")), folder.path() });
+    EXPECT_EQ(given,
+        QStringList({ "cantomelle", QUrl::fromLocalFile(recording).toString(QUrl::FullyEncoded), "--review-compact",
+            folder.file(QStringLiteral("absent.m4a")), folder.path() }));
+    const auto links = UrlRoute::linksIn(given);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links.front().toLocalFile(), recording);
+}
+
 TEST(InstanceHandOverTest, ArgumentsSurviveTheHandOverEncoding)
 {
     const QStringList arguments { "cantomelle://import?item=Ä", "", "--review-compact", "two words" };
@@ -168,7 +193,7 @@ TEST(UserFoldersTest, APrivateFolderIsMadeOnceAndNeverThroughALink)
 TEST(UserFoldersTest, RemovingAnAbsentTreeSucceeds)
 {
     TemporaryFolder folder;
-    EXPECT_TRUE(UserFolders::removeTree(folder.file(QStringLiteral("absent"))));
+    EXPECT_TRUE(PrivateFolder::removeTree(folder.file(QStringLiteral("absent"))));
 }
 
 struct HomeCase {

@@ -421,6 +421,19 @@ TEST_F(NoteSessionTest, OpeningAFileSavesTheWaitingNoteFirst)
     EXPECT_EQ(session().message(), QStringLiteral("Saved “Voice note” to Notes. Import cancelled"));
 }
 
+TEST_F(NoteSessionTest, AFileOpenedWhileTheRecoveryFileIsReadIsImportedOnceItIsRead)
+{
+    const QString file = folder.file(QStringLiteral("Weekly call.wav"));
+    QFile(file).open(QIODevice::WriteOnly);
+    session().recoverDraft();
+    EXPECT_TRUE(session().openRecording(QUrl::fromLocalFile(file)));
+    runUntilIdle();
+
+    ASSERT_EQ(drivers.files().size(), 1u);
+    EXPECT_EQ(drivers.files().front(), file);
+    EXPECT_EQ(session().phase(), Phase::preparing);
+}
+
 TEST_F(NoteSessionTest, OpeningAFileWhileTheWaitingNoteCannotBeSavedOpensNothing)
 {
     reviewNote();

@@ -1,5 +1,6 @@
 #include "platform/linux/FfmpegAudioFileReader.h"
 
+#include "platform/linux/FfmpegInput.h"
 #include "platform/linux/FfmpegSampleFormat.h"
 
 extern "C" {
@@ -9,9 +10,6 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
 }
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <stdexcept>
@@ -27,31 +25,6 @@ constexpr int kMostChannels = 64;
 [[noreturn]] void fail(AudioFileError reason)
 {
     throw AudioFileReadError(reason);
-}
-
-// Only the file protocol, and the path given as a file URL, so that a name can never select
-// another protocol (a network address, a concatenation of other files).
-AVFormatContext* openLocalInput(const QString& path)
-{
-    const QByteArray url = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* context = nullptr;
-    const int opened = avformat_open_input(&context, url.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        return nullptr;
-    if (avformat_find_stream_info(context, nullptr) < 0) {
-        avformat_close_input(&context);
-        return nullptr;
-    }
-    return context;
-}
-
-bool isPlayableVideo(const AVStream& stream)
-{
-    return stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC)
-        && avcodec_find_decoder(stream.codecpar->codec_id);
 }
 
 void defaultLayoutUnlessKnown(AVChannelLayout& layout, const AVChannelLayout& given)
@@ -95,8 +68,7 @@ void FfmpegAudioFileReader::openStream(const QString& path)
     m_format = openLocalInput(path);
     if (!m_format)
         fail(AudioFileError::unreadable);
-    for (unsigned i = 0; i < m_format->nb_streams; ++i)
-        m_info.hasVideo = m_info.hasVideo || isPlayableVideo(*m_format->streams[i]);
+    m_info.hasVideo = hasPlayableVideo(*m_format);
     m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (m_stream >= 0)
         return;

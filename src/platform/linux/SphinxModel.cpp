@@ -35,4 +35,11 @@ bool SphinxModel::supports(const QLocale& locale)
            && (locale.territory() == QLocale::UnitedStates || locale.territory() == QLocale::AnyTerritory);
 }
 
+std::optional<QLocale> SphinxModel::supportedLocale(const QLocale& locale)
+{
+    if (!supports(locale))
+        return std::nullopt;
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 } // namespace cantomelle

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 namespace cantomelle {
 
 // The pocketsphinx acoustic model, language model and dictionary on disk. Debian ships an
@@ -18,6 +20,8 @@ struct SphinxModel {
     QString dictionary() const;
     bool isInstalled() const;
     static bool supports(const QLocale& locale);
+    // The model's own locale when it supports `locale`.
+    static std::optional<QLocale> supportedLocale(const QLocale& locale);
 };
 
 } // namespace cantomelle
