@@ -1,6 +1,7 @@
 #include "app/CompositionRoot.h"
 
 #include "app/NotePanelSession.h"
+#include "app/NotesPage.h"
 #include "app/PersonalizePages.h"
 #include "app/backups/LibraryBackupGroups.h"
 #include "app/workspace/HistoryPages.h"
@@ -24,6 +25,7 @@
 #include "livecleanup/live/RecorderLiveCleanup.h"
 #include "app/LiveNoteCapture.h"
 #include "notecapture/NoteSession.h"
+#include "notecapture/views/CapturePanelSwitch.h"
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/AudioHardware.h"
 #include "platform/HapticPerformer.h"
@@ -109,7 +111,9 @@ RecordingPanel& CompositionRoot::recordingPanel()
             };
             options.openApplication = m_presentWindow;
             options.desktopMotion = &desktopMotion();
-            return new RecordingPanelView(recorder, m_defaults, std::move(options));
+            // A live note shows its floating control in the capsule's place.
+            return new CapturePanelSwitch(
+                *m_notes, new RecordingPanelView(recorder, m_defaults, std::move(options)), &desktopMotion());
         };
         m_recordingPanel
             = std::make_unique<RecordingPanel>(*m_recorder, m_panelNotes.get(), m_defaults, std::move(content));
@@ -204,6 +208,7 @@ void CompositionRoot::buildWorkspacePages()
         if (m_haptics && hapticsEnabled(m_defaults))
             m_haptics->perform(pattern);
     });
+    addNotesPage(m_workspacePages, *m_notes, *m_audioInput, *m_services.clipboard, desktopMotion(), {});
 }
 
 void CompositionRoot::buildStore()

@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 61> table { {
+constexpr std::array<Entry, 64> table { {
     { "xmark.circle.fill", "edit-clear-symbolic" },
     { "arrow.up.to.line", "go-top-symbolic" },
     { "rectangle.righthalf.inset.filled", "sidebar-show-right-symbolic" },
@@ -74,6 +74,9 @@ constexpr std::array<Entry, 61> table { {
     { "arrow.triangle.2.circlepath", "emblem-synchronizing-symbolic" },
     { "chevron.left", "go-previous-symbolic" },
     { "qrcode", "view-app-grid-symbolic" },
+    { "square.and.arrow.down", "document-save-symbolic" },
+    { "mic", "audio-input-microphone-symbolic" },
+    { "speaker.wave.2.fill", "audio-speakers-symbolic" },
 } };
 
 // Platforms without a desktop theme (offscreen, bare X servers) search no icon folders.

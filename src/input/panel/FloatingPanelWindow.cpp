@@ -21,8 +21,15 @@ FloatingPanelWindow::FloatingPanelWindow(QWidget* content, Kind kind)
     // No layout: a window resize reaches a layout only when the X server confirmed it, and
     // the content must sit right at once for the mask.
     m_content->setParent(this);
-    if (auto* view = qobject_cast<RecordingPanelView*>(m_content))
+    if (auto* view = dictationView())
         connect(view, &RecordingPanelView::shapeChanged, this, &FloatingPanelWindow::centreContent);
+}
+
+RecordingPanelView* FloatingPanelWindow::dictationView() const
+{
+    if (auto* view = qobject_cast<RecordingPanelView*>(m_content))
+        return view;
+    return m_content->findChild<RecordingPanelView*>();
 }
 
 void FloatingPanelWindow::place(const QRect& frame)
@@ -74,10 +81,13 @@ void FloatingPanelWindow::updateMask()
         clearMask();
         return;
     }
-    if (auto* view = qobject_cast<RecordingPanelView*>(m_content))
-        setMask(view->capsuleRegion().translated(m_content->pos()));
+    // Inside the note panel's switch the dictation view is hidden while the note control shows.
+    if (auto* view = dictationView(); view && (view == m_content || !view->isHidden()))
+        setMask(view->capsuleRegion().translated(view->mapTo(this, QPoint())));
     else if (auto* launcher = qobject_cast<EdgeLauncherView*>(m_content))
         setMask(launcher->shapeRegion().translated(m_content->pos()));
+    else
+        clearMask();
 }
 
 } // namespace cantomelle

@@ -5,6 +5,8 @@
 
 namespace cantomelle {
 
+class RecordingPanelView;
+
 // A floating window above every other that never takes keyboard focus or becomes active,
 // also when clicked, so the application the user dictates into keeps its focused field. On
 // X11 it shows on every desktop and stays out of the taskbar and pager; without a compositor
@@ -30,6 +32,8 @@ public:
 
 private:
     static bool compositorRunning();
+    // The dictation view: the content itself, or inside the content that switches to it.
+    RecordingPanelView* dictationView() const;
 
     QWidget* m_content;
 };

@@ -1,6 +1,6 @@
 #include "input/shortcuts/DoubleTapSettings.h"
 
-#include "input/shortcuts/SegmentedPicker.h"
+#include "ui/SegmentedPicker.h"
 #include "input/shortcuts/ShortcutSettingsColors.h"
 #include "runtime/UserDefaults.h"
 #include "ui/PlainLabel.h"

@@ -2,7 +2,7 @@
 #include "input/shortcuts/DoubleTapSettings.h"
 #include "input/shortcuts/HotKey.h"
 #include "input/shortcuts/InputDiagnostics.h"
-#include "input/shortcuts/SegmentedPicker.h"
+#include "ui/SegmentedPicker.h"
 #include "input/shortcuts/ShortcutCaptureView.h"
 #include "input/shortcuts/ShortcutSettings.h"
 #include "platform/linux/X11KeySymbols.h"

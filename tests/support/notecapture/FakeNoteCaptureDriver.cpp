@@ -6,6 +6,8 @@ namespace cantomelle::test {
 
 NoteSourceReading FakeNoteCaptureDriver::sourceReading(NoteSource source) const
 {
+    if (readings)
+        return readings(source);
     return { source == NoteSource::microphone ? QStringLiteral("Microphone") : QStringLiteral("Meeting app"),
         m_meter.newestLevel(), true };
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     std::optional<std::vector<int>> labels;
     std::optional<double> seconds;
     std::optional<NoteImportReading> reading;
+    // What sourceReading answers; unset: the source's name, the meter's newest level, live.
+    std::function<NoteSourceReading(NoteSource)> readings;
 
     // What the session asked.
     std::vector<bool> stops;

@@ -1,4 +1,4 @@
-#include "input/shortcuts/SegmentedPicker.h"
+#include "ui/SegmentedPicker.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,0 +1,34 @@
+#include "app/NotesPage.h"
+
+#include "app/workspace/MicrophonePicker.h"
+#include "app/workspace/PageHeadings.h"
+#include "app/workspace/WorkspacePages.h"
+#include "notecapture/views/NoteCaptureView.h"
+#include "ui/DesktopMotion.h"
+#include "ui/StudioPageHeading.h"
+#include "ui/WorkspaceMotion.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace cantomelle {
+
+void addNotesPage(WorkspacePages& pages, NoteSession& session, AudioInput& input, Clipboard& clipboard,
+                  const DesktopMotion& desktopMotion, const WorkspaceMotion& motion)
+{
+    pages.setPage(Section::notes, [&session, &input, &clipboard, desktop = QPointer(&desktopMotion), motion](WorkspaceWindow&) {
+        NoteCaptureViewOptions options;
+        options.clipboard = &clipboard;
+        options.makeMicrophonePicker = [&input](QWidget* parent) -> QWidget* { return new MicrophonePicker(input, parent); };
+        options.reduceMotion = [desktop, motion] { return motion.reduced(desktop && desktop->reduceMotion()); };
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        const PageHeadingText heading = pageHeading(Section::notes);
+        layout->addWidget(new StudioPageHeading(heading.title, heading.subtitle, heading.symbol, page));
+        layout->addWidget(new NoteCaptureView(session, std::move(options), page), 1);
+        return page;
+    });
+}
+
+} // namespace cantomelle
