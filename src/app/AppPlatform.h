@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace cantomelle {
 
@@ -55,6 +56,8 @@ struct AppPlatform {
     // The sound server's meeting capture, given the input services made before it; none or
     // nothing made: a both-sides note cannot start.
     std::function<std::unique_ptr<MeetingAudio>(const LinuxInputServices&)> makeMeetingAudio;
+    // The locales the older engine has a model for; safe to call on any thread.
+    std::function<std::vector<QString>()> supportedSpeechLocales;
     // Loads what the engines keep warm; called once the program is ready.
     std::function<void()> warmUpSpeechEngines;
     // True while a thread of the engines is still loading what they keep warm.

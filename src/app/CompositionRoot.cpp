@@ -85,6 +85,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     noteMicrophoneOpened();
     buildDoubleTap();
     buildWorkspacePages();
+    buildSettingsCards();
 }
 
 CompositionRoot::~CompositionRoot()
@@ -273,8 +274,9 @@ void CompositionRoot::buildRecorder()
         .makeConverter = m_platform.makeConverter,
         .engineDeadline = engineDeadline,
     };
-    RecorderClosures closures = standardRecorderClosures(m_defaults, *m_capture, *m_insertion, m_styleRules,
-        m_platform.makeOlderEngine(), m_platform.writingPreferences);
+    m_olderEngine = m_platform.makeOlderEngine();
+    RecorderClosures closures = standardRecorderClosures(
+        m_defaults, *m_capture, *m_insertion, m_styleRules, m_olderEngine, m_platform.writingPreferences);
     closures.presentRecovery = m_presentWindow;
     closures.misspelled = [checker = m_spellChecker.get()](const QString& word) {
         return isMisspelled(*checker, word, QStringLiteral("en_US"));

@@ -114,6 +114,8 @@ private:
     void buildWorkspacePages();
     // The Setup page: the permission checks, the setup steps, the shortcut and capsule settings.
     void buildSetupPage();
+    // The Settings page's cards that this build has.
+    void buildSettingsCards();
     void noteMicrophoneOpened();
     void buildDoubleTap();
     // The older engine's check may still run on its own thread; it must not outlive us.
@@ -144,6 +146,8 @@ private:
     std::unique_ptr<SpeechAuthorization> m_permissions;
     std::unique_ptr<PermissionChecks> m_permissionChecks;
     std::unique_ptr<LanguageModel> m_languageModel;
+    // Shared by the recorder and the language settings.
+    SpeechRecognizerFactory m_olderEngine;
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> m_engineProbe;
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<LiveNoteCapture> m_liveCapture;

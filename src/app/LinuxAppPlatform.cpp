@@ -62,6 +62,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
             return std::make_unique<PulseMeetingAudio>(PulseLoop::start(QStringLiteral("Cantomelle")),
                                                        [x11 = services.x11] { return x11WindowOwners(x11); });
         },
+        .supportedSpeechLocales = sphinxSupportedLocales,
         .warmUpSpeechEngines = [decoders] { decoders->warmUp(); },
         .speechEnginesLoading = [decoders] { return decoders->isLoading(); },
         .makeConverter = SwrAudioConverter::make,

@@ -3,6 +3,8 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <string>
+
 namespace cantomelle {
 
 namespace {
@@ -22,6 +24,15 @@ QString fromIcu(const icu::UnicodeString& text)
 QString localeLanguageCode(const QString& identifier)
 {
     return QString::fromLatin1(icuLocale(identifier).getLanguage());
+}
+
+QString localeLanguageTag(const QString& identifier)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::string tag = icuLocale(identifier).toLanguageTag<std::string>(status);
+    if (U_FAILURE(status) || tag.empty() || tag == "und")
+        return identifier;
+    return QString::fromStdString(tag);
 }
 
 std::optional<QString> localeDisplayName(const QString& identifier, const QString& displayLocale)

@@ -102,6 +102,7 @@ AppPlatform FakeAppPlatform::platform()
                 };
             },
         .makeNoteEngine = [this] { return noteEngine.source(); },
+        .supportedSpeechLocales = [this] { return speechLocales; },
         .warmUpSpeechEngines = [this] { calls << QStringLiteral("warmUp"); },
         .makeConverter = SwrAudioConverter::make,
     };

@@ -8,6 +8,9 @@
 
 #include <QStringList>
 
+#include <atomic>
+#include <vector>
+
 namespace cantomelle::test {
 
 class FakePermissionChecks;
@@ -28,7 +31,9 @@ public:
     FakeShortcutEventTap* eventTap = nullptr;
     FakeLiveTranscriberSource newerEngine;
     FakeLiveTranscriberSource noteEngine;
-    int olderEngineRecognizers = 0;
+    // Counted on whichever thread asks: the language settings ask on a worker.
+    std::atomic<int> olderEngineRecognizers = 0;
+    std::vector<QString> speechLocales { QStringLiteral("en-US") };
     // Owned by the root.
     FakePermissionChecks* permissionChecks = nullptr;
 };

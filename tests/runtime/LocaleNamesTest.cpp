@@ -30,4 +30,13 @@ TEST(LocaleNamesTest, NoNameForAnUnknownLanguage)
     EXPECT_EQ(localeDisplayName(QString(), QStringLiteral("en_US")), std::nullopt);
 }
 
+TEST(LocaleNamesTest, LanguageTagOfEitherIdentifierForm)
+{
+    EXPECT_EQ(localeLanguageTag(QStringLiteral("en_US")), QStringLiteral("en-US"));
+    EXPECT_EQ(localeLanguageTag(QStringLiteral("en-US")), QStringLiteral("en-US"));
+    EXPECT_EQ(localeLanguageTag(QStringLiteral("zh_Hans_CN")), QStringLiteral("zh-Hans-CN"));
+    EXPECT_EQ(localeLanguageTag(QStringLiteral("de")), QStringLiteral("de"));
+    EXPECT_EQ(localeLanguageTag(QString()), QString());
+}
+
 } // namespace

@@ -46,7 +46,7 @@ QPushButton* importFileButton(LibraryStore& store, Recorder& recorder, LibraryDi
 void addLibraryBackupGroups(
     WorkspacePages& pages, LibraryStore& store, Recorder& recorder, UserDefaults& defaults, LibraryDialogs& dialogs)
 {
-    pages.addSettingsGroup(WorkspacePages::historyTab, [&](WorkspaceWindow&) {
+    pages.setSettingsCard(SettingsCard::wisprSwitch, [&](WorkspaceWindow&) {
         auto* group = new StudioSettingsGroup(
             QStringLiteral("Switch from Wispr Flow"), QStringLiteral("Bring your words, snippets and history over in one step."));
         group->addRow(new WisprSwitchCard(store, defaults, dialogs, true, WisprFlowReader::standardLocation()));
@@ -59,7 +59,7 @@ void addLibraryBackupGroups(
         group->addRow(caption);
         return group;
     });
-    pages.addSettingsGroup(WorkspacePages::historyTab, [&](WorkspaceWindow&) {
+    pages.setSettingsCard(SettingsCard::libraryBackups, [&](WorkspaceWindow&) {
         auto* group = new StudioSettingsGroup(
             QStringLiteral("Library backups"), QStringLiteral("History, dictionary, snippets and notes in one file."));
         group->addRow(new LibraryBackupControls(store, recorder, dialogs));

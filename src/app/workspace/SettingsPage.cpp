@@ -53,7 +53,7 @@ void SettingsPage::showTab()
         delete item->widget();
         delete item;
     }
-    const QString selected = m_window.state().settingsTab;
+    const QString selected = WorkspacePages::shownSettingsTab(m_window.state().settingsTab);
     for (const QString& tab : WorkspacePages::settingsTabs()) {
         auto* button = new SettingsTabButton(tab, tab == selected, this);
         button->setObjectName(QStringLiteral("settings-tab"));

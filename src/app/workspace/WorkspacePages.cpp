@@ -31,6 +31,36 @@ const QStringList& WorkspacePages::settingsTabs()
     return tabs;
 }
 
+QString WorkspacePages::shownSettingsTab(const QString& tab)
+{
+    return tab == inputTab || tab == recordingTab ? tab : historyTab;
+}
+
+QString settingsCardTab(SettingsCard card)
+{
+    switch (card) {
+    case SettingsCard::language:
+    case SettingsCard::keyboardShortcut:
+    case SettingsCard::speechBackup:
+        return WorkspacePages::inputTab;
+    case SettingsCard::recordingCapsule:
+    case SettingsCard::permissions:
+        return WorkspacePages::recordingTab;
+    case SettingsCard::history:
+    case SettingsCard::notesAI:
+    case SettingsCard::comingUp:
+    case SettingsCard::wisprSwitch:
+    case SettingsCard::libraryBackups:
+        break;
+    }
+    return WorkspacePages::historyTab;
+}
+
+void WorkspacePages::setSettingsCard(SettingsCard card, GroupFactory factory)
+{
+    m_cards[card] = std::move(factory);
+}
+
 void WorkspacePages::setPage(Section section, Factory factory)
 {
     m_pages[section] = std::move(factory);
@@ -60,12 +90,19 @@ QWidget* WorkspacePages::build(Section section, WorkspaceWindow& window) const
 
 std::vector<StudioSettingsGroup*> WorkspacePages::buildGroups(const QString& tab, WorkspaceWindow& window) const
 {
+    std::vector<const GroupFactory*> factories;
+    for (SettingsCard card : allSettingsCards) {
+        const auto found = m_cards.find(card);
+        if (found != m_cards.end() && found->second && settingsCardTab(card) == tab)
+            factories.push_back(&found->second);
+    }
+    if (const auto found = m_groups.find(tab); found != m_groups.end()) {
+        for (const GroupFactory& factory : found->second)
+            factories.push_back(&factory);
+    }
     std::vector<StudioSettingsGroup*> groups;
-    const auto found = m_groups.find(tab);
-    if (found == m_groups.end())
-        return groups;
-    for (const GroupFactory& factory : found->second) {
-        if (StudioSettingsGroup* group = factory(window))
+    for (const GroupFactory* factory : factories) {
+        if (StudioSettingsGroup* group = (*factory)(window))
             groups.push_back(group);
     }
     return groups;

@@ -27,6 +27,7 @@ RecordingControls::RecordingControls(UserDefaults& defaults, RecordingPanel& pan
     , m_makeSounds(std::move(makeSounds))
 {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     auto* position = new QFormLayout;
     m_placement = new QComboBox;

@@ -194,6 +194,13 @@ std::unique_ptr<SpeechRecognitionTask> SphinxRecognizer::recognitionTask(
     return std::make_unique<SphinxRecognitionTask>(m_decoders, m_makeConverter, std::move(request), std::move(handler));
 }
 
+std::vector<QString> sphinxSupportedLocales()
+{
+    if (!SphinxModel::installed().isInstalled())
+        return {};
+    return { QStringLiteral("en-US") };
+}
+
 SpeechRecognizerFactory sphinxRecognizerFactory(std::shared_ptr<WarmSphinxDecoder> decoders,
                                                 AudioConverterFactory makeConverter)
 {

@@ -4,6 +4,7 @@
 #include "platform/SpeechRecognizer.h"
 
 #include <memory>
+#include <vector>
 
 namespace cantomelle {
 
@@ -29,5 +30,7 @@ private:
 // A recognizer for en-US locales over the warm decoder; nothing for any other.
 SpeechRecognizerFactory sphinxRecognizerFactory(std::shared_ptr<WarmSphinxDecoder> decoders,
                                                 AudioConverterFactory makeConverter);
+// The locales of the installed models: en-US when Debian's model is there, else none.
+std::vector<QString> sphinxSupportedLocales();
 
 } // namespace cantomelle

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace cantomelle::test {
@@ -367,22 +369,23 @@ TEST_F(WorkspaceWindowTest, TheSettingsPageShowsTheGroupsTheRootAdds)
     WorkspacePages& pages = root->workspacePages();
     EXPECT_FALSE(pages.addSettingsGroup(QStringLiteral("Elsewhere"), [](WorkspaceWindow&) { return nullptr; }));
     ASSERT_TRUE(pages.addSettingsGroup(WorkspacePages::recordingTab, [](WorkspaceWindow&) {
-        auto* group = new StudioSettingsGroup(
-            QStringLiteral("Recording capsule"), QStringLiteral("Visible controls while you work in another app."));
+        auto* group = new StudioSettingsGroup(QStringLiteral("Added"), QStringLiteral("Appended after the cards."));
         group->addRow(new QLabel(QStringLiteral("Placement")));
         return group;
     }));
     WorkspaceWindow& window = openWindow(Section::settings);
     EXPECT_EQ(headingTitle(window), QStringLiteral("Make it second nature"));
-    EXPECT_EQ(window.page()->findChildren<StudioSettingsGroup*>().size(), 0);
+    const auto inputGroups = window.page()->findChildren<StudioSettingsGroup*>();
+    EXPECT_TRUE(std::none_of(inputGroups.begin(), inputGroups.end(),
+        [](const StudioSettingsGroup* group) { return group->title() == QStringLiteral("Added"); }));
 
     window.setSettingsTab(WorkspacePages::recordingTab);
     window.setSection(Section::usage);
     window.setSection(Section::settings);
     EXPECT_EQ(headingTitle(window), QStringLiteral("Stay in the flow"));
     const auto groups = window.page()->findChildren<StudioSettingsGroup*>();
-    ASSERT_EQ(groups.size(), 1);
-    EXPECT_EQ(groups.front()->title(), QStringLiteral("Recording capsule"));
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(groups.back()->title(), QStringLiteral("Added"));
 }
 
 } // namespace

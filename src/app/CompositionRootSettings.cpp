@@ -1,0 +1,56 @@
+#include "app/CompositionRoot.h"
+
+#include "app/workspace/PermissionsCard.h"
+#include "app/workspace/WorkspaceWindow.h"
+#include "dictation/views/SpeechLanguageSettings.h"
+#include "history/HistorySettingsGroup.h"
+#include "input/panel/RecordingControls.h"
+#include "input/panel/RecordingSounds.h"
+#include "input/shortcuts/DoubleTapSettings.h"
+#include "input/shortcuts/ShortcutSettings.h"
+#include "platform/LanguageModel.h"
+#include "platform/linux/X11KeySymbols.h"
+#include "setup/Permissions.h"
+#include "ui/StudioSettingsGroup.h"
+
+#include <QFileInfo>
+
+namespace cantomelle {
+
+void CompositionRoot::buildSettingsCards()
+{
+    m_workspacePages.setSettingsCard(SettingsCard::language, [this](WorkspaceWindow&) {
+        auto* group = new StudioSettingsGroup(
+            QStringLiteral("Language"), QStringLiteral("Recognition and formatting on this computer."));
+        SpeechLanguageSources sources {
+            .supportedLocales = m_platform.supportedSpeechLocales,
+            .makeRecognizer = m_olderEngine,
+            .aiSupported = [model = m_languageModel.get()](const QString& locale) { return model->supportsLocale(locale); },
+        };
+        group->addRow(new SpeechLanguageSettings(m_defaults, std::move(sources), group));
+        return group;
+    });
+    m_workspacePages.setSettingsCard(SettingsCard::keyboardShortcut, [this](WorkspaceWindow&) {
+        auto* group = new StudioSettingsGroup(
+            QStringLiteral("Keyboard shortcut"), QStringLiteral("Dictate from the app you are already using."));
+        group->addRow(new ShortcutSettings(*m_hotKey, keyPositionForKeysym, group));
+        group->addRow(new DoubleTapSettings(*m_doubleTap, m_defaults, group));
+        return group;
+    });
+    m_workspacePages.setSettingsCard(SettingsCard::recordingCapsule, [this](WorkspaceWindow&) {
+        auto* group = new StudioSettingsGroup(
+            QStringLiteral("Recording capsule"), QStringLiteral("Visible controls while you work in another app."));
+        const QString soundsFolder = QFileInfo(m_platform.libraryFile).absolutePath();
+        group->addRow(new RecordingControls(m_defaults, recordingPanel(), [this, soundsFolder] {
+            return std::make_unique<RecordingSounds>(m_defaults, *m_soundOutput, *m_haptics, soundsFolder);
+        }, group));
+        return group;
+    });
+    m_workspacePages.setSettingsCard(SettingsCard::permissions, [this](WorkspaceWindow& window) {
+        return PermissionsCard::make(window, [this] { permissions().requestAccessibility(); });
+    });
+    m_workspacePages.setSettingsCard(SettingsCard::history,
+        [this](WorkspaceWindow&) { return historySettingsGroup(*m_store, *m_recorder); });
+}
+
+} // namespace cantomelle
