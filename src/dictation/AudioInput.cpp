@@ -84,6 +84,14 @@ QString AudioInput::defaultDeviceName() const
     return QStringLiteral("Unavailable");
 }
 
+QString AudioInput::menuLabel() const
+{
+    if (m_selectedUID.isEmpty())
+        return QStringLiteral("System Default · ") + defaultDeviceName();
+    const auto device = resolvedInput();
+    return device ? device->name : QStringLiteral("Microphone disconnected");
+}
+
 Result<QString, AudioInput::InputError> AudioInput::apply(AudioInputNode& node)
 {
     refreshDevices();

@@ -44,6 +44,9 @@ public:
     std::optional<InputDevice> resolvedInput() const;
     // The default device's name, or "Unavailable".
     QString defaultDeviceName() const;
+    // What the menus name the microphone: the chosen device ("Microphone disconnected" when
+    // it is gone), or "System Default · " and the default device.
+    QString menuLabel() const;
 
     // Points the node at the resolved device (the current default for System Default) and
     // answers the device's name.

@@ -1,6 +1,7 @@
 #include "app/workspace/MicrophonePicker.h"
 
 #include "dictation/AudioInput.h"
+#include "dictation/MicrophoneItems.h"
 #include "ui/PlainLabel.h"
 #include "ui/StudioFont.h"
 
@@ -37,18 +38,19 @@ MicrophonePicker::MicrophonePicker(AudioInput& input, QWidget* parent) : QWidget
     fill();
 }
 
+void MicrophonePicker::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The list re-fills when the input signals what changed.
+    m_input.refreshDevices();
+}
+
 void MicrophonePicker::fill()
 {
     m_filling = true;
     m_box->clear();
-    m_box->addItem(QStringLiteral("System Default · ") + m_input.defaultDeviceName(), QString());
-    bool listed = m_input.selectedUID().isEmpty();
-    for (const InputDevice& device : m_input.devices()) {
-        m_box->addItem(device.name, device.uid);
-        listed = listed || device.uid == m_input.selectedUID();
-    }
-    if (!listed)
-        m_box->addItem(QStringLiteral("Selected microphone disconnected"), m_input.selectedUID());
+    for (const MicrophoneItem& item : microphoneItems(m_input))
+        m_box->addItem(item.title, item.uid);
     m_box->setCurrentIndex(std::max(0, m_box->findData(m_input.selectedUID())));
     m_filling = false;
 }

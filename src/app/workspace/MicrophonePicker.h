@@ -21,6 +21,9 @@ public:
 
     QComboBox& box() const { return *m_box; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void fill();
 

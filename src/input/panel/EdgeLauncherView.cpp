@@ -1,6 +1,7 @@
 #include "input/panel/EdgeLauncherView.h"
 
 #include "dictation/AudioInput.h"
+#include "dictation/views/MicrophoneQuickMenu.h"
 #include "input/panel/CardRevealEffect.h"
 #include "input/panel/EdgeLauncherModel.h"
 #include "input/panel/PanelControls.h"
@@ -253,6 +254,25 @@ QWidget* EdgeLauncherView::makeActionRow(EdgeAction action)
     return row;
 }
 
+QWidget* EdgeLauncherView::makeMicrophoneRow()
+{
+    if (m_input)
+        return new MicrophoneQuickMenu(*m_input, MicrophoneQuickMenu::Style::row, false, [] { });
+    auto* microphone = new QWidget;
+    microphone->setFixedHeight(30);
+    auto* micLayout = new QHBoxLayout(microphone);
+    micLayout->setContentsMargins(0, 0, 0, 0);
+    micLayout->setSpacing(10);
+    auto* micIcon = new SymbolButton({ QStringLiteral("mic"), 13, kAccent }, QString(), QString());
+    micIcon->setFixedSize(34, 28);
+    micIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* micName = new QLabel(QStringLiteral("System Default"));
+    micName->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    micLayout->addWidget(micIcon);
+    micLayout->addWidget(micName, 1);
+    return microphone;
+}
+
 QWidget* EdgeLauncherView::makeCard(bool animateEntrance)
 {
     auto* card = new QWidget;
@@ -267,19 +287,7 @@ QWidget* EdgeLauncherView::makeCard(bool animateEntrance)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
 
-    auto* microphone = new QWidget;
-    microphone->setFixedHeight(30);
-    auto* micLayout = new QHBoxLayout(microphone);
-    micLayout->setContentsMargins(0, 0, 0, 0);
-    micLayout->setSpacing(10);
-    auto* micIcon = new SymbolButton({ QStringLiteral("mic.fill"), 14, kAccent }, QString(), QString());
-    micIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Until the settings pages give the microphone menu.
-    auto* micName = new QLabel(QStringLiteral("System Default"));
-    micName->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    micLayout->addWidget(micIcon);
-    micLayout->addWidget(micName, 1);
-    layout->addWidget(microphone);
+    layout->addWidget(makeMicrophoneRow());
 
     layout->addWidget(makeActionRow(EdgeAction::personalNote));
     layout->addWidget(makeActionRow(EdgeAction::both));

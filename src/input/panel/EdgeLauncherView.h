@@ -49,6 +49,8 @@ private:
     void clear();
     QWidget* makeTriggerRow();
     QWidget* makeCard(bool animateEntrance);
+    // The microphone menu, or without an input the row that names System Default.
+    QWidget* makeMicrophoneRow();
     QWidget* makeActionRow(EdgeAction action);
     void run(EdgeAction action);
 

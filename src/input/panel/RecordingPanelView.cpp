@@ -4,6 +4,7 @@
 #include "dictation/AudioMeter.h"
 #include "dictation/MicrophoneTap.h"
 #include "dictation/Recorder.h"
+#include "dictation/views/MicrophoneQuickMenu.h"
 #include "input/panel/PanelControls.h"
 #include "input/panel/PanelGeometry.h"
 #include "input/panel/RecordingPanelTexts.h"
@@ -14,7 +15,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPainterPath>
 #include <QPointer>
 #include <QProcess>
@@ -339,13 +339,8 @@ void RecordingPanelView::addFailureMessage(const Look& l)
     }
     const auto& microphones = PanelGeometry::microphoneMessages();
     if (l.microphoneMessage && message != microphones.back()) {
-        // Until the settings pages give the microphone menu, the chip offers the default input.
-        auto* chip = new SymbolButton({ QStringLiteral("slider.horizontal.3"), 12, Qt::white, whiteAt(0.14) },
-            QStringLiteral("Microphone"), QStringLiteral("Microphone"));
-        auto* menu = new QMenu(chip);
-        menu->addAction(QStringLiteral("System Default"), this, [this] { m_recorder.setSpeechFailure(std::nullopt); });
-        connect(chip, &QAbstractButton::clicked, chip,
-            [chip, menu] { menu->popup(chip->mapToGlobal(QPoint(0, chip->height()))); });
+        auto* chip = new MicrophoneQuickMenu(m_recorder.audioInput(), MicrophoneQuickMenu::Style::chip, l.vertical,
+            [this] { m_recorder.setSpeechFailure(std::nullopt); });
         m_stack->addWidget(chip, 0, Qt::AlignCenter);
     } else if (message == microphones.back()) {
         auto* gear = new SymbolButton({ QStringLiteral("gearshape"), 12, Qt::white, whiteAt(0.14) },

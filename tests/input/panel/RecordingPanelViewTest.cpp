@@ -1,5 +1,6 @@
 #include "../../dictation/RecorderFixture.h"
 
+#include "dictation/views/MicrophoneQuickMenu.h"
 #include "input/panel/PanelControls.h"
 #include "input/panel/RecordingPanelView.h"
 #include "input/panel/RecordingWaveformWidget.h"
@@ -39,6 +40,13 @@ protected:
     }
     void placeAt(const char* placement) { defaults->setString(kRecordingPanelPlacementKey, QString::fromLatin1(placement)); }
     // The widget the accessibility tree names `name`, when there is exactly one.
+    // The microphone menu of a microphone message, while it is shown.
+    MicrophoneQuickMenu* microphoneChip() const
+    {
+        auto* chip = view->findChild<MicrophoneQuickMenu*>(QStringLiteral("pill.microphone"));
+        return chip && chip->isVisibleTo(view.get()) ? chip : nullptr;
+    }
+
     QWidget* named(const QString& name) const
     {
         QWidget* found = nullptr;
@@ -232,18 +240,19 @@ TEST_F(RecordingPanelViewTest, MicrophoneAndEngineMessagesOfferTheirFix)
     make();
     EXPECT_EQ(view->size(), QSize(264, 46));
     EXPECT_TRUE(labelTexts().contains(QStringLiteral("Mic sent silence.\nCheck the input.")));
-    EXPECT_NE(named(QStringLiteral("Microphone")), nullptr);
+    ASSERT_NE(microphoneChip(), nullptr);
+    EXPECT_TRUE(microphoneChip()->accessibleName().startsWith(QStringLiteral("Microphone, ")));
     EXPECT_NE(named(QStringLiteral("Dismiss microphone message")), nullptr);
 
     recorder->setSpeechFailure(QStringLiteral("Microphone is blocked.\nCheck sound settings."));
     runUntilIdle();
     EXPECT_NE(named(QStringLiteral("Open sound settings")), nullptr);
-    EXPECT_EQ(named(QStringLiteral("Microphone")), nullptr);
+    EXPECT_EQ(microphoneChip(), nullptr);
 
     recorder->setSpeechFailure(QStringLiteral("The speech engine stopped."));
     runUntilIdle();
     EXPECT_EQ(view->size(), QSize(188, 46));
-    EXPECT_EQ(named(QStringLiteral("Microphone")), nullptr);
+    EXPECT_EQ(microphoneChip(), nullptr);
     EXPECT_EQ(named(QStringLiteral("Open sound settings")), nullptr);
     click(QStringLiteral("Dismiss speech engine message"));
     EXPECT_FALSE(recorder->speechFailure());
@@ -334,7 +343,8 @@ TEST(CapsuleSymbols, EverySymbolOfTheCapsuleComesFromTheIconTheme)
     const QStringList symbols { QStringLiteral("xmark"), QStringLiteral("stop.fill"), QStringLiteral("doc.on.doc"),
         QStringLiteral("exclamationmark.triangle"), QStringLiteral("arrow.up.forward.app"),
         QStringLiteral("arrow.up.right.square"), QStringLiteral("mic.slash.fill"), QStringLiteral("gearshape"),
-        QStringLiteral("slider.horizontal.3") };
+        QStringLiteral("slider.horizontal.3"), QStringLiteral("mic"), QStringLiteral("mic.fill"),
+        QStringLiteral("chevron.down"), QStringLiteral("chevron.up.chevron.down") };
     for (const QString& symbol : symbols) {
         const QPixmap pixmap = Symbols::pixmap(symbol, 12, Qt::white);
         EXPECT_FALSE(pixmap.isNull()) << symbol.toStdString();
