@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 64> table { {
+constexpr std::array<Entry, 66> table { {
     { "xmark.circle.fill", "edit-clear-symbolic" },
     { "arrow.up.to.line", "go-top-symbolic" },
     { "rectangle.righthalf.inset.filled", "sidebar-show-right-symbolic" },
@@ -32,7 +32,6 @@ constexpr std::array<Entry, 64> table { {
     { "sparkles", "starred-symbolic" },
     { "slider.horizontal.3", "open-menu-symbolic" },
     { "mic.fill", "audio-input-microphone-symbolic" },
-    { "mic", "audio-input-microphone-symbolic" },
     { "chevron.down", "pan-down-symbolic" },
     { "chevron.up.chevron.down", "pan-down-symbolic" },
     { "waveform", "audio-volume-high-symbolic" },
