@@ -434,8 +434,9 @@ void CompositionRoot::warmUp()
 void CompositionRoot::waitForEngineThreads()
 {
     // Neither the probe's check nor a decoder load may outlive the objects they report to.
+    m_engineProbe.join();
     const auto loading = m_platform.speechEnginesLoading;
-    while (m_engineProbe.isWaiting() || (loading && loading()))
+    while (loading && loading())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 

@@ -29,12 +29,25 @@ struct SpeechEngineAnswer {
 
 // Runs a synchronous engine check on a thread of its own and answers within a deadline. At
 // most one check runs at a time: a check that hangs makes later asks answer `silent` at once
-// instead of starting more threads.
+// instead of starting more threads. The thread is joined, never left running past the probe.
 template <class T>
 class SpeechEngineProbe {
 public:
     using Answer = SpeechEngineAnswer<T>;
     using Check = std::function<std::optional<T>()>;
+
+    SpeechEngineProbe() = default;
+    ~SpeechEngineProbe() { join(); }
+    SpeechEngineProbe(const SpeechEngineProbe&) = delete;
+    SpeechEngineProbe& operator=(const SpeechEngineProbe&) = delete;
+
+    // Waits for a check still running, then joins its thread: at quit, so that no check
+    // outlives the objects it reports to.
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
 
     QCoro::Task<Answer> ask(Seconds within, Check check)
     {
@@ -45,13 +58,15 @@ public:
         }
         // First answer wins; the other is dropped.
         OneShot<Answer> once;
-        std::thread([state = m_state, once, check = std::move(check)] {
+        // The previous check has cleared `waiting`, so its thread is ending already.
+        join();
+        m_thread = std::thread([state = m_state, once, check = std::move(check)] {
             auto value = check();
             // Under the lock, so that a probe seen idle has its answer already posted.
             std::lock_guard lock(state->lock);
             state->waiting = false;
             once.complete(value ? Answer::ready(std::move(*value)) : Answer::unavailable());
-        }).detach();
+        });
         // The deadline ends with the answer, so no sleeper outlives it.
         const TaskHandle<> deadline = spawn([once, within](CancelToken token) -> QCoro::Task<void> {
             co_await clock().sleepFor(within, token);
@@ -68,12 +83,13 @@ public:
     }
 
 private:
-    // Shared with the check's thread, which may outlive the probe.
+    // Shared with the check's thread.
     struct State {
         std::mutex lock;
         bool waiting = false;
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::thread m_thread;
 };
 
 } // namespace cantomelle

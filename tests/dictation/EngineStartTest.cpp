@@ -82,6 +82,24 @@ TEST_F(SpeechEngineProbeTest, WithNoDeadlineEitherAnswerMayWinButOnlyOneArrives)
     test::runUntilIdle();
 }
 
+TEST_F(SpeechEngineProbeTest, AProbeThatGoesJoinsTheThreadOfItsCheck)
+{
+    std::atomic<bool> ended{false};
+    auto joined = std::make_unique<Probe>();
+    auto answer = joined->ask(1.5s, [this, &ended]() -> std::optional<int> {
+        released.wait();
+        ended = true;
+        return 4;
+    });
+    test::runUntilIdle();
+    clock.advance(1.5s);
+    EXPECT_EQ(test::waitFor(answer).kind, Kind::silent);
+    release.set_value();
+    joined.reset();
+    EXPECT_TRUE(ended) << "the check ended before the probe went";
+    test::runUntilIdle();
+}
+
 class LiveTranscriberStartTest : public test::ManualClockTest {
 protected:
     QCoro::Task<LiveTranscriberStart::Answer> start(LiveTranscriberSource source)
