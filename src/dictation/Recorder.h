@@ -273,7 +273,10 @@ private:
     void clearPreviousDictation();
     // Drops a cleaner's prepared session when the cleaner was made.
     static void forgetPreparedSession(const std::unique_ptr<DictationCleaner>& cleaner);
-    void snapshotWritingSettings();
+    void snapshotWritingSettings(const QUuid& generation);
+    // Adopts the writing preference read for the dictation `generation`, then completes `read`.
+    static QCoro::Task<void> readWritingPreference(QPointer<Recorder> self, QUuid generation, OneShot<> read);
+    void adoptWritingPreference(const WritingPreferenceState& preference);
     OlderEngineCheck launchOlderEngineCheck();
     QCoro::Task<void> runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale, QStringList hints,
         LiveTranscriberSource source, OlderEngineCheck olderEngine);
@@ -421,6 +424,8 @@ private:
     bool m_transcriptionAnswered = false;
     bool m_transcriptionFailing = false;
     OlderEngineCheck m_olderEngineAnswer;
+    // Completed once the writing preference of the dictation starting is known.
+    std::optional<OneShot<>> m_writingPreferenceRead;
 
     // The destination and the writing settings captured at start.
     std::optional<Target> m_target;

@@ -49,7 +49,8 @@ struct RecorderClosures {
         captureTarget;
     std::function<QCoro::Task<std::optional<FocusedField>>()> readFocusedField;
     // When empty, the style, automatic flag and take-backs come from the two closures below.
-    std::function<WritingPreferenceState()> writingPreferenceSnapshot;
+    // Reads the writing preference once; the standard one takes its lock on a worker.
+    std::function<QCoro::Task<WritingPreferenceState>()> writingPreferenceSnapshot;
     std::function<bool()> takeBacksSetting;
     std::function<AppStyleOverrides()> appStyleOverrides;
     std::function<AutomaticRoute(const AppStyleOverrides& styles, const CleanupContext& context)>

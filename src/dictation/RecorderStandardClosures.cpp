@@ -24,13 +24,33 @@ QCoro::Task<std::optional<CorrectionSnapshot>> readCorrectionField(InsertionPlat
         platform.accessibility, platform.workspace, platform.secureInput, target.pid, target.element);
 }
 
+WritingPreferenceState seedState(const UserDefaults& defaults, const WritingPreferenceLocation& location)
+{
+    try {
+        return WritingPreferenceStore::standard(defaults, location).seed();
+    } catch (const std::exception&) {
+        return WritingPreferenceState::fallback();
+    }
+}
+
+QCoro::Task<WritingPreferenceState> readPreference(
+    const UserDefaults& defaults, WritingPreferenceLocation location, std::shared_ptr<WritingPreferenceState> last)
+{
+    WritingPreferenceState state = co_await WritingPreferenceStore::readCurrentState(defaults, std::move(location));
+    *last = state;
+    co_return state;
+}
+
 } // namespace
 
 RecorderClosures standardRecorderClosures(UserDefaults& defaults, TargetCapture& targetCapture,
     TextInsertion& insertion, const StyleRuleCatalog& styleRules, SpeechRecognizerFactory makeRecognizer,
     WritingPreferenceLocation location)
 {
-    const auto preference = [&defaults, location] { return WritingPreferenceStore::currentState(defaults, location); };
+    // The style and take-backs asked between dictations answer the preference read last, so
+    // no read takes the lock on the main thread.
+    auto last = std::make_shared<WritingPreferenceState>(seedState(defaults, location));
+    const auto preference = [last] { return *last; };
 
     RecorderClosures closures;
     closures.insert = [&insertion](QString text, std::optional<Target> target, JoiningSpace spacing,
@@ -48,7 +68,7 @@ RecorderClosures standardRecorderClosures(UserDefaults& defaults, TargetCapture&
     closures.readCorrection = [&platform = targetCapture.platform()](Target target) {
         return readCorrectionField(platform, std::move(target));
     };
-    closures.writingPreferenceSnapshot = preference;
+    closures.writingPreferenceSnapshot = [&defaults, location, last] { return readPreference(defaults, location, last); };
     closures.takeBacksSetting = [preference] { return preference().takeBacksLeftOut(); };
     closures.appStyleOverrides = [&defaults] { return loadAppStyleOverrides(defaults); };
     closures.resolveAutomaticRoute = [&styleRules](const AppStyleOverrides& styles, const CleanupContext& context) {

@@ -60,7 +60,7 @@ void Recorder::start()
     m_recordingClock = {};
     m_services.receipt.begin(generation);
     m_services.clipboardRestore.setCurrentCapture(generation);
-    snapshotWritingSettings();
+    snapshotWritingSettings(generation);
 
     m_captureID = generation;
     m_captureBegan = clock().date();
@@ -90,22 +90,39 @@ void Recorder::clearPreviousDictation()
     publish(m_needsDictationSettings, false);
 }
 
-void Recorder::snapshotWritingSettings()
+void Recorder::snapshotWritingSettings(const QUuid& generation)
 {
-    const auto manualStyle
-        = [this] { return m_closures.cleanupStyle ? m_closures.cleanupStyle() : CleanupStyle::light; };
+    m_writingPreferenceRead.reset();
     if (m_closures.writingPreferenceSnapshot) {
-        const WritingPreferenceState preference = m_closures.writingPreferenceSnapshot();
-        m_capturedManualStyle = fromRawValue<CleanupStyle>(rawValue(preference.style)).value_or(manualStyle());
-        m_captureAutomatic = preference.automatic;
-        m_capturedTakeBacks = preference.takeBacksLeftOut();
+        const OneShot<> read;
+        m_writingPreferenceRead = read;
+        // Runs at once up to its first wait, so a preference known at once is adopted here.
+        (void)readWritingPreference(QPointer<Recorder>(this), generation, read);
     } else {
-        m_capturedManualStyle = manualStyle();
+        m_capturedManualStyle = m_closures.cleanupStyle ? m_closures.cleanupStyle() : CleanupStyle::light;
         m_captureAutomatic = false;
         m_capturedTakeBacks = m_closures.takeBacksSetting ? m_closures.takeBacksSetting() : true;
     }
     m_capturedAppStyles = m_closures.appStyleOverrides ? m_closures.appStyleOverrides() : AppStyleOverrides();
     m_capturedWritingContext = m_closures.writingContext ? m_closures.writingContext() : std::nullopt;
+}
+
+QCoro::Task<void> Recorder::readWritingPreference(QPointer<Recorder> self, QUuid generation, OneShot<> read)
+{
+    const auto snapshot = self->m_closures.writingPreferenceSnapshot;
+    const WritingPreferenceState preference = co_await snapshot();
+    if (self && self->m_generation == generation)
+        self->adoptWritingPreference(preference);
+    read.complete();
+}
+
+void Recorder::adoptWritingPreference(const WritingPreferenceState& preference)
+{
+    const auto manualStyle
+        = [this] { return m_closures.cleanupStyle ? m_closures.cleanupStyle() : CleanupStyle::light; };
+    m_capturedManualStyle = fromRawValue<CleanupStyle>(rawValue(preference.style)).value_or(manualStyle());
+    m_captureAutomatic = preference.automatic;
+    m_capturedTakeBacks = preference.takeBacksLeftOut();
 }
 
 Recorder::OlderEngineCheck Recorder::launchOlderEngineCheck()
@@ -133,6 +150,12 @@ bool Recorder::isStartCurrent(const QUuid& generation) const
 QCoro::Task<void> Recorder::runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale,
     QStringList hints, LiveTranscriberSource source, OlderEngineCheck olderEngine)
 {
+    if (m_writingPreferenceRead) {
+        const OneShot<> read = *m_writingPreferenceRead;
+        co_await read;
+        if (!self || !isStartCurrent(generation))
+            co_return;
+    }
     const Seconds deadline = m_services.engineDeadline;
     LiveTranscriberStart::Answer newer
         = co_await LiveTranscriberStart::prepare(std::move(source), QLocale(locale), hints, deadline);

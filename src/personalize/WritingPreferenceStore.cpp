@@ -1,6 +1,7 @@
 #include "personalize/WritingPreferenceStore.h"
 
 #include "runtime/AtomicFile.h"
+#include "runtime/Background.h"
 #include "runtime/BundleInfo.h"
 #include "runtime/FileDescriptor.h"
 #include "runtime/UserDefaults.h"
@@ -75,6 +76,24 @@ WritingPreferenceState WritingPreferenceStore::currentState(const UserDefaults& 
     } catch (const std::exception&) {
         return WritingPreferenceState::fallback();
     }
+}
+
+QCoro::Task<WritingPreferenceState> WritingPreferenceStore::readCurrentState(const UserDefaults& defaults,
+                                                                            WritingPreferenceLocation location)
+{
+    std::optional<WritingPreferenceStore> store;
+    try {
+        store = standard(defaults, location);
+    } catch (const std::exception&) {
+    }
+    // Not a coroutine itself, so the store is moved straight into the worker's job.
+    return runInBackground([store = std::move(store)] {
+        try {
+            return store ? store->load() : WritingPreferenceState::fallback();
+        } catch (const std::exception&) {
+            return WritingPreferenceState::fallback();
+        }
+    });
 }
 
 WritingPreferenceState WritingPreferenceStore::load(const CancelToken& token) const

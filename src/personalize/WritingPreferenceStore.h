@@ -4,6 +4,8 @@
 #include "personalize/WritingPreferenceState.h"
 #include "runtime/CancelToken.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -60,6 +62,10 @@ public:
     // The stored state, or the fallback when the store cannot be made or read. Never fails.
     static WritingPreferenceState currentState(const UserDefaults& defaults,
                                                const WritingPreferenceLocation& location = WritingPreferenceLocation::standard());
+    // The same read with the lock, the file and a first write on a worker: the seed is taken
+    // from `defaults` on the calling thread. Never fails.
+    static QCoro::Task<WritingPreferenceState> readCurrentState(const UserDefaults& defaults,
+                                                                WritingPreferenceLocation location);
 
     // Runs `change` on the current state (the stored one, or the seed) under the lock. A state
     // that differs afterwards gets a fresh revision and is written atomically and durably;

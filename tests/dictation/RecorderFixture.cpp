@@ -63,7 +63,7 @@ void RecorderTest::SetUp()
         return answered(capturedTarget);
     };
     closures.readFocusedField = [this] { return answered(focusedField); };
-    closures.writingPreferenceSnapshot = [this] { return preference; };
+    closures.writingPreferenceSnapshot = [this] { return answered(preference); };
     closures.appStyleOverrides = [] { return AppStyleOverrides { { QStringLiteral("slack"), CleanupStyle::social } }; };
     closures.resolveAutomaticRoute
         = [this](const AppStyleOverrides&, const CleanupContext&) { return automaticRoute; };

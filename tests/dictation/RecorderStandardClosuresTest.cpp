@@ -5,6 +5,8 @@
 #include "input/insertion/TargetCapture.h"
 #include "input/insertion/TextInsertion.h"
 #include "input/shortcuts/InputDiagnostics.h"
+#include "runtime/FileDescriptor.h"
+#include "runtime/MainThread.h"
 #include "runtime/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/FakeAccessibility.h"
@@ -13,6 +15,13 @@
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <fcntl.h>
+
+using namespace std::chrono_literals;
 
 namespace cantomelle::test {
 namespace {
@@ -29,6 +38,11 @@ protected:
         workspace.frontmost = RunningApplication { kEditorPid, kSlack, false, 0 };
         workspace.running[kEditorPid] = *workspace.frontmost;
         accessibility.focus(kEditorPid, field);
+    }
+
+    WritingPreferenceStore store()
+    {
+        return WritingPreferenceStore::standard(*defaults, { folder.path(), QStringLiteral("org.cantomelle.test") });
     }
 
     RecorderClosures closures()
@@ -64,21 +78,43 @@ TEST_F(RecorderStandardClosuresTest, TheLanguageIsTheStoredSpeechLocaleOrEnglish
     EXPECT_EQ(standard.language(), QStringLiteral("en-US"));
 }
 
-TEST_F(RecorderStandardClosuresTest, TheWritingPreferenceIsReadAtEveryCall)
+TEST_F(RecorderStandardClosuresTest, TheWritingPreferenceIsReadAtEverySnapshotAndAnsweredBetweenThem)
 {
     auto standard = closures();
-    const WritingPreferenceState first = standard.writingPreferenceSnapshot();
+    const WritingPreferenceState first = test::waitFor(standard.writingPreferenceSnapshot());
     EXPECT_EQ(standard.cleanupStyle(), first.style);
     EXPECT_TRUE(standard.takeBacksSetting()) << "unset reads as on";
 
-    auto store = WritingPreferenceStore::standard(*defaults, { folder.path(), QStringLiteral("org.cantomelle.test") });
-    store.transact(false, [](WritingPreferenceState& state) {
+    store().transact(false, [](WritingPreferenceState& state) {
         state.style = CleanupStyle::email;
         state.leaveOutTakeBacks = false;
     });
-    EXPECT_EQ(standard.cleanupStyle(), CleanupStyle::email);
+    EXPECT_EQ(test::waitFor(standard.writingPreferenceSnapshot()).style, CleanupStyle::email);
+    EXPECT_EQ(standard.cleanupStyle(), CleanupStyle::email) << "the preference read last";
     EXPECT_FALSE(standard.takeBacksSetting());
-    EXPECT_EQ(standard.writingPreferenceSnapshot().style, CleanupStyle::email);
+}
+
+TEST_F(RecorderStandardClosuresTest, AWriterHoldingTheLockNeverHoldsUpTheMainLoop)
+{
+    auto standard = closures();
+    store().transact(false, [](WritingPreferenceState& state) { state.style = CleanupStyle::email; });
+    const QString lock = WritingPreferenceStore::folderURL(folder.path(), QStringLiteral("org.cantomelle.test"))
+        + QStringLiteral("/writing.lock");
+    FileDescriptor other(::open(QFile::encodeName(lock).constData(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(lockExclusively(other.get(), 0ms));
+    std::optional<ExclusiveLock> held;
+    held.emplace(other.get());
+    std::optional<WritingPreferenceState> read;
+    auto task = awaitInto(standard.writingPreferenceSnapshot(), read);
+    bool turned = false;
+    postToMain([&turned] { turned = true; });
+    while (!turned)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(read) << "the lock is waited for on a worker while the loop turns";
+    held.reset();
+    test::waitFor(task);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->style, CleanupStyle::email) << "read once the lock was free, not the fallback of a refusal";
 }
 
 TEST_F(RecorderStandardClosuresTest, PerApplicationStylesResolveTheAutomaticRoute)
