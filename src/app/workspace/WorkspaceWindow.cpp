@@ -10,6 +10,7 @@
 #include "app/workspace/WorkspacePages.h"
 #include "app/workspace/WorkspaceRules.h"
 #include "app/workspace/WorkspaceServices.h"
+#include "runtime/TaskHandle.h"
 #include "app/workspace/WorkspaceWindows.h"
 #include "dictation/Recorder.h"
 #include "input/panel/RecordingPanel.h"
@@ -506,13 +507,20 @@ void WorkspaceWindow::onAppActivated()
         shared.refreshPermissions();
     if (shared.recorder.busy() || shared.recorder.recording())
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            services().recorder.dropPreviewIfRemoved();
-            syncSelection();
-        },
-        Qt::QueuedConnection);
+    spawnDetached([self = QPointer(this), &store = shared.store] { return finishHistoryRemoval(self, store); });
+}
+
+QCoro::Task<void> WorkspaceWindow::finishHistoryRemoval(QPointer<WorkspaceWindow> self, LibraryStore& store)
+{
+    // A removal left unfinished is finished on coming back; a refusal waits for the next time.
+    try {
+        co_await store.retryHistoryRemoval(clock().date());
+    } catch (const std::exception&) {
+    }
+    if (!self)
+        co_return;
+    self->services().recorder.dropPreviewIfRemoved();
+    self->syncSelection();
 }
 
 void WorkspaceWindow::carryMenu(QMenu* menu)

@@ -2,8 +2,11 @@
 
 #include "app/workspace/WorkspaceState.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <vector>
@@ -17,6 +20,7 @@ class QVariantAnimation;
 namespace cantomelle {
 
 class ErrorBanner;
+class LibraryStore;
 class Sidebar;
 class StatusStrip;
 class WorkspaceWindows;
@@ -110,6 +114,7 @@ private:
     void connectModels();
     void onFirstAppear();
     void rememberWindow();
+    static QCoro::Task<void> finishHistoryRemoval(QPointer<WorkspaceWindow> self, LibraryStore& store);
     void syncSelection();
     void followHistoryChange();
     void setViewportWidth(double width);

@@ -200,6 +200,20 @@ TEST_F(HistoryPageTest, ACopyTheClipboardRefusesReturnsFalseAndLeavesItCleared)
     EXPECT_TRUE(clipboard.plainText().isEmpty());
 }
 
+TEST_F(HistoryPageTest, ComingBackToTheApplicationFinishesTheHistoryPassAndCountsTheImported)
+{
+    WorkspaceWindow& window = openWindow();
+    test::waitFor(root->store().archive().insert({ CaptureResult { QUuid::createUuid(), QStringLiteral("Imported"), 1 } }));
+    EXPECT_EQ(root->store().importedCount(), 0);
+    window.onAppActivated();
+    runUntilIdle();
+    test::waitFor(root->store().writesFinished());
+    runUntilIdle();
+    EXPECT_EQ(root->store().importedCount(), 1);
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("history-source-imported"))->text(),
+        QStringLiteral("Imported (1)"));
+}
+
 TEST_F(HistoryPageTest, TheReadingPageDrawsTheSelectedRow)
 {
     const std::vector<QUuid> ids = setHistory({ QUuid::createUuid(), QUuid::createUuid() });
