@@ -12,6 +12,13 @@ protected:
     QStringList sent;
     NoteImportProgress progress { [this](const QString& line) { sent.append(line); } };
 
+    // The repeats end before the clock goes, so that no sleep is left waiting.
+    void TearDown() override
+    {
+        progress.stop();
+        test::ManualClockTest::TearDown();
+    }
+
     void after(double seconds)
     {
         test::runUntilIdle();
