@@ -11,7 +11,7 @@
 #include "input/panel/RecordingPanelPlacement.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
-#include "input/shortcuts/SegmentedPicker.h"
+#include "ui/SegmentedPicker.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"

@@ -29,6 +29,8 @@ WorkspaceFixture::~WorkspaceFixture()
     auto writes = root->store().writesFinished();
     test::waitFor(writes);
     root.reset();
+    // The capsule's preview sleep, cancelled as the root went, ends on the loop.
+    runUntilIdle();
 }
 
 WorkspaceWindows& WorkspaceFixture::windows()
