@@ -18,9 +18,10 @@ endfunction()
 
 # cantomelle_test(<name> [WIDGETS] [THREADS] SOURCES ... LINKS ...): one GoogleTest executable per
 # tests/ folder. WIDGETS gives the tests a QApplication instead of a QCoreApplication; THREADS
-# labels tests of work on other threads "threads", the ones the tsan preset runs.
+# labels tests of work on other threads "threads", the ones the tsan preset runs. SERIAL runs each
+# test alone, for tests that judge pixels a busy machine draws late.
 function(cantomelle_test name)
-  cmake_parse_arguments(ARG "WIDGETS;THREADS" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;THREADS;SERIAL" "" "SOURCES;LINKS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   cantomelle_target_defaults(test_${name})
   if(ARG_WIDGETS)
@@ -34,6 +35,10 @@ function(cantomelle_test name)
   if(ARG_THREADS)
     set(labels threads)
   endif()
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}" RUN_SERIAL ${serial})
 endfunction()

@@ -16,6 +16,10 @@ void NoteSessionTest::SetUp()
 
 void NoteSessionTest::TearDown()
 {
+    // A start or stop still held would keep its coroutine, and the driver, waiting for ever.
+    if (m_session)
+        m_session->cancel();
+    drivers.releaseAll();
     runUntilIdle();
     m_session.reset();
     ManualClockTest::TearDown();

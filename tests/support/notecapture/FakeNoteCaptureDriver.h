@@ -65,6 +65,14 @@ public:
     std::function<std::shared_ptr<NoteCaptureDriving>(const QString&, NoteCaptureCallbacks)> import();
 
     FakeNoteCaptureDriver& last() { return *m_built.back(); }
+    // Ends every start and stop still held, so that no driver is left waiting.
+    void releaseAll()
+    {
+        for (const auto& driver : m_built) {
+            driver->finishStart();
+            driver->releaseStop();
+        }
+    }
     std::size_t count() const { return m_built.size(); }
     const std::vector<NoteCaptureMode>& modes() const { return m_modes; }
     const std::vector<QString>& files() const { return m_files; }
