@@ -4,6 +4,7 @@
 
 #include "platform/linux/SphinxModel.h"
 #include "platform/x11/X11Session.h"
+#include "support/EventLoop.h"
 #include "support/SkipWhenMissing.h"
 #include "support/platform/AudioSamples.h"
 
@@ -34,6 +35,15 @@ protected:
             const auto front = desktop->services.workspace->frontmostApplication();
             return front && front->processIdentifier == window->pid();
         })) << "the test window is in front";
+    }
+
+    void TearDown() override
+    {
+        // The learner watches the field for a minute after a delivery: end that watch here.
+        if (desktop && desktop->recorder) {
+            desktop->recorder->cancelCorrectionLearning();
+            runUntilIdle();
+        }
     }
 
     // Says the recorded sentence into the focused field and waits for its delivery.
