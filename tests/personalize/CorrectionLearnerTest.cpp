@@ -52,6 +52,15 @@ protected:
     // Every corrected word counts as a fix of a misrecognised word.
     CorrectionLearner learner { [](const QString&) { return true; } };
     ScriptedField field;
+
+    void TearDown() override
+    {
+        // A watch still running ends on the loop, not with the test.
+        learner.cancel();
+        runUntilIdle();
+        ManualClockTest::TearDown();
+    }
+
     std::vector<SpellingCorrection> saved;
     int finished = 0;
     int confirmed = 0;
