@@ -40,6 +40,14 @@ protected:
         ++refreshes;
         permissions.refresh();
     });
+
+    void TearDown() override
+    {
+        // The row's refresh loop, cancelled as the row goes, ends on the loop.
+        row.reset();
+        test::runUntilIdle();
+        ManualClockTest::TearDown();
+    }
 };
 
 TEST_F(AccessibilityRowTest, TurnOnShowsTheHelperOnlyWhenTheAnswerIsStillOff)
