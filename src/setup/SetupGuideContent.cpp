@@ -211,7 +211,7 @@ GuidePageContent accountPage(const SetupGuideState& state)
     else
         content.blocks.push_back(GuideStatus { GuidedStatusTone::info, QStringLiteral("Not signed in") });
     content.blocks.push_back(GuideNote { QStringLiteral("person.badge.key"),
-        QStringLiteral("Sign in with Apple, Google or an email link.") });
+        QStringLiteral("Sign in with Google or an email link.") });
     content.blocks.push_back(
         GuideNote { QStringLiteral("lock"), QStringLiteral("Signing in never turns on Claude by itself.") });
     return content;
