@@ -111,7 +111,7 @@ TEST_F(EndToEndTest, TheShortcutDictatesASpokenSentenceIntoTheFrontApplicationAn
     const int afterStart = listener->soundsHeard();
     user.pressControlAltD();
     EXPECT_TRUE(processEventsUntil([&] { return listener->soundsHeard() > afterStart; }, kProcessTimeoutMs))
-        << "the stop cue was heard";
+        << "the stop cue was heard" << joined(app->lines());
 
     std::optional<std::vector<CaptureResult>> history;
     ASSERT_TRUE(processEventsUntil(
