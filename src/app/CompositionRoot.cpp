@@ -209,7 +209,8 @@ void CompositionRoot::buildWorkspacePages()
         if (m_haptics && hapticsEnabled(m_defaults))
             m_haptics->perform(pattern);
     });
-    addNotesPage(m_workspacePages, *m_notes, *m_audioInput, *m_services.clipboard, desktopMotion(), {});
+    addNotesPage(m_workspacePages, *m_notes, *m_audioInput, m_liveCapture ? m_liveCapture->meetingSelection() : nullptr,
+                 *m_services.clipboard, desktopMotion(), {});
 }
 
 void CompositionRoot::buildStore()

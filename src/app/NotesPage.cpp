@@ -3,6 +3,7 @@
 #include "app/workspace/MicrophonePicker.h"
 #include "app/workspace/PageHeadings.h"
 #include "app/workspace/WorkspacePages.h"
+#include "notecapture/MeetingSourceSelection.h"
 #include "notecapture/views/NoteCaptureView.h"
 #include "ui/DesktopMotion.h"
 #include "ui/StudioPageHeading.h"
@@ -13,12 +14,15 @@
 
 namespace cantomelle {
 
-void addNotesPage(WorkspacePages& pages, NoteSession& session, AudioInput& input, Clipboard& clipboard,
-                  const DesktopMotion& desktopMotion, const WorkspaceMotion& motion)
+void addNotesPage(WorkspacePages& pages, NoteSession& session, AudioInput& input, MeetingSourceSelection* meeting,
+                  Clipboard& clipboard, const DesktopMotion& desktopMotion, const WorkspaceMotion& motion)
 {
-    pages.setPage(Section::notes, [&session, &input, &clipboard, desktop = QPointer(&desktopMotion), motion](WorkspaceWindow&) {
+    pages.setPage(Section::notes, [&session, &input, meeting = QPointer(meeting), &clipboard,
+                                   desktop = QPointer(&desktopMotion), motion](WorkspaceWindow&) {
         NoteCaptureViewOptions options;
         options.clipboard = &clipboard;
+        options.input = &input;
+        options.meeting = meeting;
         options.makeMicrophonePicker = [&input](QWidget* parent) -> QWidget* { return new MicrophonePicker(input, parent); };
         options.reduceMotion = [desktop, motion] { return motion.reduced(desktop && desktop->reduceMotion()); };
         auto* page = new QWidget;

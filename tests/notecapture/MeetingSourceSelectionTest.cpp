@@ -2,6 +2,7 @@
 
 #include "notecapture/NoteCaptureFailure.h"
 #include "support/EventLoop.h"
+#include "support/notecapture/ScriptedPickerPresenter.h"
 #include "support/notecapture/TaskEnding.h"
 #include "support/platform/FakeMeetingAudio.h"
 
@@ -12,30 +13,7 @@ namespace {
 
 constexpr qint64 kOwnPid = 100;
 
-// Answers each presentation with what the test queued, or holds it until `answer`.
-class ScriptedPresenter final : public MeetingPickerPresenter {
-public:
-    void present(Answer answer) override
-    {
-        ++presented;
-        pending = std::move(answer);
-        if (next) {
-            auto chosen = std::exchange(next, std::nullopt);
-            answerWith(*chosen);
-        }
-    }
-    void dismiss() override { ++dismissed; }
-    void answerWith(std::optional<MeetingContentFilter> chosen)
-    {
-        if (auto answer = std::exchange(pending, nullptr))
-            answer(std::move(chosen));
-    }
-
-    std::optional<std::optional<MeetingContentFilter>> next;
-    Answer pending;
-    int presented = 0;
-    int dismissed = 0;
-};
+using ScriptedPresenter = test::ScriptedPickerPresenter;
 
 template <class Task>
 std::exception_ptr failureOf(Task&& task)

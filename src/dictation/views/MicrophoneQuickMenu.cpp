@@ -1,12 +1,11 @@
 #include "dictation/views/MicrophoneQuickMenu.h"
 
 #include "dictation/AudioInput.h"
-#include "dictation/MicrophoneItems.h"
+#include "dictation/views/MicrophoneMenuSection.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioFont.h"
 #include "ui/Symbols.h"
 
-#include <QActionGroup>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -67,20 +66,9 @@ void MicrophoneQuickMenu::fillMenu()
     if (!m_menu)
         m_menu = new QMenu(this);
     m_menu->clear();
-    m_menu->addSection(QStringLiteral("Microphone"));
-    auto* group = new QActionGroup(m_menu);
-    for (const MicrophoneItem& item : microphoneItems(m_input)) {
-        QAction* action = m_menu->addAction(item.title);
-        action->setCheckable(true);
-        action->setChecked(item.uid == m_input.selectedUID());
-        action->setActionGroup(group);
-        connect(action, &QAction::triggered, this, [this, uid = item.uid] {
-            if (uid != m_input.selectedUID())
-                m_input.setSelectedUID(uid);
-        });
-    }
+    addMicrophoneSection(*m_menu, m_input);
     m_menu->addSeparator();
-    m_menu->addAction(footnote)->setEnabled(false);
+    m_menu->addAction(microphoneMenuFootnote)->setEnabled(false);
 }
 
 void MicrophoneQuickMenu::describe()

@@ -19,8 +19,6 @@ class MicrophoneQuickMenu final : public QAbstractButton {
 public:
     enum class Style { row, chip };
 
-    static inline const QString footnote = QStringLiteral("Changes apply to the next recording");
-
     MicrophoneQuickMenu(AudioInput& input, Style style, bool narrow, std::function<void()> picked,
         QWidget* parent = nullptr);
 

@@ -44,7 +44,7 @@ NoteCaptureView::NoteCaptureView(NoteSession& session, NoteCaptureViewOptions op
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     QWidget* microphone = m_options.makeMicrophonePicker ? m_options.makeMicrophonePicker(this) : nullptr;
-    m_ready = new NoteReadyHeader(session, microphone, this);
+    m_ready = new NoteReadyHeader(session, {microphone, m_options.input, m_options.meeting}, this);
     connect(m_ready, &NoteReadyHeader::importRequested, this, &NoteCaptureView::chooseAndImport);
     stack->addWidget(padded(m_ready, this));
     m_note = new NoteHeader(session, m_options.reduceMotion, this);

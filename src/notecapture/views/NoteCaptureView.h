@@ -10,7 +10,9 @@ class QVBoxLayout;
 
 namespace cantomelle {
 
+class AudioInput;
 class Clipboard;
+class MeetingSourceSelection;
 class NoteDropHighlight;
 class NoteHeader;
 class NotePanes;
@@ -24,6 +26,10 @@ struct NoteCaptureViewOptions {
     Clipboard* clipboard = nullptr;
     // The microphone picker of the ready header; none: the header goes without it.
     std::function<QWidget*(QWidget* parent)> makeMicrophonePicker;
+    // The source menu's microphone; none: the header goes without the menu.
+    AudioInput* input = nullptr;
+    // The application a both-sides note records; none: the menu offers the microphone alone.
+    MeetingSourceSelection* meeting = nullptr;
     // The file to import, or nothing when the person cancels.
     std::function<std::optional<QString>(QWidget* parent)> chooseRecording;
     // True when the person confirms the discard.

@@ -1,6 +1,8 @@
 #include "notecapture/views/NoteReadyHeader.h"
 
 #include "notecapture/NoteSession.h"
+#include "notecapture/views/CaptureSourceMenu.h"
+#include "notecapture/views/MeetingSourceLabel.h"
 #include "notecapture/views/NoteReadyControls.h"
 #include "ui/PlainLabel.h"
 #include "ui/PrimaryButton.h"
@@ -44,7 +46,7 @@ QLabel* hint(const QString& text, QWidget* parent)
 
 } // namespace
 
-NoteReadyHeader::NoteReadyHeader(NoteSession& session, QWidget* microphonePicker, QWidget* parent)
+NoteReadyHeader::NoteReadyHeader(NoteSession& session, NoteReadySources sources, QWidget* parent)
     : QWidget(parent), m_session(&session)
 {
     auto* stack = new QVBoxLayout(this);
@@ -56,8 +58,8 @@ NoteReadyHeader::NoteReadyHeader(NoteSession& session, QWidget* microphonePicker
         m_selected = index == 1 ? NoteCaptureMode::bothSides : NoteCaptureMode::voice;
         refresh();
     };
-    if (microphonePicker)
-        microphonePicker->setFixedWidth(kMicrophoneWidth);
+    if (sources.microphonePicker)
+        sources.microphonePicker->setFixedWidth(kMicrophoneWidth);
     m_record = new PrimaryButton(QStringLiteral("Record note"), false, this);
     m_record->setObjectName(QStringLiteral("note.capture.start"));
     m_record->setSymbol(QStringLiteral("mic.fill"));
@@ -71,14 +73,24 @@ NoteReadyHeader::NoteReadyHeader(NoteSession& session, QWidget* microphonePicker
     m_import->setToolTip(QStringLiteral("Transcribe an audio or video file saved on this computer"));
     m_import->setMinimumHeight(m_record->sizeHint().height());
     connect(m_import, &QPushButton::clicked, this, &NoteReadyHeader::importRequested);
-    m_controls = new NoteReadyControls(mode, microphonePicker, m_record, m_import, this);
+    m_controls = new NoteReadyControls(mode, sources.microphonePicker, m_record, m_import, this);
     stack->addWidget(m_controls);
 
     auto* status = new QHBoxLayout;
     m_message = plainLabel(QString(), StudioFont::sized(StudioFont::callout), this);
     setTextColor(m_message, studioSecondaryText());
+    // Up to one line's width, wrapping only when the row is narrower; the menu follows it.
     status->addWidget(m_message, 1);
+    if (sources.input) {
+        m_sources = new CaptureSourceMenu(*sources.input, sources.meeting, this);
+        status->addWidget(m_sources);
+    }
+    status->addStretch(0);
     stack->addLayout(status);
+    if (sources.meeting) {
+        m_meetingLabel = new MeetingSourceLabel(*sources.meeting, this);
+        stack->addWidget(m_meetingLabel);
+    }
 
     m_retry = new QPushButton(QStringLiteral("Retry recovery"), this);
     connect(m_retry, &QPushButton::clicked, this, [this] {
@@ -105,8 +117,14 @@ void NoteReadyHeader::refresh()
     m_record->setEnabled(!session.recoveryUnreadable());
     m_import->setEnabled(session.canImport());
     m_message->setText(session.message());
+    m_message->setMaximumWidth(m_message->fontMetrics().horizontalAdvance(session.message()) + 2);
+    const bool bothSides = m_selected == NoteCaptureMode::bothSides;
+    if (m_sources)
+        m_sources->setIncludesMeeting(bothSides);
+    if (m_meetingLabel)
+        m_meetingLabel->setVisible(bothSides);
     m_retry->setVisible(session.recoveryUnreadable());
-    m_modeHint->setText(m_selected == NoteCaptureMode::bothSides
+    m_modeHint->setText(bothSides
             ? QStringLiteral("Choose one meeting app and let everyone know you’re recording. Only the transcript is kept.")
             : QStringLiteral("Your microphone. A local transcript. No audio saved."));
 }
