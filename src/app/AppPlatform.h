@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notecapture/NoteFileDriver.h"
+#include "notecapture/ShareInbox.h"
 #include "personalize/WritingPreferenceStore.h"
 #include "platform/AudioConverter.h"
 #include "platform/LiveTranscription.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace cantomelle {
@@ -33,6 +35,8 @@ struct AppPlatform {
     QString libraryFile;
     // The temporary folder of note imports, emptied at every launch.
     QString noteImportFolder;
+    // Where shared recordings wait; none: shared recordings are not waiting anywhere.
+    std::optional<ShareInbox> shareInbox;
     WritingPreferenceLocation writingPreferences;
     // With --input-diagnostic the input trail is also logged.
     bool inputDiagnosticLogging = false;

@@ -191,6 +191,7 @@ WorkspaceServices CompositionRoot::workspaceServices()
         .presentSetup = [this] { setupModel().present(); },
         .closeSetup = [this] { setupModel().setPresented(false); },
         .openRecording = [this](const QUrl& url) { return openRecording(url); },
+        .pruneShareInbox = [this] { pruneShareInbox(); },
         .handleAccountCallback = {},
     };
 }
@@ -336,9 +337,13 @@ NoteFileDriver::Factory CompositionRoot::noteImportFactory()
 
 bool CompositionRoot::openRecording(const QUrl& url)
 {
-    // The application-group folder of the share inbox lies beside the library.
-    const QString group = QFileInfo(m_platform.libraryFile).absolutePath() + QStringLiteral("/group");
-    return m_notes->openRecording(url, ShareInbox(group + QStringLiteral("/ShareInbox")));
+    return m_notes->openRecording(url, m_platform.shareInbox);
+}
+
+void CompositionRoot::pruneShareInbox()
+{
+    if (m_platform.shareInbox && m_notes)
+        m_platform.shareInbox->pruneStaleItems(clock().date(), m_notes->sharedItemsInUse());
 }
 
 void CompositionRoot::gateDictationStart()

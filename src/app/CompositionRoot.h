@@ -69,6 +69,8 @@ public:
     NoteSession& notes() { return *m_notes; }
     // Hands an opened recording or share link to the note session; false when it is not one.
     bool openRecording(const QUrl& url);
+    // Removes what waits in the share inbox for no import, sparing the items in use.
+    void pruneShareInbox();
     PendingClipboardRestore& clipboardRecovery() { return m_clipboardRestore; }
     const LinuxInputServices& inputServices() const { return m_services; }
     // The floating capsule shown while dictating, made on first use.

@@ -36,6 +36,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .defaultsFile = UserDefaults::standardFilePath(),
         .libraryFile = LibraryFiles::defaultLibraryPath(),
         .noteImportFolder = UserFolders::noteImportFolder(),
+        .shareInbox = ShareInbox::standard(),
         .writingPreferences = WritingPreferenceLocation::standard(),
         .inputDiagnosticLogging = InputDiagnostics::loggingRequested(arguments),
         .makeSpellChecker = [] { return std::make_unique<HunspellSpellChecker>(); },

@@ -85,6 +85,8 @@ public:
     // share inbox, which is removed once its import has ended or could not start.
     bool openRecording(const QUrl& url, std::optional<ShareInbox> inbox = std::nullopt);
     void recoverDraft();
+    // The share-inbox items opened and not yet removed: pruning must spare them.
+    const QList<QUuid>& sharedItemsInUse() const { return m_sharedItems; }
 
     // Resumes once the work that started, stopped or imported the current note has ended.
     QCoro::Task<void> workEnded() const;
@@ -151,6 +153,7 @@ private:
     static QCoro::Task<Settled> settleWaitingNote(QPointer<NoteSession> self);
     static QCoro::Task<void> runOpenFile(QPointer<NoteSession> self, QString file);
     static QCoro::Task<void> runOpenShared(QPointer<NoteSession> self, QString file, QUuid item, ShareInbox inbox);
+    void releaseSharedItem(const QUuid& item, const ShareInbox& inbox);
     void announceSavedNote(const std::optional<QString>& title);
 
     NoteSessionServices m_services;
@@ -177,6 +180,7 @@ private:
     // The save or discard of the waiting note.
     TaskHandle<void> m_fileWork;
     std::optional<QString> m_savedBeforeHandOver;
+    QList<QUuid> m_sharedItems;
     // The hand-over sentence of an import that ended with text, for the sentence its write gives.
     std::optional<QString> m_importEndPrefix;
     // The last draft write asked for; an older one still waiting is skipped.

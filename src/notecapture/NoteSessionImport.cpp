@@ -145,6 +145,7 @@ bool NoteSession::openRecording(const QUrl& url, std::optional<ShareInbox> inbox
             setMessage(QStringLiteral("That recording isn’t waiting any more. Share it again."));
         return true;
     }
+    m_sharedItems.append(*item);
     spawnDetached([self = QPointer(this), file = *file, item = *item, inbox = *inbox] {
         return runOpenShared(self, file, item, inbox);
     });
@@ -207,6 +208,12 @@ QCoro::Task<void> NoteSession::runOpenFile(QPointer<NoteSession> self, QString f
                                         "discard it, then open the recording again."));
 }
 
+void NoteSession::releaseSharedItem(const QUuid& item, const ShareInbox& inbox)
+{
+    inbox.remove(item);
+    m_sharedItems.removeOne(item);
+}
+
 QCoro::Task<void> NoteSession::runOpenShared(QPointer<NoteSession> self, QString file, QUuid item, ShareInbox inbox)
 {
     if (!self)
@@ -225,10 +232,13 @@ QCoro::Task<void> NoteSession::runOpenShared(QPointer<NoteSession> self, QString
             co_await imported;
         } catch (...) {
         }
-        inbox.remove(item);
+        if (self)
+            self->releaseSharedItem(item, inbox);
+        else
+            inbox.remove(item);
         co_return;
     }
-    inbox.remove(item);
+    self->releaseSharedItem(item, inbox);
     if (self->isBusy())
         self->setMessage(QStringLiteral("Finish this note first, then share the recording again."));
     else if (!settled.clear)

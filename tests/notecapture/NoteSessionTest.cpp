@@ -488,10 +488,14 @@ TEST_F(NoteSessionSharedTest, ASharedItemIsImportedAndRemovedOnceTheImportEnds)
     EXPECT_EQ(drivers.files(), std::vector { itemFolder() + QStringLiteral("/Weekly call.m4a") });
     EXPECT_EQ(session().message(), QStringLiteral("Saved “Voice note” to Notes. Opening the recording…"));
     EXPECT_TRUE(QDir(itemFolder()).exists()) << "the file is read until the import ends";
+    EXPECT_EQ(session().sharedItemsInUse(), QList { QUuid::fromString(QLatin1String(kItem)) });
+    inbox.pruneStaleItems(clock.date() + 100'000.0, session().sharedItemsInUse());
+    EXPECT_TRUE(QDir(itemFolder()).exists()) << "pruning spares the item being imported";
     driver().result(NoteSource::microphone, 0, 1, QStringLiteral("go forward"));
     driver().finishStart();
     runUntilIdle();
     EXPECT_FALSE(QDir(itemFolder()).exists());
+    EXPECT_TRUE(session().sharedItemsInUse().isEmpty());
     EXPECT_EQ(session().phase(), Phase::review);
 }
 

@@ -42,6 +42,8 @@ struct WorkspaceServices {
     std::function<void()> closeSetup;
     // True when the note session took the link (a recording or a shared-recording import).
     std::function<bool(const QUrl& url)> openRecording;
+    // Removes stale shared recordings; called when a window appears and the application activates.
+    std::function<void()> pruneShareInbox;
     // True when the account took the link (a sign-in callback).
     std::function<bool(const QUrl& url)> handleAccountCallback;
 };

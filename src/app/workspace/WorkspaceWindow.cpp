@@ -471,6 +471,8 @@ void WorkspaceWindow::onFirstAppear()
     }
     if (shared.refreshPermissions)
         shared.refreshPermissions();
+    if (shared.pruneShareInbox)
+        shared.pruneShareInbox();
     syncSelection();
 
     const std::optional<bool> allGranted
@@ -505,6 +507,8 @@ void WorkspaceWindow::onAppActivated()
     WorkspaceServices& shared = services();
     if (shared.refreshPermissions)
         shared.refreshPermissions();
+    if (shared.pruneShareInbox)
+        shared.pruneShareInbox();
     if (shared.recorder.busy() || shared.recorder.recording())
         return;
     spawnDetached([self = QPointer(this), &store = shared.store] { return finishHistoryRemoval(self, store); });

@@ -36,21 +36,29 @@ WorkspaceWindow* WorkspaceWindows::open(std::optional<Section> startSection)
     return window;
 }
 
-std::optional<qint64> WorkspaceWindows::present()
+WorkspaceWindow* WorkspaceWindows::findWorkspaceWindow() const
 {
     for (WorkspaceWindow* window : windows()) {
         const bool minimised = window->windowState().testFlag(Qt::WindowMinimized);
-        if (!window->isVisible() && !minimised)
-            continue;
-        if (minimised)
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->activateWindow();
-        return qint64(window->winId());
+        if ((window->isVisible() || minimised) && window->objectName() == WorkspaceWindow::identifier)
+            return window;
     }
-    open();
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<qint64> WorkspaceWindows::present()
+{
+    WorkspaceWindow* window = findWorkspaceWindow();
+    if (!window) {
+        open();
+        return std::nullopt;
+    }
+    if (window->windowState().testFlag(Qt::WindowMinimized))
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return qint64(window->winId());
 }
 
 void WorkspaceWindows::openUrl(const QUrl& url)

@@ -38,6 +38,8 @@ public:
 
     // A new window, shown.
     WorkspaceWindow* open(std::optional<Section> startSection = std::nullopt);
+    // The first workspace window, in the application's order, that is visible or minimised.
+    WorkspaceWindow* findWorkspaceWindow() const;
     // Fronts a visible or minimised workspace window and gives its number; with none, opens
     // one and gives none.
     std::optional<qint64> present();
