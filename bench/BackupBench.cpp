@@ -3,17 +3,15 @@
 // document alone (the goal is at most 2), and the peak memory of restoring a backup of
 // about 150 MB into an empty library. Run the peak first, alone:
 //   build-bench/bench/bench_backup --benchmark_filter=Peak
+#include "CoreBenchMain.h"
 #include "SampleDictations.h"
-#include "platform/linux/HunspellSpellChecker.h"
+#include "StoreServices.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/JsonWriter.h"
-#include "runtime/NotificationCenter.h"
-#include "runtime/UserDefaults.h"
 #include "store/LibraryBackup.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,34 +30,12 @@ namespace {
 
 constexpr int kArchived = 100'000;
 
-struct Stores {
-    explicit Stores(const QTemporaryDir& folder) : defaults(folder.filePath(QStringLiteral("defaults.json"))) { }
-
-    std::unique_ptr<LibraryStore> open(const QString& file)
-    {
-        auto store = std::make_unique<LibraryStore>(file, notifications, checker, defaults);
-        test::waitFor(store->writesFinished());
-        return store;
-    }
-
-    NotificationCenter notifications;
-    HunspellSpellChecker checker;
-    UserDefaults defaults;
-};
-
-std::vector<CaptureResult> dictations(int count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::vector<CaptureResult> out;
-    for (int i = 0; i < count; ++i)
-        out.push_back(sampleDictation(random, 790'000'000.0 - i * 60, SampleSyncOrigins::none));
-    return out;
-}
+using bench::StoreServices;
 
 // A library of `count` dictations and the archive's rows, exported once.
 struct Source {
     QTemporaryDir folder;
-    std::unique_ptr<Stores> stores;
+    std::unique_ptr<StoreServices> stores;
     std::unique_ptr<LibraryStore> store;
     QString backupFile;
     QByteArray backup;
@@ -71,12 +47,12 @@ Source& source(int count)
     auto& slot = sources[count];
     if (!slot) {
         slot = std::make_unique<Source>();
-        slot->stores = std::make_unique<Stores>(slot->folder);
+        slot->stores = std::make_unique<StoreServices>(slot->folder);
         slot->store = slot->stores->open(slot->folder.filePath(QStringLiteral("Cantomelle/mac-library.json")));
         LibraryData library;
-        library.history = dictations(count, 1);
+        library.history = sampleDictations(count, 1, 790'000'000.0, SampleSyncOrigins::none);
         test::waitFor(slot->store->commit(library));
-        test::waitFor(slot->store->archive().insert(dictations(kArchived, 2)));
+        test::waitFor(slot->store->archive().insert(sampleDictations(kArchived, 2, 790'000'000.0, SampleSyncOrigins::none)));
         slot->backup = test::waitFor(slot->store->exportBackup(true));
         slot->backupFile = slot->folder.filePath(QStringLiteral("backup.json"));
         (void)writeFileAtomically(slot->backupFile, slot->backup);
@@ -114,7 +90,7 @@ void BM_Restore(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
-        Stores stores(folder);
+        StoreServices stores(folder);
         auto store = stores.open(folder.filePath(QStringLiteral("Cantomelle/mac-library.json")));
         state.ResumeTiming();
         restoring += seconds([&] { test::waitFor(store->restoreBackup(from.backupFile)); });
@@ -163,7 +139,7 @@ void BM_PeakRestore150MB(benchmark::State& state)
     state.counters["megabytes"] = double(writeLargeBackup(file)) / 1e6;
     const long before = maxResidentKilobytes();
     for (auto _ : state) {
-        Stores stores(folder);
+        StoreServices stores(folder);
         auto store = stores.open(folder.filePath(QStringLiteral("Cantomelle/mac-library.json")));
         test::waitFor(store->restoreBackup(file));
     }
@@ -179,9 +155,5 @@ BENCHMARK(BM_Restore)->Arg(10'000)->Arg(100'000)->Iterations(2)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runCoreBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "store/CaptureSyncOrigin.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace cantomelle {
@@ -47,6 +48,16 @@ CaptureResult sampleDictation(std::mt19937& random, double createdAt, SampleSync
             = CaptureSyncOrigin { QUuid::createUuid(), QUuid::createUuid(), CaptureSyncOrigin::Source::newDictation };
     capture.cleanupStyle = QStringLiteral("casual");
     return capture;
+}
+
+std::vector<CaptureResult> sampleDictations(int count, unsigned seed, double newest, SampleSyncOrigins syncOrigins)
+{
+    std::mt19937 random(seed);
+    std::vector<CaptureResult> out;
+    out.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        out.push_back(sampleDictation(random, newest - 60.0 * i, syncOrigins));
+    return out;
 }
 
 } // namespace cantomelle

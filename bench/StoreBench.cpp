@@ -1,14 +1,12 @@
 // The library store's save, dictation commit and launch load with 1,000, 10,000 and 100,000
 // dictations in the history. Each figure is also given as a ratio to the physical floor:
 // writing the same number of bytes to a new file and fsyncing it with plain POSIX calls.
+#include "CoreBenchMain.h"
 #include "SampleDictations.h"
-#include "platform/linux/HunspellSpellChecker.h"
-#include "runtime/NotificationCenter.h"
-#include "runtime/UserDefaults.h"
+#include "StoreServices.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -30,21 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What a store needs besides its file; its dictionary pass is not measured here.
-struct StoreServices {
-    explicit StoreServices(const QTemporaryDir& folder) : defaults(folder.filePath(QStringLiteral("defaults.json"))) { }
-
-    std::unique_ptr<LibraryStore> open(const QString& file)
-    {
-        auto store = std::make_unique<LibraryStore>(file, notifications, checker, defaults);
-        cantomelle::test::waitFor(store->writesFinished());
-        return store;
-    }
-
-    NotificationCenter notifications;
-    HunspellSpellChecker checker;
-    UserDefaults defaults;
-};
+using bench::StoreServices;
 
 // One library folder per history size, written once and reused by every benchmark.
 struct Library {
@@ -60,11 +44,8 @@ Library& library(int dictations)
     if (!slot) {
         slot = std::make_unique<Library>();
         slot->file = slot->folder.filePath(QStringLiteral("Cantomelle/mac-library.json"));
-        std::mt19937 random { unsigned(dictations) };
         LibraryData data;
-        data.history.reserve(std::size_t(dictations));
-        for (int i = 0; i < dictations; ++i)
-            data.history.push_back(sampleDictation(random, 788918400.0 - 60.0 * i, SampleSyncOrigins::onHalf));
+        data.history = sampleDictations(dictations, unsigned(dictations), 788918400.0, SampleSyncOrigins::onHalf);
         StoreServices services(slot->folder);
         cantomelle::test::waitFor(services.open(slot->file)->commit(std::move(data)));
         slot->bytes = QFile(slot->file).size();
@@ -246,9 +227,5 @@ BENCHMARK(BM_LaunchLoad)->Apply(sizes)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runCoreBenchmarks(argc, argv);
 }
