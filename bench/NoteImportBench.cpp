@@ -6,6 +6,8 @@
 // recovery file, whose write runs on a worker) and one keystroke in the user's own notes (also
 // a recovery write); the transcript holds 1,440 results of about five seconds each before the
 // measurement starts.
+#include "CoreBenchMain.h"
+#include "SpeechClips.h"
 #include "notecapture/NoteFileDriver.h"
 #include "notecapture/NoteSession.h"
 #include "platform/linux/FfmpegAudioFileReader.h"
@@ -20,12 +22,10 @@
 #include "support/platform/AudioSamples.h"
 #include "support/platform/MediaFixtures.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -75,15 +75,6 @@ struct RecordingNote {
 };
 
 constexpr double kImportSeconds = 600;
-const QString kLibriVox = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/");
-const char* const kReaders[] = {
-    "sense_and_sensibility_01_austen_64kb-0870.wav",
-    "sense_and_sensibility_01_austen_64kb-0880.wav",
-    "sense_and_sensibility_01_austen_64kb-0890.wav",
-    "sense_and_sensibility_01_austen_64kb-0920.wav",
-    "sense_and_sensibility_01_austen_64kb-0930.wav",
-};
-
 // The readers one after another, again and again, for ten minutes.
 struct Speech {
     std::vector<std::int16_t> samples;
@@ -93,8 +84,8 @@ struct Speech {
     Speech()
     {
         std::vector<std::int16_t> readers;
-        for (const char* clip : kReaders) {
-            const auto recording = test::readWavFile(kLibriVox + QString::fromLatin1(clip));
+        for (const char* clip : bench::kLibriVoxReaders) {
+            const auto recording = test::readWavFile(bench::kSpeechData + QString::fromLatin1(clip));
             readers.insert(readers.end(), recording.samples.begin(), recording.samples.end());
         }
         if (readers.empty())
@@ -217,14 +208,6 @@ BENCHMARK(BM_NoteThoughtsKeystrokeAtTwoHours)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    // One core for every thread of the import: the figures are those of a one-core machine.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof one, &one);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Every thread of the import on one core.
+    return bench::runCoreBenchmarks(argc, argv, bench::BenchCores::one);
 }
