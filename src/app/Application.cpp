@@ -13,6 +13,7 @@
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
 #include "notecapture/NoteSession.h"
+#include "runtime/MainThread.h"
 #include "runtime/TaskHandle.h"
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
@@ -110,6 +111,8 @@ Application::~Application()
     m_tray.reset();
     m_restoreQuestion.reset();
     m_trayMenu.reset();
+    // The windows' tasks were cancelled as they went; they end while what they use still exists.
+    runPostedWork();
     m_root.reset();
 }
 

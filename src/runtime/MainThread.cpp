@@ -93,4 +93,14 @@ int pendingMainPosts()
     return g_pending.load();
 }
 
+void runPostedWork()
+{
+    for (int pass = 0; pass < 1000; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (g_pending.load() == 0)
+            return;
+    }
+}
+
 } // namespace cantomelle

@@ -13,4 +13,8 @@ bool isMainThread();
 // Posts that have not run yet; lets tests drain the loop without waiting in real time.
 int pendingMainPosts();
 
+// Runs the work posted to the main thread, and deletes the objects given to deleteLater, until
+// none is left (bounded): for the end of the program, when the event loop runs no more.
+void runPostedWork();
+
 } // namespace cantomelle
