@@ -134,6 +134,13 @@ TEST_F(EndToEndTest, TheShortcutDictatesASpokenSentenceIntoTheFrontApplicationAn
         kProcessTimeoutMs))
         << (field ? field->toStdString() : std::string("the field could not be read"));
 
+    // The delivery's receipt is the last thing it writes: quitting comes after the delivery ended.
+    const QString defaultsFile = home.home() + QStringLiteral("/.config/Cantomelle/defaults.json");
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return UserDefaults(defaultsFile).contains(QStringLiteral("lastDictationDeliveryReceipt")); },
+        kProcessTimeoutMs))
+        << "the delivery ended" << joined(app->lines());
+
     app->terminate();
     ASSERT_TRUE(app->waitForExit(kProcessTimeoutMs));
     EXPECT_TRUE(app->exitedCleanly()) << app->exitDescription().toStdString();
