@@ -42,7 +42,7 @@ QString microphoneFailureState(MicrophoneFailure failure);
 QString microphoneFailureNotice(MicrophoneFailure failure);
 
 struct OpenedMicrophone {
-    std::unique_ptr<AudioEngine> engine;
+    std::shared_ptr<AudioEngine> engine;
     QString deviceName;
 };
 

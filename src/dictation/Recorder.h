@@ -298,12 +298,17 @@ private:
 
     // Microphone.
     void startMicrophone(const QUuid& generation, const EngineChoice& choice);
+    // Awaits the engine's start off the main thread, then listens or cancels the dictation.
+    static QCoro::Task<void> listenOnceStarted(QPointer<Recorder> self, QUuid generation);
     EngineFeed makeEngineFeed(const EngineChoice& choice) const;
     std::shared_ptr<SpeechAudioBufferRecognitionRequest> makeOlderEngineRequest() const;
     TapContext tapContext() const;
     void observeRouteChanges(const QUuid& generation);
     void handleRouteChange(const QUuid& generation);
-    bool resumeAfterRouteChange(const QUuid& generation);
+    static QCoro::Task<void> followRouteChange(
+        QPointer<Recorder> self, QUuid generation, std::shared_ptr<AudioEngine> stopped);
+    // False when no engine could be started on the new route while the dictation went on.
+    static QCoro::Task<bool> resumeAfterRouteChange(QPointer<Recorder> self, QUuid generation);
     QString listeningState() const;
 
     // Engines.
@@ -411,7 +416,7 @@ private:
     // The microphone.
     std::shared_ptr<AudioMeter> m_audioMeter;
     std::shared_ptr<CapturePerformance> m_capturePerformance;
-    std::unique_ptr<AudioEngine> m_engine;
+    std::shared_ptr<AudioEngine> m_engine;
     bool m_tapInstalled = false;
     bool m_routeObserver = false;
     int m_routeResumes = 0;

@@ -6,6 +6,7 @@
 #include "dictation/CapturePerformance.h"
 #include "dictation/RecognitionFeed.h"
 #include "input/panel/RecordingSounds.h"
+#include "platform/AudioEngineCalls.h"
 #include "platform/AudioHardware.h"
 #include "runtime/Logging.h"
 #include "runtime/UserDefaults.h"
@@ -57,19 +58,30 @@ void Recorder::startMicrophone(const QUuid& generation, const EngineChoice& choi
     }
 
     m_engine->prepare();
-    if (m_engine->start()) {
-        cancel(QStringLiteral("Couldn’t start the microphone. Check input and permission."));
-        setSpeechFailure(QStringLiteral("Microphone didn’t start.\nPick another one."));
-        return;
+    (void)listenOnceStarted(QPointer<Recorder>(this), generation);
+}
+
+QCoro::Task<void> Recorder::listenOnceStarted(QPointer<Recorder> self, QUuid generation)
+{
+    const std::shared_ptr<AudioEngine> engine = self->m_engine;
+    const std::optional<AudioEngineStartError> error = co_await AudioEngineCalls::start(engine);
+    // A cancel meanwhile asked for the engine's stop, which runs after the start.
+    if (!self || self->m_generation != generation || self->m_engine != engine)
+        co_return;
+    if (error) {
+        qCInfo(lcRecognition(), "Microphone did not start: %s", qUtf8Printable(error->description));
+        self->cancel(QStringLiteral("Couldn’t start the microphone. Check input and permission."));
+        self->setSpeechFailure(QStringLiteral("Microphone didn’t start.\nPick another one."));
+        co_return;
     }
-    m_recordingClock = { clock().now(), std::nullopt };
-    setRecording(true);
-    setBusy(false);
-    setState(listeningState());
-    if (m_closures.onListening)
-        m_closures.onListening(systemUptime());
-    m_services.sounds.playCue(RecordingCue::start);
-    startLiveCleanup(generation);
+    self->m_recordingClock = { clock().now(), std::nullopt };
+    self->setRecording(true);
+    self->setBusy(false);
+    self->setState(self->listeningState());
+    if (self->m_closures.onListening)
+        self->m_closures.onListening(systemUptime());
+    self->m_services.sounds.playCue(RecordingCue::start);
+    self->startLiveCleanup(generation);
 }
 
 Recorder::EngineFeed Recorder::makeEngineFeed(const EngineChoice& choice) const
@@ -145,48 +157,65 @@ void Recorder::handleRouteChange(const QUuid& generation)
     m_engine->setConfigurationChangeHandler({});
     m_routeObserver = false;
     m_tapInstalled = false;
-    m_engine->stop();
-    m_engine.reset();
-    // At most four rebuilds per dictation.
-    if (m_routeResumes <= 3 && resumeAfterRouteChange(generation))
-        return;
-    qCInfo(lcRecognition(), "Microphone changed during a dictation; finishing with what was heard");
-    stop(true);
+    (void)followRouteChange(QPointer<Recorder>(this), generation, std::exchange(m_engine, nullptr));
 }
 
-bool Recorder::resumeAfterRouteChange(const QUuid& generation)
+QCoro::Task<void> Recorder::followRouteChange(
+    QPointer<Recorder> self, QUuid generation, std::shared_ptr<AudioEngine> stopped)
 {
-    ++m_routeResumes;
-    std::unique_ptr<AudioEngine> engine = m_services.audioHardware.makeEngine();
+    co_await AudioEngineCalls::stop(stopped, lcRecognition());
+    stopped.reset();
+    if (!self || self->m_generation != generation || !self->m_recording)
+        co_return;
+    // At most four rebuilds per dictation.
+    if (self->m_routeResumes <= 3) {
+        const bool resumed = co_await resumeAfterRouteChange(self, generation);
+        if (resumed)
+            co_return;
+    }
+    if (!self || self->m_generation != generation || !self->m_recording)
+        co_return;
+    qCInfo(lcRecognition(), "Microphone changed during a dictation; finishing with what was heard");
+    self->stop(true);
+}
+
+QCoro::Task<bool> Recorder::resumeAfterRouteChange(QPointer<Recorder> self, QUuid generation)
+{
+    ++self->m_routeResumes;
+    std::shared_ptr<AudioEngine> engine = self->m_services.audioHardware.makeEngine();
     AudioInputNode& node = engine->inputNode();
-    const auto name = m_services.audioInput.apply(node);
+    const auto name = self->m_services.audioInput.apply(node);
     if (!name)
-        return false;
+        co_return false;
     const AudioFormat format = usableInputFormat(node);
     if (!format.isUsable())
-        return false;
-    const auto tap = installMicrophoneTap(node, format, tapContext());
+        co_return false;
+    const auto tap = installMicrophoneTap(node, format, self->tapContext());
     if (!tap) {
         engine->stop();
         qCWarning(lcRecognition(), "Microphone tap refused after route change: %s",
             qUtf8Printable(tap.error().description()));
-        return false;
+        co_return false;
     }
-    m_tapInstalled = true;
-    m_engine = std::move(engine);
-    observeRouteChanges(generation);
-    m_engine->prepare();
-    if (m_engine->start()) {
-        releaseMicrophone();
-        m_engine->stop();
-        m_engine.reset();
-        return false;
+    self->m_tapInstalled = true;
+    self->m_engine = engine;
+    self->observeRouteChanges(generation);
+    self->m_engine->prepare();
+    const std::optional<AudioEngineStartError> error = co_await AudioEngineCalls::start(engine);
+    // A stop or cancel meanwhile let this engine go, and asked for its stop after the start.
+    if (!self || self->m_generation != generation || !self->m_recording || self->m_engine != engine)
+        co_return true;
+    if (error) {
+        self->releaseMicrophone();
+        (void)AudioEngineCalls::stop(engine, lcRecognition());
+        self->m_engine.reset();
+        co_return false;
     }
-    publish(m_activeInputName, *name);
-    setState(listeningState());
+    self->publish(self->m_activeInputName, *name);
+    self->setState(self->listeningState());
     qCInfo(lcRecognition(), "Microphone %s device=%u resumed after a change", qUtf8Printable(*name),
-        currentInputDeviceID(m_engine->inputNode()));
-    return true;
+        currentInputDeviceID(engine->inputNode()));
+    co_return true;
 }
 
 } // namespace cantomelle

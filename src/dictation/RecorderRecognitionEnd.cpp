@@ -6,6 +6,7 @@
 #include "dictation/RecognisedCapture.h"
 #include "dictation/RecognitionEndTexts.h"
 #include "input/shortcuts/InputDiagnostics.h"
+#include "platform/AudioEngineCalls.h"
 #include "runtime/Clock.h"
 #include "runtime/Logging.h"
 #include "runtime/UserDefaults.h"
@@ -152,8 +153,9 @@ QCoro::Task<void> Recorder::requireRecoveryUnlessCommitted(QPointer<Recorder> se
 
 void Recorder::stopAudio()
 {
+    // The tap goes at once, so no buffer reaches the closed feed; the engine stops on its worker.
     if (m_engine)
-        m_engine->stop();
+        (void)AudioEngineCalls::stop(m_engine, lcRecognition());
     releaseMicrophone();
     if (m_feed)
         m_feed->close();

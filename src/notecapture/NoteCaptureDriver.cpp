@@ -8,6 +8,8 @@
 #include "notecapture/NoteCaptureFailure.h"
 #include "notecapture/NoteSpeakerTap.h"
 #include "notecapture/NoteTranscriber.h"
+#include "platform/AudioEngineCalls.h"
+#include "runtime/Logging.h"
 #include "runtime/MainThread.h"
 
 namespace cantomelle {
@@ -26,7 +28,7 @@ NoteCaptureDriver::~NoteCaptureDriver()
 {
     // A driver dropped without its stop still leaves no audio thread behind.
     if (m_engine)
-        m_engine->stop();
+        (void)AudioEngineCalls::stop(m_engine, lcNotes());
     if (m_pump)
         m_pump->cancel();
     for (auto& [source, relay] : m_relays)
@@ -80,8 +82,10 @@ QCoro::Task<void> NoteCaptureDriver::stop(bool finalize)
         if (m_picker)
             m_picker->cancel();
     }
-    if (m_engine)
-        m_engine->stop();
+    if (m_engine) {
+        const std::shared_ptr<AudioEngine> engine = m_engine;
+        co_await AudioEngineCalls::stop(engine, lcNotes());
+    }
     if (m_tapInstalled) {
         if (m_engine)
             m_engine->inputNode().removeTap();

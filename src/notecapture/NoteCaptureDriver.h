@@ -83,7 +83,7 @@ private:
     QCoro::Task<void> askPermissions();
     void openEngine();
     QCoro::Task<void> prepareTranscriber(NoteSource source);
-    void startMicrophone();
+    QCoro::Task<void> startMicrophone();
     QCoro::Task<void> chooseMeetingApp();
     QCoro::Task<void> startMeetingStream();
     void meetingStreamStopped(std::exception_ptr error);
@@ -105,7 +105,7 @@ private:
     std::shared_ptr<NoteSpeakerTap> m_speakers;
     std::map<NoteSource, std::shared_ptr<NoteTranscriber>> m_analyzers;
     std::map<NoteSource, std::shared_ptr<NoteAudioRelay>> m_relays;
-    std::unique_ptr<AudioEngine> m_engine;
+    std::shared_ptr<AudioEngine> m_engine;
     std::unique_ptr<NoteAudioPump> m_pump;
     std::unique_ptr<MeetingPicker> m_picker;
     std::shared_ptr<MeetingAudioStream> m_stream;

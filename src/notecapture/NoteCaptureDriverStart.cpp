@@ -6,6 +6,7 @@
 #include "notecapture/NoteCaptureFailure.h"
 #include "notecapture/NoteMicrophonePath.h"
 #include "notecapture/NoteTranscriber.h"
+#include "platform/AudioEngineCalls.h"
 #include "platform/AudioHardware.h"
 #include "platform/SpeechAuthorization.h"
 #include "runtime/BundleInfo.h"
@@ -59,7 +60,7 @@ QCoro::Task<void> NoteCaptureDriver::start()
 
     m_epoch = clock().now();
     if (m_engine && m_relays.contains(NoteSource::microphone))
-        startMicrophone();
+        co_await startMicrophone();
     if (m_mode == NoteCaptureMode::bothSides)
         co_await startMeetingStream();
 
@@ -125,7 +126,7 @@ QCoro::Task<void> NoteCaptureDriver::prepareTranscriber(NoteSource source)
     co_await transcriber->analyze(relay->stream(), std::move(onResult), std::move(onFailure));
 }
 
-void NoteCaptureDriver::startMicrophone()
+QCoro::Task<void> NoteCaptureDriver::startMicrophone()
 {
     const auto failed = audioFailureHandler();
     NoteMicrophoneConsumer consumer{m_relays.at(NoteSource::microphone), m_meter,
@@ -144,7 +145,8 @@ void NoteCaptureDriver::startMicrophone()
     }
     m_tapInstalled = true;
     m_engine->prepare();
-    if (const auto error = m_engine->start())
+    const std::shared_ptr<AudioEngine> engine = m_engine;
+    if (const auto error = co_await AudioEngineCalls::start(engine))
         throw *error;
 }
 

@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace cantomelle {
@@ -45,18 +47,28 @@ public:
     virtual void removeTap() = 0;
 };
 
-// One capture session on an input device. Built, started and stopped on the main thread.
+// One capture session on an input device. Built, prepared and destroyed on the main thread;
+// started and stopped on a worker through AudioEngineCalls, since both wait for the sound
+// server (an engine that never started may be stopped anywhere).
 class AudioEngine {
 public:
     virtual ~AudioEngine() = default;
 
     virtual AudioInputNode& inputNode() = 0;
+    // Main thread, before the start: settles what the start opens.
     virtual void prepare() = 0;
     virtual std::optional<AudioEngineStartError> start() = 0;
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
     // Main thread: the engine's configuration changed (a device came or went, capture stopped).
     virtual void setConfigurationChangeHandler(std::function<void()> handler) = 0;
+
+private:
+    friend class AudioEngineCalls;
+    // Starts and stops asked for and not yet run, run one after another by one worker.
+    std::mutex m_callsLock;
+    std::deque<std::function<void(AudioEngine&)>> m_calls;
+    bool m_callsRunning = false;
 };
 
 } // namespace cantomelle

@@ -112,7 +112,7 @@ struct Microphone {
     test::FakeAudioHardware hardware;
     test::TemporaryUserDefaults defaults;
     AudioInput input{hardware, *defaults, false};
-    std::unique_ptr<AudioEngine> engine;
+    std::shared_ptr<AudioEngine> engine;
 };
 
 struct Pieces {

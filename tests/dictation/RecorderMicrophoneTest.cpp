@@ -68,6 +68,66 @@ TEST_F(RecorderMicrophoneTest, AnAudioEngineThatDoesNotStartCancelsTheDictation)
     EXPECT_TRUE(listeningUptimes.empty());
 }
 
+TEST_F(RecorderMicrophoneTest, TheMicrophoneStartsAndStopsOffTheMainThread)
+{
+    startListening();
+    recorder->stop(true);
+    runUntilIdle();
+    EXPECT_EQ(microphone().starts, 1);
+    EXPECT_EQ(microphone().stops, 1);
+    EXPECT_FALSE(microphone().startedOnMainThread);
+    EXPECT_FALSE(microphone().stoppedOnMainThread);
+}
+
+TEST_F(RecorderMicrophoneTest, AStartThatNeverAnswersFailsAfterTwoSecondsAndTheEngineStopsOnceItStarted)
+{
+    hardware.startGate.hold();
+    {
+        const HeldWorker held;
+        recorder->start();
+        pumpUntil([this] { return recorder->olderEngineAnswered(); });
+        clock.advance(0s);
+        pumpUntil([this] { return hardware.startGate.waiting() == 1; });
+        clock.advance(1.9s);
+        runUntilIdle();
+        EXPECT_TRUE(recorder->busy()) << "still starting";
+        EXPECT_TRUE(cues().empty());
+        clock.advance(0.1s);
+        runUntilIdle();
+        EXPECT_EQ(recorder->state(), QStringLiteral("Couldn’t start the microphone. Check input and permission."));
+        EXPECT_EQ(recorder->speechFailure(), QStringLiteral("Microphone didn’t start.\nPick another one."));
+        EXPECT_FALSE(recorder->recording());
+        EXPECT_TRUE(cues().empty()) << "it never recorded";
+        EXPECT_TRUE(listeningUptimes.empty());
+        hardware.startGate.release();
+    }
+    runUntilIdle();
+    EXPECT_TRUE(hardware.engines.empty()) << "stopped after its late start, then let go";
+}
+
+TEST_F(RecorderMicrophoneTest, AStopThatHangsIsGivenUpAfterOneSecondAndTheNextDictationStarts)
+{
+    startListening();
+    hardware.stopGate.hold();
+    {
+        const HeldWorker held;
+        ExpectWarning givenUp(QStringLiteral("Audio engine did not stop within 1 s"));
+        recorder->cancel(QStringLiteral("Cancelled"));
+        pumpUntil([this] { return hardware.stopGate.waiting() == 1; });
+        clock.advance(1s);
+        runUntilIdle();
+        EXPECT_EQ(givenUp.seen(), 1);
+
+        startListening();
+        EXPECT_EQ(hardware.enginesMade, 2);
+        EXPECT_EQ(recorder->state(), QStringLiteral("Listening · Test Mic"));
+        hardware.stopGate.release();
+    }
+    recorder->cancel(QStringLiteral("Cancelled"));
+    runUntilIdle();
+    EXPECT_TRUE(hardware.engines.empty()) << "both stopped and let go";
+}
+
 TEST_F(RecorderMicrophoneTest, TheBackupRecordsOnlyWhenSwitchedOnAsTheMicrophoneOpens)
 {
     startListening();

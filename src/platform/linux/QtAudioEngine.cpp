@@ -80,18 +80,24 @@ QtAudioEngine::~QtAudioEngine()
     stop();
 }
 
+void QtAudioEngine::prepare()
+{
+    m_device = m_node.device();
+    m_format = m_node.inputFormat();
+}
+
 std::optional<AudioEngineStartError> QtAudioEngine::start()
 {
     if (m_running)
         return std::nullopt;
-    const QAudioDevice device = m_node.device();
+    const QAudioDevice device = m_device;
     if (device.isNull())
         return AudioEngineStartError{QStringLiteral("No input device is available.")};
     m_worker = std::make_unique<QtCaptureWorker>();
     m_worker->moveToThread(&m_thread);
     m_thread.start();
     bool opened = false;
-    const AudioFormat format = m_node.inputFormat();
+    const AudioFormat format = m_format;
     QMetaObject::invokeMethod(
         m_worker.get(),
         [&] {

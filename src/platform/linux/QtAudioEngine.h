@@ -41,14 +41,16 @@ private:
 };
 
 // Captures from one input device through Qt Multimedia on a thread of its own, handing the tap
-// buffers of exactly the tap's size, reused from one call to the next.
+// buffers of exactly the tap's size, reused from one call to the next. The device and format
+// are settled on the main thread by prepare(); start and stop block until the capture thread
+// opened or closed the source.
 class QtAudioEngine final : public AudioEngine {
 public:
     explicit QtAudioEngine(QtAudioHardware& hardware);
     ~QtAudioEngine() override;
 
     AudioInputNode& inputNode() override { return m_node; }
-    void prepare() override {}
+    void prepare() override;
     std::optional<AudioEngineStartError> start() override;
     void stop() override;
     bool isRunning() const override { return m_running; }
@@ -59,6 +61,8 @@ private:
 
     QtAudioHardware& m_hardware;
     QtAudioInputNode m_node;
+    QAudioDevice m_device;
+    AudioFormat m_format;
     QThread m_thread;
     std::unique_ptr<QtCaptureWorker> m_worker;
     std::atomic<bool> m_running{false};

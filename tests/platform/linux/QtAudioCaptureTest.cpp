@@ -2,7 +2,9 @@
 // Debian's speech recordings.
 #include "dictation/AudioMeter.h"
 #include "dictation/MicrophoneTap.h"
+#include "platform/AudioEngineCalls.h"
 #include "platform/linux/QtAudioHardware.h"
+#include "runtime/Logging.h"
 #include "runtime/OneShot.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
@@ -42,7 +44,7 @@ private:
     QProcess m_process;
 };
 
-TEST(QtAudioCaptureTest, TheVirtualMicrophoneIsListedAndItsSpeechReachesTheTap)
+TEST(QtAudioCaptureTest, TheVirtualMicrophoneIsListedAndItsSpeechReachesTheTapUntilTheTapIsRemoved)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty() || !QFile::exists(kSpeech))
         CANTOMELLE_SKIP_WHEN_MISSING("pulseaudio-utils or pocketsphinx-testdata is not installed");
@@ -80,12 +82,19 @@ TEST(QtAudioCaptureTest, TheVirtualMicrophoneIsListedAndItsSpeechReachesTheTap)
     }));
     Player player;
     player.start();
-    ASSERT_FALSE(opened->engine->start());
-    EXPECT_TRUE(opened->engine->isRunning());
+    const std::shared_ptr<AudioEngine> engine = opened->engine;
+    engine->prepare();
+    ASSERT_FALSE(test::waitFor(AudioEngineCalls::start(engine)));
+    EXPECT_TRUE(engine->isRunning());
     auto waiting = [](OneShot<> heard) -> QCoro::Task<void> { co_await heard; }(listener->heard);
     test::waitFor(waiting);
-    opened->engine->stop();
-    EXPECT_FALSE(opened->engine->isRunning());
+
+    // The capture goes on while the tap is removed: nothing reaches it once removeTap returned.
+    node.removeTap();
+    const int delivered = listener->buffers;
+    EXPECT_TRUE(test::waitFor(AudioEngineCalls::stop(engine, lcRecognition())));
+    EXPECT_EQ(listener->buffers, delivered);
+    EXPECT_FALSE(engine->isRunning());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/platform/FakeAudioHardware.h"
 
+#include "runtime/MainThread.h"
+
 #include <algorithm>
 
 namespace cantomelle::test {
@@ -48,8 +50,40 @@ FakeAudioEngine::~FakeAudioEngine()
     engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
 }
 
+void FakeAudioGate::hold()
+{
+    const std::lock_guard lock(m_lock);
+    m_held = true;
+}
+
+void FakeAudioGate::release()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_held = false;
+    }
+    m_opened.notify_all();
+}
+
+void FakeAudioGate::pass()
+{
+    std::unique_lock lock(m_lock);
+    ++m_waiting;
+    m_opened.wait(lock, [this] { return !m_held; });
+    --m_waiting;
+}
+
+int FakeAudioGate::waiting() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_waiting;
+}
+
 std::optional<AudioEngineStartError> FakeAudioEngine::start()
 {
+    startedOnMainThread = startedOnMainThread || isMainThread();
+    m_hardware.startGate.pass();
+    ++starts;
     if (m_hardware.script.startFails)
         return AudioEngineStartError{QStringLiteral("the device is busy")};
     m_running = true;
@@ -58,6 +92,11 @@ std::optional<AudioEngineStartError> FakeAudioEngine::start()
 
 void FakeAudioEngine::stop()
 {
+    const bool running = m_running;
+    // A never-started engine's stop waits for nothing, so it may run anywhere.
+    stoppedOnMainThread = stoppedOnMainThread || (running && isMainThread());
+    if (running)
+        m_hardware.stopGate.pass();
     ++stops;
     m_running = false;
 }

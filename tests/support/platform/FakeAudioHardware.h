@@ -3,7 +3,9 @@
 #include "platform/AudioHardware.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,25 @@ struct FakeNodeScript {
 
 class FakeAudioEngine;
 
+// Holds the engines' starts or stops on their workers while the test holds it, as a sound
+// server that does not answer would.
+class FakeAudioGate {
+public:
+    ~FakeAudioGate() { release(); }
+    void hold();
+    void release();
+    // Worker: returns once the gate is not held.
+    void pass();
+    // How many calls wait at the gate now.
+    int waiting() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::condition_variable m_opened;
+    bool m_held = false;
+    int m_waiting = 0;
+};
+
 // Devices and engines the test scripts; every engine made stays reachable through `engines`.
 class FakeAudioHardware final : public AudioHardware {
 public:
@@ -39,6 +60,8 @@ public:
     std::optional<std::uint32_t> defaultDevice;
     FakeNodeScript script;
     std::vector<FakeAudioEngine*> engines; // not owned
+    FakeAudioGate startGate;
+    FakeAudioGate stopGate;
     int tapsRefused = 0;
     int enginesMade = 0;
 };
@@ -92,7 +115,11 @@ public:
 
     FakeInputNode& node() { return m_node; }
     bool prepared = false;
-    int stops = 0;
+    std::atomic<int> starts{0};
+    std::atomic<int> stops{0};
+    // Whether a start or a stop of this engine ran on the main thread.
+    std::atomic<bool> startedOnMainThread{false};
+    std::atomic<bool> stoppedOnMainThread{false};
 
 private:
     FakeAudioHardware& m_hardware;
