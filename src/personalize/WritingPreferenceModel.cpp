@@ -39,11 +39,40 @@ bool WritingPreferenceModel::socialEmojis() const
 
 void WritingPreferenceModel::load()
 {
+    (void)loadInBackground(QPointer<WritingPreferenceModel>(this), makeStore());
+}
+
+std::optional<WritingPreferenceStore> WritingPreferenceModel::makeStore() const
+{
     try {
-        publish(m_store().load(), std::nullopt);
+        return m_store();
     } catch (const std::exception&) {
-        publish(std::nullopt, loadFailed());
+        return std::nullopt;
     }
+}
+
+QCoro::Task<void> WritingPreferenceModel::loadInBackground(
+    QPointer<WritingPreferenceModel> self, std::optional<WritingPreferenceStore> store)
+{
+    std::optional<WritingPreferenceState> loaded;
+    if (store) {
+        auto read = [store = std::move(*store)]() -> std::optional<WritingPreferenceState> {
+            try {
+                return store.load();
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        };
+        // Started in its own statement: GCC 12 destroys a temporary of a co_await expression twice.
+        auto reading = self->m_queue.run(std::move(read));
+        loaded = co_await reading;
+    }
+    if (!self)
+        co_return;
+    if (loaded)
+        self->publish(std::move(loaded), std::nullopt);
+    else
+        self->publish(std::nullopt, loadFailed());
 }
 
 void WritingPreferenceModel::choose(const QString& styleID)
@@ -87,30 +116,54 @@ void WritingPreferenceModel::changeOption(const WritingPreferenceStore::Change& 
                    QStringLiteral("Couldn\u2019t confirm that change. Check the setting and try again.")});
 }
 
-void WritingPreferenceModel::apply(const WritingPreferenceStore::Change& change, const Sentences& sentences)
+void WritingPreferenceModel::apply(WritingPreferenceStore::Change change, const Sentences& sentences)
 {
     const QUuid seen = m_snapshot->revision;
-    bool stale = false;
-    try {
-        const WritingPreferenceState state = m_store().transact(false, [&](WritingPreferenceState& working) {
-            if (working.revision != seen)
-                throw WritingPreferenceError(WritingPreferenceFailure::staleRevision);
-            change(working);
-        });
-        publish(state, std::nullopt);
-        m_notifications.post(Notifications::writingPreferencesChanged);
-        return;
-    } catch (const WritingPreferenceError& error) {
-        stale = error.failure() == WritingPreferenceFailure::staleRevision;
-    } catch (const std::exception&) {
+    WritingPreferenceStore::Change guarded = [seen, change = std::move(change)](WritingPreferenceState& working) {
+        if (working.revision != seen)
+            throw WritingPreferenceError(WritingPreferenceFailure::staleRevision);
+        change(working);
+    };
+    (void)applyInBackground(QPointer<WritingPreferenceModel>(this), makeStore(), std::move(guarded), sentences);
+}
+
+QCoro::Task<void> WritingPreferenceModel::applyInBackground(QPointer<WritingPreferenceModel> self,
+    std::optional<WritingPreferenceStore> store, WritingPreferenceStore::Change change, Sentences sentences)
+{
+    Applied applied;
+    if (store) {
+        auto write = [store = std::move(*store), change = std::move(change)] { return transact(store, change); };
+        auto writing = self->m_queue.run(std::move(write));
+        applied = co_await writing;
+    }
+    if (!self)
+        co_return;
+    if (applied.stored) {
+        self->publish(std::move(applied.state), std::nullopt);
+        self->m_notifications.post(Notifications::writingPreferencesChanged);
+        co_return;
     }
     // Show what is stored now, not what the user tried to set.
-    std::optional<WritingPreferenceState> reread;
+    self->publish(std::move(applied.state), applied.stale ? sentences.stale : sentences.failed);
+}
+
+WritingPreferenceModel::Applied WritingPreferenceModel::transact(
+    const WritingPreferenceStore& store, const WritingPreferenceStore::Change& change)
+{
+    Applied applied;
     try {
-        reread = m_store().load();
+        applied.state = store.transact(false, change);
+        applied.stored = true;
+        return applied;
+    } catch (const WritingPreferenceError& error) {
+        applied.stale = error.failure() == WritingPreferenceFailure::staleRevision;
     } catch (const std::exception&) {
     }
-    publish(std::move(reread), stale ? sentences.stale : sentences.failed);
+    try {
+        applied.state = store.load();
+    } catch (const std::exception&) {
+    }
+    return applied;
 }
 
 void WritingPreferenceModel::publish(std::optional<WritingPreferenceState> snapshot, std::optional<QString> message)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "personalize/WritingPreferenceStore.h"
+#include "runtime/SerialQueue.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -13,7 +15,8 @@ class NotificationCenter;
 
 // The Style page's view of the writing preference: the state last read, the page's choices
 // as transactions guarded by the revision the user saw, and one sentence after a failure.
-// Main thread only.
+// Main thread only; the reads and transactions, which wait for the store's lock, run one at
+// a time on a worker in the order asked, and each publishes once back.
 class WritingPreferenceModel : public QObject {
     Q_OBJECT
 
@@ -53,11 +56,26 @@ private:
         QString failed;
     };
 
+    struct Applied {
+        std::optional<WritingPreferenceState> state;
+        bool stored = false;
+        bool stale = false;
+    };
+
     void changeOption(const WritingPreferenceStore::Change& change);
-    void apply(const WritingPreferenceStore::Change& change, const Sentences& sentences);
+    void apply(WritingPreferenceStore::Change change, const Sentences& sentences);
+    // Nothing when the factory throws.
+    std::optional<WritingPreferenceStore> makeStore() const;
+    static QCoro::Task<void> loadInBackground(
+        QPointer<WritingPreferenceModel> self, std::optional<WritingPreferenceStore> store);
+    static QCoro::Task<void> applyInBackground(QPointer<WritingPreferenceModel> self,
+        std::optional<WritingPreferenceStore> store, WritingPreferenceStore::Change change, Sentences sentences);
+    // Worker: the transaction, or on its failure what is stored now.
+    static Applied transact(const WritingPreferenceStore& store, const WritingPreferenceStore::Change& change);
     void publish(std::optional<WritingPreferenceState> snapshot, std::optional<QString> message);
 
     StoreFactory m_store;
+    SerialQueue m_queue;
     NotificationCenter& m_notifications;
     std::optional<WritingPreferenceState> m_snapshot;
     std::optional<QString> m_message;

@@ -1,10 +1,15 @@
 #include "personalize/WritingPreferenceModel.h"
+#include "runtime/FileDescriptor.h"
+#include "runtime/MainThread.h"
 #include "runtime/NotificationCenter.h"
+#include "support/EventLoop.h"
 #include "support/Fixtures.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 using namespace cantomelle;
 using namespace std::chrono_literals;
@@ -56,12 +61,14 @@ TEST_F(WritingPreferenceModelTest, BeforeTheFirstLoadAChoiceOnlyLoads)
     EXPECT_EQ(storesMade, 0);
 
     model.choose(QStringLiteral("email"));
+    test::runUntilIdle();
     ASSERT_TRUE(model.snapshot());
     EXPECT_EQ(*model.snapshot(), store.seed());
     EXPECT_EQ(model.selectedStyleID(), QStringLiteral("automatic"));
 
     WritingPreferenceModel other([this] { return makeStore(); }, notifications);
     other.setTakeBacks(false);
+    test::runUntilIdle();
     EXPECT_TRUE(other.takeBacks());
     EXPECT_EQ(store.load().leaveOutTakeBacks, std::nullopt);
     EXPECT_EQ(posts, 0);
@@ -75,10 +82,12 @@ TEST_F(WritingPreferenceModelTest, ChoosingTheStoredStyleWritesNothingButStillAn
         s.hasLocalChoice = true;
     });
     model.load();
+    test::runUntilIdle();
     const QUuid revision = model.snapshot()->revision;
     const test::FileReplacementWatch watch(root + QStringLiteral("/writing.json"));
 
     model.choose(QStringLiteral("light"));
+    test::runUntilIdle();
     EXPECT_EQ(model.snapshot()->revision, revision);
     EXPECT_FALSE(watch.replaced());
     EXPECT_EQ(posts, 1);
@@ -88,11 +97,14 @@ TEST_F(WritingPreferenceModelTest, ChoosingTheStoredStyleWritesNothingButStillAn
 TEST_F(WritingPreferenceModelTest, AutomaticKeepsTheFixedStyleAndAFixedStyleIsALocalChoice)
 {
     model.load();
+    test::runUntilIdle();
     model.choose(QStringLiteral("email"));
+    test::runUntilIdle();
     EXPECT_EQ(model.selectedStyleID(), QStringLiteral("email"));
     EXPECT_TRUE(model.snapshot()->hasLocalChoice);
 
     model.choose(QStringLiteral("automatic"));
+    test::runUntilIdle();
     EXPECT_EQ(model.selectedStyleID(), QStringLiteral("automatic"));
     const WritingPreferenceState stored = store.load();
     EXPECT_EQ(stored.style, WritingPreferenceStyle::email);
@@ -106,10 +118,12 @@ TEST_F(WritingPreferenceModelTest, AutomaticKeepsTheFixedStyleAndAFixedStyleIsAL
 TEST_F(WritingPreferenceModelTest, AnIdentifierThatIsNoStyleDoesNothing)
 {
     model.load();
+    test::runUntilIdle();
     const auto snapshot = model.snapshot();
     const int made = storesMade;
     for (const char* id : {"literal", "Automatic", "", "Email"})
         model.choose(QString::fromLatin1(id));
+    test::runUntilIdle();
     EXPECT_EQ(model.snapshot(), snapshot);
     EXPECT_EQ(storesMade, made);
     EXPECT_EQ(posts, 0);
@@ -118,11 +132,13 @@ TEST_F(WritingPreferenceModelTest, AnIdentifierThatIsNoStyleDoesNothing)
 TEST_F(WritingPreferenceModelTest, AChoiceOverAnotherWritersChangeIsStaleAndShowsWhatIsStored)
 {
     model.load();
+    test::runUntilIdle();
     changeElsewhere([](WritingPreferenceState& s) {
         s.automatic = false;
         s.style = WritingPreferenceStyle::notes;
     });
     model.choose(QStringLiteral("email"));
+    test::runUntilIdle();
     EXPECT_EQ(model.selectedStyleID(), QStringLiteral("notes"));
     EXPECT_EQ(model.message(), staleStyle);
     EXPECT_EQ(store.load().style, WritingPreferenceStyle::notes);
@@ -130,10 +146,12 @@ TEST_F(WritingPreferenceModelTest, AChoiceOverAnotherWritersChangeIsStaleAndShow
 
     changeElsewhere([](WritingPreferenceState& s) { s.socialEmojis = true; });
     model.setSocialEmojis(false);
+    test::runUntilIdle();
     EXPECT_EQ(model.message(), staleOption);
     EXPECT_EQ(store.load().socialEmojis, true);
 
     model.choose(QStringLiteral("email")); // now over the fresh reading
+    test::runUntilIdle();
     EXPECT_EQ(model.selectedStyleID(), QStringLiteral("email"));
     EXPECT_EQ(model.message(), std::nullopt);
     EXPECT_EQ(posts, 1);
@@ -142,15 +160,18 @@ TEST_F(WritingPreferenceModelTest, AChoiceOverAnotherWritersChangeIsStaleAndShow
 TEST_F(WritingPreferenceModelTest, OptionsReadOnWhenAbsentAndAreStoredOneAtATime)
 {
     model.load();
+    test::runUntilIdle();
     EXPECT_TRUE(model.takeBacks());
     EXPECT_TRUE(model.socialEmojis());
     model.setTakeBacks(false);
+    test::runUntilIdle();
     EXPECT_FALSE(model.takeBacks());
     EXPECT_TRUE(model.socialEmojis());
     const WritingPreferenceState stored = store.load();
     EXPECT_EQ(stored.leaveOutTakeBacks, false);
     EXPECT_EQ(stored.socialEmojis, std::nullopt);
     model.setTakeBacks(true);
+    test::runUntilIdle();
     EXPECT_EQ(store.load().leaveOutTakeBacks, true); // stored as on, never removed
     EXPECT_EQ(posts, 2);
 }
@@ -159,12 +180,14 @@ TEST_F(WritingPreferenceModelTest, FailuresGiveTheirSentencesAndNoAnnouncement)
 {
     storeFails = true;
     model.load();
+    test::runUntilIdle();
     EXPECT_EQ(model.snapshot(), std::nullopt);
     EXPECT_EQ(model.message(), loadFailed);
     EXPECT_EQ(model.selectedStyleID(), QString());
 
     storeFails = false;
     model.load();
+    test::runUntilIdle();
     EXPECT_EQ(model.message(), std::nullopt);
 
     // The file becomes unreadable: the change fails, and so does the reread.
@@ -173,18 +196,47 @@ TEST_F(WritingPreferenceModelTest, FailuresGiveTheirSentencesAndNoAnnouncement)
     damaged.write("{");
     damaged.close();
     model.choose(QStringLiteral("social"));
+    test::runUntilIdle();
     EXPECT_EQ(model.message(), failedStyle);
     EXPECT_EQ(model.snapshot(), std::nullopt);
 
     model.load();
+    test::runUntilIdle();
     EXPECT_EQ(model.message(), loadFailed);
     ASSERT_TRUE(QFile::remove(root + QStringLiteral("/writing.json")));
     model.load();
+    test::runUntilIdle();
     storeFails = true;
     model.setSocialEmojis(false);
+    test::runUntilIdle();
     EXPECT_EQ(model.message(), failedOption);
     EXPECT_EQ(model.snapshot(), std::nullopt);
     EXPECT_EQ(posts, 0);
+}
+
+TEST_F(WritingPreferenceModelTest, ALockHeldElsewhereIsWaitedForOffTheMainThread)
+{
+    store.load();
+    const WritingPreferenceStore patient(root, store.seed(), 60s);
+    WritingPreferenceModel waiting([&] { return patient; }, notifications);
+    FileDescriptor other(::open((root + QStringLiteral("/writing.lock")).toLocal8Bit().constData(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(lockExclusively(other.get(), 0ms));
+    {
+        const test::HeldWorker held;
+        std::optional<ExclusiveLock> lock;
+        lock.emplace(other.get());
+        waiting.load();
+        bool turned = false;
+        postToMain([&] { turned = true; });
+        test::runUntilIdle();
+        EXPECT_TRUE(turned) << "the main loop keeps turning";
+        EXPECT_EQ(waiting.snapshot(), std::nullopt) << "still waiting for the lock";
+        waiting.choose(QStringLiteral("email"));
+        lock.reset();
+    }
+    test::runUntilIdle();
+    ASSERT_TRUE(waiting.snapshot());
+    EXPECT_EQ(waiting.selectedStyleID(), QStringLiteral("automatic")) << "the choice before the load only loads";
 }
 
 } // namespace

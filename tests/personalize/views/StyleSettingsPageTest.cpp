@@ -7,6 +7,7 @@
 #include "personalize/views/StyleExample.h"
 #include "runtime/NotificationCenter.h"
 #include "runtime/UserDefaults.h"
+#include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/Warnings.h"
 
@@ -43,6 +44,8 @@ protected:
             m_page = std::make_unique<StyleSettingsPage>(model, *defaults, notifications);
             m_page->resize(width, 800);
             m_page->show();
+            // The model reads the store on a worker.
+            runUntilIdle();
         }
         return *m_page;
     }
@@ -126,6 +129,7 @@ TEST_F(StyleSettingsPageTest, OneClickChoosesThroughTheModel)
     notifications.observe(
         Notifications::writingPreferencesChanged, &notifications, [&](const QVariantMap&) { ++posts; });
     page().choices().buttons()[3]->click();
+    runUntilIdle();
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(store.load().style, WritingPreferenceStyle::email);
     EXPECT_EQ(selectedButton()->identifier(), QStringLiteral("email"));
@@ -133,6 +137,7 @@ TEST_F(StyleSettingsPageTest, OneClickChoosesThroughTheModel)
     EXPECT_TRUE(page().appStyles().isHidden());
 
     page().takeBacks().click();
+    runUntilIdle();
     EXPECT_EQ(store.load().leaveOutTakeBacks, false);
     EXPECT_FALSE(page().takeBacks().isChecked());
 }
@@ -151,6 +156,7 @@ TEST_F(StyleSettingsPageTest, AFailedLoadShowsTheMessageAndRefreshLoadsAgain)
         QStringLiteral("Couldn\u2019t load your style. Try again. Dictation will keep the recognized text."));
     storeFails = false;
     page().refreshButton().click();
+    runUntilIdle();
     EXPECT_TRUE(page().message().isHidden());
     EXPECT_EQ(selectedButton()->identifier(), StyleChoices::automatic);
 }
@@ -163,6 +169,7 @@ TEST_F(StyleSettingsPageTest, AnotherWritersChangeShowsOnItsNotification)
         state.style = WritingPreferenceStyle::notes;
     });
     notifications.post(Notifications::writingPreferencesChanged);
+    runUntilIdle();
     EXPECT_EQ(selectedButton()->identifier(), QStringLiteral("notes"));
 }
 
