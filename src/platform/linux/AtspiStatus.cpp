@@ -43,14 +43,14 @@ AtspiStatus::AtspiStatus(QDBusConnection bus, QObject* parent) : QObject(parent)
         [this](const QString&, const QString&, const QString& newOwner) { ownerChanged(newOwner); });
 }
 
-void AtspiStatus::readNow()
+void AtspiStatus::read()
 {
     if (!m_bus.isConnected()) {
         m_running = false;
         m_enabled = false;
         return;
     }
-    takeReply(m_bus.call(isEnabledCall(), QDBus::Block, readTimeoutMilliseconds));
+    readWithin(readTimeoutMilliseconds);
 }
 
 void AtspiStatus::takeReply(const QDBusMessage& reply)
@@ -64,9 +64,9 @@ void AtspiStatus::takeReply(const QDBusMessage& reply)
     m_enabled = false;
 }
 
-void AtspiStatus::readLater()
+void AtspiStatus::readWithin(int timeoutMilliseconds)
 {
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(isEnabledCall(), turnOnTimeoutMilliseconds), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(isEnabledCall(), timeoutMilliseconds), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         takeReply(call->reply());
@@ -81,7 +81,7 @@ void AtspiStatus::ownerChanged(const QString& newOwner)
         return;
     }
     m_running = true;
-    readLater();
+    readWithin(turnOnTimeoutMilliseconds);
 }
 
 void AtspiStatus::propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&)

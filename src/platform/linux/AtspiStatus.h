@@ -10,8 +10,9 @@
 namespace cantomelle {
 
 // The session's accessibility switch, `org.a11y.Status.IsEnabled` on the accessibility bus
-// launcher. `readNow` asks once, briefly; afterwards the value is kept by the launcher's
-// PropertiesChanged signal and by each new owner of `org.a11y.Bus`, so readers never wait.
+// launcher. `read` asks once without waiting for the answer; afterwards the value is kept by
+// the launcher's PropertiesChanged signal and by each new owner of `org.a11y.Bus`, so readers
+// never wait. Until the first answer the switch reads as off on a running bus.
 class AtspiStatus final : public QObject {
     Q_OBJECT
 
@@ -21,8 +22,8 @@ public:
 
     explicit AtspiStatus(QDBusConnection bus, QObject* parent = nullptr);
 
-    // Blocks for at most readTimeoutMilliseconds.
-    void readNow();
+    // The answer, or its absence after readTimeoutMilliseconds, arrives on the event loop.
+    void read();
     bool enabled() const { return m_enabled; }
     bool running() const { return m_running; }
     // Sets IsEnabled to true; `done` gets the value in force when the launcher answered.
@@ -33,12 +34,12 @@ private Q_SLOTS:
 
 private:
     void ownerChanged(const QString& newOwner);
-    void readLater();
+    void readWithin(int timeoutMilliseconds);
     void takeReply(const class QDBusMessage& reply);
 
     QDBusConnection m_bus;
     bool m_enabled = false;
-    bool m_running = false;
+    bool m_running = true;
 };
 
 } // namespace cantomelle

@@ -54,6 +54,8 @@ LinuxPermissionChecks::LinuxPermissionChecks(
       m_model(std::move(model)),
       m_typingUnavailable(std::move(typingUnavailable))
 {
+    // Asked at once and answered on the event loop, so the first reader finds the answer.
+    m_accessibility->read();
 }
 
 LinuxPermissionChecks::~LinuxPermissionChecks() = default;
@@ -109,27 +111,19 @@ AuthorizationStatus LinuxPermissionChecks::speech()
     return m_model.isInstalled() ? AuthorizationStatus::authorized : AuthorizationStatus::restricted;
 }
 
-AtspiStatus& LinuxPermissionChecks::accessibilityStatus()
-{
-    // The first reader waits for the bus once, briefly; later reads take what its signals kept.
-    if (!std::exchange(m_accessibilityRead, true))
-        m_accessibility->readNow();
-    return *m_accessibility;
-}
-
 bool LinuxPermissionChecks::accessibilityEnabled()
 {
-    return accessibilityStatus().enabled();
+    return m_accessibility->enabled();
 }
 
 bool LinuxPermissionChecks::accessibilityRunning()
 {
-    return accessibilityStatus().running();
+    return m_accessibility->running();
 }
 
 void LinuxPermissionChecks::turnOnAccessibility(std::function<void(bool)> done)
 {
-    accessibilityStatus().turnOn(std::move(done));
+    m_accessibility->turnOn(std::move(done));
 }
 
 } // namespace cantomelle

@@ -29,7 +29,7 @@ public:
     static constexpr Seconds trialDeadline { 2.0 };
 
     // `typingUnavailable` is what the input services found when they were made; `bus` carries
-    // the accessibility switch. The first read of the switch waits for the bus, briefly.
+    // the accessibility switch, read without waiting from here on.
     LinuxPermissionChecks(UserDefaults& defaults, SphinxModel model, std::optional<QString> typingUnavailable,
         QDBusConnection bus = QDBusConnection::sessionBus());
     ~LinuxPermissionChecks() override;
@@ -47,14 +47,12 @@ private:
     struct Trial;
     static QCoro::Task<void> runTrial(std::shared_ptr<Trial> trial, QAudioDevice device);
     void trialEnded(bool opened);
-    AtspiStatus& accessibilityStatus();
 
     UserDefaults& m_defaults;
     std::unique_ptr<AtspiStatus> m_accessibility;
     SphinxModel m_model;
     std::optional<QString> m_typingUnavailable;
     bool m_lastTrialFailed = false;
-    bool m_accessibilityRead = false;
 };
 
 } // namespace cantomelle

@@ -210,7 +210,7 @@ TEST_F(LinuxPermissionChecksTest, ASessionWithoutAnAccessibilityBusCannotTurnItO
     if (!session.start(false))
         CANTOMELLE_SKIP_WHEN_MISSING("no private session bus can be started here");
     auto checks = makeChecks(*session.bus);
-    EXPECT_FALSE(checks->accessibilityRunning());
+    EXPECT_TRUE(eventually([&checks] { return !checks->accessibilityRunning(); })) << "answered on the event loop";
     EXPECT_FALSE(checks->accessibilityEnabled());
     std::optional<bool> answer;
     checks->turnOnAccessibility([&answer](bool enabled) { answer = enabled; });
