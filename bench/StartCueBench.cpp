@@ -142,6 +142,10 @@ test::TextWindowProcess& textWindow()
     return window;
 }
 
+// The warm benchmark's one recorder, let go while the application still exists: its
+// accessibility thread ends through the event loop.
+std::unique_ptr<Desktop> g_warmDesktop;
+
 void BM_HotKeyToStartCueWarm(benchmark::State& state)
 {
     if (!environmentReady(state))
@@ -149,14 +153,13 @@ void BM_HotKeyToStartCueWarm(benchmark::State& state)
     auto keys = X11Connection::open();
     // One recorder for all; the decoder loads once the resident memory without it is known.
     static double idleWithoutDecoder = 0;
-    static const std::unique_ptr<Desktop> made = [] {
-        auto desktop = std::make_unique<Desktop>(false);
+    if (!g_warmDesktop) {
+        g_warmDesktop = std::make_unique<Desktop>(false);
         spinEventsUntil([] { return false; }, 2000);
         idleWithoutDecoder = residentMegabytes();
-        desktop->recorder.decoders->warmUp();
-        return desktop;
-    }();
-    Desktop& desktop = *made;
+        g_warmDesktop->recorder.decoders->warmUp();
+    }
+    Desktop& desktop = *g_warmDesktop;
     if (!desktop.ready() || !keys) {
         state.SkipWithError("the desktop layers or the hot key did not start");
         return;
@@ -242,5 +245,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    cantomelle::g_warmDesktop.reset();
     return 0;
 }
