@@ -1,0 +1,50 @@
+#include "DesktopDictation.h"
+
+#include "platform/linux/SphinxModel.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace cantomelle::bench {
+
+namespace {
+std::unique_ptr<DictationDesktop> g_desktop;
+}
+
+DictationDesktop* dictationDesktop(benchmark::State& state)
+{
+    if (qEnvironmentVariableIsSet("CANTOMELLE_X11_UNAVAILABLE") || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("needs an X server: run through scripts/x11-session");
+        return nullptr;
+    }
+    if (!SphinxModel::installed().isInstalled()) {
+        state.SkipWithError("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
+        return nullptr;
+    }
+    if (!g_desktop)
+        g_desktop = std::make_unique<DictationDesktop>();
+    if (g_desktop->recorder.unavailableReason() || !g_desktop->started) {
+        state.SkipWithError("the desktop layers or the test window did not start");
+        return nullptr;
+    }
+    return g_desktop.get();
+}
+
+double receiptPhase(const Json& receipt, const char* name)
+{
+    const Json& phases = receipt["phaseMilliseconds"];
+    return phases.contains(name) ? phases[name].get<double>() : -1;
+}
+
+int runDesktopBenchmarks(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_desktop.reset();
+    return 0;
+}
+
+} // namespace cantomelle::bench

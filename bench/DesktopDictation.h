@@ -1,0 +1,28 @@
+#pragma once
+
+#include "dictation/DesktopRecorder.h"
+#include "support/TextWindowProcess.h"
+
+#include <benchmark/benchmark.h>
+
+namespace cantomelle::bench {
+
+// The recorder over the real desktop layers and the test window it types into.
+struct DictationDesktop {
+    test::DesktopRecorder recorder;
+    test::TextWindowProcess window { QStringLiteral(CANTOMELLE_TEXT_WINDOW) };
+    bool started = window.start();
+};
+
+// The run's one desktop, made on first use; nothing, with the state skipped and why, when
+// the session has no X server, no speech model or no desktop layers.
+DictationDesktop* dictationDesktop(benchmark::State& state);
+
+// A phase of a delivery receipt in milliseconds, or -1.
+double receiptPhase(const Json& receipt, const char* name);
+
+// The main of a benchmark over the desktop, which goes while the application still exists:
+// its accessibility thread ends through the event loop.
+int runDesktopBenchmarks(int argc, char** argv);
+
+} // namespace cantomelle::bench

@@ -1,0 +1,138 @@
+// The longest the main thread stops answering during one whole dictation into the test window
+// (the shortcut's start, 8 seconds of Debian's recordings played at three times real speed,
+// Stop, the text typed and the dictation kept), with 0, 10,000 and 100,000 dictations in the
+// history: a 5 ms timer on the main loop records the longest gap between two of its ticks.
+// Also Stop to the text in the field, from the delivery receipt. Run inside a headless session:
+//   scripts/x11-session build-bench/bench/bench_main_thread_stall
+#include "DesktopDictation.h"
+#include "SampleDictations.h"
+#include "SpinEventsUntil.h"
+#include "SpokenDictation.h"
+#include "support/EventLoop.h"
+#include "support/TextWindowProcess.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace cantomelle {
+namespace {
+
+constexpr int kRepetitions = 5;
+constexpr double kSpokenSeconds = 8;
+constexpr double kPlaySpeed = 3;
+
+using bench::DictationDesktop;
+using bench::dictationDesktop;
+using bench::receiptPhase;
+using bench::spinEventsUntil;
+
+// A 5 ms timer on the main loop: the longest time between two of its ticks is the longest
+// the loop was kept from turning.
+class StallMonitor {
+public:
+    StallMonitor()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void start()
+    {
+        m_longestMs = 0;
+        m_since.start();
+        m_timer.start();
+    }
+
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return m_longestMs;
+    }
+
+private:
+    void tick()
+    {
+        m_longestMs = std::max(m_longestMs, double(m_since.nsecsElapsed()) / 1e6);
+        m_since.restart();
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_longestMs = 0;
+};
+
+// Replaces the history with `count` made-up dictations, written before anything is measured.
+void fillHistory(test::DesktopRecorder& desktop, int count)
+{
+    if (int(desktop.store->data().history.size()) == count)
+        return;
+    LibraryData data = desktop.store->data();
+    data.history = sampleDictations(count, 1, 790'000'000.0, SampleSyncOrigins::onHalf);
+    test::waitFor(desktop.store->commit(std::move(data)));
+    test::waitFor(desktop.store->writesFinished());
+}
+
+void BM_MainThreadStallDuringADictation(benchmark::State& state)
+{
+    DictationDesktop* made = dictationDesktop(state);
+    if (!made)
+        return;
+    test::DesktopRecorder& desktop = made->recorder;
+    test::TextWindowProcess& window = made->window;
+    if (!spinEventsUntil([&] { return !desktop.decoders->isLoading(); }, 10000)) {
+        state.SkipWithError("the decoder did not load");
+        return;
+    }
+    fillHistory(desktop, int(state.range(0)));
+    Recorder& recorder = *desktop.recorder;
+    const auto buffers = bench::spokenDictation(kSpokenSeconds);
+    StallMonitor monitor;
+    for (auto _ : state) {
+        window.command("set Heard: ", "set");
+        monitor.start();
+        recorder.toggle();
+        if (!spinEventsUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000) || !recorder.recording()) {
+            state.SkipWithError("the dictation did not start");
+            return;
+        }
+        bench::playSpoken(desktop.microphone(), buffers, kPlaySpeed);
+        recorder.toggle();
+        const bool delivered = spinEventsUntil([&] { return !recorder.busy(); }, 30000);
+        const double longestMs = monitor.stop();
+        state.SetIterationTime(longestMs / 1e3);
+
+        const auto receipt = desktop.defaults.dictionary(DeliveryReceipt::lastReceiptKey).value;
+        if (!delivered || recorder.deliveryOutcome() != InsertionOutcome::confirmed || !receipt) {
+            state.SkipWithError("the dictation was not inserted");
+            return;
+        }
+        state.counters["stopToDeliveryMs"] = receiptPhase(*receipt, "stopToDelivery");
+        // Each dictation starts with no write of the one before left.
+        test::waitFor(desktop.store->writesFinished());
+    }
+}
+
+BENCHMARK(BM_MainThreadStallDuringADictation)
+    ->Arg(0)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace cantomelle
+
+int main(int argc, char** argv)
+{
+    return cantomelle::bench::runDesktopBenchmarks(argc, argv);
+}
