@@ -227,7 +227,7 @@ TEST_P(RecordingTypes, GoByContentOrName)
 INSTANTIATE_TEST_SUITE_P(Cases, RecordingTypes,
     ::testing::Values(RecordingCase { "m4aWithoutContentType", "call.m4a", QByteArray(), true },
         RecordingCase { "wavWithoutExtension", "call",
-            QByteArray("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00", 24), true },
+            QByteArray("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00", 20), true },
         RecordingCase { "mp4Video", "screen.mp4", QByteArray(), true },
         RecordingCase { "plainText", "notes.txt", QByteArray("Agenda\n"), false },
         RecordingCase { "noExtensionNoType", "call", QByteArray(), false }),

@@ -182,8 +182,11 @@ TEST_F(LibraryStoreBackupTest, ABusyStoreRefusesBoth)
     const QString path = backupFile(test::waitFor(store->exportBackup(true)));
     auto exporting = store->exportBackup(true);
     EXPECT_TRUE(store->libraryBusy());
-    EXPECT_EQ(test::refusal([&] { test::waitFor(store->restoreBackup(path)); }), LibraryError::unavailable);
-    EXPECT_EQ(test::refusal([&] { test::waitFor(store->exportBackup(false)); }), LibraryError::unavailable);
+    // Both are asked before the loop runs: the first export may end while a refusal is awaited.
+    auto restoring = store->restoreBackup(path);
+    auto exportingAgain = store->exportBackup(false);
+    EXPECT_EQ(test::refusal([&] { test::waitFor(restoring); }), LibraryError::unavailable);
+    EXPECT_EQ(test::refusal([&] { test::waitFor(exportingAgain); }), LibraryError::unavailable);
     (void)test::waitFor(exporting);
 }
 
