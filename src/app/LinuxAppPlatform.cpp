@@ -20,6 +20,7 @@
 #include "platform/linux/SphinxTranscription.h"
 #include "platform/linux/SwrAudioConverter.h"
 #include "platform/linux/WarmSphinxDecoder.h"
+#include "platform/linux/X11Connection.h"
 #include "platform/linux/X11WindowOwners.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryFiles.h"
@@ -60,8 +61,11 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .makeOlderEngine = [decoders] { return sphinxRecognizerFactory(decoders, SwrAudioConverter::make); },
         .makeNoteEngine = [decoders] { return sphinxNoteTranscriberSource(decoders); },
         .makeMeetingAudio = [](const LinuxInputServices& services) -> std::unique_ptr<MeetingAudio> {
-            return std::make_unique<PulseMeetingAudio>(PulseLoop::start(QStringLiteral("Cantomelle")),
-                                                       [x11 = services.x11] { return x11WindowOwners(x11); });
+            // The lists are read on a worker, over a connection of its own to the same display.
+            return std::make_unique<PulseMeetingAudio>(
+                PulseLoop::start(QStringLiteral("Cantomelle")), [onX11 = bool(services.x11)] {
+                    return onX11 ? x11WindowOwners(X11Connection::open()) : std::map<qint64, QString>{};
+                });
         },
         .supportedSpeechLocales = sphinxSupportedLocales,
         .warmUpSpeechEngines = [decoders] { decoders->warmUp(); },

@@ -18,26 +18,38 @@ MeetingPickerDialog::~MeetingPickerDialog()
     dismiss();
 }
 
-std::vector<AudioApp> MeetingPickerDialog::appsToOffer() const
-{
-    std::vector<AudioApp> apps = m_audio.activeApps().apps;
-    for (const AudioApp& app : m_audio.windowedApps()) {
-        if (std::none_of(apps.begin(), apps.end(), [&](const AudioApp& other) { return other.pid == app.pid; }))
-            apps.push_back(app);
-    }
-    return apps;
-}
-
 void MeetingPickerDialog::present(Answer answer)
 {
     dismiss();
+    m_presentation = std::make_shared<int>();
+    presentWhenListed(this, m_presentation, std::move(answer));
+}
+
+QCoro::Task<void> MeetingPickerDialog::presentWhenListed(MeetingPickerDialog* self, std::weak_ptr<int> presentation,
+                                                         Answer answer)
+{
+    MeetingAudio& audio = self->m_audio;
+    std::vector<AudioApp> apps = (co_await audio.activeApps()).apps;
+    if (presentation.expired())
+        co_return;
+    const std::vector<AudioApp> windowed = co_await audio.windowedApps();
+    if (presentation.expired())
+        co_return;
+    for (const AudioApp& app : windowed) {
+        if (std::none_of(apps.begin(), apps.end(), [&](const AudioApp& other) { return other.pid == app.pid; }))
+            apps.push_back(app);
+    }
+    self->show(apps, std::move(answer));
+}
+
+void MeetingPickerDialog::show(const std::vector<AudioApp>& apps, Answer answer)
+{
     auto* dialog = new QDialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Choose the meeting app"));
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(new QLabel(QStringLiteral("Cantomelle records the sound of the app you choose and your microphone."), dialog));
     auto* list = new QListWidget(dialog);
-    const std::vector<AudioApp> apps = appsToOffer();
     for (const AudioApp& app : apps)
         list->addItem(app.name);
     if (!apps.empty())
@@ -67,6 +79,7 @@ void MeetingPickerDialog::present(Answer answer)
 
 void MeetingPickerDialog::dismiss()
 {
+    m_presentation.reset();
     if (!m_dialog)
         return;
     QDialog* dialog = m_dialog;

@@ -5,13 +5,14 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
 
 namespace cantomelle {
 
 class MeetingAudio;
 
 // The picker's dialog: the applications with a window, those playing sound first, one to
-// choose. Main thread.
+// choose. It opens once both lists have come. Main thread.
 class MeetingPickerDialog final : public MeetingPickerPresenter {
 public:
     explicit MeetingPickerDialog(MeetingAudio& audio) : m_audio(audio) {}
@@ -24,10 +25,15 @@ public:
     QDialog* dialog() const { return m_dialog; }
 
 private:
-    std::vector<AudioApp> appsToOffer() const;
+    // Opens the dialog once the lists came, unless the presentation was dismissed meanwhile.
+    static QCoro::Task<void> presentWhenListed(MeetingPickerDialog* self, std::weak_ptr<int> presentation,
+                                               Answer answer);
+    void show(const std::vector<AudioApp>& apps, Answer answer);
 
     MeetingAudio& m_audio;
     QPointer<QDialog> m_dialog;
+    // The presentation under way; dismissing ends it.
+    std::shared_ptr<int> m_presentation;
 };
 
 } // namespace cantomelle

@@ -37,8 +37,21 @@ QString MeetingSourceSelection::label() const
 
 void MeetingSourceSelection::refresh()
 {
-    m_detected = m_audio.activeApps();
-    Q_EMIT changed();
+    // Not awaited: it ends on its own once the answer is stored.
+    takeSnapshot();
+}
+
+QCoro::Task<ActiveAudioAppsSnapshot> MeetingSourceSelection::takeSnapshot()
+{
+    const QPointer<MeetingSourceSelection> self(this);
+    const quint64 asked = ++m_snapshotsAsked;
+    ActiveAudioAppsSnapshot snapshot = co_await m_audio.activeApps();
+    if (self && asked > m_snapshotStored) {
+        m_snapshotStored = asked;
+        m_detected = snapshot;
+        Q_EMIT changed();
+    }
+    co_return snapshot;
 }
 
 void MeetingSourceSelection::useAutoDetect()
@@ -98,27 +111,38 @@ QCoro::Task<MeetingCaptureTarget> MeetingSourceSelection::captureTarget(MeetingP
     const QPointer<MeetingSourceSelection> self(this);
     if (m_choosing)
         throw NoteCaptureError(NoteCaptureFailure::invalidSelection);
-    if (m_manualApp && hasTerminated(*m_manualApp))
+    // The choice as the start found it: a return to automatic detection meanwhile counts next time.
+    const std::optional<RunningMeetingApp> manualApp = m_manualApp;
+    if (manualApp && hasTerminated(*manualApp))
         throw NoteCaptureError(NoteCaptureFailure::selectedAppClosed);
-    refresh();
-    const bool manual = m_manualApp.has_value();
+    const ActiveAudioAppsSnapshot detected = co_await takeSnapshot();
+    if (!self)
+        throw Cancelled{};
+    const bool manual = manualApp.has_value();
     AudioApp candidate;
     if (manual) {
-        candidate = AudioApp{m_manualApp->pid, m_selectedName.value_or(QStringLiteral("Selected app"))};
-    } else if (m_detected.uncertain || m_detected.apps.size() != 1) {
+        candidate = AudioApp{manualApp->pid, m_selectedName.value_or(QStringLiteral("Selected app"))};
+    } else if (detected.uncertain || detected.apps.size() != 1) {
         status(chooseSentence);
         co_return co_await pickTarget(picker, false);
     } else {
-        candidate = m_detected.apps.front();
+        candidate = detected.apps.front();
     }
     // Capture access is always granted here: no confirmation for want of it.
     status(QStringLiteral("Preparing ") + candidate.name + QStringLiteral("…"));
-    const auto shareable = m_audio.windowedApps();
-    if (manual && hasTerminated(*m_manualApp))
+    const std::vector<AudioApp> shareable = co_await m_audio.windowedApps();
+    if (!self)
+        throw Cancelled{};
+    if (manual && hasTerminated(*manualApp))
         throw NoteCaptureError(NoteCaptureFailure::selectedAppClosed);
-    if (!manual && !sameSingleApp(m_audio.activeApps(), candidate)) {
-        status(chooseSentence);
-        co_return co_await pickTarget(picker, false);
+    if (!manual) {
+        const ActiveAudioAppsSnapshot again = co_await m_audio.activeApps();
+        if (!self)
+            throw Cancelled{};
+        if (!sameSingleApp(again, candidate)) {
+            status(chooseSentence);
+            co_return co_await pickTarget(picker, false);
+        }
     }
     const auto found = std::find_if(shareable.begin(), shareable.end(),
                                     [&](const AudioApp& app) { return app.pid == candidate.pid; });
@@ -128,7 +152,7 @@ QCoro::Task<MeetingCaptureTarget> MeetingSourceSelection::captureTarget(MeetingP
     }
     MeetingCaptureTarget target = validate(MeetingContentFilter{{*found}});
     if (manual)
-        target.app = *m_manualApp;
+        target.app = *manualApp;
     co_return target;
 }
 

@@ -43,7 +43,8 @@ public:
     const std::optional<RunningMeetingApp>& manualApp() const { return m_manualApp; }
 
     QString label() const;
-    // Takes a new snapshot of who plays sound (when a view that shows the choice appears).
+    // Asks again who plays sound (when a view that shows the choice appears); `detected`
+    // changes when the answer comes, unless a later question was answered first.
     void refresh();
     void useAutoDetect();
     QCoro::Task<void> choose();
@@ -59,6 +60,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Stores the answer as `detected` unless a later one is stored already, and gives it.
+    QCoro::Task<ActiveAudioAppsSnapshot> takeSnapshot();
     QCoro::Task<MeetingCaptureTarget> pickTarget(MeetingPicker& picker, bool manual);
     std::optional<RunningMeetingApp> runningApp(qint64 pid) const;
 
@@ -70,6 +73,8 @@ private:
     bool m_choosing = false;
     std::optional<QString> m_selectionMessage;
     std::optional<RunningMeetingApp> m_manualApp;
+    quint64 m_snapshotsAsked = 0;
+    quint64 m_snapshotStored = 0;
 };
 
 } // namespace cantomelle

@@ -46,22 +46,6 @@ private:
     std::atomic<bool> m_closing{false};
 };
 
-namespace detail {
-
-// Resumes with `done`, or with nothing once the wake at `deadline` or `token` ran `giveUp`.
-template <class R>
-QCoro::Task<std::optional<R>> awaitAccessibilityAnswer(OneShot<std::optional<R>> done, Seconds deadline,
-                                                       std::function<void()> giveUp, CancelToken token)
-{
-    const Clock::WakeId wake = clock().scheduleWake(deadline, giveUp);
-    const CancelRegistration cancelled(token, giveUp);
-    std::optional<R> result = co_await done;
-    clock().cancelWake(wake);
-    co_return result;
-}
-
-} // namespace detail
-
 // Runs `work` on the client's accessibility thread and resumes on the main thread with its
 // result; nothing when `budget` passes on the clock first or `token` is cancelled. Work
 // given up on may still be running: its result is dropped and currentJobAbandoned() tells it.
@@ -92,7 +76,7 @@ auto runOnAccessibilityThread(Client& client, Seconds budget, Fn work, CancelTok
             detail::endBackgroundWork();
         },
         abandoned);
-    return detail::awaitAccessibilityAnswer<R>(done, clock().now() + budget, std::move(giveUp), std::move(token));
+    return detail::awaitWithin<R>(done, clock().now() + budget, std::move(giveUp), std::move(token));
 }
 
 } // namespace cantomelle

@@ -56,15 +56,20 @@ public:
 };
 
 // The sound server as the meeting capture sees it. Main thread; nothing here waits for the
-// server: what it reports is kept up to date on its own thread.
+// server or the desktop: the lists are worked out away from the main thread and awaited.
 class MeetingAudio {
 public:
+    // How long a list may take before it is given up on.
+    static constexpr Seconds lookupBudget{2.0};
+
     virtual ~MeetingAudio() = default;
 
-    // The applications playing sound now (this process left out).
-    virtual ActiveAudioAppsSnapshot activeApps() const = 0;
-    // The applications with a window (this process left out), by name.
-    virtual std::vector<AudioApp> windowedApps() const = 0;
+    // The applications playing sound now (this process left out); a lookup that is given up
+    // on answers an empty, uncertain snapshot.
+    virtual QCoro::Task<ActiveAudioAppsSnapshot> activeApps() const = 0;
+    // The applications with a window (this process left out), by name; none when the lookup
+    // is given up on.
+    virtual QCoro::Task<std::vector<AudioApp>> windowedApps() const = 0;
     // When the process started (seconds since 2001-01-01 UTC); nothing once it is gone.
     virtual std::optional<double> launchDate(qint64 pid) const = 0;
     // The application of `pid` records through `microphone` (the input device's UID): its

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "runtime/CancelToken.h"
+#include "runtime/Clock.h"
 #include "runtime/OneShot.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 namespace cantomelle {
@@ -14,6 +17,18 @@ void startOnWorker(std::function<void()> work);
 // Work of a thread of its own that counts as background work in flight until it ends.
 void beginBackgroundWork();
 void endBackgroundWork();
+
+// Resumes with `done`, or with nothing once the wake at `deadline` or `token` ran `giveUp`.
+template <class R>
+QCoro::Task<std::optional<R>> awaitWithin(OneShot<std::optional<R>> done, Seconds deadline,
+                                          std::function<void()> giveUp, CancelToken token)
+{
+    const Clock::WakeId wake = clock().scheduleWake(deadline, giveUp);
+    const CancelRegistration cancelled(token, giveUp);
+    std::optional<R> result = co_await done;
+    clock().cancelWake(wake);
+    co_return result;
+}
 } // namespace detail
 
 // Pieces of background work started and not yet ended; lets tests drain the loop with the
@@ -40,6 +55,27 @@ auto runInBackground(Fn work) -> QCoro::Task<std::invoke_result_t<Fn>>
         }
     });
     co_return co_await done;
+}
+
+// Runs blocking `work` on a worker thread and resumes the caller on the main thread with its
+// result, or with nothing once `budget` has passed on the clock: work given up on runs to its
+// end and its result is dropped. Not a coroutine itself, so `work` is moved straight into the
+// worker.
+template <class Fn>
+auto runInBackgroundWithin(Seconds budget, Fn work) -> QCoro::Task<std::optional<std::invoke_result_t<Fn>>>
+{
+    using R = std::invoke_result_t<Fn>;
+    static_assert(!std::is_void_v<R>, "the work answers a value");
+    OneShot<std::optional<R>> done;
+    detail::startOnWorker([done, work = std::move(work)]() mutable {
+        try {
+            done.complete(std::optional<R>(work()));
+        } catch (...) {
+            done.fail(std::current_exception());
+        }
+    });
+    std::function<void()> giveUp = [done] { done.complete(std::nullopt); };
+    return detail::awaitWithin<R>(done, clock().now() + budget, std::move(giveUp), CancelToken{});
 }
 
 } // namespace cantomelle

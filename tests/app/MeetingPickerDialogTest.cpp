@@ -1,5 +1,6 @@
 #include "app/MeetingPickerDialog.h"
 
+#include "support/EventLoop.h"
 #include "support/Warnings.h"
 #include "support/platform/FakeMeetingAudio.h"
 
@@ -58,6 +59,27 @@ TEST_F(MeetingPickerDialogTest, aCancelAnswersNothingAndADismissalNotAtAll)
     dialog.dismiss();
     EXPECT_EQ(answers.size(), 1u);
     EXPECT_FALSE(dialog.dialog());
+}
+
+TEST_F(MeetingPickerDialogTest, theDialogOpensOnceTheListsCameUnlessDismissedMeanwhile)
+{
+    audio.holdLists = true;
+    dialog.present([this](std::optional<MeetingContentFilter> chosen) { answers.push_back(chosen); });
+    EXPECT_FALSE(dialog.dialog());
+    dialog.dismiss();
+    audio.answerHeldLists();
+    test::runUntilIdle();
+    EXPECT_FALSE(dialog.dialog());
+    EXPECT_TRUE(answers.empty());
+
+    audio.holdLists = true;
+    dialog.present([this](std::optional<MeetingContentFilter> chosen) { answers.push_back(chosen); });
+    audio.answerHeldLists();
+    test::runUntilIdle();
+    ASSERT_TRUE(dialog.dialog());
+    EXPECT_EQ(list()->count(), 3);
+    dialog.dialog()->reject();
+    ASSERT_EQ(answers.size(), 1u);
 }
 
 } // namespace

@@ -70,6 +70,39 @@ TEST_F(MeetingSourceSelectionTest, oneAppPlayingIsRecordedWithoutThePicker)
     EXPECT_EQ(presenter->presented, 0);
 }
 
+TEST_F(MeetingSourceSelectionTest, anAnswerThatComesAfterANewerOneIsDropped)
+{
+    audio.holdLists = true;
+    audio.playing = {{{7, QStringLiteral("Firefox")}}, false};
+    selection.refresh();
+    selection.refresh();
+    audio.playing = {{{8, QStringLiteral("Zoom")}}, false};
+    audio.answerNewestHeldList();
+    test::runUntilIdle();
+    EXPECT_EQ(selection.label(), QStringLiteral("Auto · Zoom"));
+    // The first question is answered last, with what was playing then.
+    audio.playing = {{{7, QStringLiteral("Firefox")}}, false};
+    audio.answerHeldLists();
+    test::runUntilIdle();
+    EXPECT_EQ(selection.label(), QStringLiteral("Auto · Zoom"));
+}
+
+TEST_F(MeetingSourceSelectionTest, aStartWaitsForTheListsWithoutHoldingTheMainThread)
+{
+    audio.playing = {{{7, QStringLiteral("Firefox")}}, false};
+    audio.holdLists = true;
+    std::optional<MeetingCaptureTarget> chosen;
+    auto starting = test::awaitInto(target(), chosen);
+    test::runUntilIdle();
+    EXPECT_FALSE(chosen);
+    EXPECT_TRUE(statuses.isEmpty()) << "nothing is said before the snapshot came";
+    audio.answerHeldLists();
+    test::runUntilIdle();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->app.pid, 7);
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("Preparing Firefox…")});
+}
+
 struct UnclearCase {
     const char* name;
     ActiveAudioAppsSnapshot playing;

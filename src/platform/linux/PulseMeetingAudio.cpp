@@ -2,6 +2,7 @@
 
 #include "platform/linux/ProcessInfo.h"
 #include "platform/linux/PulseMeetingStream.h"
+#include "runtime/Background.h"
 
 #include <QCoreApplication>
 
@@ -37,17 +38,46 @@ std::vector<qint64> PulseMeetingAudio::ancestryOf(qint64 pid)
     return chain;
 }
 
-ActiveAudioAppsSnapshot PulseMeetingAudio::activeApps() const
+QCoro::Task<ActiveAudioAppsSnapshot> PulseMeetingAudio::activeApps() const
+{
+    // Not a coroutine itself: the lookup holds its own copies, never this object.
+    return uncertainWhenGivenUp(runInBackgroundWithin(
+        lookupBudget, [loop = m_loop, owners = m_windowOwners, self = QCoreApplication::applicationPid()] {
+            return snapshotOf(loop.get(), owners, self);
+        }));
+}
+
+QCoro::Task<std::vector<AudioApp>> PulseMeetingAudio::windowedApps() const
+{
+    return noneWhenGivenUp(runInBackgroundWithin(
+        lookupBudget, [owners = m_windowOwners, self = QCoreApplication::applicationPid()] {
+            return windowedAppsOf(owners, self);
+        }));
+}
+
+QCoro::Task<ActiveAudioAppsSnapshot> PulseMeetingAudio::uncertainWhenGivenUp(
+    QCoro::Task<std::optional<ActiveAudioAppsSnapshot>> lookup)
+{
+    std::optional<ActiveAudioAppsSnapshot> snapshot = co_await lookup;
+    co_return snapshot.value_or(ActiveAudioAppsSnapshot{{}, true});
+}
+
+QCoro::Task<std::vector<AudioApp>> PulseMeetingAudio::noneWhenGivenUp(QCoro::Task<std::optional<std::vector<AudioApp>>> lookup)
+{
+    std::optional<std::vector<AudioApp>> apps = co_await lookup;
+    co_return apps.value_or(std::vector<AudioApp>{});
+}
+
+ActiveAudioAppsSnapshot PulseMeetingAudio::snapshotOf(const PulseLoop* loop, const WindowOwners& windowOwners, qint64 self)
 {
     ActiveAudioAppsSnapshot snapshot;
-    if (!m_loop->isConnected()) {
+    if (!loop || !loop->isConnected()) {
         snapshot.uncertain = true;
         return snapshot;
     }
-    const auto owners = m_windowOwners ? m_windowOwners() : std::map<qint64, QString>{};
-    const qint64 self = QCoreApplication::applicationPid();
+    const auto owners = windowOwners ? windowOwners() : std::map<qint64, QString>{};
     std::set<qint64> listed;
-    for (const auto& input : m_loop->sinkInputs()) {
+    for (const auto& input : loop->sinkInputs()) {
         if (input.corked)
             continue;
         if (!input.pid) {
@@ -78,11 +108,10 @@ ActiveAudioAppsSnapshot PulseMeetingAudio::activeApps() const
     return snapshot;
 }
 
-std::vector<AudioApp> PulseMeetingAudio::windowedApps() const
+std::vector<AudioApp> PulseMeetingAudio::windowedAppsOf(const WindowOwners& windowOwners, qint64 self)
 {
     std::vector<AudioApp> apps;
-    const qint64 self = QCoreApplication::applicationPid();
-    for (const auto& [pid, name] : m_windowOwners ? m_windowOwners() : std::map<qint64, QString>{}) {
+    for (const auto& [pid, name] : windowOwners ? windowOwners() : std::map<qint64, QString>{}) {
         if (pid != self && !name.isEmpty())
             apps.push_back(AudioApp{pid, name});
     }

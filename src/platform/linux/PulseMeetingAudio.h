@@ -14,13 +14,14 @@ class PulseMeetingAudio final : public MeetingAudio {
 public:
     static constexpr int ancestorHops = 8;
 
-    // The processes owning a top-level window and the names the desktop gives them. Main thread.
+    // The processes owning a top-level window and the names the desktop gives them. Called on
+    // a worker thread, so it asks the desktop over a connection of its own.
     using WindowOwners = std::function<std::map<qint64, QString>()>;
 
     PulseMeetingAudio(std::shared_ptr<PulseLoop> loop, WindowOwners windowOwners);
 
-    ActiveAudioAppsSnapshot activeApps() const override;
-    std::vector<AudioApp> windowedApps() const override;
+    QCoro::Task<ActiveAudioAppsSnapshot> activeApps() const override;
+    QCoro::Task<std::vector<AudioApp>> windowedApps() const override;
     std::optional<double> launchDate(qint64 pid) const override;
     std::unique_ptr<MeetingAudioStream> makeStream(qint64 pid, const QString& microphone,
                                                    MeetingAudioStream::SampleHandler onSamples,
@@ -30,6 +31,12 @@ public:
     static std::vector<qint64> ancestryOf(qint64 pid);
 
 private:
+    // On a worker thread: they wait for the desktop and read /proc.
+    static ActiveAudioAppsSnapshot snapshotOf(const PulseLoop* loop, const WindowOwners& windowOwners, qint64 self);
+    static std::vector<AudioApp> windowedAppsOf(const WindowOwners& windowOwners, qint64 self);
+    static QCoro::Task<ActiveAudioAppsSnapshot> uncertainWhenGivenUp(QCoro::Task<std::optional<ActiveAudioAppsSnapshot>> lookup);
+    static QCoro::Task<std::vector<AudioApp>> noneWhenGivenUp(QCoro::Task<std::optional<std::vector<AudioApp>>> lookup);
+
     std::shared_ptr<PulseLoop> m_loop;
     WindowOwners m_windowOwners;
 };

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <mutex>
 
@@ -150,6 +151,12 @@ protected:
         ASSERT_TRUE(within(10000, [&] { return done; }));
     }
 
+    ActiveAudioAppsSnapshot playingNow()
+    {
+        auto asked = audio->activeApps();
+        return test::waitFor(asked);
+    }
+
     test::TemporaryFolder folder;
     std::unique_ptr<test::PrivatePulseAudio> server;
     std::shared_ptr<PulseLoop> loop;
@@ -172,7 +179,7 @@ TEST_F(PulseMeetingAudioTest, theChosenAppIsHeardAloneAndTheMicrophoneApart)
     microphone.start(QStringLiteral("paplay"), {QStringLiteral("--device=micsink"), tone});
     // The helper's, the stray one's and the microphone's.
     ASSERT_TRUE(within(10000, [this] { return loop->sinkInputs().size() == 3; }));
-    const auto playing = audio->activeApps();
+    const auto playing = playingNow();
     EXPECT_EQ(playing.apps.front(), (AudioApp{helper.processId(), QStringLiteral("Helper")}));
     // The stray player has no window of its own or above it.
     EXPECT_TRUE(playing.uncertain);
@@ -192,7 +199,7 @@ TEST_F(PulseMeetingAudioTest, theAppsStreamMovedToAnotherOutputKeepsComing)
     run({QStringLiteral("pactl"), QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
          QStringLiteral("sink_name=headphones")});
     startHelper(tone);
-    ASSERT_TRUE(within(10000, [this] { return !audio->activeApps().apps.empty(); }));
+    ASSERT_TRUE(within(10000, [this] { return !playingNow().apps.empty(); }));
     auto stream = streamOfHelper();
     await(stream->start());
     ASSERT_TRUE(within(10000, [this] { return app.framesSoFar() > 24000; }));
@@ -219,7 +226,87 @@ TEST_F(PulseMeetingAudioTest, theServerGoingAwayIsReportedOnce)
     EXPECT_TRUE(within(10000, [this] { return stops > 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(stops, 1);
-    EXPECT_TRUE(audio->activeApps().uncertain);
+    EXPECT_TRUE(playingNow().uncertain);
+}
+
+// A desktop that answers when the test lets it: the window list is read on a worker.
+class WindowListBudgetTest : public test::ManualClockTest {
+protected:
+    void TearDown() override
+    {
+        release();
+        test::runUntilIdle();
+        test::ManualClockTest::TearDown();
+    }
+
+    void release()
+    {
+        {
+            std::lock_guard guard(lock);
+            released = true;
+        }
+        answered.notify_all();
+    }
+
+    PulseMeetingAudio audio{nullptr, [this] {
+                                std::unique_lock guard(lock);
+                                answered.wait(guard, [this] { return released; });
+                                return std::map<qint64, QString>{{QCoreApplication::applicationPid(), QStringLiteral("Us")},
+                                                                 {42, QStringLiteral("Zoom")},
+                                                                 {41, QStringLiteral("Firefox")}};
+                            }};
+    std::mutex lock;
+    std::condition_variable answered;
+    bool released = false;
+};
+
+struct BudgetCase {
+    const char* name;
+    Seconds answeredAfter; // on the clock; never when longer than the budget
+    std::vector<AudioApp> apps;
+};
+
+class WindowListBudget : public WindowListBudgetTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(WindowListBudget, theWindowsAreListedOffTheMainThreadOrGivenUpOnceTheBudgetIsSpent)
+{
+    const BudgetCase& c = GetParam();
+    std::optional<std::vector<AudioApp>> apps;
+    {
+        const test::HeldWorker held;
+        auto listing = test::awaitInto(audio.windowedApps(), apps);
+        test::runUntilIdle();
+        EXPECT_FALSE(apps) << "the main thread goes on while the desktop is asked";
+        clock.advance(std::min(c.answeredAfter, MeetingAudio::lookupBudget - Seconds(0.01)));
+        test::runUntilIdle();
+        EXPECT_FALSE(apps);
+        if (c.answeredAfter >= MeetingAudio::lookupBudget) {
+            clock.advance(Seconds(0.02));
+            test::runUntilIdle();
+            EXPECT_TRUE(apps) << "given up while the desktop still has not answered";
+        }
+    }
+    // The desktop answers; an answer given up on is dropped.
+    release();
+    test::runUntilIdle();
+    ASSERT_TRUE(apps);
+    EXPECT_EQ(*apps, c.apps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowListBudget,
+    ::testing::Values(BudgetCase{"inTime", Seconds(1.5), {{41, QStringLiteral("Firefox")}, {42, QStringLiteral("Zoom")}}},
+                      BudgetCase{"tooLate", Seconds(3), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowListBudgetTest, noSoundServerMeansAnUncertainSnapshotWithoutAskingTheDesktop)
+{
+    std::optional<ActiveAudioAppsSnapshot> playing;
+    auto asking = test::awaitInto(audio.activeApps(), playing);
+    test::runUntilIdle();
+    ASSERT_TRUE(playing);
+    EXPECT_TRUE(playing->apps.empty());
+    EXPECT_TRUE(playing->uncertain);
 }
 
 } // namespace

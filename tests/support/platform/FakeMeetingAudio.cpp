@@ -4,6 +4,46 @@
 
 namespace cantomelle::test {
 
+QCoro::Task<ActiveAudioAppsSnapshot> FakeMeetingAudio::activeApps() const
+{
+    ++snapshots;
+    co_await waitWhileHeld();
+    co_return playing;
+}
+
+QCoro::Task<std::vector<AudioApp>> FakeMeetingAudio::windowedApps() const
+{
+    co_await waitWhileHeld();
+    if (onWindowsRead)
+        onWindowsRead();
+    co_return windowed;
+}
+
+QCoro::Task<void> FakeMeetingAudio::waitWhileHeld() const
+{
+    if (!holdLists)
+        co_return;
+    const OneShot<> released;
+    m_held.push_back(released);
+    co_await released;
+}
+
+void FakeMeetingAudio::answerHeldLists()
+{
+    holdLists = false;
+    for (const OneShot<>& released : std::exchange(m_held, {}))
+        released.complete();
+}
+
+void FakeMeetingAudio::answerNewestHeldList()
+{
+    if (m_held.empty())
+        return;
+    const OneShot<> newest = m_held.back();
+    m_held.pop_back();
+    newest.complete();
+}
+
 std::optional<double> FakeMeetingAudio::launchDate(qint64 pid) const
 {
     const auto process = running.find(pid);

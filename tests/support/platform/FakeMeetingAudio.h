@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MeetingAudio.h"
+#include "runtime/OneShot.h"
 
 #include <map>
 #include <optional>
@@ -13,17 +14,9 @@ class FakeMeetingStream;
 // every stream made stays reachable through `streams`.
 class FakeMeetingAudio final : public MeetingAudio {
 public:
-    ActiveAudioAppsSnapshot activeApps() const override
-    {
-        ++snapshots;
-        return playing;
-    }
-    std::vector<AudioApp> windowedApps() const override
-    {
-        if (onWindowsRead)
-            onWindowsRead();
-        return windowed;
-    }
+    // Answered at once, unless the test holds the lists until `answerHeldLists`.
+    QCoro::Task<ActiveAudioAppsSnapshot> activeApps() const override;
+    QCoro::Task<std::vector<AudioApp>> windowedApps() const override;
     std::optional<double> launchDate(qint64 pid) const override;
     std::unique_ptr<MeetingAudioStream> makeStream(qint64 pid, const QString& microphone,
                                                    MeetingAudioStream::SampleHandler onSamples,
@@ -40,8 +33,19 @@ public:
     std::function<void()> onWindowsRead;
     std::vector<FakeMeetingStream*> streams; // not owned
     mutable int snapshots = 0;
+    // Lists asked for while held wait for `answerHeldLists`, which gives each what the fields
+    // hold then.
+    bool holdLists = false;
+    void answerHeldLists();
+    // Answers only the list asked for last, the others staying held.
+    void answerNewestHeldList();
     // Stops of every stream made, also of those gone.
     int streamStops = 0;
+
+private:
+    QCoro::Task<void> waitWhileHeld() const;
+
+    mutable std::vector<OneShot<>> m_held;
 };
 
 class FakeMeetingStream final : public MeetingAudioStream {
