@@ -2,6 +2,7 @@
 
 #include "platform/AccessibilityThread.h"
 #include "platform/linux/AtspiOffsets.h"
+#include "platform/linux/GObjectPtr.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -22,16 +23,6 @@ using A = AccessibilityAttribute;
 constexpr int kWalkBudget = 2000;
 constexpr int kChildLimit = 100;
 constexpr int kTrustTimeoutMilliseconds = 250;
-
-struct GObjectDeleter {
-    void operator()(gpointer object) const
-    {
-        if (object)
-            g_object_unref(object);
-    }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 
 struct GErrorHolder {
     GError* error = nullptr;

@@ -1,0 +1,163 @@
+#include "platform/linux/EdsCalendarSource.h"
+
+#include "platform/linux/EdsCalendarWatch.h"
+#include "platform/linux/EdsCalls.h"
+#include "platform/linux/EdsDetachedOccurrences.h"
+#include "platform/linux/GObjectPtr.h"
+#include "runtime/AnswerWithin.h"
+#include "runtime/ReferenceDate.h"
+
+#include <cmath>
+
+namespace cantomelle {
+
+struct EdsCalendarSource::CalendarRead {
+    QString uid;
+    Calendar calendar;
+    std::vector<CalendarEntry> entries;
+};
+
+namespace {
+
+ICalTimezone* icalZone(const QTimeZone& zone)
+{
+    if (ICalTimezone* builtin = i_cal_timezone_get_builtin_timezone(zone.id().constData()))
+        return builtin;
+    return i_cal_timezone_get_utc_timezone();
+}
+
+time_t unixTime(double seconds)
+{
+    const double unix = seconds + ReferenceDate::secondsFrom1970;
+    return std::isfinite(unix) ? time_t(std::clamp(unix, 0.0, 253402300799.0)) : 0;
+}
+
+std::vector<std::shared_ptr<ESource>> enabledCalendars(ESourceRegistry* registry)
+{
+    std::vector<std::shared_ptr<ESource>> calendars;
+    GList* sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_CALENDAR);
+    for (GList* item = sources; item; item = item->next)
+        calendars.push_back(shareObject(refObject(E_SOURCE(item->data))));
+    g_list_free_full(sources, g_object_unref);
+    return calendars;
+}
+
+} // namespace
+
+EdsCalendarSource::EdsCalendarSource(const QTimeZone& zone) : m_zone(icalZone(zone)), m_cancellable(g_cancellable_new())
+{
+}
+
+EdsCalendarSource::~EdsCalendarSource()
+{
+    m_watch.reset();
+    g_cancellable_cancel(m_cancellable);
+    g_object_unref(m_cancellable);
+}
+
+QCoro::Task<CalendarAccess> EdsCalendarSource::access()
+{
+    if (!m_registry) {
+        QCoro::Task<std::shared_ptr<ESourceRegistry>> connecting = connectRegistry(m_cancellable);
+        QCoro::Task<std::shared_ptr<ESourceRegistry>> bounded
+            = answerWithin(std::move(connecting), answerLimit, std::shared_ptr<ESourceRegistry>());
+        std::shared_ptr<ESourceRegistry> registry = co_await bounded;
+        if (!m_registry)
+            m_registry = std::move(registry);
+    }
+    co_return m_registry ? CalendarAccess::granted : CalendarAccess::denied;
+}
+
+QCoro::Task<CalendarAccess> EdsCalendarSource::requestAccess()
+{
+    return access();
+}
+
+QCoro::Task<std::vector<CalendarEntry>> EdsCalendarSource::entries(double from, double to)
+{
+    std::vector<CalendarEntry> entries;
+    if (!m_registry)
+        co_return entries;
+    const Seconds deadline = clock().now() + answerLimit;
+    const EdsUserAddresses identities = mailIdentities(m_registry.get());
+    // Every calendar reads at once; one that stays silent past the deadline is left out.
+    std::vector<QCoro::Task<CalendarRead>> reads;
+    for (const std::shared_ptr<ESource>& source : enabledCalendars(m_registry.get())) {
+        const QString uid = QString::fromUtf8(e_source_get_uid(source.get()));
+        const auto known = m_calendars.find(uid);
+        reads.push_back(readCalendar(source, known == m_calendars.end() ? Calendar {} : known->second,
+            unixTime(from), unixTime(to), m_zone, identities, m_cancellable));
+    }
+    for (QCoro::Task<CalendarRead>& read : reads) {
+        const Seconds left = std::max(deadline - clock().now(), Seconds(0));
+        QCoro::Task<CalendarRead> bounded = answerWithin(std::move(read), left, CalendarRead {});
+        CalendarRead answer = co_await bounded;
+        if (!answer.calendar.client)
+            continue;
+        keep(answer.uid, answer.calendar);
+        std::move(answer.entries.begin(), answer.entries.end(), std::back_inserter(entries));
+    }
+    co_return entries;
+}
+
+QCoro::Task<EdsCalendarSource::CalendarRead> EdsCalendarSource::readCalendar(std::shared_ptr<ESource> source,
+    Calendar known, time_t from, time_t to, ICalTimezone* zone, EdsUserAddresses identities, GCancellable* cancellable)
+{
+    // The cancellable may outlive the source until the service answers.
+    GObjectPtr<GCancellable> cancel = refObject(cancellable);
+    CalendarRead read { QString::fromUtf8(e_source_get_uid(source.get())), std::move(known), {} };
+    if (!read.calendar.client) {
+        QCoro::Task<std::shared_ptr<ECalClient>> connecting = connectCalendar(source.get(), cancel.get());
+        read.calendar.client = co_await connecting;
+        if (!read.calendar.client)
+            co_return read;
+        e_cal_client_set_default_timezone(read.calendar.client.get(), zone);
+        QCoro::Task<QString> asking = calendarAddress(read.calendar.client, cancel.get());
+        read.calendar.address = co_await asking;
+    }
+    EdsUserAddresses user = std::move(identities);
+    user.add(read.calendar.address.toUtf8().constData());
+    QCoro::Task<std::vector<EdsOccurrence>> reading
+        = calendarOccurrences(read.calendar.client, from, to, read.uid, zone, user, cancel.get());
+    std::vector<EdsOccurrence> occurrences = co_await reading;
+    if (const QString query = seriesQuery(occurrences); !query.isEmpty()) {
+        QCoro::Task<std::vector<std::shared_ptr<ICalComponent>>> finding
+            = calendarComponents(read.calendar.client, query, cancel.get());
+        const std::vector<std::shared_ptr<ICalComponent>> components = co_await finding;
+        applyDetachedInstances(occurrences, components, read.uid, zone, user);
+    }
+    read.entries.reserve(occurrences.size());
+    for (EdsOccurrence& occurrence : occurrences)
+        read.entries.push_back(std::move(occurrence.entry));
+    co_return read;
+}
+
+void EdsCalendarSource::keep(const QString& uid, const Calendar& calendar)
+{
+    m_calendars.try_emplace(uid, calendar);
+    if (m_watch)
+        m_watch->watch(uid, calendar.client);
+}
+
+void EdsCalendarSource::startObserving(std::function<void()> changed)
+{
+    stopObserving();
+    if (!m_registry)
+        return;
+    m_watch = std::make_shared<EdsCalendarWatch>(m_registry, std::move(changed));
+    m_watch->start();
+    for (const auto& [uid, calendar] : m_calendars)
+        m_watch->watch(uid, calendar.client);
+}
+
+void EdsCalendarSource::stopObserving()
+{
+    m_watch.reset();
+}
+
+bool EdsCalendarSource::watchesEveryCalendar() const
+{
+    return m_watch && m_watch->startedViews() == m_calendars.size();
+}
+
+} // namespace cantomelle
