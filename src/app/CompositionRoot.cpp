@@ -26,6 +26,8 @@
 #include "app/LiveNoteCapture.h"
 #include "notecapture/NoteSession.h"
 #include "notecapture/views/CapturePanelSwitch.h"
+#include "notes/ComingUpModel.h"
+#include "notes/ComingUpSettings.h"
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/AudioHardware.h"
 #include "platform/HapticPerformer.h"
@@ -86,10 +88,12 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     buildDoubleTap();
     buildWorkspacePages();
     buildSettingsCards();
+    buildCalendar();
 }
 
 CompositionRoot::~CompositionRoot()
 {
+    m_comingUp.reset();
     m_setupHelper.reset();
     m_setupModel.reset();
     m_setupPermissions.reset();
@@ -193,6 +197,7 @@ WorkspaceServices CompositionRoot::workspaceServices()
         .openRecording = [this](const QUrl& url) { return openRecording(url); },
         .pruneShareInbox = [this] { pruneShareInbox(); },
         .handleAccountCallback = {},
+        .makeComingUp = comingUpSection(),
     };
 }
 

@@ -23,6 +23,8 @@ namespace cantomelle {
 
 class AccessibilityAnnouncer;
 class AudioInput;
+class ComingUpModel;
+class ComingUpSettings;
 class DesktopMotion;
 class DoubleTapShortcut;
 class HotKey;
@@ -97,6 +99,9 @@ public:
     // the note session. The account's hook stays empty: there is no account in this build.
     WorkspaceServices workspaceServices();
 
+    // Today's and tomorrow's meetings from the desktop calendar, made on first use.
+    ComingUpModel& comingUp();
+
     // Once the program is ready: loads ahead what the first dictation would wait for.
     void warmUp();
 
@@ -118,6 +123,9 @@ private:
     void buildSetupPage();
     // The Settings page's cards that this build has.
     void buildSettingsCards();
+    // The calendar's switch in Settings and its meetings in Notes.
+    void buildCalendar();
+    std::function<QWidget*(QWidget* parent)> comingUpSection();
     void noteMicrophoneOpened();
     void buildDoubleTap();
     // The older engine's check may still run on its own thread; it must not outlive us.
@@ -163,6 +171,8 @@ private:
     std::unique_ptr<Permissions> m_setupPermissions;
     std::unique_ptr<SetupModel> m_setupModel;
     std::unique_ptr<SetupHelperPanel> m_setupHelper;
+    std::unique_ptr<ComingUpSettings> m_comingUpSettings;
+    std::unique_ptr<ComingUpModel> m_comingUp;
     WorkspacePages m_workspacePages;
     std::unique_ptr<LibraryDialogs> m_libraryDialogs = std::make_unique<QtLibraryDialogs>();
 };

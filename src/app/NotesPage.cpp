@@ -3,6 +3,8 @@
 #include "app/workspace/MicrophonePicker.h"
 #include "app/workspace/PageHeadings.h"
 #include "app/workspace/WorkspacePages.h"
+#include "app/workspace/WorkspaceServices.h"
+#include "app/workspace/WorkspaceWindow.h"
 #include "notecapture/MeetingSourceSelection.h"
 #include "notecapture/views/NoteCaptureView.h"
 #include "ui/DesktopMotion.h"
@@ -18,7 +20,7 @@ void addNotesPage(WorkspacePages& pages, NoteSession& session, AudioInput& input
                   Clipboard& clipboard, const DesktopMotion& desktopMotion, const WorkspaceMotion& motion)
 {
     pages.setPage(Section::notes, [&session, &input, meeting = QPointer(meeting), &clipboard,
-                                   desktop = QPointer(&desktopMotion), motion](WorkspaceWindow&) {
+                                   desktop = QPointer(&desktopMotion), motion](WorkspaceWindow& window) {
         NoteCaptureViewOptions options;
         options.clipboard = &clipboard;
         options.input = &input;
@@ -30,6 +32,8 @@ void addNotesPage(WorkspacePages& pages, NoteSession& session, AudioInput& input
         layout->setContentsMargins(0, 0, 0, 0);
         const PageHeadingText heading = pageHeading(Section::notes);
         layout->addWidget(new StudioPageHeading(heading.title, heading.subtitle, heading.symbol, page));
+        if (const auto& comingUp = window.services().makeComingUp)
+            layout->addWidget(comingUp(page));
         layout->addWidget(new NoteCaptureView(session, std::move(options), page), 1);
         return page;
     });

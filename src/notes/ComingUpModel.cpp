@@ -36,6 +36,11 @@ void ComingUpModel::startRefresh()
     m_refreshTask = spawn([self = QPointer(this)]() { return runRefresh(self); });
 }
 
+void ComingUpModel::startEnable()
+{
+    m_enableTask = spawn([self = QPointer(this)]() { return runEnable(self); });
+}
+
 QCoro::Task<void> ComingUpModel::runRefresh(QPointer<ComingUpModel> self)
 {
     const quint64 generation = ++self->m_generation;
@@ -80,6 +85,7 @@ void ComingUpModel::disable()
     m_settings.setEnabled(false);
     ++m_generation;
     m_refreshTask.reset();
+    m_enableTask.reset();
     stopObserving();
     setState({ ComingUpState::Kind::off });
     m_source.reset();

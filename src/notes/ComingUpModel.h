@@ -58,6 +58,8 @@ public:
     void disable();
     // Runs a refresh owned by the model; a newer one replaces it.
     void startRefresh();
+    // Runs `enable` owned by the model, for a button that does not wait for it.
+    void startEnable();
 
 Q_SIGNALS:
     void stateChanged();
@@ -81,6 +83,7 @@ private:
     // Drawn anew by every refresh and disable; an older refresh's result is dropped.
     quint64 m_generation = 0;
     TaskHandle<> m_refreshTask;
+    TaskHandle<> m_enableTask;
 };
 
 } // namespace cantomelle

@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 67> table { {
+constexpr std::array<Entry, 69> table { {
     { "xmark.circle.fill", "edit-clear-symbolic" },
     { "arrow.up.to.line", "go-top-symbolic" },
     { "rectangle.righthalf.inset.filled", "sidebar-show-right-symbolic" },
@@ -80,6 +80,8 @@ constexpr std::array<Entry, 67> table { {
     { "mic", "audio-input-microphone-symbolic" },
     { "speaker.wave.2.fill", "audio-speakers-symbolic" },
     { "speaker.wave.2", "audio-volume-medium-symbolic" },
+    { "calendar", "x-office-calendar-symbolic" },
+    { "calendar.badge.exclamationmark", "appointment-missed-symbolic" },
 } };
 
 // Platforms without a desktop theme (offscreen, bare X servers) search no icon folders.

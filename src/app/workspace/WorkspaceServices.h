@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace cantomelle {
 
 class Clipboard;
@@ -46,6 +48,8 @@ struct WorkspaceServices {
     std::function<void()> pruneShareInbox;
     // True when the account took the link (a sign-in callback).
     std::function<bool(const QUrl& url)> handleAccountCallback;
+    // The Notes section's upcoming meetings, each with Start notes; none without a calendar.
+    std::function<QWidget*(QWidget* parent)> makeComingUp;
 };
 
 } // namespace cantomelle

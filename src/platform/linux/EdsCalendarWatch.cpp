@@ -64,7 +64,8 @@ QCoro::Task<void> EdsCalendarWatch::makeView(std::weak_ptr<EdsCalendarWatch> wat
 
 std::size_t EdsCalendarWatch::startedViews() const
 {
-    return std::count_if(m_views.begin(), m_views.end(), [](const auto& entry) { return bool(entry.second); });
+    return std::count_if(m_views.begin(), m_views.end(),
+        [this](const auto& entry) { return entry.second && m_completed.contains(entry.second.get()); });
 }
 
 void EdsCalendarWatch::addView(const QString& sourceUid, std::shared_ptr<ECalClientView> view)
@@ -74,6 +75,7 @@ void EdsCalendarWatch::addView(const QString& sourceUid, std::shared_ptr<ECalCli
     g_clear_error(&error);
     for (const char* name : viewSignals)
         g_signal_connect(view.get(), name, G_CALLBACK(&EdsCalendarWatch::viewChanged), this);
+    g_signal_connect(view.get(), "complete", G_CALLBACK(&EdsCalendarWatch::viewCompleted), this);
     e_cal_client_view_start(view.get(), &error);
     g_clear_error(&error);
     m_views[sourceUid] = std::move(view);
@@ -87,6 +89,11 @@ void EdsCalendarWatch::noticed(gpointer, gpointer, gpointer self)
 void EdsCalendarWatch::viewChanged(ECalClientView*, gpointer, gpointer self)
 {
     static_cast<EdsCalendarWatch*>(self)->notice();
+}
+
+void EdsCalendarWatch::viewCompleted(ECalClientView* view, const GError*, gpointer self)
+{
+    static_cast<EdsCalendarWatch*>(self)->m_completed.insert(view);
 }
 
 void EdsCalendarWatch::notice()

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace cantomelle {
 
@@ -31,7 +32,7 @@ public:
     void start();
     // Watches the calendar's events from now on; a calendar already watched is left as it is.
     void watch(const QString& sourceUid, std::shared_ptr<ECalClient> client);
-    // The calendars whose view has started.
+    // The calendars whose view has started and been answered by the service.
     std::size_t startedViews() const;
 
 private:
@@ -39,6 +40,7 @@ private:
                                       std::shared_ptr<ECalClient> client, GCancellable* cancellable);
     static void noticed(gpointer, gpointer, gpointer self);
     static void viewChanged(ECalClientView*, gpointer, gpointer self);
+    static void viewCompleted(ECalClientView* view, const GError*, gpointer self);
     void notice();
     void addView(const QString& sourceUid, std::shared_ptr<ECalClientView> view);
 
@@ -47,6 +49,7 @@ private:
     GCancellable* m_cancellable;
     // A calendar whose view is still being made maps to no view.
     std::map<QString, std::shared_ptr<ECalClientView>> m_views;
+    std::set<ECalClientView*> m_completed;
     std::optional<Clock::WakeId> m_burst;
 };
 

@@ -94,7 +94,7 @@ struct TabCase {
 
 TEST_F(SettingsPageTest, EachTabShowsItsHeadingAndCardsAndAnyOtherValueShowsHistory)
 {
-    const QStringList historyCards { "History", "Switch from Wispr Flow", "Library backups" };
+    const QStringList historyCards { "History", "Coming up", "Switch from Wispr Flow", "Library backups" };
     const std::vector<TabCase> cases {
         { "Input", "Input", "Make it second nature", "Your language. Your shortcut.", { "Language", "Keyboard shortcut" } },
         { "Recording", "Recording", "Stay in the flow", "Choose where recording controls live.",
