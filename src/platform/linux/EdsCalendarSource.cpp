@@ -120,12 +120,16 @@ QCoro::Task<EdsCalendarSource::CalendarRead> EdsCalendarSource::readCalendar(std
     QCoro::Task<std::vector<EdsOccurrence>> reading
         = calendarOccurrences(read.calendar.client, from, to, read.uid, zone, user, cancel.get());
     std::vector<EdsOccurrence> occurrences = co_await reading;
-    if (const QString query = seriesQuery(occurrences); !query.isEmpty()) {
-        QCoro::Task<std::vector<std::shared_ptr<ICalComponent>>> finding
-            = calendarComponents(read.calendar.client, query, cancel.get());
-        const std::vector<std::shared_ptr<ICalComponent>> components = co_await finding;
-        applyDetachedInstances(occurrences, components, read.uid, zone, user);
+    // Every series is asked at once.
+    std::vector<QCoro::Task<std::vector<std::shared_ptr<ICalComponent>>>> asked;
+    for (const QString& uid : seriesOf(occurrences))
+        asked.push_back(eventComponents(read.calendar.client, uid, cancel.get()));
+    std::vector<std::shared_ptr<ICalComponent>> components;
+    for (QCoro::Task<std::vector<std::shared_ptr<ICalComponent>>>& series : asked) {
+        std::vector<std::shared_ptr<ICalComponent>> ofSeries = co_await series;
+        std::move(ofSeries.begin(), ofSeries.end(), std::back_inserter(components));
     }
+    applyDetachedInstances(occurrences, components, read.uid, zone, user);
     read.entries.reserve(occurrences.size());
     for (EdsOccurrence& occurrence : occurrences)
         read.entries.push_back(std::move(occurrence.entry));

@@ -111,20 +111,22 @@ QCoro::Task<std::vector<EdsOccurrence>> calendarOccurrences(std::shared_ptr<ECal
     co_return co_await done;
 }
 
-QCoro::Task<std::vector<std::shared_ptr<ICalComponent>>> calendarComponents(
-    std::shared_ptr<ECalClient> client, QString query, GCancellable* cancellable)
+QCoro::Task<std::vector<std::shared_ptr<ICalComponent>>> eventComponents(
+    std::shared_ptr<ECalClient> client, QString uid, GCancellable* cancellable)
 {
     using Components = std::vector<std::shared_ptr<ICalComponent>>;
     using Reply = OneShot<Components>;
     Reply done;
-    e_cal_client_get_object_list(client.get(), query.toUtf8().constData(), cancellable,
+    e_cal_client_get_objects_for_uid(client.get(), uid.toUtf8().constData(), cancellable,
         [](GObject* object, GAsyncResult* result, gpointer data) {
             GSList* list = nullptr;
             GError* error = nullptr;
             Components components;
-            if (e_cal_client_get_object_list_finish(E_CAL_CLIENT(object), result, &list, &error)) {
-                for (GSList* item = list; item; item = item->next)
-                    components.push_back(shareObject(refObject(static_cast<ICalComponent*>(item->data))));
+            if (e_cal_client_get_objects_for_uid_finish(E_CAL_CLIENT(object), result, &list, &error)) {
+                for (GSList* item = list; item; item = item->next) {
+                    ICalComponent* component = e_cal_component_get_icalcomponent(E_CAL_COMPONENT(item->data));
+                    components.push_back(shareObject(refObject(component)));
+                }
             }
             e_client_util_free_object_slist(list);
             g_clear_error(&error);

@@ -39,9 +39,9 @@ struct EdsOccurrence {
 QCoro::Task<std::vector<EdsOccurrence>> calendarOccurrences(std::shared_ptr<ECalClient> client, time_t from,
     time_t to, QString sourceUid, ICalTimezone* defaultZone, EdsUserAddresses user, GCancellable* cancellable);
 
-// The components that the query finds, each with its own reference.
-QCoro::Task<std::vector<std::shared_ptr<ICalComponent>>> calendarComponents(
-    std::shared_ptr<ECalClient> client, QString query, GCancellable* cancellable);
+// Every component of the event: the series and the occurrences changed on their own.
+QCoro::Task<std::vector<std::shared_ptr<ICalComponent>>> eventComponents(
+    std::shared_ptr<ECalClient> client, QString uid, GCancellable* cancellable);
 
 // A view of every event of the calendar, not started.
 QCoro::Task<std::shared_ptr<ECalClientView>> calendarView(std::shared_ptr<ECalClient> client, GCancellable* cancellable);

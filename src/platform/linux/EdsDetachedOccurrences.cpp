@@ -3,35 +3,20 @@
 #include "platform/linux/GObjectPtr.h"
 
 #include <QSet>
-#include <QStringList>
 
 namespace cantomelle {
 
-namespace {
-
-// A string of the calendar's query language: quotes and backslashes escaped.
-QString queryString(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
-} // namespace
-
-QString seriesQuery(const std::vector<EdsOccurrence>& occurrences)
+QStringList seriesOf(const std::vector<EdsOccurrence>& occurrences)
 {
     QSet<QString> seen;
-    QStringList terms;
+    QStringList series;
     for (const EdsOccurrence& occurrence : occurrences) {
         if (!occurrence.recurring || occurrence.uid.isEmpty() || seen.contains(occurrence.uid))
             continue;
         seen.insert(occurrence.uid);
-        terms.append(QStringLiteral("(uid? %1)").arg(queryString(occurrence.uid)));
+        series.append(occurrence.uid);
     }
-    if (terms.isEmpty())
-        return {};
-    return terms.size() == 1 ? terms.front() : QStringLiteral("(or %1)").arg(terms.join(QLatin1Char(' ')));
+    return series;
 }
 
 void applyDetachedInstances(std::vector<EdsOccurrence>& occurrences,

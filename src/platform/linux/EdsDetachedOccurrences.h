@@ -3,6 +3,7 @@
 #include "platform/linux/EdsCalls.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <libecal/libecal.h>
 
@@ -15,8 +16,8 @@ namespace cantomelle {
 // instance, such as one cancelled occurrence of a series), so the series' own occurrence
 // stands in its place. These find the changed ones and put them back.
 
-// The query for every component of the series among the occurrences; empty when none is one.
-QString seriesQuery(const std::vector<EdsOccurrence>& occurrences);
+// The events that the occurrences of a series belong to, each once.
+QStringList seriesOf(const std::vector<EdsOccurrence>& occurrences);
 
 // Replaces each occurrence that one of the components changes on its own.
 void applyDetachedInstances(std::vector<EdsOccurrence>& occurrences,
