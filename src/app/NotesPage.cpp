@@ -6,7 +6,10 @@
 #include "app/workspace/WorkspaceServices.h"
 #include "app/workspace/WorkspaceWindow.h"
 #include "notecapture/MeetingSourceSelection.h"
+#include "notecapture/NoteSession.h"
 #include "notecapture/views/NoteCaptureView.h"
+#include "notes/NotesCapture.h"
+#include "notes/views/NotesWorkspace.h"
 #include "ui/DesktopMotion.h"
 #include "ui/StudioPageHeading.h"
 #include "ui/WorkspaceMotion.h"
@@ -34,7 +37,12 @@ void addNotesPage(WorkspacePages& pages, NoteSession& session, AudioInput& input
         layout->addWidget(new StudioPageHeading(heading.title, heading.subtitle, heading.symbol, page));
         if (const auto& comingUp = window.services().makeComingUp)
             layout->addWidget(comingUp(page));
-        layout->addWidget(new NoteCaptureView(session, std::move(options), page), 1);
+        auto* capture = new NoteCaptureView(session, std::move(options));
+        auto* notes = new NotesWorkspace(window.services().store, capture, &clipboard, page);
+        layout->addWidget(notes, 1);
+        const auto follow = [notes, &session] { notes->setInProgress(NotesCapture::from(NoteSessionFields::of(session))); };
+        QObject::connect(&session, &NoteSession::changed, notes, follow);
+        follow();
         return page;
     });
 }

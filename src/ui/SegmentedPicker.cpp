@@ -31,6 +31,21 @@ std::optional<int> SegmentedPicker::selected() const
     return index < 0 ? std::nullopt : std::optional(index);
 }
 
+QStringList SegmentedPicker::labels() const
+{
+    QStringList labels;
+    for (auto* button : m_group->buttons())
+        labels << button->text();
+    return labels;
+}
+
+void SegmentedPicker::setLabels(const QStringList& labels)
+{
+    const QList<QAbstractButton*> buttons = m_group->buttons();
+    for (qsizetype i = 0; i < std::min(labels.size(), buttons.size()); ++i)
+        buttons[i]->setText(labels[i]);
+}
+
 void SegmentedPicker::select(std::optional<int> index)
 {
     // An exclusive group keeps one segment checked; none checked needs it open for a moment.

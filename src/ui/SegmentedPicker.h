@@ -21,6 +21,9 @@ public:
     SegmentedPicker(const QStringList& labels, QWidget* parent = nullptr);
 
     std::optional<int> selected() const;
+    QStringList labels() const;
+    // Renames the segments in order; extra labels are ignored.
+    void setLabels(const QStringList& labels);
     void select(std::optional<int> index);
     // Told the index the person picked; not called by select().
     std::function<void(int index)> onPick;

@@ -3,6 +3,7 @@
 #include "history/DailyReadout.h"
 #include "runtime/ReferenceDate.h"
 #include "support/EventLoop.h"
+#include "support/FixedZone.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +13,6 @@ namespace cantomelle::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Local time as a fixed zone with daylight saving, whatever the machine's.
-class FixedZone {
-public:
-    explicit FixedZone(const char* zone) : m_before(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~FixedZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_before);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_before;
-    bool m_had;
-};
 
 class DailyReadoutTest : public RecorderTest {
 protected:

@@ -1,0 +1,73 @@
+#include "notes/NoteSearchIndex.h"
+
+#include <QSet>
+
+namespace cantomelle {
+
+namespace {
+
+bool isMark(QChar character)
+{
+    const QChar::Category category = character.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+        || category == QChar::Mark_Enclosing;
+}
+
+} // namespace
+
+NoteSearchIndex::NoteSearchIndex(QLocale locale) : m_locale(std::move(locale))
+{
+}
+
+QString NoteSearchIndex::fold(const QString& text) const
+{
+    const QString decomposed = m_locale.toLower(text).normalized(QString::NormalizationForm_D);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (const QChar character : decomposed) {
+        if (!isMark(character))
+            folded.append(character);
+    }
+    return folded;
+}
+
+const NoteSearchIndex::Folded& NoteSearchIndex::foldedOf(const SavedNote& note)
+{
+    auto found = m_folded.find(note.id);
+    if (found == m_folded.end() || found->updatedAt != note.updatedAt)
+        found = m_folded.insert(note.id, Folded { note.updatedAt, fold(note.title), fold(note.body), fold(note.thoughts) });
+    return *found;
+}
+
+bool NoteSearchIndex::matches(const SavedNote& note, const QString& foldedQuery)
+{
+    const Folded& folded = foldedOf(note);
+    return folded.title.contains(foldedQuery) || folded.body.contains(foldedQuery)
+        || folded.thoughts.contains(foldedQuery);
+}
+
+bool NoteSearchIndex::textMatches(const QString& text, const QString& foldedQuery)
+{
+    if (text != m_text) {
+        m_text = text;
+        m_foldedText = fold(text);
+    }
+    return m_foldedText.contains(foldedQuery);
+}
+
+void NoteSearchIndex::keepOnly(const std::vector<SavedNote>& notes)
+{
+    if (m_folded.size() <= qsizetype(notes.size()))
+        return;
+    QSet<QUuid> kept;
+    for (const SavedNote& note : notes)
+        kept.insert(note.id);
+    for (auto entry = m_folded.begin(); entry != m_folded.end();) {
+        if (kept.contains(entry.key()))
+            ++entry;
+        else
+            entry = m_folded.erase(entry);
+    }
+}
+
+} // namespace cantomelle

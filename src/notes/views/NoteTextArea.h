@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace cantomelle {
+
+// A plain multi-line editor of a note's text with its placeholder, which also names it for
+// assistive technologies.
+class NoteTextArea final : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    NoteTextArea(const QString& placeholder, const QString& identifier, QWidget* parent = nullptr);
+
+    // Replaces the text without telling `edited`.
+    void show(const QString& text);
+
+Q_SIGNALS:
+    void edited(const QString& text);
+};
+
+} // namespace cantomelle
