@@ -43,6 +43,13 @@ void addNotesPage(WorkspacePages& pages, NoteSession& session, AudioInput& input
         const auto follow = [notes, &session] { notes->setInProgress(NotesCapture::from(NoteSessionFields::of(session))); };
         QObject::connect(&session, &NoteSession::changed, notes, follow);
         follow();
+        // Once the page is on show, so that the editor has its window.
+        const auto scratchpad = [notes, window = QPointer(&window)] {
+            if (window && window->takeScratchpadRequest())
+                notes->openScratchpad();
+        };
+        QObject::connect(&window, &WorkspaceWindow::stateChanged, notes, scratchpad, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(notes, scratchpad, Qt::QueuedConnection);
         return page;
     });
 }

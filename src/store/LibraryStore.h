@@ -146,6 +146,8 @@ public:
     QCoro::Task<void> saveNote(SavedNote note);
     QCoro::Task<void> deleteNote(QUuid id);
     QCoro::Task<void> setNoteSummary(NoteSummary summary, QUuid id);
+    // The free scratchpad text kept beside the notes.
+    QCoro::Task<void> saveScratchpad(QString text);
     QCoro::Task<void> writeLearnedSpellings(std::vector<WordEntry> words);
 
     // Resumes once every write asked for before has ended, and no history removal or other

@@ -58,4 +58,11 @@ QCoro::Task<void> LibraryStore::setNoteSummary(NoteSummary summary, QUuid id)
     co_await commitInTurn(std::move(library));
 }
 
+QCoro::Task<void> LibraryStore::saveScratchpad(QString text)
+{
+    const SerialQueue::Turn turn = co_await takeNoteTurn();
+    LibraryData library = changedLibrary(m_data, [&](LibraryData& changing) { changing.scratchpad = text; });
+    co_await commitInTurn(std::move(library));
+}
+
 } // namespace cantomelle

@@ -3,7 +3,7 @@
 #include "notes/views/NoteTextArea.h"
 #include "notes/views/NoteTranscriptView.h"
 #include "notes/views/SpeakerRenameDialog.h"
-#include "store/LibraryStoreFixture.h"
+#include "NotesViewFixture.h"
 #include "support/EventLoop.h"
 #include "support/FakeDesktop.h"
 #include "support/Warnings.h"
@@ -23,20 +23,9 @@
 namespace cantomelle::test {
 namespace {
 
-class NotePageTest : public LibraryStoreTest {
+class NotePageTest : public NotesViewTest {
 protected:
-    void SetUp() override
-    {
-        LibraryStoreTest::SetUp();
-        store = open();
-    }
-    void TearDown() override
-    {
-        page.reset();
-        runUntilIdle();
-        store.reset();
-        runUntilIdle();
-    }
+    void dropViews() override { page.reset(); }
 
     SavedNote note(const QString& title = {}, const QString& body = {}) const
     {
@@ -61,21 +50,7 @@ protected:
         page->show();
         return *page;
     }
-    static void answer(QMessageBox* box, QMessageBox::ButtonRole role)
-    {
-        ASSERT_NE(box, nullptr);
-        for (QAbstractButton* button : box->buttons()) {
-            if (box->buttonRole(button) == role) {
-                button->click();
-                return;
-            }
-        }
-        FAIL() << "no button of that role";
-    }
 
-    ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
-    std::unique_ptr<LibraryStore> store;
-    FakeClipboard clipboard;
     std::unique_ptr<NotePage> page;
     int closes = 0;
     std::vector<bool> reports;

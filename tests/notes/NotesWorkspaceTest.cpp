@@ -3,7 +3,7 @@
 #include "notes/views/NotesListModel.h"
 #include "notes/views/NotesSidebar.h"
 #include "notes/views/NotesWorkspace.h"
-#include "store/LibraryStoreFixture.h"
+#include "NotesViewFixture.h"
 #include "support/EventLoop.h"
 #include "support/FakeDesktop.h"
 #include "support/Warnings.h"
@@ -22,20 +22,9 @@
 namespace cantomelle::test {
 namespace {
 
-class NotesWorkspaceTest : public LibraryStoreTest {
+class NotesWorkspaceTest : public NotesViewTest {
 protected:
-    void SetUp() override
-    {
-        LibraryStoreTest::SetUp();
-        store = open();
-    }
-    void TearDown() override
-    {
-        workspace.reset();
-        runUntilIdle();
-        store.reset();
-        runUntilIdle();
-    }
+    void dropViews() override { workspace.reset(); }
 
     SavedNote save(const char* title)
     {
@@ -55,15 +44,6 @@ protected:
         workspace->show();
         return *workspace;
     }
-    static void answer(QMessageBox* box, QMessageBox::ButtonRole role)
-    {
-        ASSERT_NE(box, nullptr);
-        for (QAbstractButton* button : box->buttons()) {
-            if (box->buttonRole(button) == role)
-                return button->click();
-        }
-        FAIL() << "no button of that role";
-    }
     void click(const SavedNote& note) const
     {
         NotesSidebar& sidebar = workspace->sidebar();
@@ -73,9 +53,6 @@ protected:
         QTest::mouseClick(sidebar.list().viewport(), Qt::LeftButton, {}, area.center());
     }
 
-    ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
-    std::unique_ptr<LibraryStore> store;
-    FakeClipboard clipboard;
     QWidget* capture = nullptr;
     std::unique_ptr<NotesWorkspace> workspace;
 };

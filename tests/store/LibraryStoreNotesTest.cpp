@@ -81,6 +81,17 @@ TEST_F(LibraryStoreNotesTest, ASummaryChangesOnlyTheSummary)
     EXPECT_EQ(libraryOnDisk().notes.front().updatedAt, updatedAt);
 }
 
+TEST_F(LibraryStoreNotesTest, TheScratchpadIsWrittenIntoTheLibraryAsItIsWhenItsTurnComes)
+{
+    auto store = open();
+    QCoro::Task<void> saving = store->saveNote(note(QStringLiteral("Kept")));
+    QCoro::Task<void> scratch = store->saveScratchpad(QStringLiteral("milk, eggs"));
+    test::waitFor(saving);
+    test::waitFor(scratch);
+    EXPECT_EQ(libraryOnDisk().scratchpad, QStringLiteral("milk, eggs"));
+    ASSERT_EQ(libraryOnDisk().notes.size(), 1u) << "a note saved while the scratchpad waited is kept";
+}
+
 TEST_F(LibraryStoreNotesTest, DeletingRemovesEveryCopyAndRewritesEvenWhenNoneMatched)
 {
     auto store = open();

@@ -61,6 +61,8 @@ public:
     void setSection(std::optional<Section> section);
     // The Notes page, asked to show the scratchpad.
     void openScratchpad();
+    // True once for each ask to show the scratchpad; the Notes page lowers it by acting on it.
+    bool takeScratchpadRequest() { return std::exchange(m_state.scratchpadRequested, false); }
     void setSelected(std::optional<QUuid> selected);
     void setHistoryVisible(bool visible);
     void setReading(bool reading);

@@ -6,7 +6,7 @@
 
 namespace cantomelle {
 
-NoteTextArea::NoteTextArea(const QString& placeholder, const QString& identifier, QWidget* parent)
+NoteTextArea::NoteTextArea(const QString& placeholder, const QString& identifier, QWidget* parent, int inset)
     : QPlainTextEdit(parent)
 {
     setObjectName(identifier);
@@ -14,7 +14,7 @@ NoteTextArea::NoteTextArea(const QString& placeholder, const QString& identifier
     setPlaceholderText(placeholder);
     setFont(StudioFont::sized(15));
     setFrameShape(QFrame::NoFrame);
-    setViewportMargins(24, 16, 24, 16);
+    setViewportMargins(inset, inset * 2 / 3, inset, inset * 2 / 3);
     setBackgroundVisible(false);
     viewport()->setAutoFillBackground(false);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT edited(toPlainText()); });

@@ -10,7 +10,8 @@ class NoteTextArea final : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    NoteTextArea(const QString& placeholder, const QString& identifier, QWidget* parent = nullptr);
+    // `inset`: the side margins; the top and bottom ones are two thirds of it.
+    NoteTextArea(const QString& placeholder, const QString& identifier, QWidget* parent = nullptr, int inset = 24);
 
     // Replaces the text without telling `edited`.
     void show(const QString& text);

@@ -41,7 +41,7 @@ NotesWorkspace::NotesWorkspace(LibraryStore& store, QWidget* capture, Clipboard*
               .newNote = [this] { newNote(); },
               .showCapture = [this] { m_selection.request(NoteSwitch::capture()); },
               .openNote = [this](const QUuid& id) { openNote(id); },
-              .openScratchpad = [] { },
+              .openScratchpad = [this] { openScratchpad(); },
           },
           this)),
       m_capture(capture)
@@ -136,6 +136,24 @@ void NotesWorkspace::setInProgress(const std::optional<NotesCapture>& capture)
 void NotesWorkspace::newNote()
 {
     m_selection.request(NoteSwitch::open(OpenedNote { QUuid::createUuid(), blankNote(), false }));
+}
+
+void NotesWorkspace::openScratchpad()
+{
+    if (m_scratchpad)
+        return;
+    SavedNote scratch = blankNote();
+    scratch.title = QStringLiteral("Scratchpad");
+    scratch.body = m_store.data().scratchpad;
+    const NoteEditorDialog::Mode mode { .isExisting = !scratch.body.isEmpty(), .isScratchpad = true };
+    m_scratchpad = new NoteEditorDialog(std::move(scratch), mode,
+        [store = QPointer(&m_store)](SavedNote note) -> QCoro::Task<void> {
+            if (!store)
+                throw std::runtime_error("the library is gone");
+            return store->saveScratchpad(note.body);
+        },
+        m_clipboard, this);
+    m_scratchpad->open();
 }
 
 void NotesWorkspace::openNote(const QUuid& id)

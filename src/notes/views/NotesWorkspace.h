@@ -5,6 +5,8 @@
 
 #include <QMessageBox>
 #include <QPointer>
+
+#include "notes/views/NoteEditorDialog.h"
 #include <QWidget>
 
 #include <optional>
@@ -18,6 +20,7 @@ namespace cantomelle {
 class Clipboard;
 class HairlineDivider;
 class LibraryStore;
+class NoteEditorDialog;
 class NotePage;
 class NotesSidebar;
 class SegmentedPicker;
@@ -39,6 +42,9 @@ public:
     // The capture in progress; a new one moves the user to it unless the page is dirty.
     void setInProgress(const std::optional<NotesCapture>& capture);
     void newNote();
+    // Opens the scratchpad editor on the library's scratchpad text, unless it is open already.
+    void openScratchpad();
+    NoteEditorDialog* scratchpadEditor() const { return m_scratchpad; }
     void openNote(const QUuid& id);
 
     bool wide() const { return m_wide; }
@@ -79,6 +85,7 @@ private:
     NotePage* m_page = nullptr;
     std::optional<QUuid> m_pageId;
     QPointer<QMessageBox> m_question;
+    QPointer<NoteEditorDialog> m_scratchpad;
 };
 
 } // namespace cantomelle

@@ -10,6 +10,7 @@
 #include "app/workspace/WorkspacePages.h"
 #include "dictation/Recorder.h"
 #include "input/panel/RecordingPanel.h"
+#include "notes/views/NoteEditorDialog.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
@@ -117,8 +118,10 @@ TEST_F(WorkspaceWindowTest, ControlNumbersAndCommaSwitchPages)
     }
     EXPECT_FALSE(window.state().scratchpadRequested);
     press(window, Qt::Key_3);
+    runUntilIdle();
     EXPECT_EQ(window.state().section, Section::notes);
-    EXPECT_TRUE(window.state().scratchpadRequested);
+    EXPECT_FALSE(window.state().scratchpadRequested) << "the Notes page acts on the request";
+    EXPECT_NE(window.findChild<NoteEditorDialog*>(QStringLiteral("notes.editor")), nullptr);
     EXPECT_EQ(headingTitle(window), QStringLiteral("Notes"));
 }
 
@@ -361,7 +364,10 @@ TEST_F(WorkspaceWindowTest, ALauncherRequestIsAppliedInExactlyOneWindow)
     EXPECT_EQ(applied, 1);
     WorkspaceWindow& taker = first.state().edgeNavigationHandled ? first : second;
     EXPECT_EQ(taker.state().section, Section::notes);
-    EXPECT_TRUE(taker.state().scratchpadRequested);
+    EXPECT_FALSE(taker.state().scratchpadRequested) << "the Notes page acts on the request";
+    EXPECT_NE(taker.findChild<NoteEditorDialog*>(QStringLiteral("notes.editor")), nullptr);
+    WorkspaceWindow& other = &taker == &first ? second : first;
+    EXPECT_EQ(other.findChild<NoteEditorDialog*>(QStringLiteral("notes.editor")), nullptr);
 }
 
 TEST_F(WorkspaceWindowTest, TheSettingsPageShowsTheGroupsTheRootAdds)
