@@ -39,11 +39,11 @@ const NoteSearchIndex::Folded& NoteSearchIndex::foldedOf(const SavedNote& note)
     return *found;
 }
 
-bool NoteSearchIndex::matches(const SavedNote& note, const QString& foldedQuery)
+bool NoteSearchIndex::matches(const SavedNote& note, const QStringMatcher& matcher)
 {
     const Folded& folded = foldedOf(note);
-    return folded.title.contains(foldedQuery) || folded.body.contains(foldedQuery)
-        || folded.thoughts.contains(foldedQuery);
+    return matcher.indexIn(folded.title) >= 0 || matcher.indexIn(folded.body) >= 0
+        || matcher.indexIn(folded.thoughts) >= 0;
 }
 
 bool NoteSearchIndex::textMatches(const QString& text, const QString& foldedQuery)

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QString>
+#include <QStringMatcher>
 #include <QUuid>
 
 namespace cantomelle {
@@ -17,8 +18,8 @@ public:
     explicit NoteSearchIndex(QLocale locale = QLocale());
 
     QString fold(const QString& text) const;
-    // True when the note's title, body or thoughts holds `foldedQuery`.
-    bool matches(const SavedNote& note, const QString& foldedQuery);
+    // True when the note's title, body or thoughts holds the folded query of `matcher`.
+    bool matches(const SavedNote& note, const QStringMatcher& matcher);
     // True when `text` holds `foldedQuery`; the last text asked about is kept folded.
     bool textMatches(const QString& text, const QString& foldedQuery);
     // Forgets the notes that are no longer in the library.

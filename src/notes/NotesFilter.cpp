@@ -21,9 +21,9 @@ std::vector<const SavedNote*> filteredNotes(const std::vector<SavedNote>& notes,
         for (const SavedNote& note : notes)
             kept.push_back(&note);
     } else {
-        const QString folded = index.fold(query);
+        const QStringMatcher matcher(index.fold(query));
         for (const SavedNote& note : notes) {
-            if (index.matches(note, folded))
+            if (index.matches(note, matcher))
                 kept.push_back(&note);
         }
         index.keepOnly(notes);

@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 69> table { {
+constexpr std::array<Entry, 70> table { {
     { "xmark.circle.fill", "edit-clear-symbolic" },
     { "arrow.up.to.line", "go-top-symbolic" },
     { "rectangle.righthalf.inset.filled", "sidebar-show-right-symbolic" },
@@ -77,6 +77,7 @@ constexpr std::array<Entry, 69> table { {
     { "chevron.left", "go-previous-symbolic" },
     { "qrcode", "view-app-grid-symbolic" },
     { "square.and.arrow.down", "document-save-symbolic" },
+    { "square.and.arrow.up", "document-send-symbolic" },
     { "mic", "audio-input-microphone-symbolic" },
     { "speaker.wave.2.fill", "audio-speakers-symbolic" },
     { "speaker.wave.2", "audio-volume-medium-symbolic" },

@@ -22,7 +22,8 @@ TEST_P(NoteSearchCases, IgnoreCaseAndAccentsByTheLocale)
     SavedNote note;
     note.id = QUuid::createUuid();
     note.body = QString::fromUtf8(GetParam().text);
-    EXPECT_EQ(index.matches(note, index.fold(QString::fromUtf8(GetParam().query))), GetParam().found);
+    const QStringMatcher matcher(index.fold(QString::fromUtf8(GetParam().query)));
+    EXPECT_EQ(index.matches(note, matcher), GetParam().found);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoteSearchCases,

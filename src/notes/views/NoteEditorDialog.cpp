@@ -26,6 +26,9 @@ NoteEditorDialog::NoteEditorDialog(SavedNote note, Mode mode, Save save, Clipboa
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(500, 360);
+    // A window of its own: it takes the colours of the window it belongs to.
+    if (parent)
+        setPalette(parent->window()->palette());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);

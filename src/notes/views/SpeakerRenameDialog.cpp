@@ -25,6 +25,8 @@ SpeakerRenameDialog::SpeakerRenameDialog(const QString& current, const std::vect
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedWidth(420);
+    if (parent)
+        setPalette(parent->window()->palette());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
