@@ -9,6 +9,13 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <QFileInfo>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <vector>
 
 namespace cantomelle::archive {
 
@@ -37,6 +44,52 @@ void fillPayload(SQLite::Statement& update, const CaptureResult& capture, const 
     update.exec();
 }
 
+// Captures are encoded in runs of this many on the pool's threads, the next run while the
+// current one is inserted, so that memory holds the payloads of two runs at a time.
+constexpr std::size_t kEncodedRun = 4'096;
+
+struct Encoding {
+    const CaptureResult* capture = nullptr;
+    QByteArray payload;
+    std::exception_ptr failure;
+};
+
+// The payloads of one run, encoded on the pool while the archive's thread goes on.
+class EncodedRun {
+public:
+    EncodedRun(const std::vector<CaptureResult>& captures, std::size_t start)
+    {
+        for (std::size_t i = start; i < std::min(captures.size(), start + kEncodedRun); ++i)
+            m_run.push_back(Encoding { &captures[i], {}, {} });
+        m_done = QtConcurrent::map(m_run, [](Encoding& encoding) {
+            try {
+                encoding.payload = encodedPayload(*encoding.capture);
+            } catch (...) {
+                encoding.failure = std::current_exception();
+            }
+        });
+    }
+    EncodedRun(const EncodedRun&) = delete;
+    EncodedRun& operator=(const EncodedRun&) = delete;
+    // The pool's threads write into the run until they are done with it.
+    ~EncodedRun() { m_done.waitForFinished(); }
+
+    // Every capture must encode, plain or not: the first one that cannot, in order, fails the batch.
+    const std::vector<Encoding>& encodings()
+    {
+        m_done.waitForFinished();
+        for (const Encoding& encoding : m_run) {
+            if (encoding.failure)
+                std::rethrow_exception(encoding.failure);
+        }
+        return m_run;
+    }
+
+private:
+    std::vector<Encoding> m_run;
+    QFuture<void> m_done;
+};
+
 } // namespace
 
 qint64 insert(const QString& file, const std::vector<CaptureResult>& captures)
@@ -51,17 +104,22 @@ qint64 insert(const QString& file, const std::vector<CaptureResult>& captures)
             SQLite::Statement update(
                 db, "UPDATE history SET payload = ? WHERE id = ? AND text = ? AND created = ? AND payload IS NULL");
             const bool syncTable = hasSyncTable(db);
-            for (const CaptureResult& capture : captures) {
-                // Every capture must encode, plain or not: one that cannot fails the batch.
-                const QByteArray payload = encodedPayload(capture);
-                bindCapture(add, capture, payload);
-                add.exec();
-                const int changes = db.getChanges();
-                inserted += changes;
-                if (changes > 0 && syncTable)
-                    deleteSyncRow(db, capture.id);
-                else if (changes == 0 && !isPlainCapture(capture))
-                    fillPayload(update, capture, payload);
+            auto run = std::make_unique<EncodedRun>(captures, 0);
+            for (std::size_t start = 0; start < captures.size(); start += kEncodedRun) {
+                const std::vector<Encoding>& encodings = run->encodings();
+                auto next = std::make_unique<EncodedRun>(captures, start + kEncodedRun);
+                for (const Encoding& encoding : encodings) {
+                    const CaptureResult& capture = *encoding.capture;
+                    bindCapture(add, capture, encoding.payload);
+                    add.exec();
+                    const int changes = db.getChanges();
+                    inserted += changes;
+                    if (changes > 0 && syncTable)
+                        deleteSyncRow(db, capture.id);
+                    else if (changes == 0 && !isPlainCapture(capture))
+                        fillPayload(update, capture, encoding.payload);
+                }
+                run = std::move(next);
             }
         }
         transaction.commit();

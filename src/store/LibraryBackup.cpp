@@ -120,7 +120,13 @@ QByteArray LibraryBackup::encoded() const
 
 LibraryBackup LibraryBackup::decode(QByteArray bytes)
 {
-    return decodeStoreJson(std::move(bytes), [](const JsonValue& root) {
+    const JsonDocument document = parseStoreJson(std::move(bytes));
+    return decode(document.root());
+}
+
+LibraryBackup LibraryBackup::decode(const JsonValue& root)
+{
+    return decodeStoreValue(root, [](const JsonValue& root) {
         JsonObjectReader r(root);
         LibraryBackup backup;
         backup.format = r.string("format");

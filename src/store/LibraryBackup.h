@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/JsonValue.h"
 #include "store/CaptureResult.h"
 #include "store/LibraryData.h"
 
@@ -35,6 +36,8 @@ struct LibraryBackup {
     QByteArray encoded() const;
     // Throws LibraryStoreError for bytes that are not such a document; does not validate.
     static LibraryBackup decode(QByteArray bytes);
+    // The same for a parsed document.
+    static LibraryBackup decode(const JsonValue& root);
 
     // `current` with what the backup's library adds: dictations whose id is neither in the
     // history nor in `presentIDs`, words and snippets of new ids and new keys, new notes,

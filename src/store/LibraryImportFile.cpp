@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
+#include <openssl/evp.h>
+
 namespace cantomelle {
 
 namespace {
@@ -21,9 +23,9 @@ struct WisprImportPackage {
     std::vector<WordEntry> words;
     std::vector<Snippet> snippets;
 
-    static WisprImportPackage decode(QByteArray bytes)
+    static WisprImportPackage decode(const JsonValue& root)
     {
-        return decodeStoreJson(std::move(bytes), [](const JsonValue& root) {
+        return decodeStoreValue(root, [](const JsonValue& root) {
             JsonObjectReader r(root);
             WisprImportPackage package;
             package.format = r.string("format");
@@ -42,10 +44,10 @@ bool withinSizeLimit(qint64 size)
     return size >= 1 && size <= LibraryBackup::maxBytes;
 }
 
-std::optional<LibraryBackup> validBackup(const QByteArray& bytes)
+std::optional<LibraryBackup> validBackup(const JsonValue& root)
 {
     try {
-        LibraryBackup backup = LibraryBackup::decode(bytes);
+        LibraryBackup backup = LibraryBackup::decode(root);
         backup.validate();
         return backup;
     } catch (const LibraryStoreError&) {
@@ -57,7 +59,12 @@ std::optional<LibraryBackup> validBackup(const QByteArray& bytes)
 
 QString sha256DigestHex(const QByteArray& bytes)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    // OpenSSL's digest uses the processor's SHA instructions: several times Qt's own speed.
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.constData(), std::size_t(bytes.size()), digest, &size, EVP_sha256(), nullptr) != 1)
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(size)).toHex());
 }
 
 LibraryImportFile LibraryImportFile::read(const QString& path, double now)
@@ -80,10 +87,12 @@ LibraryImportFile LibraryImportFile::fromBytes(QByteArray bytes, double now)
     if (!withinSizeLimit(bytes.size()))
         throw LibraryStoreError(LibraryError::backupTooLarge);
     QString digest = sha256DigestHex(bytes);
-    if (std::optional<LibraryBackup> backup = validBackup(bytes))
+    // Parsed once, in place: the file's bytes are gone before the decoded copy is made.
+    const JsonDocument document = parseStoreJson(std::move(bytes));
+    if (std::optional<LibraryBackup> backup = validBackup(document.root()))
         return LibraryImportFile { std::move(*backup), std::move(digest) };
 
-    WisprImportPackage package = WisprImportPackage::decode(std::move(bytes));
+    WisprImportPackage package = WisprImportPackage::decode(document.root());
     if (package.format != kPackageFormat || package.version != 1 || package.history.size() > LibraryBackup::maxDictations
         || package.words.size() > LibraryBackup::maxEntries || package.snippets.size() > LibraryBackup::maxEntries)
         throw ArchiveFailure(ArchiveError::invalidPackage);

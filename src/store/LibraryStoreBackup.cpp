@@ -118,13 +118,15 @@ QCoro::Task<void> LibraryStore::restoreAfterMarker(const LibraryBackup& backup, 
 {
     const double now = Clock::current().date();
     inserted = co_await m_archive.insert(dictationsToArchive(backup, m_data, m_privacy.retention, now));
-    const std::set<QUuid> archived = co_await m_archive.allIDs();
+    const qint64 archived = co_await m_archive.storedCount();
     {
         const SerialQueue::Turn turn = co_await m_writes.take();
         LibraryBackup withoutHistory;
         withoutHistory.library = backup.library;
         withoutHistory.library.history.clear();
-        co_await commitInTurn(LibraryBackup::merge(m_data, archived, withoutHistory));
+        // Without dictations to merge, the archive's ids are not needed.
+        const std::set<QUuid> noDictations;
+        co_await commitInTurn(LibraryBackup::merge(m_data, noDictations, withoutHistory));
     }
     auto unmark = [marker = m_files.restorePending()] {
         if (auto removed = removeFileDurably(marker); !removed)
@@ -133,7 +135,7 @@ QCoro::Task<void> LibraryStore::restoreAfterMarker(const LibraryBackup& backup, 
     co_await runInBackground(std::move(unmark));
     setRestorePending(false);
     setError(recoveryMessage(false));
-    setImportedCount(qint64(archived.size()));
+    setImportedCount(archived);
     raiseHistoryRevision();
 }
 

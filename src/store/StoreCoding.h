@@ -10,18 +10,31 @@
 
 namespace cantomelle {
 
+// Parses `bytes`; a failure is a LibraryStoreError. Bytes passed by move are parsed in place.
+inline JsonDocument parseStoreJson(QByteArray bytes)
+{
+    auto document = JsonDocument::parse(std::move(bytes));
+    if (!document)
+        throw LibraryStoreError(LibraryCodingError { document.error().message });
+    return std::move(document).value();
+}
+
+// Decodes a parsed value with `decode`; a decoding failure is a LibraryStoreError.
+template <class Decode> auto decodeStoreValue(const JsonValue& value, Decode&& decode)
+{
+    try {
+        return decode(value);
+    } catch (const JsonDecodingError& e) {
+        throw LibraryStoreError(LibraryCodingError { QString::fromUtf8(e.what()) });
+    }
+}
+
 // Parses `bytes` and decodes the value with `decode`; every failure is a LibraryStoreError.
 // Bytes passed by move are parsed in place.
 template <class Decode> auto decodeStoreJson(QByteArray bytes, Decode&& decode)
 {
-    const auto document = JsonDocument::parse(std::move(bytes));
-    if (!document)
-        throw LibraryStoreError(LibraryCodingError { document.error().message });
-    try {
-        return decode(document->root());
-    } catch (const JsonDecodingError& e) {
-        throw LibraryStoreError(LibraryCodingError { QString::fromUtf8(e.what()) });
-    }
+    const JsonDocument document = parseStoreJson(std::move(bytes));
+    return decodeStoreValue(document.root(), decode);
 }
 
 inline QByteArray encodeStoreJson(const Json& value)

@@ -199,6 +199,18 @@ TEST_F(ImportedHistoryTest, ABatchWithACaptureThatCannotBeEncodedKeepsNothing)
     EXPECT_EQ(wait(history.count()), 0);
 }
 
+TEST_F(ImportedHistoryTest, ACaptureThatCannotBeEncodedFarIntoALongBatchKeepsNothing)
+{
+    // Far enough that the rows before it were already inserted when its turn to encode came.
+    std::vector<CaptureResult> batch;
+    for (int n = 1; n <= 10'000; ++n)
+        batch.push_back(rich(n, QStringLiteral("Fine"), n, QStringLiteral("fine")));
+    batch.back().recordingSeconds = INFINITY;
+    auto insert = history.insert(std::move(batch));
+    EXPECT_THROW(test::waitFor(insert), JsonEncodingError);
+    EXPECT_EQ(wait(history.count()), 0);
+}
+
 TEST_F(ImportedHistoryTest, ANewlyInsertedIdLosesItsStaleSyncRow)
 {
     wait(history.insert({ plain(2, QStringLiteral("Present"), 20) }));

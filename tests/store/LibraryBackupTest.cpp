@@ -1,5 +1,6 @@
 #include "store/LibraryBackup.h"
 #include "store/LibraryError.h"
+#include "store/LibraryImportFile.h"
 #include "store/LibraryStoreError.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,19 @@ TEST_F(LibraryBackupMergeTest, NotesAndScratchpadOnlyFillWhatIsMissing)
     EXPECT_EQ(merged.scratchpad, QStringLiteral("   "));
     library.scratchpad.clear();
     EXPECT_EQ(LibraryBackup::merge(library, {}, backup).scratchpad, QStringLiteral("From the backup"));
+}
+
+// The marker of an unfinished restore names its file by this digest: it must stay the same
+// bytes whoever computes it.
+TEST(LibraryBackupTest, TheFileDigestIsLowercaseHexadecimalSha256)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        { QByteArray(), QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855") },
+        { QByteArrayLiteral("abc"), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad") },
+        { QByteArray(1'000'000, 'a'), QStringLiteral("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0") },
+    };
+    for (const auto& [bytes, digest] : cases)
+        EXPECT_EQ(sha256DigestHex(bytes), digest) << bytes.size() << " bytes";
 }
 
 } // namespace
