@@ -117,7 +117,9 @@ QCoro::Task<void> LibraryStore::checkRestoreMarker(const QString& digest)
 QCoro::Task<void> LibraryStore::restoreAfterMarker(const LibraryBackup& backup, qint64& inserted)
 {
     const double now = Clock::current().date();
-    inserted = co_await m_archive.insert(dictationsToArchive(backup, m_data, m_privacy.retention, now));
+    // Named, not a temporary: GCC 12 destroys a temporary of a co_await expression twice.
+    std::vector<CaptureResult> toArchive = dictationsToArchive(backup, m_data, m_privacy.retention, now);
+    inserted = co_await m_archive.insert(std::move(toArchive));
     const qint64 archived = co_await m_archive.storedCount();
     {
         const SerialQueue::Turn turn = co_await m_writes.take();
