@@ -213,8 +213,9 @@ void NotesWorkspace::resizeEvent(QResizeEvent* event)
 void NotesWorkspace::arrange()
 {
     m_wide = width() >= wideThreshold;
+    // The items go; their widgets stay, to be placed again below.
     while (m_detail->count() > 0)
-        m_detail->takeAt(0);
+        delete m_detail->takeAt(0);
     for (QWidget* piece : { static_cast<QWidget*>(m_sidebar), m_capture.data(), static_cast<QWidget*>(m_captureDivider),
              m_emptyPanel, m_switchRow, static_cast<QWidget*>(m_page) }) {
         if (piece)
