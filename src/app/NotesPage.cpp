@@ -9,11 +9,13 @@
 #include "notecapture/NoteSession.h"
 #include "notecapture/views/NoteCaptureView.h"
 #include "notes/NotesCapture.h"
+#include "notes/views/NotesSidebar.h"
 #include "notes/views/NotesWorkspace.h"
 #include "ui/DesktopMotion.h"
 #include "ui/StudioPageHeading.h"
 #include "ui/WorkspaceMotion.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -35,10 +37,16 @@ void addNotesPage(WorkspacePages& pages, NoteSession& session, AudioInput& input
         layout->setContentsMargins(0, 0, 0, 0);
         const PageHeadingText heading = pageHeading(Section::notes);
         layout->addWidget(new StudioPageHeading(heading.title, heading.subtitle, heading.symbol, page));
-        if (const auto& comingUp = window.services().makeComingUp)
-            layout->addWidget(comingUp(page));
         auto* capture = new NoteCaptureView(session, std::move(options));
         auto* notes = new NotesWorkspace(window.services().store, capture, &clipboard, page);
+        // Full width above the list: the sidebar's column is too narrow for a meeting row. Like
+        // a row of the list, it steps aside while a search is typed.
+        if (const auto& comingUp = window.services().makeComingUp) {
+            QWidget* meetings = comingUp(page);
+            layout->addWidget(meetings);
+            QObject::connect(&notes->sidebar().searchField(), &QLineEdit::textChanged, meetings,
+                [meetings](const QString& query) { meetings->setVisible(query.isEmpty()); });
+        }
         layout->addWidget(notes, 1);
         const auto follow = [notes, &session] { notes->setInProgress(NotesCapture::from(NoteSessionFields::of(session))); };
         QObject::connect(&session, &NoteSession::changed, notes, follow);
