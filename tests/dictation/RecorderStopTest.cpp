@@ -34,7 +34,6 @@ TEST_F(RecorderStopTest, StopEndsCaptureCheckpointsTheWordsAndWaits)
     EXPECT_TRUE(recorder->busy());
     EXPECT_EQ(recorder->state(), kFinishing);
     EXPECT_FALSE(recorder->tapInstalled());
-    EXPECT_FALSE(microphone().isRunning());
     EXPECT_EQ(olderTask()->finishes, 1) << "finished, not cancelled: the final result is still to come";
     EXPECT_EQ(olderTask()->cancels, 0);
     EXPECT_EQ(cues().back(), RecordingCue::stop);
@@ -49,6 +48,9 @@ TEST_F(RecorderStopTest, StopEndsCaptureCheckpointsTheWordsAndWaits)
     EXPECT_EQ(recorder->pendingResult()->text, QStringLiteral("the words so far"));
     EXPECT_EQ(recorder->previewID(), id);
     EXPECT_EQ(liveText.text(), QStringLiteral("the words so far"));
+
+    runUntilIdle();
+    EXPECT_FALSE(microphone().isRunning()) << "the microphone stops on its worker";
 }
 
 TEST_F(RecorderStopTest, BlankWordsWriteNoCheckpoint)
