@@ -9,8 +9,8 @@
 #include "platform/linux/LinuxInputServices.h"
 #include "RunTask.h"
 #include "support/TextWindowProcess.h"
+#include "WidgetBenchMain.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 
@@ -120,9 +120,5 @@ BENCHMARK(BM_WorstAlignment)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return cantomelle::bench::runApplicationBenchmarks(argc, argv);
 }

@@ -10,8 +10,8 @@
 #include "platform/linux/LinuxInputServices.h"
 #include "RunTask.h"
 #include "support/TextWindowProcess.h"
+#include "WidgetBenchMain.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -96,9 +96,5 @@ BENCHMARK(BM_CaptureAndInsert)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return cantomelle::bench::runApplicationBenchmarks(argc, argv);
 }
