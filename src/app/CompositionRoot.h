@@ -123,6 +123,8 @@ private:
     void buildSetupPage();
     // The Settings page's cards that this build has.
     void buildSettingsCards();
+    // The capsule's settings, shown on the Setup page and in Settings, with previews of the cues.
+    QWidget* makeRecordingControls(QWidget* parent);
     // The calendar's switch in Settings and its meetings in Notes.
     void buildCalendar();
     std::function<QWidget*(QWidget* parent)> comingUpSection();

@@ -40,10 +40,7 @@ void CompositionRoot::buildSettingsCards()
     m_workspacePages.setSettingsCard(SettingsCard::recordingCapsule, [this](WorkspaceWindow&) {
         auto* group = new StudioSettingsGroup(
             QStringLiteral("Recording capsule"), QStringLiteral("Visible controls while you work in another app."));
-        const QString soundsFolder = QFileInfo(m_platform.libraryFile).absolutePath();
-        group->addRow(new RecordingControls(m_defaults, recordingPanel(), [this, soundsFolder] {
-            return std::make_unique<RecordingSounds>(m_defaults, *m_soundOutput, *m_haptics, soundsFolder);
-        }, group));
+        group->addRow(makeRecordingControls(group));
         return group;
     });
     m_workspacePages.setSettingsCard(SettingsCard::permissions, [this](WorkspaceWindow& window) {
@@ -51,6 +48,14 @@ void CompositionRoot::buildSettingsCards()
     });
     m_workspacePages.setSettingsCard(SettingsCard::history,
         [this](WorkspaceWindow&) { return historySettingsGroup(*m_store, *m_recorder); });
+}
+
+QWidget* CompositionRoot::makeRecordingControls(QWidget* parent)
+{
+    const QString soundsFolder = QFileInfo(m_platform.libraryFile).absolutePath();
+    return new RecordingControls(m_defaults, recordingPanel(), [this, soundsFolder] {
+        return std::make_unique<RecordingSounds>(m_defaults, *m_soundOutput, *m_haptics, soundsFolder);
+    }, parent);
 }
 
 } // namespace cantomelle

@@ -2,22 +2,18 @@
 #include "app/CompositionRoot.h"
 #include "app/backups/WisprSwitchCard.h"
 #include "app/workspace/WorkspacePages.h"
-#include "input/panel/RecordingControls.h"
-#include "input/panel/RecordingSounds.h"
 #include "input/shortcuts/DoubleTapSettings.h"
 #include "input/shortcuts/ShortcutSettings.h"
 #include "platform/linux/X11KeySymbols.h"
 #include "setup/views/SetupPageView.h"
 #include "store/WisprFlowReader.h"
 
-#include <QFileInfo>
 
 namespace cantomelle {
 
 void CompositionRoot::buildSetupPage()
 {
     m_workspacePages.setPage(Section::setup, [this](WorkspaceWindow&) -> QWidget* {
-        const QString soundsFolder = QFileInfo(m_platform.libraryFile).absolutePath();
         return new SetupPageView({
             .model = setupModel(),
             .permissions = permissions(),
@@ -33,15 +29,7 @@ void CompositionRoot::buildSetupPage()
             .shortcutSettings =
                 [this](QWidget* parent) { return new ShortcutSettings(*m_hotKey, keyPositionForKeysym, parent); },
             .doubleTapSettings = [this](QWidget* parent) { return new DoubleTapSettings(*m_doubleTap, m_defaults, parent); },
-            .recordingControls =
-                [this, soundsFolder](QWidget* parent) {
-                    return new RecordingControls(
-                        m_defaults, recordingPanel(),
-                        [this, soundsFolder] {
-                            return std::make_unique<RecordingSounds>(m_defaults, *m_soundOutput, *m_haptics, soundsFolder);
-                        },
-                        parent);
-                },
+            .recordingControls = [this](QWidget* parent) { return makeRecordingControls(parent); },
         });
     });
 }
