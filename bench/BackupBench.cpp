@@ -1,6 +1,7 @@
 // Library backups: the export and the restore of a library with 10,000 and 100,000
 // dictations and 100,000 archived ones, each as a ratio to encoding or decoding the same
-// document alone (the goal is at most 2), and the peak memory of restoring a backup of
+// document alone (the goal is at most 2), the restore also as a ratio to decoding plus
+// SQLite alone inserting the same rows and committing them, and the peak memory of restoring a backup of
 // about 150 MB into an empty library. Run the peak first, alone:
 //   build-bench/bench/bench_backup --benchmark_filter=Peak
 #include "CoreBenchMain.h"
@@ -8,6 +9,9 @@
 #include "StoreServices.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/JsonWriter.h"
+#include "runtime/JsonCoding.h"
+#include "store/ArchiveConnection.h"
+#include "store/ArchiveRows.h"
 #include "store/LibraryBackup.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
@@ -15,6 +19,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <benchmark/benchmark.h>
 
@@ -82,11 +89,58 @@ void BM_Export(benchmark::State& state)
     state.counters["megabytes"] = double(from.backup.size()) / 1e6;
 }
 
+// One archive row as SQLite takes it, made before the clock runs.
+struct Row {
+    std::string id;
+    std::string text;
+    double created = 0;
+    QByteArray payload;
+};
+
+std::vector<Row> rowsOf(const LibraryBackup& backup)
+{
+    std::vector<Row> rows;
+    for (const auto* list : { &backup.library.history, &backup.importedHistory }) {
+        for (const CaptureResult& capture : *list) {
+            rows.push_back(Row { uuidString(capture.id).toStdString(), capture.text.toStdString(), capture.createdAt,
+                isPlainCapture(capture) ? QByteArray() : encodedPayload(capture) });
+        }
+    }
+    return rows;
+}
+
+// SQLite by itself: the rows through one prepared insert into a new archive, and the commit.
+double bareInsertSeconds(const std::vector<Row>& rows)
+{
+    QTemporaryDir folder;
+    ArchiveConnection connection
+        = ArchiveConnection::open(folder.filePath(QStringLiteral("archive.sqlite")), ArchiveConnection::Use::write);
+    SQLite::Database& db = connection.db();
+    db.exec("PRAGMA cache_size = -65536");
+    return seconds([&] {
+        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement add(db, "INSERT OR IGNORE INTO history(id,text,created,payload) VALUES(?,?,?,?)");
+        for (const Row& row : rows) {
+            add.reset();
+            add.clearBindings();
+            add.bindNoCopy(1, row.id);
+            add.bindNoCopy(2, row.text);
+            add.bind(3, row.created);
+            if (!row.payload.isNull())
+                add.bindNoCopy(4, row.payload.constData(), int(row.payload.size()));
+            add.exec();
+        }
+        transaction.commit();
+    });
+}
+
 void BM_Restore(benchmark::State& state)
 {
     Source& from = source(int(state.range(0)));
+    const std::vector<Row> rows = rowsOf(LibraryBackup::decode(from.backup));
     double restoring = 0;
     double decoding = 0;
+    double inserting = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
@@ -95,8 +149,12 @@ void BM_Restore(benchmark::State& state)
         state.ResumeTiming();
         restoring += seconds([&] { test::waitFor(store->restoreBackup(from.backupFile)); });
         decoding += seconds([&] { LibraryBackup::decode(from.backup).validate(); });
+        inserting += bareInsertSeconds(rows);
     }
     state.counters["ratio_to_decoding"] = restoring / decoding;
+    state.counters["ratio_to_decoding_and_sqlite"] = restoring / (decoding + inserting);
+    state.counters["sqlite_to_decoding"] = inserting / decoding;
+    state.counters["restore_ms"] = restoring * 1000 / double(state.iterations());
 }
 
 long maxResidentKilobytes()

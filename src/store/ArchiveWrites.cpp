@@ -21,38 +21,47 @@ namespace cantomelle::archive {
 
 namespace {
 
-void bindCapture(SQLite::Statement& insert, const CaptureResult& capture, const QByteArray& payload)
+// A capture's columns as SQLite takes them, made on the pool so that the archive's thread
+// only binds them (without copies) and inserts.
+struct Encoding {
+    const CaptureResult* capture = nullptr;
+    std::string id;
+    std::string text;
+    QByteArray payload;
+    std::exception_ptr failure;
+};
+
+void bindCapture(SQLite::Statement& insert, const Encoding& encoding)
 {
     insert.reset();
     insert.clearBindings();
-    insert.bind(1, uuidString(capture.id).toStdString());
-    insert.bind(2, capture.text.toStdString());
-    insert.bind(3, capture.createdAt);
-    if (!isPlainCapture(capture))
-        insert.bind(4, payload.constData(), int(payload.size()));
+    insert.bindNoCopy(1, encoding.id);
+    insert.bindNoCopy(2, encoding.text);
+    insert.bind(3, encoding.capture->createdAt);
+    if (!isPlainCapture(*encoding.capture))
+        insert.bindNoCopy(4, encoding.payload.constData(), int(encoding.payload.size()));
 }
 
 // An older row of the same dictation without a payload gains one; any other row stays.
-void fillPayload(SQLite::Statement& update, const CaptureResult& capture, const QByteArray& payload)
+void fillPayload(SQLite::Statement& update, const Encoding& encoding)
 {
     update.reset();
     update.clearBindings();
-    update.bind(1, payload.constData(), int(payload.size()));
-    update.bind(2, uuidString(capture.id).toStdString());
-    update.bind(3, capture.text.toStdString());
-    update.bind(4, capture.createdAt);
+    update.bindNoCopy(1, encoding.payload.constData(), int(encoding.payload.size()));
+    update.bindNoCopy(2, encoding.id);
+    update.bindNoCopy(3, encoding.text);
+    update.bind(4, encoding.capture->createdAt);
     update.exec();
 }
+
+// Rows reach the id index in no order: with SQLite's 2 MiB page cache a large insert writes
+// out and reads back the index's pages again and again; 64 MiB holds them for 200,000 rows.
+// The connection ends with the insert, and with it the cache.
+constexpr const char* kBulkCache = "PRAGMA cache_size = -65536";
 
 // Captures are encoded in runs of this many on the pool's threads, the next run while the
 // current one is inserted, so that memory holds the payloads of two runs at a time.
 constexpr std::size_t kEncodedRun = 4'096;
-
-struct Encoding {
-    const CaptureResult* capture = nullptr;
-    QByteArray payload;
-    std::exception_ptr failure;
-};
 
 // The payloads of one run, encoded on the pool while the archive's thread goes on.
 class EncodedRun {
@@ -60,9 +69,11 @@ public:
     EncodedRun(const std::vector<CaptureResult>& captures, std::size_t start)
     {
         for (std::size_t i = start; i < std::min(captures.size(), start + kEncodedRun); ++i)
-            m_run.push_back(Encoding { &captures[i], {}, {} });
+            m_run.push_back(Encoding { &captures[i], {}, {}, {}, {} });
         m_done = QtConcurrent::map(m_run, [](Encoding& encoding) {
             try {
+                encoding.id = uuidString(encoding.capture->id).toStdString();
+                encoding.text = encoding.capture->text.toStdString();
                 encoding.payload = encodedPayload(*encoding.capture);
             } catch (...) {
                 encoding.failure = std::current_exception();
@@ -97,6 +108,7 @@ qint64 insert(const QString& file, const std::vector<CaptureResult>& captures)
     ArchiveConnection connection = ArchiveConnection::open(file, ArchiveConnection::Use::write);
     return withArchiveErrors([&] {
         SQLite::Database& db = connection.db();
+        db.exec(kBulkCache);
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         qint64 inserted = 0;
         {
@@ -110,14 +122,14 @@ qint64 insert(const QString& file, const std::vector<CaptureResult>& captures)
                 auto next = std::make_unique<EncodedRun>(captures, start + kEncodedRun);
                 for (const Encoding& encoding : encodings) {
                     const CaptureResult& capture = *encoding.capture;
-                    bindCapture(add, capture, encoding.payload);
+                    bindCapture(add, encoding);
                     add.exec();
                     const int changes = db.getChanges();
                     inserted += changes;
                     if (changes > 0 && syncTable)
                         deleteSyncRow(db, capture.id);
                     else if (changes == 0 && !isPlainCapture(capture))
-                        fillPayload(update, capture, encoding.payload);
+                        fillPayload(update, encoding);
                 }
                 run = std::move(next);
             }

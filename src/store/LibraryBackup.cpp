@@ -1,5 +1,6 @@
 #include "store/LibraryBackup.h"
 
+#include "store/ListDecodingOnAllCores.h"
 #include "store/StoreCoding.h"
 
 #include <algorithm>
@@ -133,8 +134,8 @@ LibraryBackup LibraryBackup::decode(const JsonValue& root)
         backup.version = r.integer("version");
         backup.exportedAt = r.date("exportedAt");
         backup.library = r.decode("library", [](const JsonValue& v) { return LibraryData::fromJson(v, PrivateStorage::off); });
-        backup.importedHistory = r.list<CaptureResult>(
-            "importedHistory", [](const JsonValue& v) { return CaptureResult::fromJson(v, PrivateStorage::off); });
+        backup.importedHistory = decodeListOnAllCores<CaptureResult>(r.array("importedHistory"),
+            QStringLiteral("importedHistory"), [](const JsonValue& v) { return CaptureResult::fromJson(v, PrivateStorage::off); });
         return backup;
     });
 }

@@ -3,6 +3,7 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/Text.h"
 #include "store/LibraryError.h"
+#include "store/ListDecodingOnAllCores.h"
 
 #include <algorithm>
 
@@ -117,7 +118,8 @@ LibraryData LibraryData::fromJson(const JsonValue& value, PrivateStorage flag)
 {
     JsonObjectReader r(value);
     LibraryData data;
-    data.history = r.list<CaptureResult>("history", [flag](const JsonValue& v) { return CaptureResult::fromJson(v, flag); });
+    data.history = decodeListOnAllCores<CaptureResult>(r.array("history"), QStringLiteral("history"),
+        [flag](const JsonValue& v) { return CaptureResult::fromJson(v, flag); });
     data.words = r.list<WordEntry>("words", WordEntry::fromJson);
     data.snippets = r.list<Snippet>("snippets", Snippet::fromJson);
     data.scratchpad = r.string("scratchpad");

@@ -193,6 +193,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, LibraryDataRefusals,
                     "revision":1,"state":"Active","recordDigest":"x","removedFromDevice":false}}})" }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Long histories are decoded on several threads: order and the reported failure stay those
+// of decoding one entry after the other.
+TEST(LibraryDataTest, ALongHistoryKeepsItsOrderAndNamesItsFirstBadEntry)
+{
+    Json doc = parsed(R"({"history":[],"words":[],"snippets":[],"scratchpad":""})");
+    constexpr int kCount = 5'000;
+    for (int i = 0; i < kCount; ++i) {
+        Json capture = Json::object();
+        capture["id"] = uuidString(QUuid::createUuid()).toStdString();
+        capture["text"] = std::to_string(i);
+        capture["createdAt"] = double(i);
+        doc["history"].push_back(capture);
+    }
+    const LibraryData data = LibraryData::fromJson(JsonValue(doc), PrivateStorage::on);
+    ASSERT_EQ(data.history.size(), std::size_t(kCount));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(data.history[std::size_t(i)].text, QString::number(i));
+
+    doc["history"][4'200]["createdAt"] = "late";
+    doc["history"][2'100]["id"] = "bad";
+    try {
+        LibraryData::fromJson(JsonValue(doc), PrivateStorage::on);
+        FAIL() << "a bad entry was accepted";
+    } catch (const JsonDecodingError& e) {
+        EXPECT_EQ(e.key(), QStringLiteral("history[2100].id"));
+    }
+}
+
 TEST(LibraryDataTest, NullNotesAndClaimsReadAsEmpty)
 {
     const LibraryData data = LibraryData::fromJson(

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "runtime/JsonCoding.h"
+#include "runtime/JsonValue.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace cantomelle {
+
+// JsonObjectReader::decodeList, for an array read with JsonObjectReader::array, of the long lists of a library or a backup: the elements
+// are decoded on all cores, and a failure is the one the first failing element raises, as
+// if they had been decoded in order.
+template <class T, class Decode>
+std::vector<T> decodeListOnAllCores(const JsonValue& array, const QString& name, const Decode& decodeElement)
+{
+    // Decoding a slice takes about a millisecond: long enough to be worth a thread.
+    constexpr std::size_t kSlice = 1'024;
+    if (array.size() <= kSlice)
+        return JsonObjectReader::decodeList<T>(array, name, decodeElement);
+
+    std::vector<JsonValue> elements;
+    elements.reserve(array.size());
+    for (const JsonValue element : array)
+        elements.push_back(element);
+
+    struct Slice {
+        std::size_t start = 0;
+        std::vector<std::optional<T>> decoded;
+        std::size_t failedAt = 0;
+        std::exception_ptr failure;
+    };
+    std::vector<Slice> slices;
+    for (std::size_t start = 0; start < elements.size(); start += kSlice)
+        slices.push_back(Slice { start, {}, 0, {} });
+    QtConcurrent::blockingMap(slices, [&](Slice& slice) {
+        const std::size_t end = std::min(elements.size(), slice.start + kSlice);
+        slice.decoded.reserve(end - slice.start);
+        for (std::size_t i = slice.start; i < end; ++i) {
+            try {
+                slice.decoded.emplace_back(decodeElement(elements[i]));
+            } catch (...) {
+                slice.failedAt = i;
+                slice.failure = std::current_exception();
+                return;
+            }
+        }
+    });
+
+    std::vector<T> out;
+    out.reserve(elements.size());
+    for (Slice& slice : slices) {
+        if (slice.failure) {
+            try {
+                std::rethrow_exception(slice.failure);
+            } catch (const JsonDecodingError& e) {
+                throw e.nestedIn(name + QLatin1Char('[') + QString::number(slice.failedAt) + QLatin1Char(']'));
+            }
+        }
+        for (std::optional<T>& decoded : slice.decoded)
+            out.push_back(std::move(*decoded));
+    }
+    return out;
+}
+
+} // namespace cantomelle
