@@ -7,14 +7,13 @@
 
 #include <algorithm>
 #include <exception>
-#include <optional>
 #include <vector>
 
 namespace cantomelle {
 
-// JsonObjectReader::decodeList, for an array read with JsonObjectReader::array, of the long lists of a library or a backup: the elements
-// are decoded on all cores, and a failure is the one the first failing element raises, as
-// if they had been decoded in order.
+// JsonObjectReader::decodeList for the long lists of a library or a backup (an array read
+// with JsonObjectReader::array): the elements are decoded on all cores, and a failure is the
+// one the first failing element raises, as if they had been decoded in order.
 template <class T, class Decode>
 std::vector<T> decodeListOnAllCores(const JsonValue& array, const QString& name, const Decode& decodeElement)
 {
@@ -28,21 +27,21 @@ std::vector<T> decodeListOnAllCores(const JsonValue& array, const QString& name,
     for (const JsonValue element : array)
         elements.push_back(element);
 
+    // Each slice writes its own elements in place: no second copy of the list is made.
+    std::vector<T> out(elements.size());
     struct Slice {
         std::size_t start = 0;
-        std::vector<std::optional<T>> decoded;
         std::size_t failedAt = 0;
         std::exception_ptr failure;
     };
     std::vector<Slice> slices;
     for (std::size_t start = 0; start < elements.size(); start += kSlice)
-        slices.push_back(Slice { start, {}, 0, {} });
+        slices.push_back(Slice { start, 0, {} });
     QtConcurrent::blockingMap(slices, [&](Slice& slice) {
         const std::size_t end = std::min(elements.size(), slice.start + kSlice);
-        slice.decoded.reserve(end - slice.start);
         for (std::size_t i = slice.start; i < end; ++i) {
             try {
-                slice.decoded.emplace_back(decodeElement(elements[i]));
+                out[i] = decodeElement(elements[i]);
             } catch (...) {
                 slice.failedAt = i;
                 slice.failure = std::current_exception();
@@ -51,18 +50,14 @@ std::vector<T> decodeListOnAllCores(const JsonValue& array, const QString& name,
         }
     });
 
-    std::vector<T> out;
-    out.reserve(elements.size());
-    for (Slice& slice : slices) {
-        if (slice.failure) {
-            try {
-                std::rethrow_exception(slice.failure);
-            } catch (const JsonDecodingError& e) {
-                throw e.nestedIn(name + QLatin1Char('[') + QString::number(slice.failedAt) + QLatin1Char(']'));
-            }
+    for (const Slice& slice : slices) {
+        if (!slice.failure)
+            continue;
+        try {
+            std::rethrow_exception(slice.failure);
+        } catch (const JsonDecodingError& e) {
+            throw e.nestedIn(name + QLatin1Char('[') + QString::number(slice.failedAt) + QLatin1Char(']'));
         }
-        for (std::optional<T>& decoded : slice.decoded)
-            out.push_back(std::move(*decoded));
     }
     return out;
 }
