@@ -1,5 +1,7 @@
 #include "DesktopDictation.h"
 
+#include "SpinEventsUntil.h"
+#include "dictation/DeliveryReceipt.h"
 #include "platform/linux/SphinxModel.h"
 
 #include <QApplication>
@@ -29,6 +31,27 @@ DictationDesktop* dictationDesktop(benchmark::State& state)
         return nullptr;
     }
     return g_desktop.get();
+}
+
+bool startDictation(DictationDesktop& desktop, benchmark::State& state)
+{
+    Recorder& recorder = *desktop.recorder.recorder;
+    recorder.toggle();
+    if (!spinEventsUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000) || !recorder.recording()) {
+        state.SkipWithError("the dictation did not start");
+        return false;
+    }
+    return true;
+}
+
+std::optional<Json> confirmedReceipt(DictationDesktop& desktop, bool delivered, benchmark::State& state)
+{
+    auto receipt = desktop.recorder.defaults.dictionary(DeliveryReceipt::lastReceiptKey).value;
+    if (!delivered || desktop.recorder.recorder->deliveryOutcome() != InsertionOutcome::confirmed || !receipt) {
+        state.SkipWithError("the dictation was not inserted");
+        return std::nullopt;
+    }
+    return receipt;
 }
 
 double receiptPhase(const Json& receipt, const char* name)

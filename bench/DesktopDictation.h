@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 namespace cantomelle::bench {
 
 // The recorder over the real desktop layers and the test window it types into.
@@ -17,6 +19,14 @@ struct DictationDesktop {
 // The run's one desktop, made on first use; nothing, with the state skipped and why, when
 // the session has no X server, no speech model or no desktop layers.
 DictationDesktop* dictationDesktop(benchmark::State& state);
+
+// Presses the shortcut's toggle and waits for the recording; false, with the state skipped,
+// when it does not start.
+bool startDictation(DictationDesktop& desktop, benchmark::State& state);
+
+// Once the dictation stopped and `delivered` says whether it ended: its delivery receipt when
+// the text was typed and confirmed; nothing, with the state skipped, otherwise.
+std::optional<Json> confirmedReceipt(DictationDesktop& desktop, bool delivered, benchmark::State& state);
 
 // A phase of a delivery receipt in milliseconds, or -1.
 double receiptPhase(const Json& receipt, const char* name);

@@ -96,22 +96,17 @@ void BM_MainThreadStallDuringADictation(benchmark::State& state)
     for (auto _ : state) {
         window.command("set Heard: ", "set");
         monitor.start();
-        recorder.toggle();
-        if (!spinEventsUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000) || !recorder.recording()) {
-            state.SkipWithError("the dictation did not start");
+        if (!bench::startDictation(*made, state))
             return;
-        }
         bench::playSpoken(desktop.microphone(), buffers, kPlaySpeed);
         recorder.toggle();
         const bool delivered = spinEventsUntil([&] { return !recorder.busy(); }, 30000);
         const double longestMs = monitor.stop();
         state.SetIterationTime(longestMs / 1e3);
 
-        const auto receipt = desktop.defaults.dictionary(DeliveryReceipt::lastReceiptKey).value;
-        if (!delivered || recorder.deliveryOutcome() != InsertionOutcome::confirmed || !receipt) {
-            state.SkipWithError("the dictation was not inserted");
+        const auto receipt = bench::confirmedReceipt(*made, delivered, state);
+        if (!receipt)
             return;
-        }
         state.counters["stopToDeliveryMs"] = receiptPhase(*receipt, "stopToDelivery");
         // Each dictation starts with no write of the one before left.
         test::waitFor(desktop.store->writesFinished());

@@ -7,15 +7,11 @@
 #include "DesktopDictation.h"
 #include "SpinEventsUntil.h"
 #include "SpokenDictation.h"
-#include "support/platform/AudioSamples.h"
 
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace cantomelle {
 namespace {
@@ -43,11 +39,8 @@ void BM_StopToInsertion(benchmark::State& state)
         const double seconds = kShortest + (kLongest - kShortest) * (dictation++ % kDictations) / (kDictations - 1);
         const auto buffers = bench::spokenDictation(seconds);
         window.command("set Heard: ", "set");
-        recorder.toggle();
-        if (!spinEventsUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000) || !recorder.recording()) {
-            state.SkipWithError("the dictation did not start");
+        if (!bench::startDictation(*made, state))
             return;
-        }
         bench::playSpoken(desktop.microphone(), buffers, kPlaySpeed);
 
         QElapsedTimer timer;
@@ -56,11 +49,9 @@ void BM_StopToInsertion(benchmark::State& state)
         const bool delivered = spinEventsUntil([&] { return !recorder.busy(); }, 30000);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
 
-        const auto receipt = desktop.defaults.dictionary(DeliveryReceipt::lastReceiptKey).value;
-        if (!delivered || recorder.deliveryOutcome() != InsertionOutcome::confirmed || !receipt) {
-            state.SkipWithError("the dictation was not inserted");
+        const auto receipt = bench::confirmedReceipt(*made, delivered, state);
+        if (!receipt)
             return;
-        }
         state.counters["audioSeconds"] = seconds;
         state.counters["finalisationMs"] = receiptPhase(*receipt, "stopToRecognition");
         state.counters["cleanupMs"] = receiptPhase(*receipt, "preparation") + receiptPhase(*receipt, "editing");
