@@ -1,12 +1,13 @@
 // Library backups: the export and the restore of a library with 10,000 and 100,000
 // dictations and 100,000 archived ones, each as a ratio to encoding or decoding the same
 // document alone (the goal is at most 2), the restore also as a ratio to decoding plus
-// SQLite alone inserting the same rows and committing them, and the peak memory of restoring a backup of
-// about 150 MB into an empty library. Run the peak first, alone:
+// SQLite alone inserting the same rows and committing them, and the peak memory of restoring
+// a backup of about 150 MB into an empty library. Run the peak first, alone:
 //   build-bench/bench/bench_backup --benchmark_filter=Peak
 #include "CoreBenchMain.h"
 #include "SampleDictations.h"
 #include "StoreServices.h"
+#include "Timing.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/JsonWriter.h"
 #include "runtime/JsonCoding.h"
@@ -16,7 +17,6 @@
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -37,13 +37,21 @@ namespace {
 
 constexpr int kArchived = 100'000;
 
+using bench::secondsOf;
 using bench::StoreServices;
 
 // A library of `count` dictations and the archive's rows, exported once.
 struct Source {
-    QTemporaryDir folder;
-    std::unique_ptr<StoreServices> stores;
-    std::unique_ptr<LibraryStore> store;
+    explicit Source(int count)
+        : filled(sampleDictations(count, 1, 790'000'000.0, SampleSyncOrigins::none),
+            sampleDictations(kArchived, 2, 790'000'000.0, SampleSyncOrigins::none))
+        , backupFile(filled.folder.filePath(QStringLiteral("backup.json")))
+        , backup(test::waitFor(filled.store->exportBackup(true)))
+    {
+        (void)writeFileAtomically(backupFile, backup);
+    }
+
+    bench::FilledStore filled;
     QString backupFile;
     QByteArray backup;
 };
@@ -52,27 +60,9 @@ Source& source(int count)
 {
     static std::map<int, std::unique_ptr<Source>> sources;
     auto& slot = sources[count];
-    if (!slot) {
-        slot = std::make_unique<Source>();
-        slot->stores = std::make_unique<StoreServices>(slot->folder);
-        slot->store = slot->stores->open(slot->folder.filePath(QStringLiteral("Cantomelle/mac-library.json")));
-        LibraryData library;
-        library.history = sampleDictations(count, 1, 790'000'000.0, SampleSyncOrigins::none);
-        test::waitFor(slot->store->commit(library));
-        test::waitFor(slot->store->archive().insert(sampleDictations(kArchived, 2, 790'000'000.0, SampleSyncOrigins::none)));
-        slot->backup = test::waitFor(slot->store->exportBackup(true));
-        slot->backupFile = slot->folder.filePath(QStringLiteral("backup.json"));
-        (void)writeFileAtomically(slot->backupFile, slot->backup);
-    }
+    if (!slot)
+        slot = std::make_unique<Source>(count);
     return *slot;
-}
-
-double seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 void BM_Export(benchmark::State& state)
@@ -82,8 +72,8 @@ void BM_Export(benchmark::State& state)
     double exporting = 0;
     double encoding = 0;
     for (auto _ : state) {
-        exporting += seconds([&] { benchmark::DoNotOptimize(test::waitFor(from.store->exportBackup(true))); });
-        encoding += seconds([&] { benchmark::DoNotOptimize(document.encoded()); });
+        exporting += secondsOf([&] { benchmark::DoNotOptimize(test::waitFor(from.filled.store->exportBackup(true))); });
+        encoding += secondsOf([&] { benchmark::DoNotOptimize(document.encoded()); });
     }
     state.counters["ratio_to_encoding"] = exporting / encoding;
     state.counters["megabytes"] = double(from.backup.size()) / 1e6;
@@ -117,7 +107,7 @@ double bareInsertSeconds(const std::vector<Row>& rows)
         = ArchiveConnection::open(folder.filePath(QStringLiteral("archive.sqlite")), ArchiveConnection::Use::write);
     SQLite::Database& db = connection.db();
     db.exec("PRAGMA cache_size = -65536");
-    return seconds([&] {
+    return secondsOf([&] {
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         SQLite::Statement add(db, "INSERT OR IGNORE INTO history(id,text,created,payload) VALUES(?,?,?,?)");
         for (const Row& row : rows) {
@@ -147,8 +137,8 @@ void BM_Restore(benchmark::State& state)
         StoreServices stores(folder);
         auto store = stores.open(folder.filePath(QStringLiteral("Cantomelle/mac-library.json")));
         state.ResumeTiming();
-        restoring += seconds([&] { test::waitFor(store->restoreBackup(from.backupFile)); });
-        decoding += seconds([&] { LibraryBackup::decode(from.backup).validate(); });
+        restoring += secondsOf([&] { test::waitFor(store->restoreBackup(from.backupFile)); });
+        decoding += secondsOf([&] { LibraryBackup::decode(from.backup).validate(); });
         inserting += bareInsertSeconds(rows);
     }
     state.counters["ratio_to_decoding"] = restoring / decoding;

@@ -6,6 +6,7 @@
 #include "CoreBenchMain.h"
 #include "SampleDictations.h"
 #include "StoreServices.h"
+#include "Timing.h"
 #include "store/ArchiveConnection.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
@@ -17,8 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,53 +26,28 @@ using namespace cantomelle;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kArchived = 100'000;
 
-using bench::StoreServices;
+using bench::median;
+using bench::secondsOf;
 
 // A library of `count` dictations beside an archive of older ones, made once per size.
-struct Library {
-    QTemporaryDir folder;
-    std::unique_ptr<StoreServices> stores;
-    std::unique_ptr<LibraryStore> store;
-};
-
-Library& library(int count)
+bench::FilledStore& library(int count)
 {
-    static std::map<int, std::unique_ptr<Library>> libraries;
+    static std::map<int, std::unique_ptr<bench::FilledStore>> libraries;
     auto& slot = libraries[count];
     if (!slot) {
-        slot = std::make_unique<Library>();
-        slot->stores = std::make_unique<StoreServices>(slot->folder);
-        slot->store = slot->stores->open(slot->folder.filePath(QStringLiteral("Cantomelle/mac-library.json")));
-        LibraryData data;
-        data.history = sampleDictations(count, 1, 790'000'000.0, SampleSyncOrigins::onHalf);
-        test::waitFor(slot->store->commit(std::move(data)));
-        test::waitFor(slot->store->archive().insert(sampleDictations(kArchived, 2, 780'000'000.0, SampleSyncOrigins::none)));
+        slot = std::make_unique<bench::FilledStore>(sampleDictations(count, 1, 790'000'000.0, SampleSyncOrigins::onHalf),
+            sampleDictations(kArchived, 2, 780'000'000.0, SampleSyncOrigins::none));
     }
     return *slot;
-}
-
-double secondsOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // Each removal is followed by a commit of the library as it then is, so that the two are
 // taken under the same load of the machine; the median ratio is reported.
 void BM_RemoveOneDictation(benchmark::State& state)
 {
-    Library& lib = library(int(state.range(0)));
+    bench::FilledStore& lib = library(int(state.range(0)));
     LibraryStore& store = *lib.store;
     std::vector<double> removals;
     std::vector<double> ratios;

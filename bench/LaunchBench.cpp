@@ -4,6 +4,7 @@
 // its resident memory 5 s after ready, with the warm decoder's share apart; and the delay
 // from the shortcut press to the start cue on the speakers. Run it through scripts/x11-session.
 #include "SampleDictations.h"
+#include "Timing.h"
 #include "app/AppProcess.h"
 #include "app/DesktopUser.h"
 #include "app/SpeakersAndMicrophone.h"
@@ -35,6 +36,8 @@ namespace {
 const QString kStoreOnly = QStringLiteral("--build-library-store-only");
 const QString kDecoderOnly = QStringLiteral("--load-warm-decoder-only");
 constexpr int kTimeoutMs = 60000;
+
+using bench::median;
 
 std::optional<double> residentMegabytes(qint64 pid)
 {
@@ -167,12 +170,6 @@ std::optional<double> storeOnlySeconds(AppHome& home, int dictations)
     if (!error.contains("Launch ready history=" + QByteArray::number(dictations) + '\n'))
         return std::nullopt;
     return seconds;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void BM_LaunchToReady(benchmark::State& state)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace cantomelle::bench {
 
@@ -27,6 +28,23 @@ struct StoreServices {
     NotificationCenter notifications;
     HunspellSpellChecker checker;
     UserDefaults defaults;
+};
+
+// A store in a folder of its own over a library of `history` beside an archive of `archived`,
+// both written before anything is measured.
+struct FilledStore {
+    FilledStore(std::vector<CaptureResult> history, std::vector<CaptureResult> archived)
+        : store(services.open(folder.filePath(QStringLiteral("Cantomelle/mac-library.json"))))
+    {
+        LibraryData data;
+        data.history = std::move(history);
+        test::waitFor(store->commit(std::move(data)));
+        test::waitFor(store->archive().insert(std::move(archived)));
+    }
+
+    QTemporaryDir folder;
+    StoreServices services { folder };
+    std::unique_ptr<LibraryStore> store;
 };
 
 } // namespace cantomelle::bench
