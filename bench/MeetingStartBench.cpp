@@ -11,8 +11,8 @@
 #include "support/WaveFixtures.h"
 
 #include "CoreBenchMain.h"
+#include "SpinEventsUntil.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -30,17 +30,7 @@ using namespace cantomelle;
 namespace {
 
 using Instant = std::chrono::steady_clock::time_point;
-
-bool spinUntil(int milliseconds, const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
+using bench::spinEventsUntil;
 
 // When each output's first buffer came, written on the server's thread.
 struct FirstBuffers {
@@ -76,7 +66,7 @@ void BM_BothSidesStartToFirstAudio(benchmark::State& state)
     const qint64 pid = helper.processId();
     const auto loop = PulseLoop::start(QStringLiteral("Cantomelle bench"));
     PulseMeetingAudio audio(loop, [pid] { return std::map<qint64, QString>{{pid, QStringLiteral("Helper")}}; });
-    if (!spinUntil(10000, [&] { return loop->isConnected() && !loop->sinkInputs().empty(); })) {
+    if (!spinEventsUntil([&] { return loop->isConnected() && !loop->sinkInputs().empty(); }, 10000)) {
         state.SkipWithError("the helper's stream never showed on the server");
         return;
     }
@@ -95,7 +85,7 @@ void BM_BothSidesStartToFirstAudio(benchmark::State& state)
             [](std::exception_ptr) {});
         const std::int64_t asked = ticksNow();
         auto starting = stream->start();
-        const bool heard = spinUntil(10000, [&] { return first.microphone && first.app; });
+        const bool heard = spinEventsUntil([&] { return first.microphone && first.app; }, 10000);
         const auto since = [asked](std::int64_t at) {
             return std::chrono::duration<double>(std::chrono::steady_clock::duration(at - asked)).count();
         };
