@@ -5,6 +5,7 @@
 // a backup of about 150 MB into an empty library. Run the peak first, alone:
 //   build-bench/bench/bench_backup --benchmark_filter=Peak
 #include "CoreBenchMain.h"
+#include "ProcessUsage.h"
 #include "SampleDictations.h"
 #include "StoreServices.h"
 #include "Timing.h"
@@ -29,11 +30,12 @@
 #include <map>
 #include <random>
 #include <memory>
-#include <sys/resource.h>
 
 using namespace cantomelle;
 
 namespace {
+
+using bench::peakMegabytes;
 
 constexpr int kArchived = 100'000;
 
@@ -147,13 +149,6 @@ void BM_Restore(benchmark::State& state)
     state.counters["restore_ms"] = restoring * 1000 / double(state.iterations());
 }
 
-long maxResidentKilobytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // Written piece by piece, so that making it leaves no large peak behind: 160,000 archived
 // dictations, then a scratchpad that fills the file up to 150,000,000 bytes.
 qint64 writeLargeBackup(const QString& path)
@@ -185,14 +180,14 @@ void BM_PeakRestore150MB(benchmark::State& state)
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("backup.json"));
     state.counters["megabytes"] = double(writeLargeBackup(file)) / 1e6;
-    const long before = maxResidentKilobytes();
+    const double before = peakMegabytes();
     for (auto _ : state) {
         StoreServices stores(folder);
         auto store = stores.open(folder.filePath(QStringLiteral("Cantomelle/mac-library.json")));
         test::waitFor(store->restoreBackup(file));
     }
-    state.counters["peak_growth_megabytes"] = double(maxResidentKilobytes() - before) / 1024;
-    state.counters["peak_megabytes"] = double(maxResidentKilobytes()) / 1024;
+    state.counters["peak_growth_megabytes"] = peakMegabytes() - before;
+    state.counters["peak_megabytes"] = peakMegabytes();
 }
 
 BENCHMARK(BM_PeakRestore150MB)->Iterations(1)->Unit(benchmark::kMillisecond);

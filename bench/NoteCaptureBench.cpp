@@ -19,24 +19,19 @@
 #include "support/platform/FakeSpeechEngines.h"
 
 #include "CoreBenchMain.h"
+#include "ProcessUsage.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 
 using namespace cantomelle;
 
 namespace {
 
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
+using bench::threadCpuSeconds;
 
 struct NoAnswer final : MeetingPickerPresenter {
     void present(Answer) override {}
@@ -99,16 +94,16 @@ void BM_BothSidesNoteMainThreadPerSecond(benchmark::State& state)
                 double spent = 0;
                 for (int tenthOfSecond = 0; tenthOfSecond < 10; ++tenthOfSecond) {
                     hear();
-                    const double before = threadSeconds();
+                    const double before = threadCpuSeconds();
                     clock.advance(Seconds(0.1));
                     test::runUntilIdle();
-                    spent += threadSeconds() - before;
+                    spent += threadCpuSeconds() - before;
                 }
-                const double before = threadSeconds();
+                const double before = threadCpuSeconds();
                 for (const auto& transcription : engine.made)
                     transcription->report({QStringLiteral("We should move the launch to March."), second, second + 1, true});
                 test::runUntilIdle();
-                spent += threadSeconds() - before;
+                spent += threadCpuSeconds() - before;
                 second += 1;
                 state.SetIterationTime(spent);
             }

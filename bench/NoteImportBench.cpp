@@ -7,6 +7,7 @@
 // a recovery write); the transcript holds 1,440 results of about five seconds each before the
 // measurement starts.
 #include "CoreBenchMain.h"
+#include "ProcessUsage.h"
 #include "SpeechClips.h"
 #include "notecapture/NoteFileDriver.h"
 #include "notecapture/NoteSession.h"
@@ -26,7 +27,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <chrono>
 #include <ctime>
@@ -35,6 +35,8 @@
 using namespace cantomelle;
 
 namespace {
+
+using bench::peakMegabytes;
 
 constexpr int kResults = 1440;
 constexpr double kResultSeconds = 5.0;
@@ -107,13 +109,6 @@ const Speech& speech()
 {
     static const Speech made;
     return made;
-}
-
-double peakMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // CPU seconds per audio second of the decoder alone, in 1,024-sample buffers.

@@ -6,6 +6,7 @@
 // as the transcribers decode), peak memory, and the time from Stop to the speaker labels (the
 // transcribers catching up, then the clustering).
 #include "CoreBenchMain.h"
+#include "ProcessUsage.h"
 #include "SpeechClips.h"
 #include "dictation/AudioMeter.h"
 #include "notecapture/NoteAudioRelay.h"
@@ -26,7 +27,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,6 +37,9 @@
 using namespace cantomelle;
 
 namespace {
+
+using bench::cpuSeconds;
+using bench::peakMegabytes;
 
 constexpr double kAudioSeconds = 600;
 constexpr double kStreamRate = 48'000;
@@ -88,21 +91,6 @@ AudioBuffer streamBuffer(const std::vector<std::int16_t>& speech, std::int64_t f
         out[2 * i + 1] = sample;
     }
     return buffer;
-}
-
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double peakMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // CPU seconds per audio second of the decoder alone, in 1,024-sample buffers, with or without

@@ -2,6 +2,7 @@
 // decoder (CPU seconds per second of audio, one core), the time from the last buffer to the
 // final result, the peak memory, and how long the hand-over of a full 60-second replay holds
 // the recognition feed's lock.
+#include "ProcessUsage.h"
 #include "dictation/RecognitionFeed.h"
 #include "platform/SpeechRecognizer.h"
 #include "platform/linux/SphinxDecoder.h"
@@ -11,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <cstring>
 #include <memory>
@@ -19,6 +19,8 @@
 using namespace cantomelle;
 
 namespace {
+
+using bench::peakMegabytes;
 
 const char* const kClips[] = {
     "goforward.raw",
@@ -47,13 +49,6 @@ SphinxDecoder& decoder()
 {
     static std::unique_ptr<SphinxDecoder> loaded = SphinxDecoder::load(SphinxModel::installed());
     return *loaded;
-}
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // Feeds 1,024-sample buffers with a partial after each, as the live path does.
