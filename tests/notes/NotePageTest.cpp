@@ -280,5 +280,25 @@ TEST_F(NotePageRenameTest, ANoteWithoutTurnsTypesItsTranscript)
     EXPECT_TRUE(shown.dirty());
 }
 
+TEST_F(NotePageRenameTest, TranscriptChangesKeepTheOtherEditsOfTheWorkingCopy)
+{
+    NotePage& shown = show(stored(meeting()), true);
+    QTest::keyClicks(&shown.titleField(), QStringLiteral(" notes"));
+    QTest::keyClicks(&shown.thoughtsEditor(), QStringLiteral("mine"));
+    shown.transcript().openRename(QStringLiteral("Speaker 1"));
+    QTest::keyClicks(&shown.transcript().renameSheet()->nameField(), QStringLiteral("Host"));
+    shown.transcript().renameSheet()->commit();
+    runUntilIdle();
+    EXPECT_EQ(shown.workingCopy().title, QStringLiteral("Sync notes"));
+    EXPECT_EQ(shown.workingCopy().thoughts, QStringLiteral("mine"));
+    EXPECT_EQ(shown.workingCopy().turns->at(0).speaker, QStringLiteral("Host"));
+
+    NotePage& typed = show(stored(note(QStringLiteral("Typed"))), true);
+    QTest::keyClicks(&typed.thoughtsEditor(), QStringLiteral("idea"));
+    QTest::keyClicks(&typed.transcript().bodyEditor(), QStringLiteral("We agreed"));
+    EXPECT_EQ(typed.workingCopy().thoughts, QStringLiteral("idea"));
+    EXPECT_EQ(typed.workingCopy().body, QStringLiteral("We agreed"));
+}
+
 } // namespace
 } // namespace cantomelle::test

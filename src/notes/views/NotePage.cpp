@@ -73,7 +73,13 @@ NotePage::NotePage(LibraryStore& store, const OpenedNote& opened, Clipboard* cli
         changed.thoughts = text;
         edit(changed);
     });
-    connect(m_transcript, &NoteTranscriptView::changed, this, &NotePage::edit);
+    // The view's copy is as of its last `show`: only what it edits is taken from it.
+    connect(m_transcript, &NoteTranscriptView::changed, this, [this](const SavedNote& transcript) {
+        SavedNote changed = m_note;
+        changed.turns = transcript.turns;
+        changed.body = transcript.body;
+        edit(changed);
+    });
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString& text) {
         SavedNote changed = m_note;
         changed.title = text;

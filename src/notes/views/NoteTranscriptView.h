@@ -38,7 +38,8 @@ public:
     NoteTextArea& bodyEditor() const { return *m_body; }
 
 Q_SIGNALS:
-    // The working copy after a rename or an edit of the typed transcript.
+    // After a rename or an edit of the typed transcript: the note as last shown with its new
+    // turns and body (only those two are the view's to change).
     void changed(const SavedNote& note);
 
 private:
