@@ -8,7 +8,6 @@
 #include "setup/views/SetupPageView.h"
 #include "store/WisprFlowReader.h"
 
-
 namespace cantomelle {
 
 void CompositionRoot::buildSetupPage()
