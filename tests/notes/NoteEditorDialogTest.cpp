@@ -80,6 +80,17 @@ TEST_F(ScratchpadEditorTest, AFailedSaveKeepsTheSheetAndTheText)
     EXPECT_EQ(workspace->scratchpadEditor(), nullptr) << "a retry that works closes the sheet";
 }
 
+TEST_F(ScratchpadEditorTest, ATextFileThatCannotBeWrittenIsSaidSo)
+{
+    writeScratchpad(QStringLiteral("milk"));
+    NoteEditorDialog& editor = openEditor();
+    const TemporaryFolder documents;
+    QFile inTheWay(documents.file(QStringLiteral("file")));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    saveAsText(editor.shareButton(), documents.file(QStringLiteral("file/Scratchpad.txt")));
+    EXPECT_EQ(editor.error(), NoteShareButton::saveFailure);
+}
+
 TEST_F(ScratchpadEditorTest, ADirtySheetRefusesToCloseWithoutAsking)
 {
     NoteEditorDialog& editor = openEditor();

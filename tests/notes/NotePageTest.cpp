@@ -204,6 +204,20 @@ TEST_F(NotePageTest, SharingCopiesOrSavesThePlainText)
     EXPECT_EQ(file.readAll(), QByteArray("Caf\xC3\xA9"));
 }
 
+TEST_F(NotePageTest, SavingAsTextTellsWhenTheFileCannotBeWritten)
+{
+    NotePage& shown = show(note(QStringLiteral("A")), false);
+    const TemporaryFolder documents;
+    saveAsText(shown.shareButton(), documents.file(QStringLiteral("Note.txt")));
+    EXPECT_EQ(shown.error(), std::nullopt);
+    QFile file(documents.file(QStringLiteral("Note.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("A"));
+
+    saveAsText(shown.shareButton(), documents.file(QStringLiteral("Note.txt/Note.txt")));
+    EXPECT_EQ(shown.error(), NoteShareButton::saveFailure);
+}
+
 class NotePageRenameTest : public NotePageTest {
 protected:
     SavedNote meeting() const

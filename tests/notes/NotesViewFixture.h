@@ -1,11 +1,14 @@
 #pragma once
 
+#include "notes/views/NoteShareButton.h"
 #include "store/LibraryStoreFixture.h"
 #include "support/EventLoop.h"
 #include "support/FakeDesktop.h"
 #include "support/Warnings.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,16 @@ protected:
                 return button->click();
         }
         FAIL() << "no button of that role";
+    }
+    // Chooses Save as Text… and `path` in its panel, then lets the write end.
+    void saveAsText(NoteShareButton& share, const QString& path)
+    {
+        share.menu()->actions().at(1)->trigger();
+        auto* panel = share.window()->findChild<QFileDialog*>();
+        ASSERT_NE(panel, nullptr);
+        Q_EMIT panel->fileSelected(path);
+        panel->close();
+        runUntilIdle();
     }
 
     ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };

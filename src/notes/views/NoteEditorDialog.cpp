@@ -84,6 +84,10 @@ NoteEditorDialog::NoteEditorDialog(SavedNote note, Mode mode, Save save, Clipboa
     bottom->addWidget(m_saveState);
     bottom->addStretch(1);
     m_share = new NoteShareButton(clipboard, [this] { return m_note.plainText(); }, this);
+    connect(m_share, &NoteShareButton::savedAsText, this, [this](bool saved) {
+        if (!saved)
+            showError(NoteShareButton::saveFailure);
+    });
     bottom->addWidget(m_share);
     column->addLayout(bottom);
     refresh();
@@ -101,6 +105,12 @@ std::optional<QString> NoteEditorDialog::error() const
     if (m_error->isHidden())
         return std::nullopt;
     return m_error->text();
+}
+
+void NoteEditorDialog::showError(const QString& error)
+{
+    m_error->setText(error);
+    m_error->show();
 }
 
 void NoteEditorDialog::refresh()
@@ -153,8 +163,7 @@ QCoro::Task<void> NoteEditorDialog::runSave(QPointer<NoteEditorDialog> self, Sav
         self->accept();
         co_return;
     }
-    self->m_error->setText(saveFailure);
-    self->m_error->show();
+    self->showError(saveFailure);
     self->refresh();
 }
 

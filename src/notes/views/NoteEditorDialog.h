@@ -55,6 +55,7 @@ public:
 
 private:
     void refresh();
+    void showError(const QString& error);
     void trySave();
     static QCoro::Task<void> runSave(QPointer<NoteEditorDialog> self, Save save, SavedNote note);
 

@@ -131,7 +131,7 @@ QWidget* NotePage::buildHeader()
     m_share = new NoteShareButton(m_clipboard, [this] { return m_note.plainText(); }, header);
     connect(m_share, &NoteShareButton::savedAsText, this, [this](bool saved) {
         if (!saved)
-            setError(QStringLiteral("Couldn’t save the text file. Choose another folder and try again."));
+            setError(NoteShareButton::saveFailure);
     });
     top->addWidget(m_share);
     m_delete = symbolButton(QStringLiteral("trash"), QStringLiteral("Delete note"), QColor(Qt::red), header);

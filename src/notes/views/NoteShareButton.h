@@ -14,6 +14,10 @@ class NoteShareButton final : public QToolButton {
     Q_OBJECT
 
 public:
+    // What a view shows when `savedAsText` tells of a failure.
+    static inline const QString saveFailure
+        = QStringLiteral("Couldn’t save the text file. Choose another folder and try again.");
+
     NoteShareButton(Clipboard* clipboard, std::function<QString()> text, QWidget* parent = nullptr);
 
     // Writes `text` to `path` atomically off the main thread; `done` is told whether it worked.
