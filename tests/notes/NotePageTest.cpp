@@ -176,6 +176,14 @@ TEST_F(NotePageTest, BackWithChangesAsksFirst)
 
     QTest::keyClicks(&shown.titleField(), QStringLiteral("!"));
     shown.backButton().click();
+    ASSERT_NE(shown.question(), nullptr);
+    EXPECT_EQ(shown.question()->text(), QStringLiteral("Discard changes?"));
+    EXPECT_EQ(shown.question()->informativeText(), QStringLiteral("Changes since your last save will be lost."));
+    QStringList buttons;
+    for (QAbstractButton* button : shown.question()->buttons())
+        buttons << button->text();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList { QStringLiteral("Discard"), QStringLiteral("Keep editing") }));
     answer(shown.question(), QMessageBox::RejectRole);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(shown.titleField().text(), QStringLiteral("Plan!"));

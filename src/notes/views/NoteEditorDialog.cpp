@@ -1,8 +1,8 @@
 #include "notes/views/NoteEditorDialog.h"
 
+#include "notes/views/DiscardChangesQuestion.h"
 #include "notes/views/NoteShareButton.h"
 #include "notes/views/NoteTextArea.h"
-#include "ui/ConfirmationBox.h"
 #include "ui/HairlineDivider.h"
 #include "ui/PlainLabel.h"
 #include "ui/PrimaryButton.h"
@@ -129,13 +129,10 @@ void NoteEditorDialog::reject()
     }
     if (question())
         return;
-    m_question = openConfirmation(this, QStringLiteral("Discard changes?"),
-        QStringLiteral("Changes since your last save will be lost."), QStringLiteral("Discard"),
-        [self = QPointer(this)] {
-            if (self)
-                self->QDialog::reject();
-        },
-        QStringLiteral("Keep editing"), [] { });
+    m_question = askToDiscardChanges(this, changesSinceLastSaveLost, [self = QPointer(this)] {
+        if (self)
+            self->QDialog::reject();
+    });
 }
 
 void NoteEditorDialog::trySave()

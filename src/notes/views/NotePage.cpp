@@ -1,5 +1,6 @@
 #include "notes/views/NotePage.h"
 
+#include "notes/views/DiscardChangesQuestion.h"
 #include "notes/views/NoteShareButton.h"
 #include "notes/views/NoteTextArea.h"
 #include "notes/views/NoteTranscriptView.h"
@@ -242,13 +243,10 @@ void NotePage::goBack()
         m_actions.close();
         return;
     }
-    m_question = openConfirmation(this, QStringLiteral("Discard changes?"),
-        QStringLiteral("Changes since your last save will be lost."), QStringLiteral("Discard"),
-        [self = QPointer(this)] {
-            if (self)
-                self->m_actions.close();
-        },
-        QStringLiteral("Keep editing"), [] { });
+    m_question = askToDiscardChanges(this, changesSinceLastSaveLost, [self = QPointer(this)] {
+        if (self)
+            self->m_actions.close();
+    });
 }
 
 void NotePage::save()

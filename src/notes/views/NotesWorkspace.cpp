@@ -1,10 +1,10 @@
 #include "notes/views/NotesWorkspace.h"
 
+#include "notes/views/DiscardChangesQuestion.h"
 #include "notes/views/NotePage.h"
 #include "notes/views/NotesSidebar.h"
 #include "runtime/Clock.h"
 #include "store/LibraryStore.h"
-#include "ui/ConfirmationBox.h"
 #include "ui/HairlineDivider.h"
 #include "ui/PlainLabel.h"
 #include "ui/SegmentedPicker.h"
@@ -190,13 +190,11 @@ void NotesWorkspace::askAboutPendingSwitch()
 {
     if (!m_selection.pendingSwitch() || question())
         return;
-    m_question = openConfirmation(this, QStringLiteral("Discard changes?"),
-        QStringLiteral("Changes to the open note since its last save will be lost."), QStringLiteral("Discard"),
+    m_question = askToDiscardChanges(this, QStringLiteral("Changes to the open note since its last save will be lost."),
         [self = QPointer(this)] {
             if (self)
                 self->m_selection.confirmPendingSwitch();
         },
-        QStringLiteral("Keep editing"),
         [self = QPointer(this)] {
             if (self)
                 self->m_selection.clearPendingSwitch();
