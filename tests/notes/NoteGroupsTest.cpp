@@ -1,6 +1,7 @@
 #include "notes/NoteGroups.h"
 #include "runtime/ReferenceDate.h"
 #include "support/FixedZone.h"
+#include "TitledNote.h"
 
 #include <QDateTime>
 
@@ -9,19 +10,12 @@
 namespace cantomelle {
 namespace {
 
+using test::titledNote;
+
 // A stored date of a local time in the fixed zone.
 double local(int year, int month, int day, int hour, int minute = 0)
 {
     return ReferenceDate::fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute)));
-}
-
-SavedNote noteAt(double updatedAt, const char* title)
-{
-    SavedNote note;
-    note.id = QUuid::createUuid();
-    note.title = QString::fromUtf8(title);
-    note.updatedAt = updatedAt;
-    return note;
 }
 
 // Local times of the fixed zone, read only once the zone is set.
@@ -69,9 +63,9 @@ TEST(NoteGroups, GroupNewestFirstWithTiesInLibraryOrder)
 {
     const test::FixedZone zone("America/New_York");
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const std::vector<SavedNote> library { noteAt(local(2026, 1, 20, 9), "January"), noteAt(local(2026, 3, 9, 8), "Yesterday A"),
-        noteAt(local(2026, 3, 10, 7), "Today"), noteAt(local(2026, 3, 9, 8), "Yesterday B"),
-        noteAt(local(2026, 1, 2, 9), "Early January") };
+    const std::vector<SavedNote> library { titledNote("January", local(2026, 1, 20, 9)),
+        titledNote("Yesterday A", local(2026, 3, 9, 8)), titledNote("Today", local(2026, 3, 10, 7)),
+        titledNote("Yesterday B", local(2026, 3, 9, 8)), titledNote("Early January", local(2026, 1, 2, 9)) };
     std::vector<const SavedNote*> notes;
     for (const SavedNote& note : library)
         notes.push_back(&note);

@@ -1,10 +1,13 @@
 #include "notes/NoteSearchIndex.h"
 #include "notes/NotesFilter.h"
+#include "TitledNote.h"
 
 #include <gtest/gtest.h>
 
 namespace cantomelle {
 namespace {
+
+using test::titledNote;
 
 struct SearchCase {
     const char* name;
@@ -39,15 +42,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoteSearchCases,
         SearchCase { "otherWord", "en_US", "Budget Review", "roadmap", false }),
     [](const auto& info) { return std::string(info.param.name); });
 
-SavedNote note(const char* title, double updatedAt)
-{
-    SavedNote made;
-    made.id = QUuid::createUuid();
-    made.title = QString::fromUtf8(title);
-    made.updatedAt = updatedAt;
-    return made;
-}
-
 QStringList titles(const std::vector<const SavedNote*>& notes)
 {
     QStringList shown;
@@ -58,7 +52,8 @@ QStringList titles(const std::vector<const SavedNote*>& notes)
 
 TEST(NotesFilter, SearchesTitleBodyAndThoughtsButNeverTheTranscriptTurns)
 {
-    std::vector<SavedNote> library { note("Standup", 10), note("Other", 20), note("Thinking", 30), note("Turns", 40) };
+    std::vector<SavedNote> library { titledNote("Standup", 10), titledNote("Other", 20), titledNote("Thinking", 30),
+        titledNote("Turns", 40) };
     library[1].body = QStringLiteral("we spoke about the launch");
     library[2].thoughts = QStringLiteral("Launch checklist");
     library[3].turns = std::vector { NoteTurn { QStringLiteral("microphone"), 0, 1, QStringLiteral("launch day"), {} } };
@@ -72,7 +67,7 @@ TEST(NotesFilter, SearchesTitleBodyAndThoughtsButNeverTheTranscriptTurns)
 
 TEST(NotesFilter, ANoteIsSearchedAgainOnceItChanged)
 {
-    std::vector<SavedNote> library { note("Standup", 10) };
+    std::vector<SavedNote> library { titledNote("Standup", 10) };
     NoteSearchIndex index { QLocale(QLocale::English) };
     EXPECT_TRUE(filteredNotes(library, QStringLiteral("retro"), index).empty());
     library[0].title = QStringLiteral("Retro");
@@ -82,7 +77,7 @@ TEST(NotesFilter, ANoteIsSearchedAgainOnceItChanged)
 
 TEST(NotesFilter, EqualUpdatesKeepTheLibraryOrder)
 {
-    std::vector<SavedNote> library { note("B", 5), note("A", 5), note("C", 9), note("D", 5) };
+    std::vector<SavedNote> library { titledNote("B", 5), titledNote("A", 5), titledNote("C", 9), titledNote("D", 5) };
     NoteSearchIndex index;
     EXPECT_EQ(titles(filteredNotes(library, QString(), index)),
         (QStringList { QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("D") }));

@@ -1,4 +1,5 @@
 #include "notes/views/NotesListModel.h"
+#include "TitledNote.h"
 
 #include <QAbstractItemModelTester>
 
@@ -7,21 +8,15 @@
 namespace cantomelle {
 namespace {
 
-SavedNote listed(const char* title)
-{
-    SavedNote note;
-    note.id = QUuid::createUuid();
-    note.title = QString::fromUtf8(title);
-    return note;
-}
+using test::titledNote;
 
 TEST(NotesListModel, HoldsAHeadingBeforeEachGroupsNotes)
 {
     NotesListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    SavedNote first = listed("First");
+    SavedNote first = titledNote("First");
     first.turns = std::vector<NoteTurn> {};
-    SavedNote second = listed("Second");
+    SavedNote second = titledNote("Second");
     second.summary = NoteSummary { QStringLiteral("Short"), {}, 0, QStringLiteral("model") };
     model.setGroups({ NoteGroup { QStringLiteral("Today"), { &first } }, NoteGroup { QStringLiteral("Yesterday"), { &second } } });
 
@@ -45,7 +40,7 @@ TEST(NotesListModel, HoldsAHeadingBeforeEachGroupsNotes)
 
 TEST(NotesListModel, PreviewsTheSummaryElseThoughtsElseBodyAsStored)
 {
-    SavedNote note = listed("Note");
+    SavedNote note = titledNote("Note");
     note.body = QStringLiteral("body\ntext");
     EXPECT_EQ(NotesListModel::preview(note), QStringLiteral("body\ntext"));
     note.thoughts = QStringLiteral(" mine");

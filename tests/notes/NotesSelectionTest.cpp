@@ -1,4 +1,5 @@
 #include "notes/NotesSelection.h"
+#include "TitledNote.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,7 @@
 namespace cantomelle {
 namespace {
 
-SavedNote storedNote(const char* title)
-{
-    SavedNote note;
-    note.id = QUuid::createUuid();
-    note.title = QString::fromUtf8(title);
-    return note;
-}
+using test::titledNote;
 
 enum class Start { nothing, clean, dirty, pending, listShown };
 enum class Event { requestOther, requestSame, requestNew, requestCapture, reportDirty, reportClean, discard, keepEditing, pageCloses };
@@ -100,11 +95,11 @@ protected:
         return std::nullopt;
     }
 
-    SavedNote first = storedNote("First");
-    SavedNote other = storedNote("Other");
+    SavedNote first = titledNote("First");
+    SavedNote other = titledNote("Other");
     OpenedNote firstOpened { QUuid::createUuid(), first, true };
     OpenedNote otherOpened { QUuid::createUuid(), other, true };
-    OpenedNote blankOpened { QUuid::createUuid(), storedNote(""), false };
+    OpenedNote blankOpened { QUuid::createUuid(), titledNote(""), false };
     NotesSelection selection;
 };
 
@@ -140,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(Table, NotesSelectionTransitions,
 TEST(NotesSelection, ANewerPendingSwitchIsTheOneDiscardApplies)
 {
     NotesSelection selection;
-    const OpenedNote first { QUuid::createUuid(), storedNote("First"), true };
-    const OpenedNote blank { QUuid::createUuid(), storedNote(""), false };
-    const OpenedNote another { QUuid::createUuid(), storedNote(""), false };
+    const OpenedNote first { QUuid::createUuid(), titledNote("First"), true };
+    const OpenedNote blank { QUuid::createUuid(), titledNote(""), false };
+    const OpenedNote another { QUuid::createUuid(), titledNote(""), false };
     selection.request(NoteSwitch::open(first));
     selection.setPageDirty(true);
     selection.request(NoteSwitch::open(blank));
