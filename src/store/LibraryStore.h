@@ -275,8 +275,8 @@ private:
     void checkArchiveReadStillValid(qint64 revision, const CancelToken& token) const;
     QCoro::Task<void> writeLearnedSpellingsInTurn(std::vector<WordEntry> words);
     QCoro::Task<void> removeLearnedSpellingInTurn(QUuid id);
-    // The restore's steps once its marker is written.
-    QCoro::Task<void> restoreAfterMarker(const LibraryBackup& backup, qint64& inserted);
+    // The restore's steps once its marker is written; the archive takes the backup's dictations.
+    QCoro::Task<void> restoreAfterMarker(LibraryBackup& backup, qint64& inserted);
     QCoro::Task<void> checkRestoreMarker(const QString& digest);
     // Writes the order as the writer keeps it (known words, within the limit) and publishes it.
     QCoro::Task<void> writeSpeechPriorityInTurn(std::vector<QUuid> order);

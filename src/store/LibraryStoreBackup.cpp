@@ -14,20 +14,21 @@ LibraryStoreError unavailable()
     return LibraryStoreError(LibraryError::unavailable);
 }
 
-// The dictations of a restore that the archive takes: those the history lacks and the
-// retention keeps.
-std::vector<CaptureResult> dictationsToArchive(
-    const LibraryBackup& backup, const LibraryData& data, HistoryRetention retention, double now)
+// The dictations of a restore that the archive takes, moved out of the backup, which keeps
+// none: those the history lacks and the retention keeps.
+std::vector<CaptureResult> takeDictationsToArchive(
+    LibraryBackup& backup, const LibraryData& data, HistoryRetention retention, double now)
 {
     std::set<QUuid> inHistory;
     for (const CaptureResult& capture : data.history)
         inHistory.insert(capture.id);
     std::vector<CaptureResult> kept;
-    for (const auto* list : { &backup.library.history, &backup.importedHistory }) {
-        for (const CaptureResult& capture : *list) {
+    for (auto* list : { &backup.library.history, &backup.importedHistory }) {
+        for (CaptureResult& capture : *list) {
             if (!inHistory.contains(capture.id) && keeps(retention, capture, now))
-                kept.push_back(capture);
+                kept.push_back(std::move(capture));
         }
+        list->clear();
     }
     return kept;
 }
@@ -64,8 +65,8 @@ QCoro::Task<void> LibraryStore::restoreBackup(QString path)
     setLibraryBusy(true);
     const auto release = qScopeGuard([this] { setLibraryBusy(false); });
     const double readAt = Clock::current().date();
-    auto read = [path, readAt] { return std::make_shared<const LibraryImportFile>(LibraryImportFile::read(path, readAt)); };
-    const std::shared_ptr<const LibraryImportFile> file = co_await runInBackground(std::move(read));
+    auto read = [path, readAt] { return std::make_shared<LibraryImportFile>(LibraryImportFile::read(path, readAt)); };
+    const std::shared_ptr<LibraryImportFile> file = co_await runInBackground(std::move(read));
     co_await checkRestoreMarker(file->digest);
     co_await finishHistoryRemoval(Clock::current().date());
 
@@ -114,21 +115,18 @@ QCoro::Task<void> LibraryStore::checkRestoreMarker(const QString& digest)
         throw LibraryStoreError(LibraryError::partialRestore);
 }
 
-QCoro::Task<void> LibraryStore::restoreAfterMarker(const LibraryBackup& backup, qint64& inserted)
+QCoro::Task<void> LibraryStore::restoreAfterMarker(LibraryBackup& backup, qint64& inserted)
 {
     const double now = Clock::current().date();
     // Named, not a temporary: GCC 12 destroys a temporary of a co_await expression twice.
-    std::vector<CaptureResult> toArchive = dictationsToArchive(backup, m_data, m_privacy.retention, now);
+    std::vector<CaptureResult> toArchive = takeDictationsToArchive(backup, m_data, m_privacy.retention, now);
     inserted = co_await m_archive.insert(std::move(toArchive));
     const qint64 archived = co_await m_archive.storedCount();
     {
         const SerialQueue::Turn turn = co_await m_writes.take();
-        LibraryBackup withoutHistory;
-        withoutHistory.library = backup.library;
-        withoutHistory.library.history.clear();
         // Without dictations to merge, the archive's ids are not needed.
         const std::set<QUuid> noDictations;
-        co_await commitInTurn(LibraryBackup::merge(m_data, noDictations, withoutHistory));
+        co_await commitInTurn(LibraryBackup::merge(m_data, noDictations, backup));
     }
     auto unmark = [marker = m_files.restorePending()] {
         if (auto removed = removeFileDurably(marker); !removed)
