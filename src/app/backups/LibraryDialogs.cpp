@@ -1,21 +1,14 @@
 #include "app/backups/LibraryDialogs.h"
 
-#include <QDir>
+#include "ui/FilePanelFolder.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 
 namespace cantomelle {
 
 namespace {
-
-// Where a panel opens: left to itself it shows the folder the program was started from.
-QString startingFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).exists() ? documents : QDir::homePath();
-}
 
 // Answers once, whether a file was taken or the panel closed without one.
 void openPanel(QFileDialog* dialog, LibraryDialogs::Chosen chosen)
@@ -37,7 +30,7 @@ void openPanel(QFileDialog* dialog, LibraryDialogs::Chosen chosen)
 
 void QtLibraryDialogs::chooseSaveLocation(QWidget* parent, const QString& suggestedName, Chosen chosen)
 {
-    auto* dialog = new QFileDialog(parent, QString(), startingFolder());
+    auto* dialog = new QFileDialog(parent, QString(), filePanelFolder());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(QStringLiteral("JSON files (*.json)"));
     dialog->setDefaultSuffix(QStringLiteral("json"));
@@ -47,7 +40,7 @@ void QtLibraryDialogs::chooseSaveLocation(QWidget* parent, const QString& sugges
 
 void QtLibraryDialogs::chooseFile(QWidget* parent, const QString& title, const QString& nameFilter, Chosen chosen)
 {
-    auto* dialog = new QFileDialog(parent, title, startingFolder());
+    auto* dialog = new QFileDialog(parent, title, filePanelFolder());
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilter);
     openPanel(dialog, std::move(chosen));

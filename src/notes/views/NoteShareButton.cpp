@@ -4,13 +4,13 @@
 #include "runtime/AtomicFile.h"
 #include "runtime/Background.h"
 #include "runtime/TaskHandle.h"
+#include "ui/FilePanelFolder.h"
 #include "ui/StudioColors.h"
 #include "ui/Symbols.h"
 
 #include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
-#include <QStandardPaths>
 
 namespace cantomelle {
 
@@ -56,8 +56,8 @@ void NoteShareButton::copy()
 
 void NoteShareButton::chooseFile()
 {
-    auto* dialog = new QFileDialog(window(), QStringLiteral("Save as Text"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QStringLiteral("Text (*.txt)"));
+    auto* dialog
+        = new QFileDialog(window(), QStringLiteral("Save as Text"), filePanelFolder(), QStringLiteral("Text (*.txt)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("txt"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
