@@ -10,9 +10,9 @@
 #include "ui/LazyRowStack.h"
 #include "ui/PrimaryButton.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -88,6 +88,19 @@ TEST_F(NotePageTest, OpensOnTheTabItsContentCallsFor)
     };
     for (const auto& [shown, tab] : cases)
         EXPECT_EQ(NotePage::initialTab(shown), tab);
+}
+
+TEST_F(NotePageTest, AMeetingNoteNamesItsCalendarEventAndGuests)
+{
+    SavedNote meeting = note(QStringLiteral("Sync"));
+    meeting.event = NoteEvent { QStringLiteral("Sync"), 0, { QStringLiteral("Ana"), QStringLiteral("Bo") } };
+    const QLabel* event = show(meeting, false).findChild<QLabel*>(QStringLiteral("note.event"));
+    ASSERT_NE(event, nullptr);
+    EXPECT_FALSE(event->isHidden());
+    EXPECT_TRUE(event->text().startsWith(QStringLiteral("From Calendar · "))) << event->text().toStdString();
+    EXPECT_TRUE(event->text().endsWith(QStringLiteral(" · with Ana, Bo"))) << event->text().toStdString();
+
+    EXPECT_TRUE(show(note(QStringLiteral("Plain")), false).findChild<QLabel*>(QStringLiteral("note.event"))->isHidden());
 }
 
 TEST_F(NotePageTest, EditingAndRevertingFollowTheSavedCopy)

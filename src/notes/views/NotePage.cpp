@@ -40,12 +40,8 @@ QToolButton* symbolButton(const QString& symbol, const QString& name, const QCol
 QString calendarLine(const NoteEvent& event)
 {
     QString line = QStringLiteral("From Calendar · ") + ReferenceDate::format(event.start, QStringLiteral("yMMMdjmm"));
-    if (!event.guests.empty()) {
-        QStringList guests;
-        for (const QString& guest : event.guests)
-            guests << guest;
-        line += QStringLiteral(" · with ") + guests.join(QStringLiteral(", "));
-    }
+    if (!event.guests.empty())
+        line += QStringLiteral(" · with ") + QStringList(event.guests.begin(), event.guests.end()).join(QStringLiteral(", "));
     return line;
 }
 
@@ -153,14 +149,14 @@ QWidget* NotePage::buildHeader()
     m_title->setFont(StudioFont::sized(22, QFont::DemiBold));
     column->addWidget(m_title);
 
-    m_event = plainLabel(QString(), StudioFont::sized(StudioFont::caption), header);
-    m_event->setObjectName(QStringLiteral("note.event"));
-    m_event->setWordWrap(false);
-    setTextColor(m_event, studioSecondaryText());
-    m_event->setVisible(m_note.event.has_value());
+    QLabel* event = plainLabel(QString(), StudioFont::sized(StudioFont::caption), header);
+    event->setObjectName(QStringLiteral("note.event"));
+    event->setWordWrap(false);
+    setTextColor(event, studioSecondaryText());
+    event->setVisible(m_note.event.has_value());
     if (m_note.event)
-        m_event->setText(calendarLine(*m_note.event));
-    column->addWidget(m_event);
+        event->setText(calendarLine(*m_note.event));
+    column->addWidget(event);
 
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(12);
@@ -170,11 +166,11 @@ QWidget* NotePage::buildHeader()
     m_tabs->onPick = [this](int index) { setTab(index == 0 ? Tab::thoughts : Tab::transcript); };
     tabs->addWidget(m_tabs);
     tabs->addStretch(1);
-    m_created = plainLabel(ReferenceDate::format(m_note.createdAt, QStringLiteral("MMMdjmm")),
+    QLabel* created = plainLabel(ReferenceDate::format(m_note.createdAt, QStringLiteral("MMMdjmm")),
         StudioFont::sized(StudioFont::caption), header);
-    m_created->setWordWrap(false);
-    setTextColor(m_created, studioSecondaryText());
-    tabs->addWidget(m_created);
+    created->setWordWrap(false);
+    setTextColor(created, studioSecondaryText());
+    tabs->addWidget(created);
     column->addLayout(tabs);
 
     m_error = plainLabel(QString(), StudioFont::sized(StudioFont::callout), header);

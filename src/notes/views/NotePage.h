@@ -11,8 +11,6 @@
 
 class QLabel;
 class QLineEdit;
-
-class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -102,9 +100,7 @@ private:
     QToolButton* m_delete = nullptr;
     PrimaryButton* m_save = nullptr;
     QLineEdit* m_title = nullptr;
-    QLabel* m_event = nullptr;
     SegmentedPicker* m_tabs = nullptr;
-    QLabel* m_created = nullptr;
     QLabel* m_error = nullptr;
     QStackedWidget* m_content = nullptr;
     NoteTextArea* m_thoughts = nullptr;

@@ -6,15 +6,12 @@
 #include <QPointer>
 #include <QStackedWidget>
 
-#include <functional>
-
 class QScrollArea;
 
 namespace cantomelle {
 
 class LazyRowStack;
 class NoteTextArea;
-
 
 // The Transcript tab: the note's turns with each speaker's name and start time, a named
 // speaker renamed throughout the note from its sheet; a note without turns gets an editor
@@ -48,7 +45,6 @@ private:
     SavedNote m_note;
     QScrollArea* m_scroll;
     LazyRowStack* m_rows;
-    QWidget* m_notices;
     QWidget* m_bestGuess;
     NoteTextArea* m_body;
     QPointer<SpeakerRenameDialog> m_sheet;

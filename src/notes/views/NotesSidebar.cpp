@@ -79,15 +79,15 @@ QWidget* NotesSidebar::buildHeader()
     m_search->setAccessibleName(QStringLiteral("Search notes"));
     m_search->setFrame(false);
     row->addWidget(m_search, 1);
-    m_newNote = new QToolButton(header);
-    m_newNote->setObjectName(QStringLiteral("notes.new"));
-    m_newNote->setToolTip(QStringLiteral("New note"));
-    m_newNote->setAccessibleName(QStringLiteral("New note"));
-    m_newNote->setAutoRaise(true);
-    m_newNote->setIcon(Symbols::icon(QStringLiteral("square.and.pencil"), 16, studioAccent()));
-    m_newNote->setMinimumSize(32, 32);
-    connect(m_newNote, &QToolButton::clicked, this, [this] { m_actions.newNote(); });
-    row->addWidget(m_newNote);
+    auto* newNote = new QToolButton(header);
+    newNote->setObjectName(QStringLiteral("notes.new"));
+    newNote->setToolTip(QStringLiteral("New note"));
+    newNote->setAccessibleName(QStringLiteral("New note"));
+    newNote->setAutoRaise(true);
+    newNote->setIcon(Symbols::icon(QStringLiteral("square.and.pencil"), 16, studioAccent()));
+    newNote->setMinimumSize(32, 32);
+    connect(newNote, &QToolButton::clicked, this, [this] { m_actions.newNote(); });
+    row->addWidget(newNote);
     return header;
 }
 

@@ -12,8 +12,6 @@
 class QLabel;
 class QLineEdit;
 class QListView;
-class QPushButton;
-class QToolButton;
 
 namespace cantomelle {
 
@@ -61,7 +59,6 @@ private:
     Actions m_actions;
     NoteSearchIndex m_index;
     QLineEdit* m_search = nullptr;
-    QToolButton* m_newNote = nullptr;
     NoteInProgressRow* m_recorder = nullptr;
     NotesListModel* m_model = nullptr;
     QListView* m_list = nullptr;

@@ -2,17 +2,15 @@
 
 #include "notes/NotesCapture.h"
 #include "notes/NotesSelection.h"
+#include "notes/views/NoteEditorDialog.h"
 
 #include <QMessageBox>
 #include <QPointer>
-
-#include "notes/views/NoteEditorDialog.h"
 #include <QWidget>
 
 #include <optional>
 
 class QLabel;
-
 class QVBoxLayout;
 
 namespace cantomelle {
@@ -20,7 +18,6 @@ namespace cantomelle {
 class Clipboard;
 class HairlineDivider;
 class LibraryStore;
-class NoteEditorDialog;
 class NotePage;
 class NotesSidebar;
 class SegmentedPicker;
