@@ -12,11 +12,7 @@ void NotesSelection::request(const NoteSwitch& target)
         setShowingList(false);
         return;
     }
-    if (!m_opened) {
-        apply(target);
-        return;
-    }
-    if (m_pageDirty) {
+    if (m_opened && m_pageDirty) {
         m_pendingSwitch = target;
         Q_EMIT changed();
         return;
