@@ -1,21 +1,22 @@
 #pragma once
 
-#include "runtime/Clock.h"
-#include "runtime/OneShot.h"
+#include "runtime/Background.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace cantomelle {
 
 namespace detail {
 template <class T>
-QCoro::Task<void> completeWith(QCoro::Task<T> task, OneShot<T> done)
+QCoro::Task<void> completeWith(QCoro::Task<T> task, OneShot<std::optional<T>> done)
 {
     try {
-        done.complete(co_await task);
+        T value = co_await task;
+        done.complete(std::optional<T>(std::move(value)));
     } catch (...) {
         done.fail(std::current_exception());
     }
@@ -27,21 +28,13 @@ QCoro::Task<void> completeWith(QCoro::Task<T> task, OneShot<T> done)
 template <class T>
 QCoro::Task<T> answerWithin(QCoro::Task<T> task, Seconds limit, T fallback)
 {
-    OneShot<T> done;
+    OneShot<std::optional<T>> done;
     detail::completeWith(std::move(task), done);
-    const Clock::WakeId wake
-        = clock().scheduleWake(clock().now() + limit, [done, fallback]() mutable { done.complete(std::move(fallback)); });
-    std::exception_ptr error;
-    std::optional<T> value;
-    try {
-        value.emplace(co_await done);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    clock().cancelWake(wake);
-    if (error)
-        std::rethrow_exception(error);
-    co_return std::move(*value);
+    std::function<void()> giveUp = [done] { done.complete(std::nullopt); };
+    QCoro::Task<std::optional<T>> waiting
+        = detail::awaitWithin<T>(done, clock().now() + limit, std::move(giveUp), CancelToken {});
+    std::optional<T> answer = co_await waiting;
+    co_return answer ? std::move(*answer) : std::move(fallback);
 }
 
 } // namespace cantomelle

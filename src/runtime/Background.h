@@ -18,14 +18,21 @@ void startOnWorker(std::function<void()> work);
 void beginBackgroundWork();
 void endBackgroundWork();
 
-// Resumes with `done`, or with nothing once the wake at `deadline` or `token` ran `giveUp`.
+// Resumes with `done` (or what it failed with), or with nothing once the wake at `deadline`
+// or `token` ran `giveUp`; the wake never outlives the wait.
 template <class R>
 QCoro::Task<std::optional<R>> awaitWithin(OneShot<std::optional<R>> done, Seconds deadline,
                                           std::function<void()> giveUp, CancelToken token)
 {
     const Clock::WakeId wake = clock().scheduleWake(deadline, giveUp);
     const CancelRegistration cancelled(token, giveUp);
-    std::optional<R> result = co_await done;
+    std::optional<R> result;
+    try {
+        result = co_await done;
+    } catch (...) {
+        clock().cancelWake(wake);
+        throw;
+    }
     clock().cancelWake(wake);
     co_return result;
 }
