@@ -51,14 +51,13 @@ EdsCalendarSource::EdsCalendarSource(const QTimeZone& zone) : m_zone(icalZone(zo
 EdsCalendarSource::~EdsCalendarSource()
 {
     m_watch.reset();
-    g_cancellable_cancel(m_cancellable);
-    g_object_unref(m_cancellable);
+    g_cancellable_cancel(m_cancellable.get());
 }
 
 QCoro::Task<CalendarAccess> EdsCalendarSource::access()
 {
     if (!m_registry) {
-        QCoro::Task<std::shared_ptr<ESourceRegistry>> connecting = connectRegistry(m_cancellable);
+        QCoro::Task<std::shared_ptr<ESourceRegistry>> connecting = connectRegistry(m_cancellable.get());
         QCoro::Task<std::shared_ptr<ESourceRegistry>> bounded
             = answerWithin(std::move(connecting), answerLimit, std::shared_ptr<ESourceRegistry>());
         std::shared_ptr<ESourceRegistry> registry = co_await bounded;
@@ -86,7 +85,7 @@ QCoro::Task<std::vector<CalendarEntry>> EdsCalendarSource::entries(double from, 
         const QString uid = QString::fromUtf8(e_source_get_uid(source.get()));
         const auto known = m_calendars.find(uid);
         reads.push_back(readCalendar(source, known == m_calendars.end() ? Calendar {} : known->second,
-            unixTime(from), unixTime(to), m_zone, identities, m_cancellable));
+            unixTime(from), unixTime(to), m_zone, identities, m_cancellable.get()));
     }
     for (QCoro::Task<CalendarRead>& read : reads) {
         const Seconds left = std::max(deadline - clock().now(), Seconds(0));

@@ -2,6 +2,7 @@
 
 #include "platform/CalendarSource.h"
 #include "platform/linux/EdsEntry.h"
+#include "platform/linux/GObjectPtr.h"
 #include "runtime/Clock.h"
 
 #include <QString>
@@ -50,7 +51,7 @@ private:
     void keep(const QString& uid, const Calendar& calendar);
 
     ICalTimezone* m_zone;
-    GCancellable* m_cancellable;
+    GObjectPtr<GCancellable> m_cancellable;
     std::shared_ptr<ESourceRegistry> m_registry;
     std::map<QString, Calendar> m_calendars;
     std::shared_ptr<EdsCalendarWatch> m_watch;

@@ -21,8 +21,7 @@ EdsCalendarWatch::EdsCalendarWatch(std::shared_ptr<ESourceRegistry> registry, st
 
 EdsCalendarWatch::~EdsCalendarWatch()
 {
-    g_cancellable_cancel(m_cancellable);
-    g_object_unref(m_cancellable);
+    g_cancellable_cancel(m_cancellable.get());
     if (m_burst)
         clock().cancelWake(*m_burst);
     g_signal_handlers_disconnect_by_data(m_registry.get(), this);
@@ -47,17 +46,16 @@ void EdsCalendarWatch::watch(const QString& sourceUid, std::shared_ptr<ECalClien
     if (m_views.contains(sourceUid))
         return;
     m_views.emplace(sourceUid, nullptr);
-    makeView(weak_from_this(), sourceUid, std::move(client), m_cancellable);
+    makeView(weak_from_this(), sourceUid, std::move(client), m_cancellable.get());
 }
 
 QCoro::Task<void> EdsCalendarWatch::makeView(std::weak_ptr<EdsCalendarWatch> watch, QString sourceUid,
                                              std::shared_ptr<ECalClient> client, GCancellable* cancellable)
 {
     // The cancellable may outlive the watch until the service answers.
-    g_object_ref(cancellable);
-    QCoro::Task<std::shared_ptr<ECalClientView>> making = calendarView(std::move(client), cancellable);
+    GObjectPtr<GCancellable> cancel = refObject(cancellable);
+    QCoro::Task<std::shared_ptr<ECalClientView>> making = calendarView(std::move(client), cancel.get());
     std::shared_ptr<ECalClientView> view = co_await making;
-    g_object_unref(cancellable);
     if (std::shared_ptr<EdsCalendarWatch> owner = watch.lock(); owner && view)
         owner->addView(sourceUid, std::move(view));
 }

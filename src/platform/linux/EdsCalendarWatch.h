@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/linux/GObjectPtr.h"
 #include "runtime/Clock.h"
 
 #include <QString>
@@ -46,7 +47,7 @@ private:
 
     std::shared_ptr<ESourceRegistry> m_registry;
     std::function<void()> m_changed;
-    GCancellable* m_cancellable;
+    GObjectPtr<GCancellable> m_cancellable;
     // A calendar whose view is still being made maps to no view.
     std::map<QString, std::shared_ptr<ECalClientView>> m_views;
     std::set<ECalClientView*> m_completed;
