@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notes/StartEventNote.h"
+#include "notes/CalendarEvent.h"
 
 #include <QWidget>
 
