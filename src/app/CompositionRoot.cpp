@@ -36,7 +36,9 @@
 #include "platform/SoundOutput.h"
 #include "platform/SpeechAuthorization.h"
 #include "platform/SpellChecker.h"
+#include "runtime/Background.h"
 #include "runtime/Clock.h"
+#include "runtime/TaskHandle.h"
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
 #include "setup/views/SetupHelperPanel.h"
@@ -347,8 +349,13 @@ bool CompositionRoot::openRecording(const QUrl& url)
 
 void CompositionRoot::pruneShareInbox()
 {
-    if (m_platform.shareInbox && m_notes)
-        m_platform.shareInbox->pruneStaleItems(clock().date(), m_notes->sharedItemsInUse());
+    if (!m_platform.shareInbox || !m_notes)
+        return;
+    // It lists, dates and removes files: on a worker, never on the main thread.
+    auto prune = [inbox = *m_platform.shareInbox, now = clock().date(), inUse = m_notes->sharedItemsInUse()] {
+        inbox.pruneStaleItems(now, inUse);
+    };
+    spawnDetached([prune = std::move(prune)] { return runInBackground(prune); });
 }
 
 void CompositionRoot::gateDictationStart()

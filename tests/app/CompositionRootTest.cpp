@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace cantomelle;
 using namespace cantomelle::test;
 
@@ -234,6 +237,25 @@ TEST_F(CompositionRootTest, AVoiceNoteStartsOnTheRecordersMicrophone)
     root->notes().cancel();
     fake.noteEngine.abandonPrepares();
     runUntilIdle();
+    quit(root);
+}
+
+// The inbox's files are listed, dated and removed by a worker: the main thread never waits on them.
+TEST_F(CompositionRootTest, TheShareInboxIsPrunedOnAWorkerAfterTheAsk)
+{
+    const QString item = fake.file(QStringLiteral("data/Cantomelle/group/ShareInbox/6B29FC40-CA47-1067-B31D-00DD010662DA"));
+    ASSERT_TRUE(QDir().mkpath(item));
+    const QString recording = item + QStringLiteral("/call.m4a");
+    ASSERT_TRUE(QFile(recording).open(QIODevice::WriteOnly));
+    const timespec longAgo[2] = { { 1, 0 }, { 1, 0 } };
+    for (const QString& path : { recording, item })
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), longAgo, 0), 0);
+
+    auto root = makeRoot();
+    root->pruneShareInbox();
+    EXPECT_TRUE(QFileInfo::exists(item)) << "nothing was removed during the call";
+    runUntilIdle();
+    EXPECT_FALSE(QFileInfo::exists(item));
     quit(root);
 }
 
