@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/AudioBuffer.h"
+#include "runtime/SerialQueue.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 
 namespace cantomelle {
@@ -65,10 +64,8 @@ public:
 
 private:
     friend class AudioEngineCalls;
-    // Starts and stops asked for and not yet run, run one after another by one worker.
-    std::mutex m_callsLock;
-    std::deque<std::function<void(AudioEngine&)>> m_calls;
-    bool m_callsRunning = false;
+    // Starts and stops run on a worker one after another, in the order asked.
+    SerialQueue m_calls;
 };
 
 } // namespace cantomelle

@@ -1,22 +1,10 @@
 #include "platform/AudioEngineCalls.h"
 
-#include "runtime/Background.h"
-#include "runtime/MainThread.h"
-#include "runtime/OneShot.h"
+#include "runtime/AnswerWithin.h"
 
 namespace cantomelle {
 
 namespace {
-
-// Resumes with `done`'s answer, or with `late` once `limit` passed on the clock.
-template <class R>
-QCoro::Task<R> answerWithin(OneShot<R> done, Seconds limit, R late)
-{
-    const Clock::WakeId wake = clock().scheduleWake(clock().now() + limit, [done, late] { done.complete(late); });
-    R answer = co_await done;
-    clock().cancelWake(wake);
-    co_return answer;
-}
 
 QCoro::Task<bool> reportGivenUpStop(QCoro::Task<bool> stopping, const QLoggingCategory& log)
 {
@@ -29,57 +17,33 @@ QCoro::Task<bool> reportGivenUpStop(QCoro::Task<bool> stopping, const QLoggingCa
 
 } // namespace
 
-void AudioEngineCalls::runOnWorker(std::shared_ptr<AudioEngine> engine, std::function<void(AudioEngine&)> call)
+template <class Fn>
+auto AudioEngineCalls::runOnWorker(std::shared_ptr<AudioEngine> engine, Fn call)
+    -> QCoro::Task<std::invoke_result_t<Fn, AudioEngine&>>
 {
-    {
-        const std::lock_guard lock(engine->m_callsLock);
-        engine->m_calls.push_back(std::move(call));
-        if (std::exchange(engine->m_callsRunning, true))
-            return;
-    }
-    detail::startOnWorker([engine = std::move(engine)]() mutable {
-        for (;;) {
-            std::function<void(AudioEngine&)> next;
-            {
-                const std::lock_guard lock(engine->m_callsLock);
-                if (engine->m_calls.empty()) {
-                    engine->m_callsRunning = false;
-                    break;
-                }
-                next = std::move(engine->m_calls.front());
-                engine->m_calls.pop_front();
-            }
-            next(*engine);
-        }
-        // The main thread may have let the engine go meanwhile; it is destroyed there.
-        postToMain([engine = std::move(engine)] {});
-    });
+    // The frame holds the engine until the call returned, and lets it go on the main thread.
+    AudioEngine* const called = engine.get();
+    auto work = [called, call = std::move(call)] { return call(*called); };
+    auto running = engine->m_calls.run(std::move(work));
+    co_return co_await running;
 }
 
 QCoro::Task<std::optional<AudioEngineStartError>> AudioEngineCalls::start(const std::shared_ptr<AudioEngine>& engine)
 {
     using Answer = std::optional<AudioEngineStartError>;
-    OneShot<Answer> done;
-    runOnWorker(engine, [done](AudioEngine& started) {
-        try {
-            done.complete(started.start());
-        } catch (...) {
-            done.fail(std::current_exception());
-        }
-    });
+    QCoro::Task<Answer> starting = runOnWorker(engine, [](AudioEngine& started) { return started.start(); });
     Answer late = AudioEngineStartError { QStringLiteral("The input device did not start within %1 seconds.")
                                               .arg(startLimit.count()) };
-    return answerWithin(done, startLimit, std::move(late));
+    return answerWithin(std::move(starting), startLimit, std::move(late));
 }
 
 QCoro::Task<bool> AudioEngineCalls::stop(const std::shared_ptr<AudioEngine>& engine, const QLoggingCategory& log)
 {
-    OneShot<bool> done;
-    runOnWorker(engine, [done](AudioEngine& stopped) {
+    QCoro::Task<bool> stopping = runOnWorker(engine, [](AudioEngine& stopped) {
         stopped.stop();
-        done.complete(true);
+        return true;
     });
-    return reportGivenUpStop(answerWithin(done, stopLimit, false), log);
+    return reportGivenUpStop(answerWithin(std::move(stopping), stopLimit, false), log);
 }
 
 } // namespace cantomelle

@@ -7,8 +7,8 @@
 
 #include <QLoggingCategory>
 
-#include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace cantomelle {
 
@@ -27,7 +27,10 @@ public:
     static QCoro::Task<bool> stop(const std::shared_ptr<AudioEngine>& engine, const QLoggingCategory& log);
 
 private:
-    static void runOnWorker(std::shared_ptr<AudioEngine> engine, std::function<void(AudioEngine&)> call);
+    // Runs `call` on a worker once the engine's earlier calls returned.
+    template <class Fn>
+    static auto runOnWorker(std::shared_ptr<AudioEngine> engine, Fn call)
+        -> QCoro::Task<std::invoke_result_t<Fn, AudioEngine&>>;
 };
 
 } // namespace cantomelle
