@@ -64,25 +64,4 @@ auto runInBackground(Fn work) -> QCoro::Task<std::invoke_result_t<Fn>>
     co_return co_await done;
 }
 
-// Runs blocking `work` on a worker thread and resumes the caller on the main thread with its
-// result, or with nothing once `budget` has passed on the clock: work given up on runs to its
-// end and its result is dropped. Not a coroutine itself, so `work` is moved straight into the
-// worker.
-template <class Fn>
-auto runInBackgroundWithin(Seconds budget, Fn work) -> QCoro::Task<std::optional<std::invoke_result_t<Fn>>>
-{
-    using R = std::invoke_result_t<Fn>;
-    static_assert(!std::is_void_v<R>, "the work answers a value");
-    OneShot<std::optional<R>> done;
-    detail::startOnWorker([done, work = std::move(work)]() mutable {
-        try {
-            done.complete(std::optional<R>(work()));
-        } catch (...) {
-            done.fail(std::current_exception());
-        }
-    });
-    std::function<void()> giveUp = [done] { done.complete(std::nullopt); };
-    return detail::awaitWithin<R>(done, clock().now() + budget, std::move(giveUp), CancelToken{});
-}
-
 } // namespace cantomelle

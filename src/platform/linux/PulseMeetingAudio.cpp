@@ -2,6 +2,7 @@
 
 #include "platform/linux/ProcessInfo.h"
 #include "platform/linux/PulseMeetingStream.h"
+#include "runtime/AnswerWithin.h"
 #include "runtime/Background.h"
 
 #include <QCoreApplication>
@@ -41,31 +42,20 @@ std::vector<qint64> PulseMeetingAudio::ancestryOf(qint64 pid)
 QCoro::Task<ActiveAudioAppsSnapshot> PulseMeetingAudio::activeApps() const
 {
     // Not a coroutine itself: the lookup holds its own copies, never this object.
-    return uncertainWhenGivenUp(runInBackgroundWithin(
-        lookupBudget, [loop = m_loop, owners = m_windowOwners, self = QCoreApplication::applicationPid()] {
-            return snapshotOf(loop.get(), owners, self);
-        }));
+    QCoro::Task<ActiveAudioAppsSnapshot> lookup
+        = runInBackground([loop = m_loop, owners = m_windowOwners, self = QCoreApplication::applicationPid()] {
+              return snapshotOf(loop.get(), owners, self);
+          });
+    return answerWithin(std::move(lookup), lookupBudget, ActiveAudioAppsSnapshot{{}, true});
 }
 
 QCoro::Task<std::vector<AudioApp>> PulseMeetingAudio::windowedApps() const
 {
-    return noneWhenGivenUp(runInBackgroundWithin(
-        lookupBudget, [owners = m_windowOwners, self = QCoreApplication::applicationPid()] {
-            return windowedAppsOf(owners, self);
-        }));
-}
-
-QCoro::Task<ActiveAudioAppsSnapshot> PulseMeetingAudio::uncertainWhenGivenUp(
-    QCoro::Task<std::optional<ActiveAudioAppsSnapshot>> lookup)
-{
-    std::optional<ActiveAudioAppsSnapshot> snapshot = co_await lookup;
-    co_return snapshot.value_or(ActiveAudioAppsSnapshot{{}, true});
-}
-
-QCoro::Task<std::vector<AudioApp>> PulseMeetingAudio::noneWhenGivenUp(QCoro::Task<std::optional<std::vector<AudioApp>>> lookup)
-{
-    std::optional<std::vector<AudioApp>> apps = co_await lookup;
-    co_return apps.value_or(std::vector<AudioApp>{});
+    QCoro::Task<std::vector<AudioApp>> lookup
+        = runInBackground([owners = m_windowOwners, self = QCoreApplication::applicationPid()] {
+              return windowedAppsOf(owners, self);
+          });
+    return answerWithin(std::move(lookup), lookupBudget, std::vector<AudioApp>{});
 }
 
 ActiveAudioAppsSnapshot PulseMeetingAudio::snapshotOf(const PulseLoop* loop, const WindowOwners& windowOwners, qint64 self)

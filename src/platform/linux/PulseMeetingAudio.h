@@ -34,8 +34,6 @@ private:
     // On a worker thread: they wait for the desktop and read /proc.
     static ActiveAudioAppsSnapshot snapshotOf(const PulseLoop* loop, const WindowOwners& windowOwners, qint64 self);
     static std::vector<AudioApp> windowedAppsOf(const WindowOwners& windowOwners, qint64 self);
-    static QCoro::Task<ActiveAudioAppsSnapshot> uncertainWhenGivenUp(QCoro::Task<std::optional<ActiveAudioAppsSnapshot>> lookup);
-    static QCoro::Task<std::vector<AudioApp>> noneWhenGivenUp(QCoro::Task<std::optional<std::vector<AudioApp>>> lookup);
 
     std::shared_ptr<PulseLoop> m_loop;
     WindowOwners m_windowOwners;
