@@ -148,6 +148,7 @@ QCoro::Task<void> NoteCaptureDriver::startMicrophone()
     const std::shared_ptr<AudioEngine> engine = m_engine;
     if (const auto error = co_await AudioEngineCalls::start(engine))
         throw *error;
+    throwIfEnded();
 }
 
 QCoro::Task<void> NoteCaptureDriver::awaitFirstAudio()

@@ -308,6 +308,27 @@ TEST_F(NoteCaptureDriverTest, aCancellingStopWhileTheTranscriberPreparesCancelsI
     EXPECT_EQ(hardware.engines.size(), 0u);
 }
 
+TEST_F(NoteCaptureDriverTest, aCancellingStopWhileTheMicrophoneStartsEndsTheStartBeforeItListens)
+{
+    hardware.startGate.hold();
+    QCoro::Task<void> stopping;
+    {
+        const test::HeldWorker held;
+        beginStart();
+        ASSERT_TRUE(test::processEventsUntil([this] { return hardware.startGate.waiting() == 1; }));
+        stopping = driver->stop(false);
+        hardware.startGate.release();
+    }
+    test::waitFor(stopping);
+    stopped = true;
+    clock.advance(Seconds(NoteCaptureDriver::firstAudioPollSeconds));
+    test::runUntilIdle();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(isCancellation(*started));
+    EXPECT_FALSE(statuses.contains(QStringLiteral("Listening · USB Mic")));
+    EXPECT_TRUE(hardware.engines.empty()) << "stopped after its late start, then let go";
+}
+
 TEST_F(NoteCaptureDriverTest, anUnpluggedMicrophoneIsNoticedWithinASecond)
 {
     record();
