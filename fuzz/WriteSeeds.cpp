@@ -263,23 +263,30 @@ int main(int argc, char** argv)
     if (!scratch.isValid())
         return 1;
 
+    const QByteArray fullLibrary = encodedLibrary(library(true));
+    const QByteArray checkpoint = JsonWriter::writeOrThrow(dictations().back().toJson(PrivateStorage::on));
+    const QByteArray speechPriority = encodeSpeechPriority({ id(21), id(20) });
+    const QByteArray privacy
+        = JsonWriter::writeOrThrow(HistoryPrivacy { HistoryRetention::thirtyDays, false, { id(1), id(2) } }.toJson());
+    const QByteArray learned = JsonWriter::writeOrThrow(
+        LearnedVocabulary { 1, { { id(22), QStringLiteral("Kubernetes"), QStringLiteral("Kubernetes") } } }.toJson());
+
     const SeedFolder libraryFile(root, QStringLiteral("library_file"));
-    libraryFile.write(QStringLiteral("full.json"), encodedLibrary(library(true)));
+    libraryFile.write(QStringLiteral("full.json"), fullLibrary);
     libraryFile.write(QStringLiteral("empty.json"), encodedLibrary(LibraryData()));
 
     const SeedFolder sideFiles(root, QStringLiteral("side_files"));
-    sideFiles.write(QStringLiteral("checkpoint"),
-        withSelector(0, JsonWriter::writeOrThrow(dictations().back().toJson(PrivateStorage::on))));
-    sideFiles.write(QStringLiteral("privacy"),
-        withSelector(1,
-            JsonWriter::writeOrThrow(
-                HistoryPrivacy { HistoryRetention::thirtyDays, false, { id(1), id(2) } }.toJson())));
-    sideFiles.write(QStringLiteral("learned"),
-        withSelector(2,
-            JsonWriter::writeOrThrow(
-                LearnedVocabulary { 1, { { id(22), QStringLiteral("Kubernetes"), QStringLiteral("Kubernetes") } } }
-                    .toJson())));
-    sideFiles.write(QStringLiteral("speech-priority"), withSelector(3, encodeSpeechPriority({ id(21), id(20) })));
+    sideFiles.write(QStringLiteral("checkpoint"), withSelector(0, checkpoint));
+    sideFiles.write(QStringLiteral("privacy"), withSelector(1, privacy));
+    sideFiles.write(QStringLiteral("learned"), withSelector(2, learned));
+    sideFiles.write(QStringLiteral("speech-priority"), withSelector(3, speechPriority));
+
+    const SeedFolder launch(root, QStringLiteral("library_launch"));
+    launch.write(QStringLiteral("library"), withSelector(0, fullLibrary));
+    launch.write(QStringLiteral("checkpoint"), withSelector(1, checkpoint));
+    launch.write(QStringLiteral("speech-priority"), withSelector(2, speechPriority));
+    launch.write(QStringLiteral("privacy"), withSelector(3, privacy));
+    launch.write(QStringLiteral("learned"), withSelector(4, learned));
 
     const SeedFolder backups(root, QStringLiteral("backup"));
     backups.write(QStringLiteral("version-2.json"), backup(2));
