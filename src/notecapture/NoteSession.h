@@ -126,8 +126,9 @@ private:
     void draftWriteEnded(DraftWrite kind, QUuid note, QUuid generation, bool written);
     void recoveryLoaded(std::optional<NoteDraft> draft);
     void recoveryFailed();
-    void saveEnded(QUuid note, bool saved);
+    void saveEnded(const SavedNote& note, bool saved);
     void discardEnded(bool removed);
+    void writePendingThoughts();
     void removeStaleDraft();
     static QString checkpointSentence();
     bool fileWorkRunning() const { return m_recovering || m_saving || m_discarding; }
@@ -189,6 +190,8 @@ private:
     bool m_recovering = false;
     bool m_saving = false;
     bool m_discarding = false;
+    // Own notes typed while the waiting note was saved or discarded, not yet written.
+    bool m_thoughtsPending = false;
 };
 
 } // namespace cantomelle

@@ -105,23 +105,37 @@ QCoro::Task<void> NoteSession::runSave(QPointer<NoteSession> self, std::shared_p
         saved = false;
     }
     if (self)
-        self->saveEnded(note.id, saved);
+        self->saveEnded(note, saved);
 }
 
-void NoteSession::saveEnded(QUuid note, bool saved)
+void NoteSession::saveEnded(const SavedNote& note, bool saved)
 {
     m_saving = false;
     if (!saved) {
+        writePendingThoughts();
         setMessage(QStringLiteral("Couldn’t finish saving. Your transcript is still here; try Save again."));
         return;
     }
-    if (m_draft && m_draft->id == note) {
+    if (m_draft && m_draft->id == note.id) {
+        // Own notes typed while it was stored reach the library too, under the same id.
+        if (m_draft->thoughts != note.thoughts && !m_draft->isBlank()) {
+            m_thoughtsPending = false;
+            save();
+            return;
+        }
         m_draft.reset();
         m_fromImport = false;
         m_phase = Phase::idle;
         m_thoughtsUnsaved = false;
+        m_thoughtsPending = false;
     }
     setMessage(QStringLiteral("Note saved on this computer"));
+}
+
+void NoteSession::writePendingThoughts()
+{
+    if (std::exchange(m_thoughtsPending, false) && m_draft && !m_draft->isBlank() && !m_importing)
+        writeDraft(DraftWrite::thoughts);
 }
 
 void NoteSession::discard()
@@ -152,6 +166,7 @@ void NoteSession::discardEnded(bool removed)
 {
     m_discarding = false;
     if (!removed) {
+        writePendingThoughts();
         setMessage(QStringLiteral("Couldn’t discard the recovery file. Your transcript is still here."));
         return;
     }
@@ -159,6 +174,7 @@ void NoteSession::discardEnded(bool removed)
     m_fromImport = false;
     m_phase = Phase::idle;
     m_thoughtsUnsaved = false;
+    m_thoughtsPending = false;
     setMessage(QStringLiteral("Recorded draft discarded"));
 }
 

@@ -277,6 +277,30 @@ TEST_F(NoteSessionTest, SavedNoteReachesTheLibraryOnceAndAgainAfterAFailure)
     EXPECT_FALSE(session().fromImport());
 }
 
+// Typing is never refused, also while the note is being saved: what was typed meanwhile stays
+// with a note whose save failed, on disk too, and reaches the library with one that was saved.
+TEST_F(NoteSessionTest, OwnNotesTypedWhileTheNoteIsSavedAreKept)
+{
+    reviewNote();
+    libraryFails = true;
+    session().save();
+    session().setThoughts(QStringLiteral("Buy milk"));
+    EXPECT_EQ(session().draft()->thoughts, QStringLiteral("Buy milk"));
+    runUntilIdle();
+    EXPECT_EQ(session().phase(), Phase::review);
+    EXPECT_EQ(session().draft()->thoughts, QStringLiteral("Buy milk"));
+    EXPECT_EQ(onDisk()->note.thoughts, QStringLiteral("Buy milk"));
+
+    libraryFails = false;
+    session().save();
+    session().setThoughts(QStringLiteral("Buy milk and eggs"));
+    runUntilIdle();
+    ASSERT_FALSE(library.empty());
+    EXPECT_EQ(library.back().thoughts, QStringLiteral("Buy milk and eggs"));
+    EXPECT_EQ(session().phase(), Phase::idle);
+    EXPECT_FALSE(fileOnDisk());
+}
+
 TEST_F(NoteSessionTest, NothingToSaveOrDiscardWhileBusy)
 {
     startRecording();
