@@ -99,6 +99,8 @@ private:
     struct Settled {
         bool clear = true;
         std::optional<QString> title;
+        // It came while another hand-over was saving or discarding the waiting note.
+        bool behindAnother = false;
     };
 
     NoteCaptureCallbacks callbacks(NoteCaptureMode mode, bool import);
@@ -152,6 +154,8 @@ private:
                                         NoteDraftStore store);
     static QCoro::Task<void> runRemove(std::shared_ptr<SerialQueue> files, NoteDraftStore store);
     static QCoro::Task<Settled> settleWaitingNote(QPointer<NoteSession> self);
+    // Resumes once the save or discard running now has ended.
+    static QCoro::Task<void> fileWorkEnded(QPointer<NoteSession> self);
     static QCoro::Task<void> runOpenFile(QPointer<NoteSession> self, QString file);
     static QCoro::Task<void> runOpenShared(QPointer<NoteSession> self, QString file, QUuid item, ShareInbox inbox);
     void releaseSharedItem(const QUuid& item, const ShareInbox& inbox);

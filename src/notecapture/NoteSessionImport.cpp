@@ -167,11 +167,17 @@ QCoro::Task<NoteSession::Settled> NoteSession::settleWaitingNote(QPointer<NoteSe
         QCoro::Task<void> queued = self->m_files->run([] { });
         co_await queued;
     }
+    // Another hand-over (or the person) is saving or discarding the waiting note: this one
+    // comes after it, and then finds the way taken by that one's import.
+    bool behindAnother = false;
+    while (self && (self->m_saving || self->m_discarding)) {
+        behindAnother = true;
+        co_await fileWorkEnded(self);
+    }
     if (!self)
         co_return Settled {};
-    if (self->isBusy() || self->m_recoveryUnreadable || self->fileWorkRunning() || self->m_phase != Phase::review
-        || !self->m_draft)
-        co_return Settled {};
+    if (self->isBusy() || self->m_recoveryUnreadable || self->m_phase != Phase::review || !self->m_draft)
+        co_return Settled { true, std::nullopt, behindAnother };
     std::optional<QString> title;
     if (self->m_draft->isBlank()) {
         self->discard();
@@ -179,14 +185,21 @@ QCoro::Task<NoteSession::Settled> NoteSession::settleWaitingNote(QPointer<NoteSe
         title = self->m_draft->displayTitle();
         self->save();
     }
-    try {
-        co_await self->m_fileWork.value();
-    } catch (...) {
-        // The outcome is the draft still waiting, or gone.
-    }
+    while (self && (self->m_saving || self->m_discarding))
+        co_await fileWorkEnded(self);
     if (!self || self->m_draft)
         co_return Settled { false, std::nullopt };
     co_return Settled { true, title };
+}
+
+QCoro::Task<void> NoteSession::fileWorkEnded(QPointer<NoteSession> self)
+{
+    try {
+        QCoro::Task<void> ending = self->m_fileWork.value();
+        co_await ending;
+    } catch (...) {
+        // The outcome is the draft still waiting, or gone.
+    }
 }
 
 QCoro::Task<void> NoteSession::runOpenFile(QPointer<NoteSession> self, QString file)
@@ -238,7 +251,11 @@ QCoro::Task<void> NoteSession::runOpenShared(QPointer<NoteSession> self, QString
             inbox.remove(item);
         co_return;
     }
-    self->releaseSharedItem(item, inbox);
+    // Refused because another hand-over took the way meanwhile, the item stays in the inbox.
+    if (settled.behindAnother)
+        self->m_sharedItems.removeOne(item);
+    else
+        self->releaseSharedItem(item, inbox);
     if (self->isBusy())
         self->setMessage(QStringLiteral("Finish this note first, then share the recording again."));
     else if (!settled.clear)

@@ -532,6 +532,42 @@ TEST_F(NoteSessionSharedTest, AnItemNoLongerWaitingIsOnlyReported)
     EXPECT_EQ(drivers.count(), 0u);
 }
 
+// Two recordings opened together while a note waits ("Open With" on two files, or two shares):
+// the first saves the note and is imported, the second is told, after the first's sentence,
+// and its shared item stays in the inbox.
+TEST_F(NoteSessionSharedTest, ASecondRecordingOpenedWithTheFirstIsRefusedAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        bool shared;
+        QString message;
+    };
+    const std::vector<Case> cases {
+        { "a file", false, QStringLiteral("Finish this note first, then open the recording again.") },
+        { "a shared item", true, QStringLiteral("Finish this note first, then share the recording again.") },
+    };
+    for (const Case& c : cases) {
+        reviewNote();
+        const QString first = folder.file(QStringLiteral("Weekly call.wav"));
+        QFile(first).open(QIODevice::WriteOnly);
+        const QString second = folder.file(QStringLiteral("Standup.wav"));
+        QFile(second).open(QIODevice::WriteOnly);
+        share(QStringLiteral("Standup.m4a"));
+
+        EXPECT_TRUE(session().openRecording(QUrl::fromLocalFile(first))) << c.name;
+        EXPECT_TRUE(session().openRecording(c.shared ? link() : QUrl::fromLocalFile(second), inbox)) << c.name;
+        runUntilIdle();
+
+        EXPECT_EQ(drivers.files().back(), first) << c.name;
+        EXPECT_EQ(session().phase(), Phase::preparing) << c.name;
+        EXPECT_EQ(session().message(), c.message) << c.name;
+        EXPECT_TRUE(QDir(itemFolder()).exists()) << c.name;
+        EXPECT_TRUE(session().sharedItemsInUse().isEmpty()) << c.name;
+        session().cancel();
+        runUntilIdle();
+    }
+}
+
 TEST_F(NoteSessionSharedTest, ASharedItemThatCannotBeImportedNowIsRemovedAtOnce)
 {
     startRecording();
