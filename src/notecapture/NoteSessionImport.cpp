@@ -91,28 +91,30 @@ void NoteSession::finishImport(std::optional<QString> message)
     endCapture();
     m_importing = false;
     m_importProgress.reset();
-    if (message) {
-        m_draft.reset();
-        m_fromImport = false;
-        m_phase = Phase::idle;
-        m_message = *message;
-    } else if (m_draft && !m_draft->body.trimmed().isEmpty()) {
+    const bool transcribed = m_draft && !m_draft->body.trimmed().isEmpty();
+    // Own notes typed during the import go to review however it ended, with what it transcribed.
+    const bool ownNotes = m_draft && !m_draft->thoughts.trimmed().isEmpty();
+    if ((transcribed && !message) || ownNotes) {
         m_draft->turns = m_transcript.turns();
         m_draft->body = m_transcript.renderText(m_transcript.hasSpeakers());
         m_draft->updatedAt = clock().date();
         m_phase = Phase::review;
-        m_message = QStringLiteral("Transcript ready · review, then save. Your recording file was not changed.");
+        if (message)
+            m_message = *message;
+        else if (transcribed)
+            m_message = QStringLiteral("Transcript ready · review, then save. Your recording file was not changed.");
+        else
+            m_message = importReadingMessage(reading);
         m_importEndPrefix = m_savedBeforeHandOver;
         applyHandOverPrefix();
         writeDraft(DraftWrite::importEnd);
         Q_EMIT changed();
         return;
-    } else {
-        m_draft.reset();
-        m_fromImport = false;
-        m_phase = Phase::idle;
-        m_message = importReadingMessage(reading);
     }
+    m_draft.reset();
+    m_fromImport = false;
+    m_phase = Phase::idle;
+    m_message = message ? *message : importReadingMessage(reading);
     applyHandOverPrefix();
     Q_EMIT changed();
 }

@@ -1,6 +1,7 @@
 #include "NoteSessionFixture.h"
 
 #include "notecapture/NoteCaptureFailure.h"
+#include "notecapture/NoteImportFailure.h"
 #include "support/Warnings.h"
 
 #include <QDir>
@@ -400,17 +401,59 @@ TEST_F(NoteSessionTest, ImportWithSpeakersIsLabelled)
     EXPECT_EQ(driver().stops, std::vector { true });
 }
 
-TEST_F(NoteSessionTest, OwnNotesDuringAnImportWaitForItsEnd)
+// Own notes typed during an import wait in memory for its end. However it ends, stopped,
+// failed or without words, they then go to review with what it transcribed, and to the
+// recovery file.
+TEST_F(NoteSessionTest, OwnNotesTypedDuringAnImportReachReviewHoweverItEnds)
 {
-    startImport();
-    session().setThoughts(QStringLiteral("mine"));
-    runUntilIdle();
-    EXPECT_FALSE(fileOnDisk());
-    driver().result(NoteSource::microphone, 0, 1, QStringLiteral("words"));
-    session().cancel();
-    runUntilIdle();
-    EXPECT_FALSE(fileOnDisk());
-    EXPECT_FALSE(session().draft().has_value());
+    struct Case {
+        const char* name;
+        void (*end)(NoteSessionTest&);
+        QString message;
+        QString body;
+        const char* logged = nullptr;
+    };
+    const std::vector<Case> cases {
+        { "cancelled",
+            [](NoteSessionTest& t) {
+                t.driver().result(NoteSource::microphone, 0, 1, QStringLiteral("words"));
+                t.session().cancel();
+            },
+            QStringLiteral("Import cancelled"), QStringLiteral("words") },
+        { "failed",
+            [](NoteSessionTest& t) {
+                t.driver().result(NoteSource::microphone, 0, 1, QStringLiteral("words"));
+                t.driver().failStart(std::make_exception_ptr(NoteImportError(NoteImportFailure::unreadableFile)));
+            },
+            QStringLiteral("Cantomelle can’t open that file as a recording. Choose an audio or video file."),
+            QStringLiteral("words"), "Note stopped category=import code=0" },
+        { "without words", [](NoteSessionTest& t) { t.driver().finishStart(); },
+            QStringLiteral("No speech was found in that recording."), QString() },
+    };
+    for (const Case& c : cases) {
+        std::optional<ExpectWarning> logged;
+        if (c.logged)
+            logged.emplace(QString::fromUtf8(c.logged));
+        startImport();
+        session().setThoughts(QStringLiteral("mine"));
+        runUntilIdle();
+        EXPECT_FALSE(fileOnDisk()) << c.name;
+        c.end(*this);
+        runUntilIdle();
+
+        EXPECT_EQ(session().phase(), Phase::review) << c.name;
+        EXPECT_EQ(session().message(), c.message) << c.name;
+        ASSERT_TRUE(session().draft()) << c.name;
+        EXPECT_EQ(session().draft()->thoughts, QStringLiteral("mine")) << c.name;
+        EXPECT_EQ(session().draft()->body, c.body) << c.name;
+        ASSERT_TRUE(fileOnDisk()) << c.name;
+        EXPECT_EQ(onDisk()->note.thoughts, QStringLiteral("mine")) << c.name;
+        if (logged) {
+            EXPECT_EQ(logged->seen(), 1) << c.name;
+        }
+        session().discard();
+        runUntilIdle();
+    }
 }
 
 TEST_F(NoteSessionTest, StatusesKeepTheImportWatchdogAway)
