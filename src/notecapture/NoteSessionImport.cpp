@@ -2,6 +2,7 @@
 
 #include "notecapture/AudiovisualRecording.h"
 #include "notecapture/NoteFailureMessages.h"
+#include "runtime/Text.h"
 
 #include <QFileInfo>
 
@@ -13,7 +14,7 @@ namespace {
 
 QString importTitle(const QString& file)
 {
-    const QString name = QFileInfo(file).completeBaseName().trimmed().left(120);
+    const QString name = prefixGraphemes(QFileInfo(file).completeBaseName().trimmed(), 120);
     return name.isEmpty() ? QStringLiteral("Imported recording") : name;
 }
 

@@ -370,6 +370,13 @@ TEST_F(NoteSessionTest, ImportTitleFallsBackForABlankName)
     EXPECT_EQ(session().draft()->title, QStringLiteral("Imported recording"));
 }
 
+TEST_F(NoteSessionTest, ImportTitleKeepsItsFirst120CharactersWhole)
+{
+    const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+    startImport(QStringLiteral("/recordings/") + QString(119, QLatin1Char('a')) + flag + QStringLiteral("bbb.m4a"));
+    EXPECT_EQ(session().draft()->title, QString(119, QLatin1Char('a')) + flag);
+}
+
 TEST_F(NoteSessionTest, ImportProgressFollowsTheMeasuredLength)
 {
     startImport();
