@@ -211,6 +211,26 @@ TEST_F(NoteSessionTest, CheckpointThatCannotBeWrittenStopsTheNoteAndKeepsTheText
     EXPECT_EQ(logged.seen(), 1);
 }
 
+// One write of the own notes in place of a result's that was still waiting carries the
+// result's failure too.
+TEST_F(NoteSessionTest, OwnNotesWrittenInPlaceOfAResultKeepItsFailure)
+{
+    const ExpectWarning logged { QStringLiteral("Note stopped category=other code=0") };
+    startRecording();
+    {
+        const FileSizeLimit diskFull(16);
+        driver().result(NoteSource::microphone, 0, 1, QStringLiteral("hello there"));
+        session().setThoughts(QStringLiteral("mine"));
+        runUntilIdle();
+    }
+    EXPECT_EQ(session().phase(), Phase::review);
+    EXPECT_EQ(session().message(), QStringLiteral("The latest text could not be saved to recovery. Keep Cantomelle "
+                                                  "open and save or copy this transcript."));
+    EXPECT_TRUE(session().thoughtsUnsaved());
+    EXPECT_EQ(driver().stops, std::vector { false });
+    EXPECT_EQ(logged.seen(), 1);
+}
+
 TEST_F(NoteSessionTest, OwnNotesAreWrittenAtOnceAndOnlyWhenChanged)
 {
     ASSERT_TRUE(session().start(NoteCaptureMode::voice));
