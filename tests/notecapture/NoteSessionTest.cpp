@@ -211,6 +211,29 @@ TEST_F(NoteSessionTest, CheckpointThatCannotBeWrittenStopsTheNoteAndKeepsTheText
     EXPECT_EQ(logged.seen(), 1);
 }
 
+// Checkpoints are written on a worker, the newest in place of those still waiting: a failed
+// one still stops the note before any later result is taken in as if it were saved.
+TEST_F(NoteSessionTest, AFailedCheckpointStopsTheNoteBeforeALaterResultCounts)
+{
+    const ExpectWarning logged { QStringLiteral("Note stopped category=other code=0") };
+    startRecording();
+    recordWords(QStringLiteral("first"));
+    {
+        const FileSizeLimit diskFull(16);
+        recordWords(QStringLiteral("second"));
+    }
+    FakeNoteCaptureDriver& stopped = driver();
+    stopped.result(NoteSource::microphone, 2, 3, QStringLiteral("third"));
+    runUntilIdle();
+
+    EXPECT_EQ(session().phase(), Phase::review);
+    EXPECT_EQ(session().message(), QStringLiteral("The latest text could not be saved to recovery. Keep Cantomelle "
+                                                  "open and save or copy this transcript."));
+    EXPECT_EQ(session().draft()->body, QStringLiteral("first\n\nsecond"));
+    EXPECT_EQ(onDisk()->note.body, QStringLiteral("first")) << "the sentence owns up to the stale file";
+    EXPECT_EQ(stopped.stops, std::vector { false });
+}
+
 // One write of the own notes in place of a result's that was still waiting carries the
 // result's failure too.
 TEST_F(NoteSessionTest, OwnNotesWrittenInPlaceOfAResultKeepItsFailure)
