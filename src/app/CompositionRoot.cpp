@@ -326,7 +326,8 @@ void CompositionRoot::buildNoteSession()
         .importFactory = noteImportFactory(),
     };
     m_notes = std::make_unique<NoteSession>(std::move(services));
-    m_panelNotes = std::make_unique<NotePanelSession>(*m_notes);
+    m_panelNotes
+        = std::make_unique<NotePanelSession>(*m_notes, m_liveCapture ? m_liveCapture->meetingSelection() : nullptr);
     m_notes->recoverDraft();
 }
 
