@@ -38,6 +38,11 @@ bool NotePanelSession::choosingSources() const
     return m_meeting && m_meeting->choosing();
 }
 
+MeetingSourceSelection* NotePanelSession::meetingSelection() const
+{
+    return m_meeting;
+}
+
 bool NotePanelSession::startNote(NoteCaptureMode mode)
 {
     return m_session && m_session->start(mode);

@@ -23,6 +23,7 @@ public:
     NoteCaptureMode captureMode() const override;
     bool hasPendingReview() const override;
     bool choosingSources() const override;
+    MeetingSourceSelection* meetingSelection() const override;
     bool startNote(NoteCaptureMode mode) override;
 
 private:
