@@ -26,6 +26,7 @@
 #include "app/LiveNoteCapture.h"
 #include "notecapture/NoteSession.h"
 #include "notecapture/views/CapturePanelSwitch.h"
+#include "notecapture/views/CaptureSourceMenu.h"
 #include "notes/ComingUpModel.h"
 #include "notes/ComingUpSettings.h"
 #include "platform/AccessibilityAnnouncer.h"
@@ -125,6 +126,11 @@ RecordingPanel& CompositionRoot::recordingPanel()
         m_recordingPanel
             = std::make_unique<RecordingPanel>(*m_recorder, m_panelNotes.get(), m_defaults, std::move(content));
         m_recordingPanel->desktopMotion = &desktopMotion();
+        m_recordingPanel->makeSourceMenu = [](AudioInput& input, MeetingSourceSelection& meeting) -> QWidget* {
+            auto* menu = new CaptureSourceMenu(input, &meeting);
+            menu->setIncludesMeeting(true);
+            return menu;
+        };
         m_recordingPanel->presentWorkspace = [present = m_presentWindow]() -> std::optional<qint64> {
             present();
             return std::nullopt;
@@ -326,7 +332,8 @@ void CompositionRoot::buildNoteSession()
         .importFactory = noteImportFactory(),
     };
     m_notes = std::make_unique<NoteSession>(std::move(services));
-    m_panelNotes = std::make_unique<NotePanelSession>(*m_notes);
+    m_panelNotes
+        = std::make_unique<NotePanelSession>(*m_notes, m_liveCapture ? m_liveCapture->meetingSelection() : nullptr);
     m_notes->recoverDraft();
 }
 

@@ -287,13 +287,19 @@ void WorkspaceWindow::setSettingsTab(const QString& tab)
 
 void WorkspaceWindow::showPage()
 {
+    const WorkspacePages& pages = services().pages;
     if (m_page) {
-        // The old page may be the sender of the click that switched: it goes once that returns.
         m_pageHost->removeWidget(m_page);
         m_page->hide();
-        m_page->deleteLater();
+        // The old page may be the sender of the click that switched: it goes once that returns.
+        if (pages.keepsPage(m_pageSection))
+            m_keptPages[m_pageSection] = m_page;
+        else
+            m_page->deleteLater();
     }
-    m_page = services().pages.build(m_state.shownSection(), *this);
+    m_pageSection = m_state.shownSection();
+    const auto kept = m_keptPages.find(m_pageSection);
+    m_page = kept != m_keptPages.end() && kept->second ? kept->second.data() : pages.build(m_pageSection, *this);
     m_page->setParent(m_detail);
     m_pageHost->addWidget(m_page);
     m_page->show();

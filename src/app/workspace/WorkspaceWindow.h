@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -139,6 +140,9 @@ private:
     ErrorBanner* m_errorBanner = nullptr;
     QVBoxLayout* m_pageHost = nullptr;
     QWidget* m_page = nullptr;
+    Section m_pageSection = Section::dictation;
+    // The pages of the sections that keep theirs, hidden while another shows.
+    std::map<Section, QPointer<QWidget>> m_keptPages;
     QMenuBar* m_menuBar = nullptr;
     bool m_appeared = false;
     bool m_minimised = false;
