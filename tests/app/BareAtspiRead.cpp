@@ -75,6 +75,36 @@ std::optional<Held> focusedIn(AtspiAccessible* application, int nodeLimit)
     return std::nullopt;
 }
 
+// The application's own search for its focused element, one call where the application
+// offers the collection interface (ATK's bridge does: GTK 3, Chromium, Firefox).
+std::optional<Held> focusedByCollection(AtspiAccessible* application)
+{
+    AtspiCollection* collection = atspi_accessible_get_collection_iface(application);
+    if (!collection)
+        return std::nullopt;
+    AtspiStateSet* states = atspi_state_set_new(nullptr);
+    atspi_state_set_add(states, ATSPI_STATE_FOCUSED);
+    AtspiMatchRule* rule = atspi_match_rule_new(states, ATSPI_Collection_MATCH_ALL, nullptr,
+        ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE, false);
+    GError* error = nullptr;
+    GArray* matches
+        = atspi_collection_get_matches(collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, true, &error);
+    g_clear_error(&error);
+    std::optional<Held> focused;
+    if (matches) {
+        for (guint i = 0; i < matches->len; ++i) {
+            Held match(g_array_index(matches, AtspiAccessible*, i));
+            if (!focused && match.accessible != application)
+                focused.emplace(std::move(match));
+        }
+        g_array_free(matches, true);
+    }
+    g_object_unref(rule);
+    g_object_unref(states);
+    g_object_unref(collection);
+    return focused;
+}
+
 FocusedElementRead readOf(AtspiAccessible* element)
 {
     FocusedElementRead read;
@@ -116,6 +146,8 @@ std::optional<FocusedElementRead> readFocusedElement(qint64 pid, int nodeLimit)
             continue;
         // Without event listeners this client's cached states go stale: read them afresh.
         atspi_accessible_clear_cache(application.accessible);
+        if (const auto focused = focusedByCollection(application.accessible))
+            return readOf(focused->accessible);
         if (const auto focused = focusedIn(application.accessible, nodeLimit))
             return readOf(focused->accessible);
     }
