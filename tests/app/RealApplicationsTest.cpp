@@ -146,6 +146,12 @@ protected:
             << "dictation " << dictation << "'s delivery ended" << inputTrail();
     }
 
+    static bool hasEvent(const Json& receipt, const std::string& event)
+    {
+        const Json events = receipt.value("events", Json::array());
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+
     // Which step of the delivery failed, from its receipt.
     static std::string failedStep(const Json& receipt)
     {
@@ -167,6 +173,10 @@ protected:
         if (row.delivery == Delivery::copyOffer) {
             EXPECT_FALSE(delivery.value("inserted", true))
                 << "dictation " << dictation << " is only offered for copying" << inputTrail();
+            // Refused as a password field, not lost on the way.
+            if (row.field == Field::password) {
+                EXPECT_TRUE(hasEvent(delivery, "targetSecure")) << delivery.dump() << inputTrail();
+            }
             field = application->fieldText();
             ASSERT_TRUE(field) << "the field can be read back";
             EXPECT_FALSE(field->contains(kept.back(), Qt::CaseInsensitive))
