@@ -87,6 +87,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     clearNoteImport();
     buildHotKey();
     noteMicrophoneOpened();
+    noteConfirmedInsertions();
     buildDoubleTap();
     buildWorkspacePages();
     buildSettingsCards();
@@ -153,9 +154,7 @@ SetupFactSources CompositionRoot::setupFactSources() const
     sources.shortcutReady = m_hotKey->status() == HotKey::Status::ready;
     // No account in this build: the account, cleanup and sync steps stay out of the flow.
     sources.account = SetupAccountFacts {};
-    const auto& history = m_store->data().history;
-    if (!history.empty())
-        sources.newestDictation = history.front().createdAt;
+    sources.confirmedInsertion = m_lastConfirmedInsertion;
     return sources;
 }
 
@@ -194,7 +193,7 @@ WorkspaceServices CompositionRoot::workspaceServices()
         .motion = {},
         .permissionsAllGranted = [this] { return std::optional(permissions().allGranted()); },
         .refreshPermissions = [this] { permissions().refresh(); },
-        .presentSetup = [this] { setupModel().present(); },
+        .presentSetup = [this] { setupModel().presentByItself(); },
         .closeSetup = [this] { setupModel().setPresented(false); },
         .openRecording = [this](const QUrl& url) { return openRecording(url); },
         .pruneShareInbox = [this] { pruneShareInbox(); },
@@ -396,6 +395,17 @@ void CompositionRoot::noteMicrophoneOpened()
                 return;
             generation = recorder->generation();
             checks->microphoneOpened();
+        });
+}
+
+void CompositionRoot::noteConfirmedInsertions()
+{
+    // Setup's try-it step counts a dictation only once its words were seen in the field.
+    QObject::connect(m_recorder.get(), &Recorder::changed, m_recorder.get(),
+        [this, recorder = m_recorder.get(), before = InsertionOutcome::notAttempted]() mutable {
+            const InsertionOutcome outcome = recorder->deliveryOutcome();
+            if (std::exchange(before, outcome) != outcome && outcome == InsertionOutcome::confirmed)
+                m_lastConfirmedInsertion = clock().date();
         });
 }
 
