@@ -461,9 +461,10 @@ void CompositionRoot::warmUp()
 
 void CompositionRoot::waitForEngineThreads()
 {
-    // Neither the probe's check nor a decoder load may outlive the objects they report to.
+    // Neither the probe's check nor a decoder load may outlive the objects they report to; a
+    // warm-up load reports to no one, so quitting soon after launch does not wait for it.
     m_engineProbe.join();
-    const auto loading = m_platform.speechEnginesLoading;
+    const auto loading = m_platform.speechEngineLoadAwaited;
     while (loading && loading())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
