@@ -88,6 +88,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     clearNoteImport();
     buildHotKey();
     noteMicrophoneOpened();
+    noteConfirmedInsertions();
     buildDoubleTap();
     buildWorkspacePages();
     buildSettingsCards();
@@ -159,9 +160,7 @@ SetupFactSources CompositionRoot::setupFactSources() const
     sources.shortcutReady = m_hotKey->status() == HotKey::Status::ready;
     // No account in this build: the account, cleanup and sync steps stay out of the flow.
     sources.account = SetupAccountFacts {};
-    const auto& history = m_store->data().history;
-    if (!history.empty())
-        sources.newestDictation = history.front().createdAt;
+    sources.confirmedInsertion = m_lastConfirmedInsertion;
     return sources;
 }
 
@@ -200,7 +199,7 @@ WorkspaceServices CompositionRoot::workspaceServices()
         .motion = {},
         .permissionsAllGranted = [this] { return std::optional(permissions().allGranted()); },
         .refreshPermissions = [this] { permissions().refresh(); },
-        .presentSetup = [this] { setupModel().present(); },
+        .presentSetup = [this] { setupModel().presentByItself(); },
         .closeSetup = [this] { setupModel().setPresented(false); },
         .openRecording = [this](const QUrl& url) { return openRecording(url); },
         .pruneShareInbox = [this] { pruneShareInbox(); },
@@ -406,6 +405,17 @@ void CompositionRoot::noteMicrophoneOpened()
         });
 }
 
+void CompositionRoot::noteConfirmedInsertions()
+{
+    // Setup's try-it step counts a dictation only once its words were seen in the field.
+    QObject::connect(m_recorder.get(), &Recorder::changed, m_recorder.get(),
+        [this, recorder = m_recorder.get(), before = InsertionOutcome::notAttempted]() mutable {
+            const InsertionOutcome outcome = recorder->deliveryOutcome();
+            if (std::exchange(before, outcome) != outcome && outcome == InsertionOutcome::confirmed)
+                m_lastConfirmedInsertion = clock().date();
+        });
+}
+
 void CompositionRoot::buildDoubleTap()
 {
     const QPointer<HotKey> hotKey(m_hotKey.get());
@@ -458,9 +468,10 @@ void CompositionRoot::warmUp()
 
 void CompositionRoot::waitForEngineThreads()
 {
-    // Neither the probe's check nor a decoder load may outlive the objects they report to.
+    // Neither the probe's check nor a decoder load may outlive the objects they report to; a
+    // warm-up load reports to no one, so quitting soon after launch does not wait for it.
     m_engineProbe.join();
-    const auto loading = m_platform.speechEnginesLoading;
+    const auto loading = m_platform.speechEngineLoadAwaited;
     while (loading && loading())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }

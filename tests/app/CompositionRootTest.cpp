@@ -403,6 +403,20 @@ TEST_F(CompositionRootTest, TheSetupReadsTheDesktopChecksTheHotKeyAndNoAccount)
     quit(root);
 }
 
+TEST_F(CompositionRootTest, TheTryItStepCountsOnlyADictationConfirmedInItsField)
+{
+    auto root = makeRoot();
+    root->setupModel().present(SetupPage::tryIt);
+    clock.setDate(clock.date() + 5);
+    root->recorder().setDeliveryOutcome(InsertionOutcome::unconfirmed);
+    root->refreshSetupFacts();
+    EXPECT_FALSE(root->setupModel().facts().dictated) << "a result only offered for copying";
+    root->recorder().setDeliveryOutcome(InsertionOutcome::confirmed);
+    root->refreshSetupFacts();
+    EXPECT_TRUE(root->setupModel().facts().dictated);
+    quit(root);
+}
+
 TEST_F(CompositionRootTest, ANoteLeftInItsRecoveryFileIsOfferedAtLaunchAndSavedToTheLibrary)
 {
     SavedNote note;

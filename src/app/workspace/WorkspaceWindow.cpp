@@ -27,6 +27,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -66,7 +68,8 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceWindows& group, std::optional<Section>
     setPalette(studioDarkPalette());
     setAutoFillBackground(true);
     setMinimumSize(minimumWindowSize);
-    resize(size.expandedTo(minimumWindowSize));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    resize(WorkspaceRules::fittedWindowSize(size, minimumWindowSize, screen ? screen->availableGeometry() : QRect()));
     m_state.windowWidth = width();
     m_historyIds = historyIds(services().store);
 
@@ -171,6 +174,7 @@ void WorkspaceWindow::connectModels()
             refresh();
     });
     connect(&shared.hotKey, &HotKey::shortcutChanged, this, [this] { refresh(); });
+    connect(&shared.hotKey, &HotKey::statusChanged, this, [this] { refresh(); });
     if (shared.recordingPanel)
         connect(shared.recordingPanel, &RecordingPanel::navigationRequestChanged, this,
             &WorkspaceWindow::applyEdgeNavigation);
@@ -208,8 +212,9 @@ bool WorkspaceWindow::reducesMotion() const
 QString WorkspaceWindow::shortcutHint() const
 {
     const WorkspaceServices& shared = m_group.services();
-    return WorkspaceRules::shortcutHint(
-        shared.defaults.string(doubleTapKey).valueOr(QStringLiteral("off")), shared.hotKey.shortcut().displayText());
+    return WorkspaceRules::shortcutHint(shared.defaults.string(doubleTapKey).valueOr(QStringLiteral("off")),
+        shared.hotKey.shortcut().displayText(), shared.hotKey.status() == HotKey::Status::ready,
+        shared.recorder.recording());
 }
 
 bool WorkspaceWindow::statusStripShown() const
@@ -588,10 +593,26 @@ void WorkspaceWindow::changeEvent(QEvent* event)
 
 void WorkspaceWindow::mousePressEvent(QMouseEvent* event)
 {
-    // The window moves when its background is dragged, as the title bar would move it.
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton)
+        m_movePress = event->position().toPoint();
     QWidget::mousePressEvent(event);
+}
+
+void WorkspaceWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    // The window moves when its background is dragged, as the title bar would move it.
+    if (m_movePress && event->buttons().testFlag(Qt::LeftButton) && windowHandle()
+        && WorkspaceRules::dragStartsMove(*m_movePress, event->position().toPoint(), QApplication::startDragDistance())) {
+        m_movePress.reset();
+        windowHandle()->startSystemMove();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void WorkspaceWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_movePress.reset();
+    QWidget::mouseReleaseEvent(event);
 }
 
 bool WorkspaceWindow::eventFilter(QObject* watched, QEvent* event)

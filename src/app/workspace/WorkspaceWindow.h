@@ -2,6 +2,7 @@
 
 #include "app/workspace/WorkspaceState.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -109,6 +110,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -147,6 +150,8 @@ private:
     bool m_appeared = false;
     bool m_minimised = false;
     bool m_closed = false;
+    // Where a left press on the background began, until it becomes a move or is released.
+    std::optional<QPoint> m_movePress;
 };
 
 } // namespace cantomelle
