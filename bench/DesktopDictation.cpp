@@ -35,7 +35,11 @@ DictationDesktop* dictationDesktop(benchmark::State& state)
 
 bool startDictation(DictationDesktop& desktop, benchmark::State& state)
 {
-    Recorder& recorder = *desktop.recorder.recorder;
+    return startDictation(*desktop.recorder.recorder, state);
+}
+
+bool startDictation(Recorder& recorder, benchmark::State& state)
+{
     recorder.toggle();
     if (!spinEventsUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000) || !recorder.recording()) {
         state.SkipWithError("the dictation did not start");

@@ -23,6 +23,7 @@ DictationDesktop* dictationDesktop(benchmark::State& state);
 // Presses the shortcut's toggle and waits for the recording; false, with the state skipped,
 // when it does not start.
 bool startDictation(DictationDesktop& desktop, benchmark::State& state);
+bool startDictation(Recorder& recorder, benchmark::State& state);
 
 // Once the dictation stopped and `delivered` says whether it ended: its delivery receipt when
 // the text was typed and confirmed; nothing, with the state skipped, otherwise.

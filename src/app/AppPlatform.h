@@ -64,8 +64,9 @@ struct AppPlatform {
     std::function<std::vector<QString>()> supportedSpeechLocales;
     // Loads what the engines keep warm; called once the program is ready.
     std::function<void()> warmUpSpeechEngines;
-    // True while a thread of the engines is still loading what they keep warm.
-    std::function<bool()> speechEnginesLoading;
+    // True while a thread of the engines is still loading for a dictation or a note that
+    // waits for it; a warm-up that nobody waits for yet is not waited out at quit.
+    std::function<bool()> speechEngineLoadAwaited;
     AudioConverterFactory makeConverter;
     // What imported recordings are read, extracted and transcribed with (the staging folder is
     // `noteImportFolder`); none: imports are refused.

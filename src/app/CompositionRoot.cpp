@@ -26,6 +26,7 @@
 #include "app/LiveNoteCapture.h"
 #include "notecapture/NoteSession.h"
 #include "notecapture/views/CapturePanelSwitch.h"
+#include "notecapture/views/CaptureSourceMenu.h"
 #include "notes/ComingUpModel.h"
 #include "notes/ComingUpSettings.h"
 #include "platform/AccessibilityAnnouncer.h"
@@ -87,6 +88,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     clearNoteImport();
     buildHotKey();
     noteMicrophoneOpened();
+    noteConfirmedInsertions();
     buildDoubleTap();
     buildWorkspacePages();
     buildSettingsCards();
@@ -125,6 +127,11 @@ RecordingPanel& CompositionRoot::recordingPanel()
         m_recordingPanel
             = std::make_unique<RecordingPanel>(*m_recorder, m_panelNotes.get(), m_defaults, std::move(content));
         m_recordingPanel->desktopMotion = &desktopMotion();
+        m_recordingPanel->makeSourceMenu = [](AudioInput& input, MeetingSourceSelection& meeting) -> QWidget* {
+            auto* menu = new CaptureSourceMenu(input, &meeting);
+            menu->setIncludesMeeting(true);
+            return menu;
+        };
         m_recordingPanel->presentWorkspace = [present = m_presentWindow]() -> std::optional<qint64> {
             present();
             return std::nullopt;
@@ -153,9 +160,7 @@ SetupFactSources CompositionRoot::setupFactSources() const
     sources.shortcutReady = m_hotKey->status() == HotKey::Status::ready;
     // No account in this build: the account, cleanup and sync steps stay out of the flow.
     sources.account = SetupAccountFacts {};
-    const auto& history = m_store->data().history;
-    if (!history.empty())
-        sources.newestDictation = history.front().createdAt;
+    sources.confirmedInsertion = m_lastConfirmedInsertion;
     return sources;
 }
 
@@ -194,7 +199,7 @@ WorkspaceServices CompositionRoot::workspaceServices()
         .motion = {},
         .permissionsAllGranted = [this] { return std::optional(permissions().allGranted()); },
         .refreshPermissions = [this] { permissions().refresh(); },
-        .presentSetup = [this] { setupModel().present(); },
+        .presentSetup = [this] { setupModel().presentByItself(); },
         .closeSetup = [this] { setupModel().setPresented(false); },
         .openRecording = [this](const QUrl& url) { return openRecording(url); },
         .pruneShareInbox = [this] { pruneShareInbox(); },
@@ -326,7 +331,8 @@ void CompositionRoot::buildNoteSession()
         .importFactory = noteImportFactory(),
     };
     m_notes = std::make_unique<NoteSession>(std::move(services));
-    m_panelNotes = std::make_unique<NotePanelSession>(*m_notes);
+    m_panelNotes
+        = std::make_unique<NotePanelSession>(*m_notes, m_liveCapture ? m_liveCapture->meetingSelection() : nullptr);
     m_notes->recoverDraft();
 }
 
@@ -399,6 +405,17 @@ void CompositionRoot::noteMicrophoneOpened()
         });
 }
 
+void CompositionRoot::noteConfirmedInsertions()
+{
+    // Setup's try-it step counts a dictation only once its words were seen in the field.
+    QObject::connect(m_recorder.get(), &Recorder::changed, m_recorder.get(),
+        [this, recorder = m_recorder.get(), before = InsertionOutcome::notAttempted]() mutable {
+            const InsertionOutcome outcome = recorder->deliveryOutcome();
+            if (std::exchange(before, outcome) != outcome && outcome == InsertionOutcome::confirmed)
+                m_lastConfirmedInsertion = clock().date();
+        });
+}
+
 void CompositionRoot::buildDoubleTap()
 {
     const QPointer<HotKey> hotKey(m_hotKey.get());
@@ -451,9 +468,10 @@ void CompositionRoot::warmUp()
 
 void CompositionRoot::waitForEngineThreads()
 {
-    // Neither the probe's check nor a decoder load may outlive the objects they report to.
+    // Neither the probe's check nor a decoder load may outlive the objects they report to; a
+    // warm-up load reports to no one, so quitting soon after launch does not wait for it.
     m_engineProbe.join();
-    const auto loading = m_platform.speechEnginesLoading;
+    const auto loading = m_platform.speechEngineLoadAwaited;
     while (loading && loading())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }

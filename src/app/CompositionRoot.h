@@ -129,6 +129,7 @@ private:
     void buildCalendar();
     std::function<QWidget*(QWidget* parent)> comingUpSection();
     void noteMicrophoneOpened();
+    void noteConfirmedInsertions();
     void buildDoubleTap();
     // The older engine's check may still run on its own thread; it must not outlive us.
     void waitForEngineThreads();
@@ -172,6 +173,8 @@ private:
     std::unique_ptr<RecordingPanel> m_recordingPanel;
     std::unique_ptr<Permissions> m_setupPermissions;
     std::unique_ptr<SetupModel> m_setupModel;
+    // When a dictation's words were last confirmed in their field, seconds since 2001.
+    std::optional<double> m_lastConfirmedInsertion;
     std::unique_ptr<SetupHelperPanel> m_setupHelper;
     std::unique_ptr<ComingUpSettings> m_comingUpSettings;
     std::unique_ptr<ComingUpModel> m_comingUp;

@@ -44,7 +44,8 @@ void CompositionRoot::buildSettingsCards()
         return group;
     });
     m_workspacePages.setSettingsCard(SettingsCard::permissions, [this](WorkspaceWindow& window) {
-        return PermissionsCard::make(window, [this] { permissions().requestAccessibility(); });
+        return PermissionsCard::make(window,
+            [this](std::function<void(bool)> answered) { permissions().requestAccessibility(std::move(answered)); });
     });
     m_workspacePages.setSettingsCard(SettingsCard::history,
         [this](WorkspaceWindow&) { return historySettingsGroup(*m_store, *m_recorder); });

@@ -69,7 +69,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         },
         .supportedSpeechLocales = sphinxSupportedLocales,
         .warmUpSpeechEngines = [decoders] { decoders->warmUp(); },
-        .speechEnginesLoading = [decoders] { return decoders->isLoading(); },
+        .speechEngineLoadAwaited = [decoders] { return decoders->isLoadingForBorrower(); },
         .makeConverter = SwrAudioConverter::make,
         .makeNoteImport =
             [decoders] {

@@ -17,8 +17,8 @@ std::function<std::unique_ptr<MeetingPicker>()> pickerFactory(MeetingAudio* audi
     if (!audio)
         return {};
     return [audio] {
-        return std::make_unique<MeetingPicker>(std::make_shared<MeetingPickerDialog>(*audio),
-                                               QCoreApplication::applicationPid());
+        const qint64 own = QCoreApplication::applicationPid();
+        return std::make_unique<MeetingPicker>(std::make_shared<MeetingPickerDialog>(*audio, own), own);
     };
 }
 

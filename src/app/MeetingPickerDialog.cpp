@@ -39,6 +39,7 @@ QCoro::Task<void> MeetingPickerDialog::presentWhenListed(MeetingPickerDialog* se
         if (std::none_of(apps.begin(), apps.end(), [&](const AudioApp& other) { return other.pid == app.pid; }))
             apps.push_back(app);
     }
+    std::erase_if(apps, [own = self->m_ownPid](const AudioApp& app) { return app.pid == own; });
     self->show(apps, std::move(answer));
 }
 

@@ -12,10 +12,10 @@ namespace cantomelle {
 class MeetingAudio;
 
 // The picker's dialog: the applications with a window, those playing sound first, one to
-// choose. It opens once both lists have come. Main thread.
+// choose, never this one (`ownPid`). It opens once both lists have come. Main thread.
 class MeetingPickerDialog final : public MeetingPickerPresenter {
 public:
-    explicit MeetingPickerDialog(MeetingAudio& audio) : m_audio(audio) {}
+    MeetingPickerDialog(MeetingAudio& audio, qint64 ownPid) : m_audio(audio), m_ownPid(ownPid) {}
     ~MeetingPickerDialog() override;
 
     void present(Answer answer) override;
@@ -31,6 +31,7 @@ private:
     void show(const std::vector<AudioApp>& apps, Answer answer);
 
     MeetingAudio& m_audio;
+    qint64 m_ownPid;
     QPointer<QDialog> m_dialog;
     // The presentation under way; dismissing ends it.
     std::shared_ptr<int> m_presentation;

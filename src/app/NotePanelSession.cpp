@@ -1,13 +1,16 @@
 #include "app/NotePanelSession.h"
 
+#include "notecapture/MeetingSourceSelection.h"
 #include "notecapture/NoteSession.h"
 
 namespace cantomelle {
 
-NotePanelSession::NotePanelSession(NoteSession& session, QObject* parent)
-    : PanelNoteSession(parent), m_session(&session)
+NotePanelSession::NotePanelSession(NoteSession& session, MeetingSourceSelection* meeting, QObject* parent)
+    : PanelNoteSession(parent), m_session(&session), m_meeting(meeting)
 {
     connect(&session, &NoteSession::changed, this, &PanelNoteSession::changed);
+    if (meeting)
+        connect(meeting, &MeetingSourceSelection::changed, this, &PanelNoteSession::changed);
 }
 
 bool NotePanelSession::isBusy() const
@@ -28,6 +31,16 @@ NoteCaptureMode NotePanelSession::captureMode() const
 bool NotePanelSession::hasPendingReview() const
 {
     return m_session && (m_session->phase() == NoteSession::Phase::review || m_session->recoveryUnreadable());
+}
+
+bool NotePanelSession::choosingSources() const
+{
+    return m_meeting && m_meeting->choosing();
+}
+
+MeetingSourceSelection* NotePanelSession::meetingSelection() const
+{
+    return m_meeting;
 }
 
 bool NotePanelSession::startNote(NoteCaptureMode mode)

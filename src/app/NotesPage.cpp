@@ -60,6 +60,8 @@ void addNotesPage(WorkspacePages& pages, NoteSession& session, AudioInput& input
         QMetaObject::invokeMethod(notes, scratchpad, Qt::QueuedConnection);
         return page;
     });
+    // An open note's unsaved edits must outlive a visit to another section.
+    pages.keepPage(Section::notes);
 }
 
 } // namespace cantomelle

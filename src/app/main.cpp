@@ -8,6 +8,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Logging.h"
 #include "runtime/QtClock.h"
+#include "ui/StudioColors.h"
 
 #include <QApplication>
 
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("cantomelle"));
     // Every window, and the setup's picture of the application in a list, show this icon.
     QApplication::setWindowIcon(TrayIcons::idle());
+    // Message boxes, file choosers and menus are windows of their own, which take no palette
+    // from the window they open over: they get the workspace's from the application.
+    QApplication::setPalette(studioDarkPalette());
     // The tray icon keeps the program running with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -205,13 +205,18 @@ void NoteSession::stop()
 
 void NoteSession::setThoughts(const QString& text)
 {
-    if (!m_draft || m_recoveryUnreadable || fileWorkRunning() || m_draft->thoughts == text)
+    if (!m_draft || m_recoveryUnreadable || m_draft->thoughts == text)
         return;
     m_draft->thoughts = text;
-    // An import keeps nothing on disk until it has ended with text: one cancelled, also while
-    // it stops, must leave no file.
-    if (!m_draft->isBlank() && !m_importing)
-        writeDraft(DraftWrite::thoughts);
+    // An import keeps nothing on disk until it has ended: one cancelled, also while it stops,
+    // writes its draft only then. While the waiting note is saved or discarded the file is
+    // not written either: the text goes with the next write, once that work has ended.
+    if (!m_draft->isBlank() && !m_importing) {
+        if (fileWorkRunning())
+            m_thoughtsPending = true;
+        else
+            writeDraft(DraftWrite::thoughts);
+    }
     Q_EMIT changed();
 }
 

@@ -96,9 +96,19 @@ Q_SIGNALS:
 
 private:
     enum class DraftWrite { liveResult, speakers, thoughts, importEnd };
+    static constexpr unsigned kindBit(DraftWrite kind) { return 1u << unsigned(kind); }
+    // The draft writes asked for: the newest replaces the older ones still waiting and answers
+    // for their kinds.
+    struct DraftWrites {
+        quint64 latest = 0;
+        QUuid note;
+        unsigned kinds = 0;
+    };
     struct Settled {
         bool clear = true;
         std::optional<QString> title;
+        // It came while another hand-over was saving or discarding the waiting note.
+        bool behindAnother = false;
     };
 
     NoteCaptureCallbacks callbacks(NoteCaptureMode mode, bool import);
@@ -123,11 +133,13 @@ private:
     void armImportWatchdog(QUuid generation);
 
     void writeDraft(DraftWrite kind);
-    void draftWriteEnded(DraftWrite kind, QUuid note, QUuid generation, bool written);
+    // `kinds`: the bits of every write it stood for.
+    void draftWriteEnded(unsigned kinds, QUuid note, QUuid generation, bool written);
     void recoveryLoaded(std::optional<NoteDraft> draft);
     void recoveryFailed();
-    void saveEnded(QUuid note, bool saved);
+    void saveEnded(const SavedNote& note, bool saved);
     void discardEnded(bool removed);
+    void writePendingThoughts();
     void removeStaleDraft();
     static QString checkpointSentence();
     bool fileWorkRunning() const { return m_recovering || m_saving || m_discarding; }
@@ -140,8 +152,8 @@ private:
     static QCoro::Task<void> runWatchdog(QPointer<NoteSession> self, QUuid generation, Seconds timeout, bool import,
                                          CancelToken token);
     static QCoro::Task<void> runDraftWrite(QPointer<NoteSession> self, std::shared_ptr<SerialQueue> files,
-                                           NoteDraftStore store, QByteArray bytes, DraftWrite kind, QUuid note,
-                                           QUuid generation, std::shared_ptr<quint64> latest, quint64 sequence);
+                                           NoteDraftStore store, QByteArray bytes, QUuid note, QUuid generation,
+                                           std::shared_ptr<DraftWrites> writes, quint64 sequence);
     static QCoro::Task<void> runRecovery(QPointer<NoteSession> self, std::shared_ptr<SerialQueue> files,
                                          NoteDraftStore store);
     static QCoro::Task<void> runSave(QPointer<NoteSession> self, std::shared_ptr<SerialQueue> files,
@@ -151,6 +163,8 @@ private:
                                         NoteDraftStore store);
     static QCoro::Task<void> runRemove(std::shared_ptr<SerialQueue> files, NoteDraftStore store);
     static QCoro::Task<Settled> settleWaitingNote(QPointer<NoteSession> self);
+    // Resumes once the save or discard running now has ended.
+    static QCoro::Task<void> fileWorkEnded(QPointer<NoteSession> self);
     static QCoro::Task<void> runOpenFile(QPointer<NoteSession> self, QString file);
     static QCoro::Task<void> runOpenShared(QPointer<NoteSession> self, QString file, QUuid item, ShareInbox inbox);
     void releaseSharedItem(const QUuid& item, const ShareInbox& inbox);
@@ -183,12 +197,13 @@ private:
     QList<QUuid> m_sharedItems;
     // The hand-over sentence of an import that ended with text, for the sentence its write gives.
     std::optional<QString> m_importEndPrefix;
-    // The last draft write asked for; an older one still waiting is skipped.
-    std::shared_ptr<quint64> m_latestWrite = std::make_shared<quint64>(0);
+    std::shared_ptr<DraftWrites> m_writes = std::make_shared<DraftWrites>();
     // Until the recovery file has been read, nothing may write or remove it.
     bool m_recovering = false;
     bool m_saving = false;
     bool m_discarding = false;
+    // Own notes typed while the waiting note was saved or discarded, not yet written.
+    bool m_thoughtsPending = false;
 };
 
 } // namespace cantomelle

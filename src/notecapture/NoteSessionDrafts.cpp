@@ -16,24 +16,31 @@ void NoteSession::writeDraft(DraftWrite kind)
     try {
         bytes = NoteDraftStore::encode(*m_draft, m_mode == NoteCaptureMode::bothSides);
     } catch (...) {
-        draftWriteEnded(kind, m_draft->id, m_generation, false);
+        draftWriteEnded(kindBit(kind), m_draft->id, m_generation, false);
         return;
     }
-    ++*m_latestWrite;
-    spawnDetached([self = QPointer(this), files = m_files, store = m_services.drafts, bytes = std::move(bytes), kind,
-                      note = m_draft->id, generation = m_generation, latest = m_latestWrite, sequence = *m_latestWrite] {
-        return runDraftWrite(self, files, store, bytes, kind, note, generation, latest, sequence);
+    DraftWrites& writes = *m_writes;
+    if (writes.note != m_draft->id) {
+        writes.note = m_draft->id;
+        writes.kinds = 0;
+    }
+    writes.kinds |= kindBit(kind);
+    const quint64 sequence = ++writes.latest;
+    spawnDetached([self = QPointer(this), files = m_files, store = m_services.drafts, bytes = std::move(bytes),
+                      note = m_draft->id, generation = m_generation, writes = m_writes, sequence] {
+        return runDraftWrite(self, files, store, bytes, note, generation, writes, sequence);
     });
 }
 
 QCoro::Task<void> NoteSession::runDraftWrite(QPointer<NoteSession> self, std::shared_ptr<SerialQueue> files,
-    NoteDraftStore store, QByteArray bytes, DraftWrite kind, QUuid note, QUuid generation,
-    std::shared_ptr<quint64> latest, quint64 sequence)
+    NoteDraftStore store, QByteArray bytes, QUuid note, QUuid generation, std::shared_ptr<DraftWrites> writes,
+    quint64 sequence)
 {
     const SerialQueue::Turn turn = co_await files->take();
-    // A newer draft is already waiting to replace this one.
-    if (*latest != sequence)
+    // A newer draft is already waiting to replace this one, and answers for it.
+    if (writes->latest != sequence)
         co_return;
+    const unsigned kinds = std::exchange(writes->kinds, 0u);
     bool written = true;
     try {
         // Named: GCC 12 destroys a lambda made inside a co_await expression twice.
@@ -43,42 +50,34 @@ QCoro::Task<void> NoteSession::runDraftWrite(QPointer<NoteSession> self, std::sh
         written = false;
     }
     if (self)
-        self->draftWriteEnded(kind, note, generation, written);
+        self->draftWriteEnded(kinds, note, generation, written);
 }
 
-void NoteSession::draftWriteEnded(DraftWrite kind, QUuid note, QUuid generation, bool written)
+void NoteSession::draftWriteEnded(unsigned kinds, QUuid note, QUuid generation, bool written)
 {
     if (!m_draft || m_draft->id != note)
         return;
+    const auto has = [kinds](DraftWrite kind) { return (kinds & kindBit(kind)) != 0; };
     if (written) {
-        if (kind == DraftWrite::liveResult || kind == DraftWrite::thoughts)
+        if (has(DraftWrite::liveResult) || has(DraftWrite::thoughts))
             m_thoughtsUnsaved = false;
         Q_EMIT changed();
         return;
     }
-    switch (kind) {
-    case DraftWrite::thoughts:
+    if (has(DraftWrite::thoughts))
         m_thoughtsUnsaved = true;
-        break;
-    case DraftWrite::liveResult:
+    // Own notes alone stay in memory; any other text the file misses makes it stale.
+    if (kinds != kindBit(DraftWrite::thoughts)) {
         m_recoveryWriteFailed = true;
-        if (generation == m_generation && (m_phase == Phase::preparing || m_phase == Phase::recording)) {
+        if (has(DraftWrite::liveResult) && generation == m_generation
+            && (m_phase == Phase::preparing || m_phase == Phase::recording)) {
             beginStopping(false, failureMessage(std::make_exception_ptr(NoteSessionError(NoteSessionFailure::checkpointWrite))));
             return;
         }
         if (m_phase == Phase::review)
-            m_message = checkpointSentence();
-        break;
-    case DraftWrite::speakers:
-        m_recoveryWriteFailed = true;
-        if (m_phase == Phase::review)
-            m_message = checkpointSentence();
-        break;
-    case DraftWrite::importEnd:
-        m_recoveryWriteFailed = true;
-        if (m_phase == Phase::review)
-            m_message = m_importEndPrefix ? *m_importEndPrefix + QLatin1Char(' ') + checkpointSentence() : checkpointSentence();
-        break;
+            m_message = has(DraftWrite::importEnd) && m_importEndPrefix
+                ? *m_importEndPrefix + QLatin1Char(' ') + checkpointSentence()
+                : checkpointSentence();
     }
     Q_EMIT changed();
 }
@@ -105,23 +104,37 @@ QCoro::Task<void> NoteSession::runSave(QPointer<NoteSession> self, std::shared_p
         saved = false;
     }
     if (self)
-        self->saveEnded(note.id, saved);
+        self->saveEnded(note, saved);
 }
 
-void NoteSession::saveEnded(QUuid note, bool saved)
+void NoteSession::saveEnded(const SavedNote& note, bool saved)
 {
     m_saving = false;
     if (!saved) {
+        writePendingThoughts();
         setMessage(QStringLiteral("Couldn’t finish saving. Your transcript is still here; try Save again."));
         return;
     }
-    if (m_draft && m_draft->id == note) {
+    if (m_draft && m_draft->id == note.id) {
+        // Own notes typed while it was stored reach the library too, under the same id.
+        if (m_draft->thoughts != note.thoughts && !m_draft->isBlank()) {
+            m_thoughtsPending = false;
+            save();
+            return;
+        }
         m_draft.reset();
         m_fromImport = false;
         m_phase = Phase::idle;
         m_thoughtsUnsaved = false;
+        m_thoughtsPending = false;
     }
     setMessage(QStringLiteral("Note saved on this computer"));
+}
+
+void NoteSession::writePendingThoughts()
+{
+    if (std::exchange(m_thoughtsPending, false) && m_draft && !m_draft->isBlank() && !m_importing)
+        writeDraft(DraftWrite::thoughts);
 }
 
 void NoteSession::discard()
@@ -152,6 +165,7 @@ void NoteSession::discardEnded(bool removed)
 {
     m_discarding = false;
     if (!removed) {
+        writePendingThoughts();
         setMessage(QStringLiteral("Couldn’t discard the recovery file. Your transcript is still here."));
         return;
     }
@@ -159,6 +173,7 @@ void NoteSession::discardEnded(bool removed)
     m_fromImport = false;
     m_phase = Phase::idle;
     m_thoughtsUnsaved = false;
+    m_thoughtsPending = false;
     setMessage(QStringLiteral("Recorded draft discarded"));
 }
 

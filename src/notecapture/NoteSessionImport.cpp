@@ -2,6 +2,7 @@
 
 #include "notecapture/AudiovisualRecording.h"
 #include "notecapture/NoteFailureMessages.h"
+#include "runtime/Text.h"
 
 #include <QFileInfo>
 
@@ -13,7 +14,7 @@ namespace {
 
 QString importTitle(const QString& file)
 {
-    const QString name = QFileInfo(file).completeBaseName().trimmed().left(120);
+    const QString name = prefixGraphemes(QFileInfo(file).completeBaseName().trimmed(), 120);
     return name.isEmpty() ? QStringLiteral("Imported recording") : name;
 }
 
@@ -91,28 +92,30 @@ void NoteSession::finishImport(std::optional<QString> message)
     endCapture();
     m_importing = false;
     m_importProgress.reset();
-    if (message) {
-        m_draft.reset();
-        m_fromImport = false;
-        m_phase = Phase::idle;
-        m_message = *message;
-    } else if (m_draft && !m_draft->body.trimmed().isEmpty()) {
+    const bool transcribed = m_draft && !m_draft->body.trimmed().isEmpty();
+    // Own notes typed during the import go to review however it ended, with what it transcribed.
+    const bool ownNotes = m_draft && !m_draft->thoughts.trimmed().isEmpty();
+    if ((transcribed && !message) || ownNotes) {
         m_draft->turns = m_transcript.turns();
         m_draft->body = m_transcript.renderText(m_transcript.hasSpeakers());
         m_draft->updatedAt = clock().date();
         m_phase = Phase::review;
-        m_message = QStringLiteral("Transcript ready · review, then save. Your recording file was not changed.");
+        if (message)
+            m_message = *message;
+        else if (transcribed)
+            m_message = QStringLiteral("Transcript ready · review, then save. Your recording file was not changed.");
+        else
+            m_message = importReadingMessage(reading);
         m_importEndPrefix = m_savedBeforeHandOver;
         applyHandOverPrefix();
         writeDraft(DraftWrite::importEnd);
         Q_EMIT changed();
         return;
-    } else {
-        m_draft.reset();
-        m_fromImport = false;
-        m_phase = Phase::idle;
-        m_message = importReadingMessage(reading);
     }
+    m_draft.reset();
+    m_fromImport = false;
+    m_phase = Phase::idle;
+    m_message = message ? *message : importReadingMessage(reading);
     applyHandOverPrefix();
     Q_EMIT changed();
 }
@@ -167,11 +170,17 @@ QCoro::Task<NoteSession::Settled> NoteSession::settleWaitingNote(QPointer<NoteSe
         QCoro::Task<void> queued = self->m_files->run([] { });
         co_await queued;
     }
+    // Another hand-over (or the person) is saving or discarding the waiting note: this one
+    // comes after it, and then finds the way taken by that one's import.
+    bool behindAnother = false;
+    while (self && (self->m_saving || self->m_discarding)) {
+        behindAnother = true;
+        co_await fileWorkEnded(self);
+    }
     if (!self)
         co_return Settled {};
-    if (self->isBusy() || self->m_recoveryUnreadable || self->fileWorkRunning() || self->m_phase != Phase::review
-        || !self->m_draft)
-        co_return Settled {};
+    if (self->isBusy() || self->m_recoveryUnreadable || self->m_phase != Phase::review || !self->m_draft)
+        co_return Settled { true, std::nullopt, behindAnother };
     std::optional<QString> title;
     if (self->m_draft->isBlank()) {
         self->discard();
@@ -179,14 +188,21 @@ QCoro::Task<NoteSession::Settled> NoteSession::settleWaitingNote(QPointer<NoteSe
         title = self->m_draft->displayTitle();
         self->save();
     }
-    try {
-        co_await self->m_fileWork.value();
-    } catch (...) {
-        // The outcome is the draft still waiting, or gone.
-    }
+    while (self && (self->m_saving || self->m_discarding))
+        co_await fileWorkEnded(self);
     if (!self || self->m_draft)
         co_return Settled { false, std::nullopt };
     co_return Settled { true, title };
+}
+
+QCoro::Task<void> NoteSession::fileWorkEnded(QPointer<NoteSession> self)
+{
+    try {
+        QCoro::Task<void> ending = self->m_fileWork.value();
+        co_await ending;
+    } catch (...) {
+        // The outcome is the draft still waiting, or gone.
+    }
 }
 
 QCoro::Task<void> NoteSession::runOpenFile(QPointer<NoteSession> self, QString file)
@@ -238,7 +254,11 @@ QCoro::Task<void> NoteSession::runOpenShared(QPointer<NoteSession> self, QString
             inbox.remove(item);
         co_return;
     }
-    self->releaseSharedItem(item, inbox);
+    // Refused because another hand-over took the way meanwhile, the item stays in the inbox.
+    if (settled.behindAnother)
+        self->m_sharedItems.removeOne(item);
+    else
+        self->releaseSharedItem(item, inbox);
     if (self->isBusy())
         self->setMessage(QStringLiteral("Finish this note first, then share the recording again."));
     else if (!settled.clear)

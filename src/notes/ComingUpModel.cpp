@@ -23,26 +23,28 @@ ComingUpModel::~ComingUpModel()
 
 QCoro::Task<void> ComingUpModel::refresh()
 {
-    return runRefresh(QPointer(this));
+    return runRefresh(QPointer(this), CancelToken {});
 }
 
 QCoro::Task<void> ComingUpModel::enable()
 {
-    return runEnable(QPointer(this));
+    return runEnable(QPointer(this), CancelToken {});
 }
 
 void ComingUpModel::startRefresh()
 {
-    m_refreshTask = spawn([self = QPointer(this)]() { return runRefresh(self); });
+    m_refreshTask = spawn([self = QPointer(this)](CancelToken token) { return runRefresh(self, token); });
 }
 
 void ComingUpModel::startEnable()
 {
-    m_enableTask = spawn([self = QPointer(this)]() { return runEnable(self); });
+    m_enableTask = spawn([self = QPointer(this)](CancelToken token) { return runEnable(self, token); });
 }
 
-QCoro::Task<void> ComingUpModel::runRefresh(QPointer<ComingUpModel> self)
+QCoro::Task<void> ComingUpModel::runRefresh(QPointer<ComingUpModel> self, CancelToken token)
 {
+    if (!self || token.isCancelled())
+        co_return;
     const quint64 generation = ++self->m_generation;
     if (!self->m_settings.isEnabled()) {
         self->stopObserving();
@@ -65,19 +67,21 @@ QCoro::Task<void> ComingUpModel::runRefresh(QPointer<ComingUpModel> self)
     self->showMeetings(entries, source);
 }
 
-QCoro::Task<void> ComingUpModel::runEnable(QPointer<ComingUpModel> self)
+QCoro::Task<void> ComingUpModel::runEnable(QPointer<ComingUpModel> self, CancelToken token)
 {
+    if (!self || token.isCancelled())
+        co_return;
     self->m_settings.setEnabled(true);
     const std::shared_ptr<CalendarSource> source = self->ensureSource();
     const CalendarAccess access = co_await source->access();
-    if (!self)
+    if (!self || token.isCancelled())
         co_return;
     if (access == CalendarAccess::undetermined) {
         co_await source->requestAccess();
-        if (!self)
+        if (!self || token.isCancelled())
             co_return;
     }
-    co_await runRefresh(self);
+    co_await runRefresh(self, token);
 }
 
 void ComingUpModel::disable()

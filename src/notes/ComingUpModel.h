@@ -65,8 +65,9 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    static QCoro::Task<void> runRefresh(QPointer<ComingUpModel> self);
-    static QCoro::Task<void> runEnable(QPointer<ComingUpModel> self);
+    // A posted run whose model is gone, or whose handle was dropped, does nothing.
+    static QCoro::Task<void> runRefresh(QPointer<ComingUpModel> self, CancelToken token);
+    static QCoro::Task<void> runEnable(QPointer<ComingUpModel> self, CancelToken token);
     std::shared_ptr<CalendarSource> ensureSource();
     bool isCurrent(quint64 generation, const std::shared_ptr<CalendarSource>& source) const;
     void showMeetings(const std::vector<CalendarEntry>& entries, const std::shared_ptr<CalendarSource>& source);

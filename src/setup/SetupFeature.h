@@ -10,6 +10,11 @@ namespace cantomelle {
 // phone edition (both need an account).
 enum class SetupFeature { dictation, notes, cleanup, sync };
 
+constexpr bool setupFeatureNeedsAccount(SetupFeature feature)
+{
+    return feature == SetupFeature::cleanup || feature == SetupFeature::sync;
+}
+
 template <> struct RawValueCases<SetupFeature> {
     static constexpr std::array<RawValueCase<SetupFeature>, 4> cases { {
         { SetupFeature::dictation, "dictation" },

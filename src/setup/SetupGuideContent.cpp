@@ -9,6 +9,7 @@ namespace cantomelle {
 namespace {
 
 const QString stepDone = QStringLiteral("Next");
+const QString noAccountSignIn = QStringLiteral("This build hasn’t been configured for account sign-in.");
 
 std::optional<QString> stepEyebrow(const SetupGuideState& state)
 {
@@ -70,9 +71,14 @@ GuideChoices featureChoices(const SetupAnswers& answers, const SetupFacts& facts
     for (const Row& row : rows) {
         if (row.feature == SetupFeature::sync && !facts.syncConfigured && facts.accountConfigured)
             continue;
-        choices.rows.push_back({ row.feature, QString::fromUtf8(row.title), QString::fromUtf8(row.detail),
-            effective.contains(row.feature), QStringLiteral("macSetup.feature.") + rawValue(row.feature),
-            QString::fromLatin1(row.image) });
+        // Without an account service a feature that needs one is neither ticked nor offered.
+        const bool available = facts.accountConfigured || !setupFeatureNeedsAccount(row.feature);
+        QString detail = QString::fromUtf8(row.detail);
+        if (!available)
+            detail += QLatin1Char(' ') + noAccountSignIn;
+        choices.rows.push_back({ row.feature, QString::fromUtf8(row.title), detail,
+            available && effective.contains(row.feature), QStringLiteral("macSetup.feature.") + rawValue(row.feature),
+            QString::fromLatin1(row.image), available });
     }
     return choices;
 }
@@ -193,6 +199,14 @@ GuidePageContent tryItPage(const SetupGuideState& state)
     content.blocks.push_back(state.facts.dictated
             ? GuideStatus { GuidedStatusTone::done, QStringLiteral("It worked") }
             : GuideStatus { GuidedStatusTone::waiting, QStringLiteral("Waiting for your first dictation…") });
+    using Opening = SetupGuideState::TryItOpening;
+    if (state.tryItOpening == Opening::notOpened)
+        content.blocks.push_back(GuideStatus { GuidedStatusTone::off,
+            QStringLiteral("No program opened the page. Open ") + state.tryItDocument
+                + QStringLiteral(" in a text editor, or try in any text field.") });
+    else if (state.tryItOpening == Opening::notMade)
+        content.blocks.push_back(GuideStatus { GuidedStatusTone::off,
+            QStringLiteral("The blank page couldn’t be made. Try in any text field instead.") });
     return content;
 }
 
@@ -260,7 +274,9 @@ GuidePageContent otherAppPage(const SetupGuideState& state)
             QStringLiteral("Your account works on both apps at no extra cost. Point your iPhone camera at the code to "
                            "open the App Store, then sign in with the same account.")),
         { GuidePhoneRow { state.copiedPhoneLink } } };
-    if (state.facts.otherAppHandled)
+    if (!state.facts.accountConfigured)
+        content.blocks.push_back(GuideStatus { GuidedStatusTone::info, noAccountSignIn });
+    else if (state.facts.otherAppHandled)
         content.blocks.push_back(GuideStatus { GuidedStatusTone::done, QStringLiteral("Cantomelle is on your iPhone") });
     return content;
 }
@@ -279,6 +295,11 @@ GuidePageContent donePage(const SetupGuideState& state)
               std::nullopt };
     return { SetupPage::done, std::move(heading),
         { GuideSummary { setupChecklistRows(state.answers, state.facts, QStringLiteral("macSetup.check.")) } } };
+}
+
+GuideButton nextButton(bool enabled = true)
+{
+    return { stepDone, QStringLiteral("macSetup.next"), enabled, GuideAction::advance };
 }
 
 std::optional<GuideButton> pageAction(const SetupGuideState& state)
@@ -313,16 +334,14 @@ std::optional<GuideButton> pageAction(const SetupGuideState& state)
         return GuideButton { facts.signedIn ? QStringLiteral("Choose what syncs") : QStringLiteral("Sign in first"),
             QStringLiteral("macSetup.sync"), true, GuideAction::openSync };
     case SetupPage::otherApp:
+        // The phone edition signs in with the same account, which this build cannot give.
+        if (!facts.accountConfigured)
+            return nextButton();
         return GuideButton { QStringLiteral("I have it on my iPhone"), QStringLiteral("macSetup.haveIPhone"), true,
             GuideAction::markPhoneAppHandled };
     default:
         return std::nullopt;
     }
-}
-
-GuideButton nextButton(bool enabled = true)
-{
-    return { stepDone, QStringLiteral("macSetup.next"), enabled, GuideAction::advance };
 }
 
 } // namespace
@@ -351,8 +370,10 @@ GuidePageContent setupGuidePage(const SetupGuideState& state)
     case SetupPage::features:
         return { SetupPage::features,
             { QStringLiteral("What do you want to set up?"),
-                state.answers.featuresChosen ? QStringLiteral("Pick all that fit.")
-                                             : QStringLiteral("We picked these from your answer. Change anything."),
+                // Only places ticked in the guide are an answer the picks can come from.
+                state.answers.featuresChosen || state.answers.places.empty()
+                    ? QStringLiteral("Pick all that fit.")
+                    : QStringLiteral("We picked these from your answer. Change anything."),
                 std::nullopt },
             { featureChoices(state.answers, state.facts) } };
     case SetupPage::account:

@@ -30,6 +30,11 @@ struct SetupGuideState {
     bool helperShown = false;
     bool copiedPhoneLink = false;
     bool signInAgainNeeded = false;
+    // Why "Open a blank page" showed no page: it could not be made, or nothing opened it.
+    enum class TryItOpening { notTried, opened, notMade, notOpened };
+    TryItOpening tryItOpening = TryItOpening::notTried;
+    // The try-it page's path, to open by hand when nothing opened it.
+    QString tryItDocument;
 };
 
 enum class GuidedStatusTone { done, waiting, off, info };
@@ -62,6 +67,8 @@ struct GuideChoice {
     QString identifier;
     // A symbol of the symbol table for places, an image of the guide's resources for features.
     QString icon;
+    // False for a feature this build cannot give; its detail says why.
+    bool available = true;
     bool operator==(const GuideChoice&) const = default;
 };
 

@@ -85,6 +85,11 @@ void SetupModel::present(std::optional<SetupPage> page)
     Q_EMIT changed();
 }
 
+void SetupModel::presentByItself()
+{
+    present(m_answers.page ? std::nullopt : std::optional(SetupPage::welcome));
+}
+
 SetupFacts SetupModel::permissionFacts(const Permissions& permissions)
 {
     SetupFacts facts;
@@ -97,7 +102,8 @@ SetupFacts SetupModel::permissionFacts(const Permissions& permissions)
 SetupFacts SetupModel::factsFrom(Permissions& permissions, const SetupFactSources& sources) const
 {
     SetupFacts facts = permissionFacts(permissions);
-    facts.dictated = sources.newestDictation && *sources.newestDictation > m_opened;
+    facts.dictated = m_defaults.boolean(tryItWorkedKey).valueOr(false)
+        || (sources.confirmedInsertion && *sources.confirmedInsertion > m_opened);
     facts.shortcutReady = sources.shortcutReady;
     facts.shortcutConfirmed = m_defaults.boolean(shortcutConfirmedKey).valueOr(false);
     facts.accountConfigured = sources.account.configured;
@@ -118,6 +124,8 @@ void SetupModel::refreshFacts(Permissions& permissions, const SetupFactSources& 
         m_facts = std::move(facts);
         published = true;
     }
+    if (m_facts.dictated && !m_defaults.boolean(tryItWorkedKey).valueOr(false))
+        m_defaults.setBoolean(tryItWorkedKey, true);
     if (std::vector<SetupPage> pages = setupFlowPages(m_answers, m_facts); pages != m_flow.pages) {
         m_flow.replacePages(std::move(pages));
         published = true;

@@ -24,8 +24,9 @@ struct SetupFactSources {
     // The global hot key is registered.
     bool shortcutReady = true;
     SetupAccountFacts account;
-    // When the newest dictation of the history was made, seconds since 2001.
-    std::optional<double> newestDictation;
+    // When a dictation's words were last confirmed in the field they went to, seconds since
+    // 2001; a result only offered for copying does not count.
+    std::optional<double> confirmedInsertion;
 };
 
 // The state behind the guided setup: the answers, the flow with its current page and the facts
@@ -39,6 +40,8 @@ public:
     static inline const QString shortcutConfirmedKey = QStringLiteral("macSetup.shortcutConfirmed");
     static inline const QString otherAppHandledKey = QStringLiteral("otherApp.handled");
     static inline const QString dismissedKey = QStringLiteral("macSetup.dismissed");
+    // Once a try-it dictation worked it stays worked across launches.
+    static inline const QString tryItWorkedKey = QStringLiteral("macSetup.tryItWorked");
     static constexpr Seconds advanceDelay { 0.9 };
     static constexpr Seconds tryItAdvanceDelay { 1.6 };
 
@@ -58,6 +61,9 @@ public:
 
     // Opens on `page` when the flow holds it, else on the first open step.
     void present(std::optional<SetupPage> page = std::nullopt);
+    // The guide opening by itself: at its first page while it has never moved, so a new
+    // user meets the welcome and the questions before the steps; else as present().
+    void presentByItself();
     void refreshFacts(Permissions& permissions, const SetupFactSources& sources);
     void next();
     // One page back, remembered as the page to return to.

@@ -76,7 +76,8 @@ bool isSetupStepDone(SetupPage page, const SetupFacts& facts)
     case SetupPage::sync:
         return facts.syncOn;
     case SetupPage::otherApp:
-        return facts.otherAppHandled;
+        // The phone edition needs the account this build may not have.
+        return facts.otherAppHandled && facts.accountConfigured;
     default:
         return false;
     }
@@ -106,6 +107,8 @@ QString setupStepStatus(SetupPage page, const SetupFacts& facts)
     case SetupPage::sync:
         return accountServiceWords(facts.syncOn, facts.signedIn, QStringLiteral("Paused"));
     case SetupPage::otherApp:
+        if (!facts.accountConfigured)
+            return QStringLiteral("Needs an account");
         return facts.otherAppHandled ? QStringLiteral("Done") : QStringLiteral("Optional");
     default:
         return {};

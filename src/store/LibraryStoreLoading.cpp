@@ -1,17 +1,14 @@
 #include "runtime/Clock.h"
-#include "store/LearnedWords.h"
 #include "store/LearnedVocabulary.h"
+#include "store/LearnedWords.h"
 #include "store/LibraryStore.h"
 #include "store/LibraryStoreMessages.h"
+#include "store/SpeechPriority.h"
 #include "store/StoreCoding.h"
-
-#include <set>
 
 namespace cantomelle {
 
 namespace {
-
-constexpr std::size_t kMaxSpeechPriorityEntries = 20'000;
 
 // A side file with a size limit of its own: an empty file is as unreadable as one too large.
 QByteArray readSizedSideFile(const QString& path, qint64 maxBytes)
@@ -20,25 +17,6 @@ QByteArray readSizedSideFile(const QString& path, qint64 maxBytes)
     if (bytes.isEmpty())
         throw LibraryStoreError(LibraryCodingError { QStringLiteral("The file is empty.") });
     return bytes;
-}
-
-std::vector<QUuid> decodeSpeechPriority(const JsonValue& json)
-{
-    if (!json.isArray())
-        throw JsonDecodingError(JsonDecodingError::Kind::wrongType, {}, QStringLiteral("expected a list"));
-    if (json.size() > kMaxSpeechPriorityEntries)
-        throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, {}, QStringLiteral("too many entries"));
-    std::vector<QUuid> order;
-    std::set<QUuid> seen;
-    for (const JsonValue element : json) {
-        const auto id = element.isString() ? parseUuid(element.string()) : std::nullopt;
-        if (!id)
-            throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, {}, QStringLiteral("not a UUID"));
-        if (!seen.insert(*id).second)
-            throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, {}, QStringLiteral("repeated UUID"));
-        order.push_back(*id);
-    }
-    return order;
 }
 
 } // namespace

@@ -60,6 +60,25 @@ QByteArray encodeSpeechPriority(const std::vector<QUuid>& order)
     return JsonWriter::writeOrThrow(jsonArray(order, [](const QUuid& id) { return toJson(id); }));
 }
 
+std::vector<QUuid> decodeSpeechPriority(const JsonValue& json)
+{
+    if (!json.isArray())
+        throw JsonDecodingError(JsonDecodingError::Kind::wrongType, {}, QStringLiteral("expected a list"));
+    if (json.size() > kSpeechPriorityLimit)
+        throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, {}, QStringLiteral("too many entries"));
+    std::vector<QUuid> order;
+    std::set<QUuid> seen;
+    for (const JsonValue element : json) {
+        const auto id = element.isString() ? parseUuid(element.string()) : std::nullopt;
+        if (!id)
+            throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, {}, QStringLiteral("not a UUID"));
+        if (!seen.insert(*id).second)
+            throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, {}, QStringLiteral("repeated UUID"));
+        order.push_back(*id);
+    }
+    return order;
+}
+
 } // namespace cantomelle
 
 namespace cantomelle {

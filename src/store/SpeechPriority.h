@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/JsonValue.h"
 #include "store/WordEntry.h"
 
 #include <QByteArray>
@@ -28,6 +29,8 @@ std::vector<QUuid> writableSpeechPriority(const std::vector<QUuid>& order, const
 
 // The side file's content: a JSON array of identifiers.
 QByteArray encodeSpeechPriority(const std::vector<QUuid>& order);
+// The side file's content as read: at most the limit, no repeats; throws JsonDecodingError.
+std::vector<QUuid> decodeSpeechPriority(const JsonValue& json);
 
 // Writes the order, as writableSpeechPriority() gives it, to the side file: the folder is
 // made when missing and the file replaced atomically. Throws FileFailure; returns what

@@ -3,18 +3,26 @@
 #include "app/CompositionRoot.h"
 #include "app/UserFolders.h"
 #include "dictation/Recorder.h"
+#include "input/panel/FloatingPanelWindow.h"
+#include "input/panel/RecordingPanel.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
 #include "notecapture/NoteCaptureDriving.h"
 #include "notecapture/NoteDraftStore.h"
 #include "notecapture/NoteSession.h"
+#include "notecapture/views/CaptureSourceMenu.h"
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
 #include "support/FakePermissionChecks.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
+#include "support/Warnings.h"
+#include "support/platform/FakeMeetingAudio.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QFileInfo>
 
@@ -240,6 +248,106 @@ TEST_F(CompositionRootTest, AVoiceNoteStartsOnTheRecordersMicrophone)
     quit(root);
 }
 
+// The launcher over a sound server with Zoom playing, unfolded, and its Both row's source menu.
+class CompositionRootLauncherTest : public CompositionRootTest {
+protected:
+    CaptureSourceMenu* unfoldedSourceMenu(CompositionRoot& root)
+    {
+        fake.meetingAudio->launch(7, QStringLiteral("Zoom"));
+        fake.meetingAudio->playing = { { { 7, QStringLiteral("Zoom") } }, false };
+        RecordingPanel& panel = root.recordingPanel();
+        runUntilIdle();
+        if (!panel.launcherVisible())
+            return nullptr;
+        snapshotsBefore = fake.meetingAudio->snapshots;
+        panel.launcher().expand();
+        runUntilIdle();
+        return panel.launcherWindow()->findChild<CaptureSourceMenu*>();
+    }
+    static QDialog* picker()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+    static QAction* action(QMenu& menu, const QString& text)
+    {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
+    void SetUp() override
+    {
+        CompositionRootTest::SetUp();
+        fake.withMeetingAudio = true;
+    }
+
+    // The offscreen platform can neither stack windows nor grab the keyboard for a menu.
+    ExpectWarning noRaise { QStringLiteral("does not support raise()") };
+    ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
+    ExpectWarning noGrab { QStringLiteral("does not support grabbing the keyboard") };
+    int snapshotsBefore = 0;
+};
+
+TEST_F(CompositionRootLauncherTest, TheBothRowOpensTheAudioSourceMenuOverAFreshSnapshot)
+{
+    auto root = makeRoot();
+    CaptureSourceMenu* sources = unfoldedSourceMenu(*root);
+    ASSERT_TRUE(sources);
+    EXPECT_GT(fake.meetingAudio->snapshots, snapshotsBefore) << "unfolding asks again who plays sound";
+    EXPECT_TRUE(sources->includesMeeting());
+    EXPECT_TRUE(sources->toolTip().endsWith(QStringLiteral("; Auto · Zoom"))) << sources->toolTip().toStdString();
+    sources->click();
+    runUntilIdle();
+    ASSERT_TRUE(sources->menu());
+    EXPECT_TRUE(sources->menu()->isVisible());
+    EXPECT_TRUE(action(*sources->menu(), QStringLiteral("Choose app…")));
+    EXPECT_TRUE(root->recordingPanel().launcher().expanded()) << "an open menu keeps the card unfolded";
+    sources->menu()->hide();
+    quit(root);
+}
+
+TEST_F(CompositionRootLauncherTest, WhileTheMeetingAppIsChosenTheLaunchersActionsDoNothing)
+{
+    auto root = makeRoot();
+    CaptureSourceMenu* sources = unfoldedSourceMenu(*root);
+    ASSERT_TRUE(sources);
+    sources->click();
+    runUntilIdle();
+    QAction* choose = action(*sources->menu(), QStringLiteral("Choose app…"));
+    ASSERT_TRUE(choose);
+    choose->trigger();
+    sources->menu()->hide();
+    runUntilIdle();
+    QDialog* dialog = picker();
+    ASSERT_TRUE(dialog) << "the picker is open";
+
+    RecordingPanel& panel = root->recordingPanel();
+    const QString recorderState = root->recorder().state();
+    const QString noteMessage = root->notes().message();
+    for (EdgeAction edge : { EdgeAction::dictate, EdgeAction::personalNote, EdgeAction::both, EdgeAction::notes,
+             EdgeAction::scratchpad })
+        panel.performEdgeAction(edge);
+    runUntilIdle();
+    EXPECT_EQ(root->recorder().state(), recorderState);
+    EXPECT_FALSE(root->recorder().recording());
+    EXPECT_EQ(root->notes().message(), noteMessage);
+    EXPECT_EQ(root->notes().phase(), NoteSession::Phase::idle);
+    EXPECT_FALSE(panel.navigationRequest());
+    EXPECT_EQ(windowPresented, 0);
+
+    dialog->reject();
+    runUntilIdle();
+    panel.performEdgeAction(EdgeAction::notes);
+    EXPECT_TRUE(panel.navigationRequest()) << "once the picker closed the actions act again";
+    quit(root);
+}
+
 // The inbox's files are listed, dated and removed by a worker: the main thread never waits on them.
 TEST_F(CompositionRootTest, TheShareInboxIsPrunedOnAWorkerAfterTheAsk)
 {
@@ -292,6 +400,20 @@ TEST_F(CompositionRootTest, TheSetupReadsTheDesktopChecksTheHotKeyAndNoAccount)
     EXPECT_FALSE(facts.dictated);
     EXPECT_TRUE(root->permissions().allGranted());
     EXPECT_EQ(&root->permissions(), &root->permissions());
+    quit(root);
+}
+
+TEST_F(CompositionRootTest, TheTryItStepCountsOnlyADictationConfirmedInItsField)
+{
+    auto root = makeRoot();
+    root->setupModel().present(SetupPage::tryIt);
+    clock.setDate(clock.date() + 5);
+    root->recorder().setDeliveryOutcome(InsertionOutcome::unconfirmed);
+    root->refreshSetupFacts();
+    EXPECT_FALSE(root->setupModel().facts().dictated) << "a result only offered for copying";
+    root->recorder().setDeliveryOutcome(InsertionOutcome::confirmed);
+    root->refreshSetupFacts();
+    EXPECT_TRUE(root->setupModel().facts().dictated);
     quit(root);
 }
 

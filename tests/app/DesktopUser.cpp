@@ -29,6 +29,12 @@ void DesktopUser::tapControl()
     pressChord({ X11KeySym::controlL });
 }
 
+void DesktopUser::pressEscape()
+{
+    constexpr quint32 escape = 0xff1b; // XK_Escape
+    pressChord({ escape });
+}
+
 void DesktopUser::pressChord(const std::vector<quint32>& keysyms)
 {
     std::vector<xcb_keycode_t> codes;
@@ -54,21 +60,15 @@ std::optional<qint64> DesktopUser::frontmostPid()
 
 std::optional<qint64> DesktopUser::topmostWindowPid()
 {
-    xcb_connection_t* connection = m_connection->get();
-    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, m_connection->root()), nullptr);
-    if (!tree)
-        return std::nullopt;
-    std::optional<qint64> topmost;
-    // The children come bottom to top.
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0 && !topmost; --i) {
-        if (!isShown(children[i]))
+    // Bottom to top.
+    const std::vector<xcb_window_t> windows = topLevelWindows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if (!isShown(*window))
             continue;
-        if (const auto pid = m_connection->cardinalProperty(children[i], "_NET_WM_PID"))
-            topmost = qint64(*pid);
+        if (const auto pid = m_connection->cardinalProperty(*window, "_NET_WM_PID"))
+            return qint64(*pid);
     }
-    std::free(tree);
-    return topmost;
+    return std::nullopt;
 }
 
 bool DesktopUser::isShown(xcb_window_t window)
@@ -81,40 +81,93 @@ bool DesktopUser::isShown(xcb_window_t window)
     return shown;
 }
 
+std::optional<xcb_window_t> DesktopUser::topWindowOf(qint64 pid)
+{
+    // Shown windows come bottom to top, as the tree lists them.
+    const auto windows = shownWindowsOf(pid);
+    if (windows.empty())
+        return std::nullopt;
+    return windows.back();
+}
+
+std::optional<xcb_window_t> DesktopUser::shownWindowTitled(qint64 pid, const QString& title)
+{
+    for (xcb_window_t window : shownWindowsOf(pid)) {
+        const auto name = m_connection->property(
+            window, m_connection->atom("_NET_WM_NAME"), m_connection->atom("UTF8_STRING"));
+        if (name && QString::fromUtf8(*name) == title)
+            return window;
+    }
+    return std::nullopt;
+}
+
 std::vector<xcb_window_t> DesktopUser::shownWindowsOf(qint64 pid)
 {
     std::vector<xcb_window_t> shown;
+    for (xcb_window_t window : topLevelWindows()) {
+        if (m_connection->cardinalProperty(window, "_NET_WM_PID") == std::optional<quint32>(quint32(pid))
+            && isShown(window))
+            shown.push_back(window);
+    }
+    return shown;
+}
+
+std::vector<xcb_window_t> DesktopUser::topLevelWindows()
+{
+    // A window manager frames the programs' windows: its stacking list names them.
+    if (windowManagerRuns()) {
+        const auto list = m_connection->property(m_connection->root(),
+            m_connection->atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 4096 * sizeof(xcb_window_t));
+        std::vector<xcb_window_t> windows(std::size_t(list ? list->size() : 0) / sizeof(xcb_window_t));
+        if (list)
+            std::memcpy(windows.data(), list->constData(), windows.size() * sizeof(xcb_window_t));
+        return windows;
+    }
     xcb_connection_t* connection = m_connection->get();
     auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, m_connection->root()), nullptr);
     if (!tree)
-        return shown;
+        return {};
     const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        if (m_connection->cardinalProperty(children[i], "_NET_WM_PID") == std::optional<quint32>(quint32(pid))
-            && isShown(children[i]))
-            shown.push_back(children[i]);
-    }
+    std::vector<xcb_window_t> windows(children, children + xcb_query_tree_children_length(tree));
     std::free(tree);
-    return shown;
+    return windows;
+}
+
+void DesktopUser::sendClientMessage(xcb_window_t destination, quint32 eventMask, xcb_window_t window,
+    const char* type, quint32 first)
+{
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = m_connection->atom(type);
+    event.data.data32[0] = first;
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection->get(), false, destination, eventMask, reinterpret_cast<const char*>(&event));
 }
 
 bool DesktopUser::closeWindowsOf(qint64 pid)
 {
     const auto windows = shownWindowsOf(pid);
-    xcb_connection_t* connection = m_connection->get();
-    for (xcb_window_t window : windows) {
-        xcb_client_message_event_t event;
-        std::memset(&event, 0, sizeof event);
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = m_connection->atom("WM_PROTOCOLS");
-        event.data.data32[0] = m_connection->atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection, false, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    }
-    xcb_flush(connection);
+    for (xcb_window_t window : windows)
+        sendClientMessage(window, XCB_EVENT_MASK_NO_EVENT, window, "WM_PROTOCOLS", m_connection->atom("WM_DELETE_WINDOW"));
+    xcb_flush(m_connection->get());
     return !windows.empty();
+}
+
+void DesktopUser::activate(xcb_window_t window)
+{
+    // From a pager (source 2): honoured without the focus-stealing checks.
+    sendClientMessage(m_connection->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        window, "_NET_ACTIVE_WINDOW", 2);
+    xcb_flush(m_connection->get());
+}
+
+bool DesktopUser::windowManagerRuns()
+{
+    const auto check = m_connection->windowProperty(m_connection->root(), "_NET_SUPPORTING_WM_CHECK");
+    return check && m_connection->windowProperty(*check, "_NET_SUPPORTING_WM_CHECK") == check;
 }
 
 } // namespace cantomelle::test

@@ -2,7 +2,7 @@
 
 #include <xcb/xcb.h>
 
-#include <QtGlobal>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -26,6 +26,7 @@ public:
 
     void pressControlAltD();
     void tapControl();
+    void pressEscape();
     // The process whose window has the keyboard focus.
     std::optional<qint64> frontmostPid();
     // The process owning the shown top-level window on top of all others. Without a window
@@ -35,11 +36,26 @@ public:
     std::vector<xcb_window_t> shownWindowsOf(qint64 pid);
     // Asks each shown window of the process to close (WM_DELETE_WINDOW); false when it has none.
     bool closeWindowsOf(qint64 pid);
+    // Asks the window manager to bring the window forward and focus it, as a click on its
+    // task-bar entry does (_NET_ACTIVE_WINDOW from a pager).
+    void activate(xcb_window_t window);
+    // The shown window of the process on top of its others; nothing when it shows none.
+    std::optional<xcb_window_t> topWindowOf(qint64 pid);
+    // The shown window of the process with this title (_NET_WM_NAME).
+    std::optional<xcb_window_t> shownWindowTitled(qint64 pid, const QString& title);
+    // An EWMH window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window that
+    // names itself.
+    bool windowManagerRuns();
 
 private:
+    // A 32-bit client message about `window` whose first datum is `first` and second the time.
+    void sendClientMessage(xcb_window_t destination, quint32 eventMask, xcb_window_t window, const char* type,
+        quint32 first);
     // Presses the keys in order and lets them go in reverse.
     void pressChord(const std::vector<quint32>& keysyms);
     bool isShown(xcb_window_t window);
+    // The programs' top-level windows, bottom to top.
+    std::vector<xcb_window_t> topLevelWindows();
 
     std::shared_ptr<X11Connection> m_connection;
     std::unique_ptr<X11Workspace> m_workspace;

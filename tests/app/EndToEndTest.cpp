@@ -5,6 +5,7 @@
 #include "AppProcess.h"
 #include "DesktopUser.h"
 #include "SpeakersAndMicrophone.h"
+#include "SpokenSentence.h"
 
 #include "input/insertion/AccessibilityReads.h"
 #include "input/insertion/FocusedFieldText.h"
@@ -15,7 +16,6 @@
 #include "runtime/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/SkipWhenMissing.h"
-#include "store/LibraryStore.h"
 
 #include <QFile>
 
@@ -24,8 +24,6 @@
 namespace cantomelle::test {
 namespace {
 
-const QString kRecording = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
-const QString kSpoken = QStringLiteral("go forward ten meters");
 constexpr int kProcessTimeoutMs = 30000;
 
 // The field's text, read through AT-SPI as the program reads it.
@@ -41,33 +39,12 @@ std::optional<QString> focusedFieldText(qint64 pid)
     return test::waitFor(read).value_or(std::nullopt);
 }
 
-std::optional<std::vector<CaptureResult>> historyIn(const QString& libraryFile)
-{
-    QFile file(libraryFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    try {
-        return LibraryStore::decodeLibrary(file.readAll()).history;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-// The literal sentence, allowing for a capital first letter and a closing mark.
-bool isTheSpokenSentence(const QString& text)
-{
-    QString plain = text.trimmed();
-    while (!plain.isEmpty() && QStringLiteral(".!?").contains(plain.back()))
-        plain.chop(1);
-    return plain.compare(kSpoken, Qt::CaseInsensitive) == 0;
-}
-
 class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         CANTOMELLE_REQUIRE_X11();
-        if (!SphinxModel::installed().isInstalled() || !QFile::exists(kRecording))
+        if (!SphinxModel::installed().isInstalled() || !QFile::exists(kSpokenRecording))
             CANTOMELLE_SKIP_WHEN_MISSING("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
         audio = SpeakersAndMicrophone::start();
         if (!audio)
@@ -101,17 +78,8 @@ protected:
 TEST_F(EndToEndTest, TheShortcutDictatesASpokenSentenceIntoTheFrontApplicationAndTheHistory)
 {
     ASSERT_TRUE(window->command("set Heard: ", "set"));
-    const int before = listener->soundsHeard();
-    user.pressControlAltD();
-    ASSERT_TRUE(processEventsUntil([&] { return listener->soundsHeard() > before; }, kProcessTimeoutMs))
-        << "the start cue was heard" << joined(app->lines());
-
-    ASSERT_TRUE(audio->playIntoMicrophone(kRecording));
-    ASSERT_TRUE(processEventsUntil([&] { return audio->playbackFinished(); }, kProcessTimeoutMs));
-    const int afterStart = listener->soundsHeard();
-    user.pressControlAltD();
-    EXPECT_TRUE(processEventsUntil([&] { return listener->soundsHeard() > afterStart; }, kProcessTimeoutMs))
-        << "the stop cue was heard" << joined(app->lines());
+    const auto missed = dictateTheSentence(user, *audio, *listener, kProcessTimeoutMs);
+    ASSERT_FALSE(missed) << missed->toStdString() << joined(app->lines());
 
     std::optional<std::vector<CaptureResult>> history;
     ASSERT_TRUE(processEventsUntil(

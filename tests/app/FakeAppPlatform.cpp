@@ -7,6 +7,7 @@
 #include "support/FakeSoundOutput.h"
 #include "support/FakeSpellChecker.h"
 #include "support/platform/FakeAudioHardware.h"
+#include "support/platform/FakeMeetingAudio.h"
 #include "support/platform/FakeShortcutEventTap.h"
 #include "platform/linux/SwrAudioConverter.h"
 
@@ -103,6 +104,13 @@ AppPlatform FakeAppPlatform::platform()
                 };
             },
         .makeNoteEngine = [this] { return noteEngine.source(); },
+        .makeMeetingAudio = [this](const LinuxInputServices&) -> std::unique_ptr<MeetingAudio> {
+            if (!withMeetingAudio)
+                return nullptr;
+            auto audio = std::make_unique<FakeMeetingAudio>();
+            meetingAudio = audio.get();
+            return audio;
+        },
         .supportedSpeechLocales = [this] { return speechLocales; },
         .warmUpSpeechEngines = [this] { calls << QStringLiteral("warmUp"); },
         .makeConverter = SwrAudioConverter::make,

@@ -13,6 +13,7 @@
 
 namespace cantomelle::test {
 
+class FakeMeetingAudio;
 class FakePermissionChecks;
 
 // The composition root's platform over fakes and a temporary folder. It writes down which
@@ -36,6 +37,9 @@ public:
     std::vector<QString> speechLocales { QStringLiteral("en-US") };
     // Owned by the root.
     FakePermissionChecks* permissionChecks = nullptr;
+    // Set before the root is made: a scripted sound server for both-sides notes, owned by the root.
+    bool withMeetingAudio = false;
+    FakeMeetingAudio* meetingAudio = nullptr;
 };
 
 } // namespace cantomelle::test

@@ -29,7 +29,8 @@ protected:
     test::ExpectWarning sizeHints{QStringLiteral("does not support propagateSizeHints")};
     test::ExpectWarning raised{QStringLiteral("does not support raise")};
     test::FakeMeetingAudio audio;
-    MeetingPickerDialog dialog{audio};
+    static constexpr qint64 kOwnPid = 100;
+    MeetingPickerDialog dialog{audio, kOwnPid};
     std::vector<std::optional<MeetingContentFilter>> answers;
 };
 
@@ -47,6 +48,19 @@ TEST_F(MeetingPickerDialogTest, theAppsPlayingSoundComeFirstAndTheChosenOneIsAns
     ASSERT_EQ(answers.size(), 1u);
     ASSERT_TRUE(answers[0]);
     EXPECT_EQ(answers[0]->apps, (std::vector<AudioApp>{{8, QStringLiteral("Firefox")}}));
+}
+
+TEST_F(MeetingPickerDialogTest, thisAppIsNeverOfferedEvenWhenItPlaysSound)
+{
+    audio.launch(kOwnPid, QStringLiteral("Cantomelle"));
+    audio.playing = {{{kOwnPid, QStringLiteral("Cantomelle")}, {9, QStringLiteral("Zoom")}}, false};
+    dialog.present([this](std::optional<MeetingContentFilter> chosen) { answers.push_back(chosen); });
+    ASSERT_TRUE(dialog.dialog());
+    QStringList offered;
+    for (int row = 0; row < list()->count(); ++row)
+        offered << list()->item(row)->text();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Zoom"), QStringLiteral("Calculator"), QStringLiteral("Firefox")}));
+    dialog.dismiss();
 }
 
 TEST_F(MeetingPickerDialogTest, aCancelAnswersNothingAndADismissalNotAtAll)

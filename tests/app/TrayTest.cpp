@@ -275,7 +275,7 @@ TEST_P(NoTrayHostTest, ClosingTheWindowQuits)
     ASSERT_TRUE(user.isValid());
     ASSERT_TRUE(processEventsUntil([&] { return user.closeWindowsOf(app.pid()); }, kProcessTimeoutMs))
         << "the window is shown";
-    ASSERT_TRUE(app.waitForExit(kProcessTimeoutMs)) << "closing the window quit the program";
+    ASSERT_TRUE(app.waitForExit(kProcessTimeoutMs)) << "closing the window quit the program" << joined(app.lines());
     EXPECT_TRUE(app.exitedCleanly()) << app.exitDescription().toStdString();
     EXPECT_TRUE(app.warnings().isEmpty()) << joined(app.warnings());
 }

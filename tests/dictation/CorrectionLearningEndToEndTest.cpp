@@ -75,7 +75,7 @@ TEST_F(CorrectionLearningEndToEndTest, AWordFixedInTheTextBoxIsLearned)
     ASSERT_TRUE(recorder.correctionLearner().watching());
 
     fixMetersByHand();
-    EXPECT_TRUE(processEventsUntil([&] { return learned().contains(u"metres"_s); }, 5000)) << learned().join(u' ').toStdString();
+    EXPECT_TRUE(processEventsUntil([&] { return learned().contains(u"metres"_s); })) << learned().join(u' ').toStdString();
     EXPECT_EQ(recorder.savedWord(), u"metres"_s);
     EXPECT_EQ(recorder.state(), u"Word saved"_s);
     QFile sideFile(LibraryFiles(desktop->libraryFile()).learnedSpellings());
@@ -90,7 +90,7 @@ TEST_F(CorrectionLearningEndToEndTest, ASingleLineFieldIsNeverLearnedFrom)
     ASSERT_EQ(recorder.deliveryOutcome(), InsertionOutcome::confirmed) << recorder.state().toStdString();
     fixMetersByHand();
     // Two reads that give nothing end the watch.
-    EXPECT_TRUE(processEventsUntil([&] { return !recorder.correctionLearner().watching(); }, 3000));
+    EXPECT_TRUE(processEventsUntil([&] { return !recorder.correctionLearner().watching(); }));
     EXPECT_TRUE(learned().isEmpty());
     EXPECT_FALSE(recorder.savedWord());
 }

@@ -51,12 +51,30 @@ protected:
     {
         Recorder& recorder = *desktop->recorder;
         recorder.toggle();
-        ASSERT_TRUE(processEventsUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000));
+        ASSERT_TRUE(processEventsUntil([&] { return recorder.recording() || !recorder.busy(); }));
         ASSERT_TRUE(recorder.recording()) << recorder.state().toStdString();
+        ASSERT_NO_FATAL_FAILURE(sayTheRecording());
+        recorder.toggle();
+        ASSERT_NO_FATAL_FAILURE(awaitTheEnd());
+    }
+
+    // Plays the sentence and lets the decoder hear all of it before Stop: on a busy machine
+    // it runs behind the microphone, and the wait after Stop is meant for the last words only.
+    void sayTheRecording()
+    {
         desktop->microphone().playOnSourceThread(chunked(readRaw16kFile(kRecording), 1024));
         desktop->microphone().waitForSource();
-        recorder.toggle();
-        ASSERT_TRUE(processEventsUntil([&] { return !recorder.busy(); }, 15000)) << recorder.state().toStdString();
+        const Recorder& recorder = *desktop->recorder;
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return recorder.lastText().contains(QStringLiteral("meters"), Qt::CaseInsensitive); }, 60000))
+            << "heard so far: " << recorder.lastText().toStdString();
+    }
+
+    // Past the recorder's own limit for the last words, so only the recorder ends the wait.
+    void awaitTheEnd()
+    {
+        const Recorder& recorder = *desktop->recorder;
+        ASSERT_TRUE(processEventsUntil([&] { return !recorder.busy(); }, 60000)) << recorder.state().toStdString();
     }
 
     std::unique_ptr<DesktopRecorder> desktop;

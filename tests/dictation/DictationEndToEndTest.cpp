@@ -29,14 +29,13 @@ TEST_F(DictationEndToEndTest, ASpokenSentenceIsTypedIntoTheFieldAndKeptInTheHist
     Recorder& recorder = *desktop->recorder;
     ASSERT_TRUE(window->command("set Heard: ", "set"));
     recorder.toggle();
-    ASSERT_TRUE(processEventsUntil([&] { return recorder.recording() || !recorder.busy(); }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return recorder.recording() || !recorder.busy(); }));
     ASSERT_TRUE(recorder.recording()) << recorder.state().toStdString();
     const QUuid id = *recorder.captureID();
 
-    desktop->microphone().playOnSourceThread(chunked(readRaw16kFile(kRecording), 1024));
-    desktop->microphone().waitForSource();
+    ASSERT_NO_FATAL_FAILURE(sayTheRecording());
     recorder.toggle();
-    ASSERT_TRUE(processEventsUntil([&] { return !recorder.busy(); }, 15000)) << recorder.state().toStdString();
+    ASSERT_NO_FATAL_FAILURE(awaitTheEnd());
 
     EXPECT_EQ(recorder.state(), QStringLiteral("Inserted into the original field."));
     EXPECT_EQ(recorder.deliveryOutcome(), InsertionOutcome::confirmed);

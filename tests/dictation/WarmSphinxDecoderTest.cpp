@@ -250,5 +250,24 @@ TEST_F(WarmSphinxDecoderTest, ADecoderThatCannotBeLoadedIsTriedAgainByTheNextDic
     EXPECT_EQ(decoders->decodersAlive(), 0);
 }
 
+TEST(WarmSphinxDecoderLoads, AWarmUpIsAwaitedOnlyOnceABorrowerWaitsForIt)
+{
+    std::mutex gate;
+    std::unique_lock closed(gate);
+    auto decoders = std::make_shared<WarmSphinxDecoder>(SphinxModel::installed(), [&gate] {
+        std::lock_guard opened(gate);
+        return std::unique_ptr<SphinxDecoder>();
+    });
+    decoders->warmUp();
+    EXPECT_TRUE(decoders->isLoading());
+    EXPECT_FALSE(decoders->isLoadingForBorrower()) << "nobody waits for the warm-up yet";
+    std::atomic<bool> answered = false;
+    decoders->borrow([&answered](std::shared_ptr<SphinxDecoder>) { answered = true; });
+    EXPECT_TRUE(decoders->isLoadingForBorrower());
+    closed.unlock();
+    pumpUntil([&] { return answered.load() && !decoders->isLoading(); });
+    EXPECT_FALSE(decoders->isLoadingForBorrower());
+}
+
 } // namespace
 } // namespace cantomelle

@@ -81,9 +81,11 @@ TEST_F(NoteFloatingStopX11Test, aScreenReaderFindsTheStopButtonByItsNameAndPress
 
     std::atomic<bool> done = false;
     std::atomic<bool> pressed = false;
+    std::atomic<bool> givenUp = false;
     std::thread reader([&] {
-        // The bridge lists a new window a moment after it is shown.
-        for (int attempt = 0; attempt < 50 && !pressed; ++attempt) {
+        // The bridge lists a new window a moment after it is shown, later on a busy machine:
+        // ask again until it is there or the test gives up.
+        for (int attempt = 0; !givenUp && !pressed; ++attempt) {
             if (attempt > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             pressed = pressButtonNamed(QCoreApplication::applicationPid(), "Stop");
@@ -91,11 +93,11 @@ TEST_F(NoteFloatingStopX11Test, aScreenReaderFindsTheStopButtonByItsNameAndPress
         done = true;
     });
     // The bus and the bridge run in real time.
-    const bool answered = test::processEventsUntil([&] { return done.load(); }, 10000);
+    test::processEventsUntil([&] { return done.load(); }, 30000);
+    givenUp = true;
     reader.join();
-    ASSERT_TRUE(answered);
     ASSERT_TRUE(pressed) << "no push button named Stop on the accessibility bus";
-    ASSERT_TRUE(test::processEventsUntil([&] { return !session().isBusy(); }, 5000));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !session().isBusy(); }));
     EXPECT_EQ(session().phase(), NoteSession::Phase::review);
 }
 

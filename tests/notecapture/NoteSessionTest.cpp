@@ -1,6 +1,7 @@
 #include "NoteSessionFixture.h"
 
 #include "notecapture/NoteCaptureFailure.h"
+#include "notecapture/NoteImportFailure.h"
 #include "support/Warnings.h"
 
 #include <QDir>
@@ -210,6 +211,49 @@ TEST_F(NoteSessionTest, CheckpointThatCannotBeWrittenStopsTheNoteAndKeepsTheText
     EXPECT_EQ(logged.seen(), 1);
 }
 
+// Checkpoints are written on a worker, the newest in place of those still waiting: a failed
+// one still stops the note before any later result is taken in as if it were saved.
+TEST_F(NoteSessionTest, AFailedCheckpointStopsTheNoteBeforeALaterResultCounts)
+{
+    const ExpectWarning logged { QStringLiteral("Note stopped category=other code=0") };
+    startRecording();
+    recordWords(QStringLiteral("first"));
+    {
+        const FileSizeLimit diskFull(16);
+        recordWords(QStringLiteral("second"));
+    }
+    FakeNoteCaptureDriver& stopped = driver();
+    stopped.result(NoteSource::microphone, 2, 3, QStringLiteral("third"));
+    runUntilIdle();
+
+    EXPECT_EQ(session().phase(), Phase::review);
+    EXPECT_EQ(session().message(), QStringLiteral("The latest text could not be saved to recovery. Keep Cantomelle "
+                                                  "open and save or copy this transcript."));
+    EXPECT_EQ(session().draft()->body, QStringLiteral("first\n\nsecond"));
+    EXPECT_EQ(onDisk()->note.body, QStringLiteral("first")) << "the sentence owns up to the stale file";
+    EXPECT_EQ(stopped.stops, std::vector { false });
+}
+
+// One write of the own notes in place of a result's that was still waiting carries the
+// result's failure too.
+TEST_F(NoteSessionTest, OwnNotesWrittenInPlaceOfAResultKeepItsFailure)
+{
+    const ExpectWarning logged { QStringLiteral("Note stopped category=other code=0") };
+    startRecording();
+    {
+        const FileSizeLimit diskFull(16);
+        driver().result(NoteSource::microphone, 0, 1, QStringLiteral("hello there"));
+        session().setThoughts(QStringLiteral("mine"));
+        runUntilIdle();
+    }
+    EXPECT_EQ(session().phase(), Phase::review);
+    EXPECT_EQ(session().message(), QStringLiteral("The latest text could not be saved to recovery. Keep Cantomelle "
+                                                  "open and save or copy this transcript."));
+    EXPECT_TRUE(session().thoughtsUnsaved());
+    EXPECT_EQ(driver().stops, std::vector { false });
+    EXPECT_EQ(logged.seen(), 1);
+}
+
 TEST_F(NoteSessionTest, OwnNotesAreWrittenAtOnceAndOnlyWhenChanged)
 {
     ASSERT_TRUE(session().start(NoteCaptureMode::voice));
@@ -275,6 +319,30 @@ TEST_F(NoteSessionTest, SavedNoteReachesTheLibraryOnceAndAgainAfterAFailure)
     ASSERT_EQ(library.size(), 1u);
     EXPECT_EQ(library.front(), reviewed);
     EXPECT_FALSE(session().fromImport());
+}
+
+// Typing is never refused, also while the note is being saved: what was typed meanwhile stays
+// with a note whose save failed, on disk too, and reaches the library with one that was saved.
+TEST_F(NoteSessionTest, OwnNotesTypedWhileTheNoteIsSavedAreKept)
+{
+    reviewNote();
+    libraryFails = true;
+    session().save();
+    session().setThoughts(QStringLiteral("Buy milk"));
+    EXPECT_EQ(session().draft()->thoughts, QStringLiteral("Buy milk"));
+    runUntilIdle();
+    EXPECT_EQ(session().phase(), Phase::review);
+    EXPECT_EQ(session().draft()->thoughts, QStringLiteral("Buy milk"));
+    EXPECT_EQ(onDisk()->note.thoughts, QStringLiteral("Buy milk"));
+
+    libraryFails = false;
+    session().save();
+    session().setThoughts(QStringLiteral("Buy milk and eggs"));
+    runUntilIdle();
+    ASSERT_FALSE(library.empty());
+    EXPECT_EQ(library.back().thoughts, QStringLiteral("Buy milk and eggs"));
+    EXPECT_EQ(session().phase(), Phase::idle);
+    EXPECT_FALSE(fileOnDisk());
 }
 
 TEST_F(NoteSessionTest, NothingToSaveOrDiscardWhileBusy)
@@ -345,6 +413,13 @@ TEST_F(NoteSessionTest, ImportTitleFallsBackForABlankName)
     EXPECT_EQ(session().draft()->title, QStringLiteral("Imported recording"));
 }
 
+TEST_F(NoteSessionTest, ImportTitleKeepsItsFirst120CharactersWhole)
+{
+    const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+    startImport(QStringLiteral("/recordings/") + QString(119, QLatin1Char('a')) + flag + QStringLiteral("bbb.m4a"));
+    EXPECT_EQ(session().draft()->title, QString(119, QLatin1Char('a')) + flag);
+}
+
 TEST_F(NoteSessionTest, ImportProgressFollowsTheMeasuredLength)
 {
     startImport();
@@ -376,17 +451,59 @@ TEST_F(NoteSessionTest, ImportWithSpeakersIsLabelled)
     EXPECT_EQ(driver().stops, std::vector { true });
 }
 
-TEST_F(NoteSessionTest, OwnNotesDuringAnImportWaitForItsEnd)
+// Own notes typed during an import wait in memory for its end. However it ends, stopped,
+// failed or without words, they then go to review with what it transcribed, and to the
+// recovery file.
+TEST_F(NoteSessionTest, OwnNotesTypedDuringAnImportReachReviewHoweverItEnds)
 {
-    startImport();
-    session().setThoughts(QStringLiteral("mine"));
-    runUntilIdle();
-    EXPECT_FALSE(fileOnDisk());
-    driver().result(NoteSource::microphone, 0, 1, QStringLiteral("words"));
-    session().cancel();
-    runUntilIdle();
-    EXPECT_FALSE(fileOnDisk());
-    EXPECT_FALSE(session().draft().has_value());
+    struct Case {
+        const char* name;
+        void (*end)(NoteSessionTest&);
+        QString message;
+        QString body;
+        const char* logged = nullptr;
+    };
+    const std::vector<Case> cases {
+        { "cancelled",
+            [](NoteSessionTest& t) {
+                t.driver().result(NoteSource::microphone, 0, 1, QStringLiteral("words"));
+                t.session().cancel();
+            },
+            QStringLiteral("Import cancelled"), QStringLiteral("words") },
+        { "failed",
+            [](NoteSessionTest& t) {
+                t.driver().result(NoteSource::microphone, 0, 1, QStringLiteral("words"));
+                t.driver().failStart(std::make_exception_ptr(NoteImportError(NoteImportFailure::unreadableFile)));
+            },
+            QStringLiteral("Cantomelle can’t open that file as a recording. Choose an audio or video file."),
+            QStringLiteral("words"), "Note stopped category=import code=0" },
+        { "without words", [](NoteSessionTest& t) { t.driver().finishStart(); },
+            QStringLiteral("No speech was found in that recording."), QString() },
+    };
+    for (const Case& c : cases) {
+        std::optional<ExpectWarning> logged;
+        if (c.logged)
+            logged.emplace(QString::fromUtf8(c.logged));
+        startImport();
+        session().setThoughts(QStringLiteral("mine"));
+        runUntilIdle();
+        EXPECT_FALSE(fileOnDisk()) << c.name;
+        c.end(*this);
+        runUntilIdle();
+
+        EXPECT_EQ(session().phase(), Phase::review) << c.name;
+        EXPECT_EQ(session().message(), c.message) << c.name;
+        ASSERT_TRUE(session().draft()) << c.name;
+        EXPECT_EQ(session().draft()->thoughts, QStringLiteral("mine")) << c.name;
+        EXPECT_EQ(session().draft()->body, c.body) << c.name;
+        ASSERT_TRUE(fileOnDisk()) << c.name;
+        EXPECT_EQ(onDisk()->note.thoughts, QStringLiteral("mine")) << c.name;
+        if (logged) {
+            EXPECT_EQ(logged->seen(), 1) << c.name;
+        }
+        session().discard();
+        runUntilIdle();
+    }
 }
 
 TEST_F(NoteSessionTest, StatusesKeepTheImportWatchdogAway)
@@ -506,6 +623,42 @@ TEST_F(NoteSessionSharedTest, AnItemNoLongerWaitingIsOnlyReported)
     EXPECT_TRUE(session().openRecording(link()));
     EXPECT_FALSE(session().openRecording(QUrl(QStringLiteral("cantomelle://auth?code=1")), inbox));
     EXPECT_EQ(drivers.count(), 0u);
+}
+
+// Two recordings opened together while a note waits ("Open With" on two files, or two shares):
+// the first saves the note and is imported, the second is told, after the first's sentence,
+// and its shared item stays in the inbox.
+TEST_F(NoteSessionSharedTest, ASecondRecordingOpenedWithTheFirstIsRefusedAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        bool shared;
+        QString message;
+    };
+    const std::vector<Case> cases {
+        { "a file", false, QStringLiteral("Finish this note first, then open the recording again.") },
+        { "a shared item", true, QStringLiteral("Finish this note first, then share the recording again.") },
+    };
+    for (const Case& c : cases) {
+        reviewNote();
+        const QString first = folder.file(QStringLiteral("Weekly call.wav"));
+        QFile(first).open(QIODevice::WriteOnly);
+        const QString second = folder.file(QStringLiteral("Standup.wav"));
+        QFile(second).open(QIODevice::WriteOnly);
+        share(QStringLiteral("Standup.m4a"));
+
+        EXPECT_TRUE(session().openRecording(QUrl::fromLocalFile(first))) << c.name;
+        EXPECT_TRUE(session().openRecording(c.shared ? link() : QUrl::fromLocalFile(second), inbox)) << c.name;
+        runUntilIdle();
+
+        EXPECT_EQ(drivers.files().back(), first) << c.name;
+        EXPECT_EQ(session().phase(), Phase::preparing) << c.name;
+        EXPECT_EQ(session().message(), c.message) << c.name;
+        EXPECT_TRUE(QDir(itemFolder()).exists()) << c.name;
+        EXPECT_TRUE(session().sharedItemsInUse().isEmpty()) << c.name;
+        session().cancel();
+        runUntilIdle();
+    }
 }
 
 TEST_F(NoteSessionSharedTest, ASharedItemThatCannotBeImportedNowIsRemovedAtOnce)

@@ -2,6 +2,8 @@
 
 #include "runtime/OneShot.h"
 #include "support/EventLoop.h"
+#include "support/Fixtures.h"
+#include "support/Warnings.h"
 #include "support/notecapture/TaskEnding.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@ bool endedWith(const std::optional<std::exception_ptr>& ended)
 }
 
 // Steps the test lets end when it wants: a begin that is held, an end that fails on request.
-class NoteStreamLifecycleTest : public ::testing::Test {
+class NoteStreamLifecycleTest : public test::ManualClockTest {
 protected:
     static QCoro::Task<void> beginStep(NoteStreamLifecycleTest* test)
     {
@@ -88,6 +90,30 @@ TEST_F(NoteStreamLifecycleTest, aStopDuringAFailingBeginEndsNothing)
     EXPECT_EQ(ends, 0);
     EXPECT_TRUE(endedWith<StepError>(started));
     EXPECT_TRUE(stopped && !*stopped);
+}
+
+// A sound server that stays connected but never brings the stream up must not hold the stop
+// for good: it gives up on the start, and stops the stream should it come up after all.
+TEST_F(NoteStreamLifecycleTest, aStopGivesUpOnABeginThatDoesNotAnswer)
+{
+    const test::ExpectWarning logged { QStringLiteral("Meeting audio start given up") };
+    holdBegin = true;
+    recordEnd(lifecycle.start(), started);
+    test::runUntilIdle();
+    recordEnd(lifecycle.stop(), stopped);
+    clock.advance(NoteStreamLifecycle::startWait - Seconds(0.01));
+    test::runUntilIdle();
+    EXPECT_FALSE(stopped) << "a slow start still has its time";
+    clock.advance(Seconds(0.01));
+    test::runUntilIdle();
+    EXPECT_TRUE(stopped && !*stopped);
+    EXPECT_TRUE(endedWith<Cancelled>(started));
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(logged.seen(), 1);
+
+    beginGate.complete();
+    test::runUntilIdle();
+    EXPECT_EQ(ends, 1) << "a stream that comes up after all is stopped";
 }
 
 TEST_F(NoteStreamLifecycleTest, aSecondStartIsRefusedAndTwoStopsEndOnce)

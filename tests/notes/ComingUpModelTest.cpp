@@ -266,6 +266,40 @@ TEST_F(ComingUpModelTest, AModelGoneBeforeItsReadAnswersIsLeftAlone)
     EXPECT_TRUE(reading.isReady());
 }
 
+// A posted refresh or enable runs on a later turn: the model may be gone by then, or have
+// dropped the task, and the task must then do nothing.
+TEST_F(ComingUpModelTest, APostedRefreshOrEnableOfAModelGoneOrDisabledDoesNothing)
+{
+    const auto makeModel = [this] {
+        return std::make_unique<ComingUpModel>(settings, testZone(), [this] { return now; },
+            [calendar = calendar] { return calendar->makeSource(); });
+    };
+    turnOnWith(CalendarAccess::granted);
+    run(model->refresh());
+    calendar->notifyChange();
+    model.reset();
+    runUntilIdle();
+    EXPECT_EQ(calendar->reads, 1);
+
+    settings.setEnabled(false);
+    calendar->access = CalendarAccess::undetermined;
+    model = makeModel();
+    model->startEnable();
+    model.reset();
+    runUntilIdle();
+    EXPECT_FALSE(settings.isEnabled());
+
+    model = makeModel();
+    model->startEnable();
+    model->startRefresh();
+    model->disable();
+    runUntilIdle();
+    EXPECT_FALSE(settings.isEnabled()) << "an enable dropped by the disable turns nothing on";
+    EXPECT_EQ(model->state().kind, Kind::off);
+    EXPECT_EQ(calendar->prompts, 0);
+    EXPECT_FALSE(model->hasSource());
+}
+
 TEST_F(ComingUpModelTest, TheSwitchIsKeptUnderItsKey)
 {
     settings.setEnabled(true);

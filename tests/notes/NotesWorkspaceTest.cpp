@@ -1,5 +1,6 @@
 #include "notes/views/NotePage.h"
 #include "notes/views/NoteInProgressRow.h"
+#include "notes/views/NoteTextArea.h"
 #include "notes/views/NotesListModel.h"
 #include "notes/views/NotesSidebar.h"
 #include "notes/views/NotesWorkspace.h"
@@ -9,12 +10,14 @@
 #include "support/Warnings.h"
 #include "ui/SegmentedPicker.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -114,6 +117,33 @@ TEST_F(NotesWorkspaceTest, ADirtyPageIsNeverReplacedWithoutAsking)
     click(retro);
     EXPECT_EQ(shown.page()->workingCopy().id, retro.id) << "a clean page switches at once";
     EXPECT_EQ(shown.question(), nullptr);
+}
+
+// The first key makes the page dirty, a save of another note changes the library: neither may
+// move the page, so every key goes on to the field being typed in.
+TEST_F(NotesWorkspaceTest, TypingInASavedNoteKeepsTheFocusInTheField)
+{
+    const SavedNote plan = save("Plan");
+    NotesWorkspace& shown = show(1000);
+    // A control beside the page, as the window's sidebar toggle is: where the focus would go.
+    auto* beside = new QPushButton(QStringLiteral("Toggle"), &shown);
+    beside->show();
+    shown.openNote(plan.id);
+    ASSERT_NE(shown.page(), nullptr);
+    QApplication::setActiveWindow(&shown);
+    NoteTextArea& thoughts = shown.page()->thoughtsEditor();
+    thoughts.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &thoughts);
+    const auto type = [](const QString& text) {
+        for (const QChar key : text)
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+    };
+    type(QStringLiteral("Buy"));
+    EXPECT_TRUE(shown.selection().pageDirty());
+    save("Retro");
+    type(QStringLiteral(" milk"));
+    EXPECT_EQ(thoughts.toPlainText(), QStringLiteral("Buy milk"));
+    EXPECT_EQ(QApplication::focusWidget(), &thoughts);
 }
 
 TEST_F(NotesWorkspaceTest, ACaptureStartingClosesACleanPageAndLeavesADirtyOne)

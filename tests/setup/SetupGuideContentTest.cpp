@@ -155,6 +155,46 @@ TEST(SetupGuideContentTest, TheFeaturesDetailSaysWhoPickedThem)
     answers.featuresChosen = true;
     EXPECT_EQ(setupGuidePage(on(features, {}, answers)).heading.detail, QStringLiteral("Pick all that fit."));
     EXPECT_FALSE(setupGuideFooter(on(features, {}, answers)).primary.enabled);
+    EXPECT_EQ(setupGuidePage(on(features)).heading.detail, QStringLiteral("Pick all that fit."))
+        << "no place was ticked, so nothing was picked from an answer";
+}
+
+TEST(SetupGuideContentTest, FeaturesThatNeedAnAccountAreNeitherTickedNorOfferedWithoutOne)
+{
+    SetupAnswers answers;
+    answers.places = { SetupPlace::email };
+    const auto rows = [&answers](SetupFacts facts) {
+        return std::get<GuideChoices>(setupGuidePage(on(features, facts, answers)).blocks.at(0)).rows;
+    };
+    for (const GuideChoice& row : rows({})) {
+        const SetupFeature feature = std::get<SetupFeature>(row.choice);
+        const bool needsAccount = feature == SetupFeature::cleanup || feature == SetupFeature::sync;
+        EXPECT_EQ(row.available, !needsAccount) << row.title.toStdString();
+        if (needsAccount) {
+            EXPECT_FALSE(row.selected) << row.title.toStdString();
+            EXPECT_TRUE(row.detail->endsWith(QStringLiteral("This build hasn’t been configured for account sign-in.")))
+                << row.detail->toStdString();
+        }
+    }
+    SetupFacts account;
+    account.accountConfigured = true;
+    account.syncConfigured = true;
+    for (const GuideChoice& row : rows(account)) {
+        EXPECT_TRUE(row.available) << row.title.toStdString();
+        EXPECT_EQ(row.selected, std::get<SetupFeature>(row.choice) != SetupFeature::notes) << row.title.toStdString();
+    }
+}
+
+TEST(SetupGuideContentTest, ThePhonePageOffersNothingToTickWithoutAccounts)
+{
+    SetupGuideState state = on(otherApp);
+    state.facts.otherAppHandled = true;
+    EXPECT_EQ(statusLines(setupGuidePage(state)),
+        one(Tone::info, "This build hasn’t been configured for account sign-in."));
+    EXPECT_EQ(setupGuideFooter(state).primary.identifier, QStringLiteral("macSetup.next"));
+    const auto summary = std::get<GuideSummary>(setupGuidePage(on(done, state.facts)).blocks.at(0));
+    EXPECT_EQ(summary.rows.back().state, QStringLiteral("Needs an account"));
+    EXPECT_FALSE(summary.rows.back().done);
 }
 
 TEST(SetupGuideContentTest, SyncIsOfferedWhenSyncIsConfiguredOrThereIsNoAccountAtAll)
@@ -283,7 +323,9 @@ TEST(SetupGuideContentTest, TheDoneSummaryIsSetUpWhenOnlyThePhoneStepRemains)
 
 TEST(SetupGuideContentTest, ThePhonePageRemembersTheCopyAndTheAnswer)
 {
-    SetupGuideState state = on(otherApp);
+    SetupFacts facts;
+    facts.accountConfigured = true;
+    SetupGuideState state = on(otherApp, facts);
     EXPECT_EQ(std::get<GuidePhoneRow>(setupGuidePage(state).blocks.at(0)).copied, false);
     state.copiedPhoneLink = true;
     state.facts.otherAppHandled = true;

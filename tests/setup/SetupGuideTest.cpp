@@ -62,7 +62,7 @@ protected:
             .reduceMotion = [] { return true; },
             .openUrl = [this](const QUrl& url) {
                 opened.push_back(url);
-                return true;
+                return openerInstalled;
             },
             .activateApplication = [this] { ++activations; },
             .signInAgainNeeded = {},
@@ -111,6 +111,7 @@ protected:
     SetupFactSources sources;
     std::unique_ptr<SetupGuide> guide;
     std::vector<QUrl> opened;
+    bool openerInstalled = true;
     SetupGuideServices::ViewFactory shortcutRow;
     int refreshes = 0;
     int activations = 0;
@@ -167,15 +168,16 @@ TEST_F(SetupGuideTest, APersonClicksFromWelcomeToDone)
     click(QStringLiteral("macSetup.openTryPage"));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].toLocalFile(), folder.file(QStringLiteral("run/Cantomelle/Try Cantomelle.txt")));
-    sources.newestDictation = clock.date() + 1;
+    sources.confirmedInsertion = clock.date() + 1;
     wait(1.0);
     EXPECT_EQ(std::get<GuideStatus>(guide->content().blocks.at(0)).text, QStringLiteral("It worked"));
     wait(SetupModel::tryItAdvanceDelay.count());
     EXPECT_EQ(model.currentPage(), otherApp);
     wait(1.0);
 
-    click(QStringLiteral("macSetup.haveIPhone"));
-    wait(SetupModel::advanceDelay.count());
+    // This build has no accounts, so the phone edition is only passed.
+    EXPECT_EQ(button(QStringLiteral("macSetup.haveIPhone")), nullptr);
+    click(QStringLiteral("macSetup.next"));
     EXPECT_EQ(model.currentPage(), done);
     EXPECT_EQ(title(), QStringLiteral("You’re set up"));
     click(QStringLiteral("macSetup.done"));
@@ -256,8 +258,23 @@ TEST_F(SetupGuideTest, AnAnswerThatTurnedAccessibilityOnShowsNoHelper)
     EXPECT_EQ(guide->helper().window(), nullptr);
 }
 
+TEST_F(SetupGuideTest, ABlankPageThatNothingOpensSaysWhereItIs)
+{
+    openerInstalled = false;
+    open(tryIt);
+    click(QStringLiteral("macSetup.openTryPage"));
+    ASSERT_EQ(opened.size(), 1u);
+    const GuideStatus said = std::get<GuideStatus>(guide->content().blocks.back());
+    EXPECT_EQ(said.tone, GuidedStatusTone::off);
+    EXPECT_EQ(said.text,
+        QStringLiteral("No program opened the page. Open ") + opened[0].toLocalFile()
+            + QStringLiteral(" in a text editor, or try in any text field."));
+}
+
 TEST_F(SetupGuideTest, TheLinkIsCopiedOnceEachTimeAndTheAnswerOutlivesTheGuide)
 {
+    sources.account.configured = true;
+    refresh();
     open(otherApp);
     click(QStringLiteral("macSetup.copyIPhoneLink"));
     click(QStringLiteral("macSetup.copyIPhoneLink"));

@@ -50,7 +50,7 @@ protected:
     {
         allowPermissions();
         defaults.setBoolean(SetupModel::shortcutConfirmedKey, true);
-        sources.newestDictation = clock.date() + 10;
+        sources.confirmedInsertion = clock.date() + 10;
     }
 
     test::TemporaryFolder folder;
@@ -123,6 +123,19 @@ TEST_F(SetupModelTest, PresentWithEveryStepButOtherAppDoneShowsDoneOnlyWithPlace
     EXPECT_EQ(model().currentPage(), done);
 }
 
+TEST_F(SetupModelTest, OpeningByItselfStartsAtWelcomeUntilTheGuideHasMoved)
+{
+    checks.microphoneStatus = CaptureAuthorization::authorized;
+    refresh();
+    model().presentByItself();
+    EXPECT_EQ(model().currentPage(), welcome);
+    EXPECT_TRUE(model().presented());
+
+    model().next();
+    model().presentByItself();
+    EXPECT_EQ(model().currentPage(), accessibility) << "a guide that has moved opens on the first open step";
+}
+
 TEST_F(SetupModelTest, PresentWithWelcomeShowsWelcome)
 {
     model().present(tryIt);
@@ -132,14 +145,30 @@ TEST_F(SetupModelTest, PresentWithWelcomeShowsWelcome)
 
 TEST_F(SetupModelTest, OnlyADictationAfterPresentingCounts)
 {
-    sources.newestDictation = clock.date() + 5;
+    sources.confirmedInsertion = clock.date() + 5;
     clock.setDate(clock.date() + 10);
     model().present(tryIt);
     refresh();
     EXPECT_FALSE(model().facts().dictated);
-    sources.newestDictation = clock.date() + 1;
+    sources.confirmedInsertion = clock.date() + 1;
     refresh();
     EXPECT_TRUE(model().facts().dictated);
+}
+
+TEST_F(SetupModelTest, ATryItThatWorkedStaysWorkedAfterARestart)
+{
+    model().present(tryIt);
+    sources.confirmedInsertion = clock.date() + 1;
+    refresh();
+    ASSERT_TRUE(model().facts().dictated);
+    EXPECT_TRUE(defaults.boolean(SetupModel::tryItWorkedKey).valueOr(false));
+
+    SetupModel restarted(defaults);
+    restarted.refreshFacts(permissions, {});
+    EXPECT_TRUE(restarted.facts().dictated);
+    restarted.present(tryIt);
+    restarted.refreshFacts(permissions, {});
+    EXPECT_TRUE(restarted.facts().dictated) << "presenting again keeps what worked";
 }
 
 TEST_F(SetupModelTest, AStepDoneWhileShownMovesOnAfterTheDelay)
@@ -174,7 +203,7 @@ TEST_F(SetupModelTest, TryItMovesOnAfterItsLongerDelay)
 {
     model().present(tryIt);
     refresh();
-    sources.newestDictation = clock.date() + 1;
+    sources.confirmedInsertion = clock.date() + 1;
     refresh();
     wait(1.59);
     EXPECT_EQ(model().currentPage(), tryIt);
@@ -218,6 +247,8 @@ TEST_F(SetupModelTest, APendingAdvanceEndsWithTheModel)
 TEST_F(SetupModelTest, NextFromSpeechPassesDoneStepsToOtherAppOrDone)
 {
     doneExceptOtherApp();
+    sources.account.configured = true;
+    sources.account.signedIn = true;
     model().present(speech);
     refresh();
     model().next();
@@ -228,6 +259,12 @@ TEST_F(SetupModelTest, NextFromSpeechPassesDoneStepsToOtherAppOrDone)
     refresh();
     model().next();
     EXPECT_EQ(model().currentPage(), done);
+
+    sources.account = {};
+    model().present(speech);
+    refresh();
+    model().next();
+    EXPECT_EQ(model().currentPage(), otherApp) << "without accounts the phone edition is never done";
 }
 
 TEST_F(SetupModelTest, NextNeverPassesTheLastPage)

@@ -132,8 +132,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetupStepStatus,
                 f.syncOn = true;
             },
             "On", true },
-        StatusCase { "otherAppOptional", otherApp, nothing, "Optional", false },
-        StatusCase { "otherAppDone", otherApp, [](SetupFacts& f) { f.otherAppHandled = true; }, "Done", true },
+        StatusCase { "otherAppOptional", otherApp, [](SetupFacts& f) { f.accountConfigured = true; }, "Optional", false },
+        StatusCase { "otherAppDone", otherApp,
+            [](SetupFacts& f) {
+                f.accountConfigured = true;
+                f.otherAppHandled = true;
+            },
+            "Done", true },
+        StatusCase { "otherAppWithoutAccounts", otherApp, nothing, "Needs an account", false },
+        StatusCase { "otherAppHandledWithoutAccounts", otherApp, [](SetupFacts& f) { f.otherAppHandled = true; },
+            "Needs an account", false },
         StatusCase { "welcome", welcome, [](SetupFacts& f) { f.accessibility = true; }, "", false },
         StatusCase { "done", done, nothing, "", false }),
     [](const auto& info) { return std::string(info.param.name); });

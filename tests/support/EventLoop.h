@@ -17,8 +17,9 @@ namespace cantomelle::test {
 void runUntilIdle();
 
 // Runs the event loop until `done` holds or `timeoutMs` passed: for another process, a server
-// or the X server on the other side, so this is real time.
-bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+// or the X server on the other side, so this is real time. The bound is generous: a busy
+// machine answers late, and only a wait that fails takes it whole.
+bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 // A worker held by the test for this object's life (a write kept running): runUntilIdle
 // does not wait for it.

@@ -13,6 +13,9 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleMock(&argc, argv);
+    // Listing the tests runs while building, where no display may exist.
+    if (GTEST_FLAG_GET(list_tests))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
     cantomelle::test::installWarningHandler();
     return RUN_ALL_TESTS();

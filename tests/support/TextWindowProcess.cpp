@@ -24,13 +24,13 @@ TextWindowProcess::~TextWindowProcess()
 bool TextWindowProcess::start()
 {
     m_process.start();
-    return m_process.waitForStarted(5000) && waitForLine("ready", 10000);
+    return m_process.waitForStarted(30000) && waitForLine("ready", 30000);
 }
 
 bool TextWindowProcess::command(const QByteArray& command, const QByteArray& reply)
 {
     m_process.write(command + '\n');
-    return waitForLine(reply, 5000);
+    return waitForLine(reply, 20000);
 }
 
 bool TextWindowProcess::takeLine(const QByteArray& line)

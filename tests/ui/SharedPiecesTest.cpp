@@ -1,5 +1,7 @@
+#include "ui/LineLimitedLabel.h"
 #include "ui/PrimaryButton.h"
 #include "ui/ReconcileSelectedID.h"
+#include "ui/SegmentedPicker.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioPageHeading.h"
 #include "ui/StudioSettingsGroup.h"
@@ -8,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QStyle>
 
 namespace cantomelle {
 namespace {
@@ -90,6 +96,61 @@ TEST(PrimaryButton, FillsTheWidthOnlyWhenAsked)
     EXPECT_GE(plain.height(), 2 * PrimaryButton::verticalMargin + 1);
     natural.setSymbol(QStringLiteral("mic.fill"));
     EXPECT_GT(natural.sizeHint().width(), plain.width());
+}
+
+// The selected segment stands out from the others in the window's dark palette, in the
+// desktop's light one, and in a light palette whose highlight is as pale as its buttons.
+TEST(SegmentedPicker, TheSelectedSegmentStandsOutInEveryPalette)
+{
+    QPalette pale = QApplication::style()->standardPalette();
+    pale.setColor(QPalette::Highlight, pale.color(QPalette::Button).darker(110));
+    const std::vector<std::pair<const char*, QPalette>> palettes {
+        { "dark", studioDarkPalette() },
+        { "light", QApplication::style()->standardPalette() },
+        { "pale highlight", pale },
+    };
+    for (const auto& [name, palette] : palettes) {
+        const SegmentedPicker::Colors colors = SegmentedPicker::colors(palette);
+        EXPECT_GE(SegmentedPicker::contrast(colors.selectedFill, colors.otherFill), SegmentedPicker::minimumContrast)
+            << name;
+        EXPECT_GE(SegmentedPicker::contrast(colors.selectedText, colors.selectedFill), 4.5) << name;
+        EXPECT_GE(SegmentedPicker::contrast(colors.otherText, colors.otherFill), 4.5) << name;
+    }
+    EXPECT_EQ(SegmentedPicker::colors(studioDarkPalette()).selectedFill, studioAccent());
+    EXPECT_NEAR(SegmentedPicker::contrast(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(SegmentedPicker::contrast(QColor(0x1D, 0x20, 0x25), QColor(0x24, 0x29, 0x2F)), 1.11, 0.01);
+}
+
+TEST(SegmentedPicker, AScreenReaderHearsWhichSegmentIsChecked)
+{
+    SegmentedPicker picker({ QStringLiteral("Recent"), QStringLiteral("Imported") });
+    picker.select(1);
+    const QList<QPushButton*> segments = picker.findChildren<QPushButton*>();
+    ASSERT_EQ(segments.size(), 2);
+    for (QPushButton* segment : segments) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(segment);
+        ASSERT_NE(access, nullptr);
+        EXPECT_TRUE(access->state().checkable) << segment->text().toStdString();
+        EXPECT_EQ(access->state().checked, segment->text() == QStringLiteral("Imported")) << segment->text().toStdString();
+    }
+}
+
+TEST(LineLimitedLabel, WrapsIntoItsLinesAndEndsALongerTextWithAnEllipsis)
+{
+    LineLimitedLabel label(2);
+    const QString text = QStringLiteral("Listening · Virtual Source vmic on Monitor of Null Output");
+    label.setText(text);
+    const int lineSpacing = label.fontMetrics().lineSpacing();
+    const int narrow = label.fontMetrics().horizontalAdvance(QStringLiteral("Listening · Virtual"));
+    const QStringList lines = label.shownLines(narrow);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("…"))) << lines.at(1).toStdString();
+    for (const QString& line : lines)
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(line), narrow) << line.toStdString();
+    EXPECT_EQ(label.heightForWidth(narrow), 2 * lineSpacing) << "never taller than its lines, never cut through";
+    EXPECT_EQ(label.shownLines(10000), QStringList { text });
+    EXPECT_EQ(label.heightForWidth(10000), lineSpacing);
+    EXPECT_EQ(label.accessibleName(), text);
 }
 
 TEST(StudioPageHeading, ShowsItsTextsExactlyAsGiven)

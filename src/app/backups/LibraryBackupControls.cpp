@@ -70,6 +70,11 @@ LibraryBackupControls::LibraryBackupControls(LibraryStore& store, Recorder& reco
     progress->addStretch();
     layout->addWidget(m_progress);
 
+    m_outcome = plainLabel(QString(), StudioFont::sized(StudioFont::callout), this);
+    m_outcome->setObjectName(QStringLiteral("library-backup-outcome"));
+    m_outcome->hide();
+    layout->addWidget(m_outcome);
+
     m_forget = button(QStringLiteral("Forget unfinished restore"), "library-forget-restore", this);
     layout->addWidget(m_forget, 0, Qt::AlignLeft);
 
@@ -77,11 +82,18 @@ LibraryBackupControls::LibraryBackupControls(LibraryStore& store, Recorder& reco
     setTextColor(text, studioSecondaryText());
     layout->addWidget(text);
 
-    connect(m_export, &QPushButton::clicked, this, [this] {
-        LibraryBackupFlow::exportLibrary(this, m_store, m_dialogs, m_includeHistory->isChecked());
+    const auto outcome = [controls = QPointer(this)](const QString& sentence) {
+        if (controls)
+            controls->showOutcome(sentence);
+    };
+    connect(m_export, &QPushButton::clicked, this, [this, outcome] {
+        m_outcome->hide();
+        LibraryBackupFlow::exportLibrary(this, m_store, m_dialogs, m_includeHistory->isChecked(), outcome);
     });
-    connect(m_import, &QPushButton::clicked, this,
-        [this] { LibraryBackupFlow::chooseAndRestore(this, m_store, m_recorder, m_dialogs); });
+    connect(m_import, &QPushButton::clicked, this, [this, outcome] {
+        m_outcome->hide();
+        LibraryBackupFlow::chooseAndRestore(this, m_store, m_recorder, m_dialogs, outcome);
+    });
     connect(m_forget, &QPushButton::clicked, this, &LibraryBackupControls::forgetUnfinishedRestore);
     connect(&m_store, &LibraryStore::changed, this, &LibraryBackupControls::update);
     connect(&m_recorder, &Recorder::changed, this, &LibraryBackupControls::update);
@@ -96,6 +108,13 @@ void LibraryBackupControls::update()
     m_progress->setVisible(m_store.libraryBusy());
     m_forget->setVisible(m_store.restorePending());
     m_forget->setEnabled(!m_store.libraryBusy());
+}
+
+void LibraryBackupControls::showOutcome(const QString& sentence)
+{
+    m_outcome->setText(sentence);
+    m_outcome->setAccessibleName(sentence);
+    m_outcome->show();
 }
 
 void LibraryBackupControls::forgetUnfinishedRestore()

@@ -31,6 +31,7 @@ public:
 private:
     void update();
     void forgetUnfinishedRestore();
+    void showOutcome(const QString& sentence);
 
     LibraryStore& m_store;
     Recorder& m_recorder;
@@ -40,6 +41,8 @@ private:
     QPushButton* m_import = nullptr;
     QWidget* m_progress = nullptr;
     QPushButton* m_forget = nullptr;
+    // What the last export wrote or the last restore added.
+    QLabel* m_outcome = nullptr;
 };
 
 } // namespace cantomelle

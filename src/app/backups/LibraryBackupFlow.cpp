@@ -1,5 +1,6 @@
 #include "app/backups/LibraryBackupFlow.h"
 
+#include "app/backups/LibraryBackupSummary.h"
 #include "app/backups/LibraryDialogs.h"
 #include "dictation/Recorder.h"
 #include "runtime/AtomicFile.h"
@@ -7,6 +8,7 @@
 #include "store/BackupFailureSentence.h"
 #include "store/LibraryStore.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,16 +16,24 @@ namespace cantomelle::LibraryBackupFlow {
 
 namespace {
 
-QCoro::Task<void> saveBackup(LibraryStore& store, QString path, QByteArray bytes)
+QCoro::Task<void> saveBackup(LibraryStore& store, QString path, QByteArray bytes, QString sentence, Done done)
 {
     auto write = [path, bytes = std::move(bytes)] { return writeFileAtomically(path, bytes); };
     const Result<void, FileError> written = co_await runInBackground(std::move(write));
     if (!written)
         store.setError(written.error().message());
+    else if (done)
+        done(sentence);
 }
 
-QCoro::Task<void> makeAndSaveBackup(QPointer<QWidget> parent, LibraryStore& store, LibraryDialogs& dialogs, bool includeHistory)
+QCoro::Task<void> makeAndSaveBackup(
+    QPointer<QWidget> parent, LibraryStore& store, LibraryDialogs& dialogs, bool includeHistory, Done done)
 {
+    LibraryCounts saved = LibraryCounts::of(store);
+    if (!includeHistory) {
+        saved.dictations = 0;
+        saved.importedDictations = 0;
+    }
     QByteArray bytes;
     try {
         bytes = co_await store.exportBackup(includeHistory);
@@ -31,39 +41,44 @@ QCoro::Task<void> makeAndSaveBackup(QPointer<QWidget> parent, LibraryStore& stor
         store.setError(backupFailureSentence(std::current_exception()));
         co_return;
     }
-    dialogs.chooseSaveLocation(parent, suggestedFileName, [&store, bytes](std::optional<QString> path) {
+    dialogs.chooseSaveLocation(parent, suggestedFileName, [&store, bytes, saved, done](std::optional<QString> path) {
         if (path)
-            (void)saveBackup(store, *path, bytes);
+            (void)saveBackup(
+                store, *path, bytes, LibraryBackupSummary::exported(saved, QFileInfo(*path).fileName()), done);
     });
 }
 
-QCoro::Task<void> restore(LibraryStore& store, QString path)
+QCoro::Task<void> restore(LibraryStore& store, QString path, Done done)
 {
+    const LibraryCounts before = LibraryCounts::of(store);
     try {
         co_await store.restoreBackup(path);
     } catch (...) {
         store.setError(backupFailureSentence(std::current_exception()));
+        co_return;
     }
+    if (done)
+        done(LibraryBackupSummary::restored(before, LibraryCounts::of(store), QFileInfo(path).fileName()));
 }
 
 } // namespace
 
-void exportLibrary(QWidget* parent, LibraryStore& store, LibraryDialogs& dialogs, bool includeHistory)
+void exportLibrary(QWidget* parent, LibraryStore& store, LibraryDialogs& dialogs, bool includeHistory, Done done)
 {
-    (void)makeAndSaveBackup(parent, store, dialogs, includeHistory);
+    (void)makeAndSaveBackup(parent, store, dialogs, includeHistory, std::move(done));
 }
 
-void chooseAndRestore(QWidget* parent, LibraryStore& store, const Recorder& recorder, LibraryDialogs& dialogs)
+void chooseAndRestore(QWidget* parent, LibraryStore& store, const Recorder& recorder, LibraryDialogs& dialogs, Done done)
 {
     dialogs.chooseFile(parent, QStringLiteral("Import library"), QStringLiteral("JSON files (*.json)"),
-        [&store, &recorder](std::optional<QString> path) {
+        [&store, &recorder, done = std::move(done)](std::optional<QString> path) {
             if (!path)
                 return;
             if (recorder.busy() || recorder.recording()) {
                 store.setError(finishDictationFirst);
                 return;
             }
-            (void)restore(store, *path);
+            (void)restore(store, *path, done);
         });
 }
 

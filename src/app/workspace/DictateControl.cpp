@@ -1,6 +1,7 @@
 #include "app/workspace/DictateControl.h"
 
 #include "dictation/Recorder.h"
+#include "ui/LineLimitedLabel.h"
 #include "ui/PlainLabel.h"
 #include "ui/PrimaryButton.h"
 #include "ui/StudioColors.h"
@@ -33,12 +34,6 @@ QPixmap statusDot(const QColor& colour, int lineHeight)
     return pixmap;
 }
 
-// At most `lines` lines of the label's font.
-void limitLines(QLabel* label, int lines)
-{
-    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * lines);
-}
-
 } // namespace
 
 DictateControl::DictateControl(Recorder& recorder, QWidget* parent) : QWidget(parent), m_recorder(recorder)
@@ -65,18 +60,18 @@ DictateControl::DictateControl(Recorder& recorder, QWidget* parent) : QWidget(pa
     card->setSpacing(10);
     auto* stateRow = new QHBoxLayout;
     stateRow->setSpacing(8);
-    m_state = plainLabel(QString(), StudioFont::sized(12, QFont::Medium), m_card);
+    m_state = new LineLimitedLabel(2, m_card);
+    m_state->setFont(StudioFont::sized(12, QFont::Medium));
     m_dot = new QLabel(m_card);
     m_dot->setFixedSize(dotSize, QFontMetrics(m_state->font()).height());
     stateRow->addWidget(m_dot, 0, Qt::AlignTop);
     m_state->setObjectName(QStringLiteral("dictate-state"));
-    limitLines(m_state, 2);
     stateRow->addWidget(m_state, 1);
     card->addLayout(stateRow);
-    m_hint = plainLabel(QString(), StudioFont::sized(11), m_card);
+    m_hint = new LineLimitedLabel(2, m_card);
+    m_hint->setFont(StudioFont::sized(11));
     m_hint->setObjectName(QStringLiteral("dictate-hint"));
     setTextColor(m_hint, studioSecondaryText());
-    limitLines(m_hint, 2);
     card->addWidget(m_hint);
     m_button = new PrimaryButton(QString(), true, m_card);
     m_button->setObjectName(QStringLiteral("dictate"));

@@ -7,6 +7,7 @@ class QStackedLayout;
 
 namespace cantomelle {
 
+class LineLimitedLabel;
 class PrimaryButton;
 class Recorder;
 
@@ -34,8 +35,8 @@ private:
     PrimaryButton* m_square = nullptr;
     PrimaryButton* m_button = nullptr;
     QLabel* m_dot = nullptr;
-    QLabel* m_state = nullptr;
-    QLabel* m_hint = nullptr;
+    LineLimitedLabel* m_state = nullptr;
+    LineLimitedLabel* m_hint = nullptr;
 };
 
 } // namespace cantomelle

@@ -12,11 +12,11 @@
 #include "store/LibraryStore.h"
 #include "ui/HairlineDivider.h"
 #include "ui/PlainLabel.h"
+#include "ui/SegmentedPicker.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioFont.h"
 #include "ui/Symbols.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,25 +129,14 @@ void HistoryPage::buildHeader(QHBoxLayout* header)
     connect(m_searchButton, &QToolButton::clicked, this, &HistoryPage::searchHistory);
     header->addWidget(m_searchButton);
 
-    auto* picker = new QWidget(this);
-    picker->setObjectName(QStringLiteral("history-source"));
-    picker->setAccessibleName(QStringLiteral("History source"));
-    auto* segments = new QHBoxLayout(picker);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
-    m_sources = new QButtonGroup(picker);
-    m_recent = new QPushButton(recentTitle, picker);
-    m_recent->setObjectName(QStringLiteral("history-source-recent"));
-    m_imported = new QPushButton(picker);
-    m_imported->setObjectName(QStringLiteral("history-source-imported"));
-    for (QPushButton* segment : { m_recent, m_imported }) {
-        segment->setCheckable(true);
-        m_sources->addButton(segment);
-        segments->addWidget(segment, 1);
-    }
-    connect(m_recent, &QPushButton::clicked, this, [this] { m_window.setShowArchive(false); });
-    connect(m_imported, &QPushButton::clicked, this, [this] { m_window.setShowArchive(true); });
-    header->addWidget(picker);
+    m_sources = new SegmentedPicker({ recentTitle, importedTitle(0) }, this);
+    m_sources->setObjectName(QStringLiteral("history-source"));
+    m_sources->setAccessibleName(QStringLiteral("History source"));
+    const QList<QPushButton*> segments = m_sources->findChildren<QPushButton*>();
+    segments.at(0)->setObjectName(QStringLiteral("history-source-recent"));
+    segments.at(1)->setObjectName(QStringLiteral("history-source-imported"));
+    m_sources->onPick = [this](int index) { m_window.setShowArchive(index == 1); };
+    header->addWidget(m_sources);
     header->addStretch();
 
     m_latest = plainButton(latestTitle, QStringLiteral("arrow.up.to.line"), studioAccent(), this);
@@ -337,10 +326,9 @@ void HistoryPage::refreshHeader()
     m_toggle->setIcon(Symbols::icon(QStringLiteral("clock.arrow.circlepath"), 13, toggleColor));
     setTextColor(m_toggle, toggleColor);
 
-    static_cast<QWidget*>(m_sources->parent())->setFixedWidth(wide ? 260 : 220);
-    m_recent->setChecked(!state.showArchive);
-    m_imported->setChecked(state.showArchive);
-    m_imported->setText(importedTitle(m_window.services().store.importedCount()));
+    m_sources->setFixedWidth(wide ? 260 : 220);
+    m_sources->select(state.showArchive ? 1 : 0);
+    m_sources->setLabels({ recentTitle, importedTitle(m_window.services().store.importedCount()) });
 
     const std::vector<CaptureResult>& history = m_window.services().store.data().history;
     const bool latest = state.reading && !state.showArchive && !history.empty() && history.front().id != state.selected;

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QButtonGroup;
 class QHBoxLayout;
 class QPushButton;
 class QStackedLayout;
@@ -20,6 +19,7 @@ class DailyReadout;
 class DictationTimelineSection;
 class HistorySearchCapsule;
 class ImportedHistorySource;
+class SegmentedPicker;
 class WorkspaceTranscript;
 class WorkspaceWindow;
 
@@ -90,9 +90,7 @@ private:
     QPushButton* m_back = nullptr;
     QToolButton* m_toggle = nullptr;
     QToolButton* m_searchButton = nullptr;
-    QButtonGroup* m_sources = nullptr;
-    QPushButton* m_recent = nullptr;
-    QPushButton* m_imported = nullptr;
+    SegmentedPicker* m_sources = nullptr;
     QPushButton* m_latest = nullptr;
     DailyReadout* m_readout = nullptr;
 

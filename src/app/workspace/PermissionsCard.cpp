@@ -13,7 +13,7 @@
 
 namespace cantomelle {
 
-StudioSettingsGroup* PermissionsCard::make(WorkspaceWindow& window, std::function<void()> requestAccessibility)
+StudioSettingsGroup* PermissionsCard::make(WorkspaceWindow& window, RequestAccessibility requestAccessibility)
 {
     auto* group = new StudioSettingsGroup(title, subtitle);
     group->setObjectName(QStringLiteral("settings.permissions"));
@@ -25,10 +25,20 @@ StudioSettingsGroup* PermissionsCard::make(WorkspaceWindow& window, std::functio
     buttons->setSpacing(10);
     auto* open = new QPushButton(openAccessibility, group);
     open->setObjectName(QStringLiteral("settings.openAccessibility"));
-    // The desktop's answer shows on the setup page; here it is not waited for.
-    QObject::connect(open, &QPushButton::clicked, group, [request = std::move(requestAccessibility)] {
-        if (request)
-            request();
+    QLabel* answer = plainLabel(QString(), StudioFont::sized(13), group);
+    answer->setObjectName(QStringLiteral("settings.accessibilityAnswer"));
+    answer->hide();
+    // The desktop answers later; a switch that was on already is said to be on.
+    QObject::connect(open, &QPushButton::clicked, group, [request = std::move(requestAccessibility), answer] {
+        if (!request)
+            return;
+        request([line = QPointer<QLabel>(answer)](bool enabled) {
+            if (!line)
+                return;
+            line->setText(enabled ? accessibilityOn : accessibilityOff);
+            line->setAccessibleName(line->text());
+            line->show();
+        });
     });
     auto* review = new QPushButton(reviewSetup, group);
     review->setObjectName(QStringLiteral("settings.reviewSetup"));
@@ -40,6 +50,7 @@ StudioSettingsGroup* PermissionsCard::make(WorkspaceWindow& window, std::functio
     buttons->addWidget(review);
     buttons->addStretch();
     group->addRow(buttons);
+    group->addRow(answer);
     return group;
 }
 

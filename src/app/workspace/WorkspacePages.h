@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 class QWidget;
@@ -17,7 +18,8 @@ class StudioSettingsGroup;
 class WorkspaceWindow;
 
 // The page each section shows, as one factory per section, shared by every window. A window
-// builds its page afresh each time the section is entered; a section without a factory shows
+// builds its page afresh each time the section is entered, unless the section keeps its page
+// (one that holds unsaved work) for the window's life; a section without a factory shows
 // a plain page with its heading. The Settings page is a tab bar over columns of settings
 // groups, each group built anew for each page: first the tab's cards in their fixed order
 // (a card without a factory, or whose factory gives none, is left out), then the groups the
@@ -36,6 +38,9 @@ public:
     static QString shownSettingsTab(const QString& tab);
 
     void setPage(Section section, Factory factory);
+    // A window builds the section's page once and keeps it, hidden, while another section shows.
+    void keepPage(Section section) { m_kept.insert(section); }
+    bool keepsPage(Section section) const { return m_kept.contains(section); }
     // Fills the card's place on its tab; a later factory replaces an earlier one.
     void setSettingsCard(SettingsCard card, GroupFactory factory);
     // Appends a group after a tab's cards; an unknown tab is refused.
@@ -49,6 +54,7 @@ public:
 
 private:
     std::map<Section, Factory> m_pages;
+    std::set<Section> m_kept;
     std::map<SettingsCard, GroupFactory> m_cards;
     std::map<QString, std::vector<GroupFactory>> m_groups;
 };

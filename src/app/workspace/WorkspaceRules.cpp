@@ -45,12 +45,15 @@ int statusStripPadding(double viewportWidth)
     return viewportWidth < narrowStripWidth ? 20 : 28;
 }
 
-QString shortcutHint(const QString& doubleTapKey, const QString& shortcutDisplayText)
+QString shortcutHint(const QString& doubleTapKey, const QString& shortcutDisplayText, bool shortcutReady, bool recording)
 {
     const DoubleTapKey key = fromRawValue<DoubleTapKey>(doubleTapKey).value_or(DoubleTapKey::off);
-    if (key == DoubleTapKey::off)
-        return shortcutDisplayText + QStringLiteral(" to dictate");
-    return QStringLiteral("Double-tap ") + doubleTapKeyName(key) + QStringLiteral(" to dictate");
+    const QString action = recording ? QStringLiteral(" to finish") : QStringLiteral(" to dictate");
+    if (key != DoubleTapKey::off)
+        return QStringLiteral("Double-tap ") + doubleTapKeyName(key) + action;
+    if (!shortcutReady)
+        return recording ? QStringLiteral("Click Finish when you're done") : QStringLiteral("Shortcut unavailable. Click Dictate to start.");
+    return shortcutDisplayText + action;
 }
 
 ExitLayer exitLayer(bool originalVisible, bool historyVisible, bool reading)
@@ -81,6 +84,18 @@ std::optional<QUuid> syncedSelection(const std::optional<QUuid>& selected, const
     if (history.empty())
         return std::nullopt;
     return history.front();
+}
+
+QSize fittedWindowSize(QSize wanted, QSize minimum, const QRect& available)
+{
+    if (!available.isValid())
+        return wanted.expandedTo(minimum);
+    return wanted.boundedTo(available.size() - windowFrameAllowance).expandedTo(minimum);
+}
+
+bool dragStartsMove(QPoint pressed, QPoint now, int dragDistance)
+{
+    return (now - pressed).manhattanLength() >= dragDistance;
 }
 
 } // namespace cantomelle::WorkspaceRules

@@ -2,6 +2,9 @@
 
 #include "app/workspace/Section.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QUuid>
 
@@ -40,8 +43,10 @@ bool statusStripVisible(std::optional<Section> section, const RecorderView& reco
 bool statusLineVisible(bool folded, const RecorderView& recorder);
 int statusStripPadding(double viewportWidth);
 
-// "macDoubleTapKey" is "off", "control" or "globe"; anything else counts as off.
-QString shortcutHint(const QString& doubleTapKey, const QString& shortcutDisplayText);
+// "macDoubleTapKey" is "off", "control" or "globe"; anything else counts as off. While
+// recording the same key finishes; a shortcut that could not be registered is not offered.
+QString shortcutHint(const QString& doubleTapKey, const QString& shortcutDisplayText, bool shortcutReady = true,
+    bool recording = false);
 
 // The innermost open layer that Escape closes.
 enum class ExitLayer { none, original, history, reading };
@@ -54,6 +59,16 @@ bool widthHidesOriginal(double viewportWidth, bool historyVisible);
 
 // The selection kept by `syncSelection`: the current one while it is still in the history.
 std::optional<QUuid> syncedSelection(const std::optional<QUuid>& selected, const std::vector<QUuid>& history);
+
+// Room kept for the window manager's frame around a window that opens as large as it may.
+inline constexpr QSize windowFrameAllowance { 16, 48 };
+// The size a window opens at: `wanted` where it fits the screen's available area with its
+// frame, else as much of that area as it can have, never below `minimum`.
+QSize fittedWindowSize(QSize wanted, QSize minimum, const QRect& available);
+
+// A press on the background moves the window only once the pointer has been dragged at
+// least the desktop's drag distance, so a plain click never leaves a move pending.
+bool dragStartsMove(QPoint pressed, QPoint now, int dragDistance);
 
 } // namespace WorkspaceRules
 

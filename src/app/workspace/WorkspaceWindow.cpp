@@ -27,6 +27,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -66,7 +68,8 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceWindows& group, std::optional<Section>
     setPalette(studioDarkPalette());
     setAutoFillBackground(true);
     setMinimumSize(minimumWindowSize);
-    resize(size.expandedTo(minimumWindowSize));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    resize(WorkspaceRules::fittedWindowSize(size, minimumWindowSize, screen ? screen->availableGeometry() : QRect()));
     m_state.windowWidth = width();
     m_historyIds = historyIds(services().store);
 
@@ -171,6 +174,7 @@ void WorkspaceWindow::connectModels()
             refresh();
     });
     connect(&shared.hotKey, &HotKey::shortcutChanged, this, [this] { refresh(); });
+    connect(&shared.hotKey, &HotKey::statusChanged, this, [this] { refresh(); });
     if (shared.recordingPanel)
         connect(shared.recordingPanel, &RecordingPanel::navigationRequestChanged, this,
             &WorkspaceWindow::applyEdgeNavigation);
@@ -208,8 +212,9 @@ bool WorkspaceWindow::reducesMotion() const
 QString WorkspaceWindow::shortcutHint() const
 {
     const WorkspaceServices& shared = m_group.services();
-    return WorkspaceRules::shortcutHint(
-        shared.defaults.string(doubleTapKey).valueOr(QStringLiteral("off")), shared.hotKey.shortcut().displayText());
+    return WorkspaceRules::shortcutHint(shared.defaults.string(doubleTapKey).valueOr(QStringLiteral("off")),
+        shared.hotKey.shortcut().displayText(), shared.hotKey.status() == HotKey::Status::ready,
+        shared.recorder.recording());
 }
 
 bool WorkspaceWindow::statusStripShown() const
@@ -287,13 +292,19 @@ void WorkspaceWindow::setSettingsTab(const QString& tab)
 
 void WorkspaceWindow::showPage()
 {
+    const WorkspacePages& pages = services().pages;
     if (m_page) {
-        // The old page may be the sender of the click that switched: it goes once that returns.
         m_pageHost->removeWidget(m_page);
         m_page->hide();
-        m_page->deleteLater();
+        // The old page may be the sender of the click that switched: it goes once that returns.
+        if (pages.keepsPage(m_pageSection))
+            m_keptPages[m_pageSection] = m_page;
+        else
+            m_page->deleteLater();
     }
-    m_page = services().pages.build(m_state.shownSection(), *this);
+    m_pageSection = m_state.shownSection();
+    const auto kept = m_keptPages.find(m_pageSection);
+    m_page = kept != m_keptPages.end() && kept->second ? kept->second.data() : pages.build(m_pageSection, *this);
     m_page->setParent(m_detail);
     m_pageHost->addWidget(m_page);
     m_page->show();
@@ -582,10 +593,26 @@ void WorkspaceWindow::changeEvent(QEvent* event)
 
 void WorkspaceWindow::mousePressEvent(QMouseEvent* event)
 {
-    // The window moves when its background is dragged, as the title bar would move it.
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton)
+        m_movePress = event->position().toPoint();
     QWidget::mousePressEvent(event);
+}
+
+void WorkspaceWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    // The window moves when its background is dragged, as the title bar would move it.
+    if (m_movePress && event->buttons().testFlag(Qt::LeftButton) && windowHandle()
+        && WorkspaceRules::dragStartsMove(*m_movePress, event->position().toPoint(), QApplication::startDragDistance())) {
+        m_movePress.reset();
+        windowHandle()->startSystemMove();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void WorkspaceWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_movePress.reset();
+    QWidget::mouseReleaseEvent(event);
 }
 
 bool WorkspaceWindow::eventFilter(QObject* watched, QEvent* event)

@@ -2,12 +2,14 @@
 
 #include "app/workspace/WorkspaceState.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -108,6 +110,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -139,10 +143,15 @@ private:
     ErrorBanner* m_errorBanner = nullptr;
     QVBoxLayout* m_pageHost = nullptr;
     QWidget* m_page = nullptr;
+    Section m_pageSection = Section::dictation;
+    // The pages of the sections that keep theirs, hidden while another shows.
+    std::map<Section, QPointer<QWidget>> m_keptPages;
     QMenuBar* m_menuBar = nullptr;
     bool m_appeared = false;
     bool m_minimised = false;
     bool m_closed = false;
+    // Where a left press on the background began, until it becomes a move or is released.
+    std::optional<QPoint> m_movePress;
 };
 
 } // namespace cantomelle

@@ -6,6 +6,7 @@
 #include "input/panel/EdgeLauncherModel.h"
 #include "input/panel/PanelControls.h"
 #include "input/panel/PanelGeometry.h"
+#include "notecapture/MeetingSourceSelection.h"
 #include "ui/DesktopMotion.h"
 
 #include <QApplication>
@@ -41,6 +42,13 @@ QPushButton* textButton(const QString& title, int size, QFont::Weight weight, co
     return button;
 }
 
+QWidget* trailingArea()
+{
+    auto* area = new QWidget;
+    area->setFixedSize(30, 32);
+    return area;
+}
+
 QMargins expandedPadding(RecordingPanelPlacement placement)
 {
     switch (placement) {
@@ -63,12 +71,14 @@ bool EdgeLauncherMotion::reduceMotion() const
     return desktop && desktop->reduceMotion();
 }
 
-EdgeLauncherView::EdgeLauncherView(EdgeLauncherModel& model, const UserDefaults& defaults, AudioInput* input,
+EdgeLauncherView::EdgeLauncherView(EdgeLauncherModel& model, const UserDefaults& defaults, EdgeLauncherSources sources,
     EdgeLauncherMotion motion, std::optional<RecordingPanelPlacement> placementOverride, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_defaults(defaults)
-    , m_input(input)
+    , m_input(sources.input)
+    , m_meeting(sources.meeting)
+    , m_makeSourceMenu(std::move(sources.makeMenu))
     , m_motion(motion)
     , m_placementOverride(placementOverride)
 {
@@ -106,8 +116,7 @@ bool EdgeLauncherView::eventFilter(QObject* watched, QEvent* event)
     if (qobject_cast<QMenu*>(watched)) {
         if (event->type() == QEvent::Show && m_model.expanded()) {
             m_model.menuBeganTracking();
-            if (m_input)
-                m_input->refreshDevices();
+            refreshSources();
         } else if (event->type() == QEvent::Hide) {
             m_model.menuEndedTracking();
         }
@@ -155,8 +164,8 @@ void EdgeLauncherView::rebuild()
 {
     const bool expanded = m_model.expanded();
     const bool unfolded = expanded && !m_wasExpanded;
-    if (unfolded && m_input)
-        m_input->refreshDevices();
+    if (unfolded)
+        refreshSources();
     // A card already unfolded when the launcher first appears shows without its entrance.
     const bool animateEntrance = unfolded && m_built;
     m_built = true;
@@ -241,17 +250,29 @@ QWidget* EdgeLauncherView::makeActionRow(EdgeAction action)
     connect(button, &QPushButton::clicked, this, [this, action] { run(action); });
     layout->addWidget(icon);
     layout->addWidget(button, 1);
-    auto* trailing = new QWidget;
-    trailing->setFixedSize(30, 32);
-    if (action == EdgeAction::both) {
-        // Until the settings pages give the audio-source menu.
-        auto* sources = new SymbolButton({ QStringLiteral("slider.horizontal.3"), 14, kAccent }, QString(), QString(),
-            trailing);
-        sources->setAttribute(Qt::WA_TransparentForMouseEvents);
-        sources->setGeometry(3, 4, 24, 24);
-    }
-    layout->addWidget(trailing);
+    // Every row ends in the same area, so that the rows line up.
+    layout->addWidget(action == EdgeAction::both ? makeSourcesElement() : trailingArea());
     return row;
+}
+
+QWidget* EdgeLauncherView::makeSourcesElement()
+{
+    if (m_input && m_meeting && m_makeSourceMenu)
+        return m_makeSourceMenu(*m_input, *m_meeting);
+    QWidget* trailing = trailingArea();
+    auto* sources = new SymbolButton({ QStringLiteral("slider.horizontal.3"), 14, kAccent }, QString(), QString(),
+        trailing);
+    sources->setAttribute(Qt::WA_TransparentForMouseEvents);
+    sources->setGeometry(3, 4, 24, 24);
+    return trailing;
+}
+
+void EdgeLauncherView::refreshSources()
+{
+    if (m_input)
+        m_input->refreshDevices();
+    if (m_meeting)
+        m_meeting->refresh();
 }
 
 QWidget* EdgeLauncherView::makeMicrophoneRow()

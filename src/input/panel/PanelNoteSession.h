@@ -6,6 +6,8 @@
 
 namespace cantomelle {
 
+class MeetingSourceSelection;
+
 // What the recording panel reads of the note session and asks of it. Main thread only.
 class PanelNoteSession : public QObject {
     Q_OBJECT
@@ -22,6 +24,8 @@ public:
     virtual bool hasPendingReview() const = 0;
     // The picker of applications to record is open.
     virtual bool choosingSources() const = 0;
+    // Which application a both-sides note records; none where no such note can start.
+    virtual MeetingSourceSelection* meetingSelection() const = 0;
     // Starts a live note; false when the session refused.
     virtual bool startNote(NoteCaptureMode mode) = 0;
 

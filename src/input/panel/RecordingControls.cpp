@@ -55,7 +55,7 @@ RecordingControls::RecordingControls(UserDefaults& defaults, RecordingPanel& pan
     connect(preview, &QPushButton::clicked, this, [this] { m_panel.previewMicrophonePopup(); });
     layout->addWidget(preview, 0, Qt::AlignLeft);
     layout->addWidget(addToggle(QStringLiteral("Start & stop sounds"), kRecordingSoundsKey));
-    layout->addWidget(addToggle(QStringLiteral("Trackpad haptics"), kHapticsKey));
+    // No haptics row: Linux desktops have no haptic trackpad to switch.
 
     auto* previews = new QHBoxLayout;
     previews->setSpacing(8);

@@ -201,8 +201,10 @@ void RecordingPanel::showIdleLauncher()
     if (!chooseScreen())
         return;
     if (!m_idlePanel) {
+        const EdgeLauncherSources sources { &m_recorder.audioInput(), m_notes ? m_notes->meetingSelection() : nullptr,
+            makeSourceMenu };
         m_idlePanel = std::make_unique<FloatingPanelWindow>(
-            new EdgeLauncherView(m_launcher, m_defaults, &m_recorder.audioInput(), { desktopMotion }),
+            new EdgeLauncherView(m_launcher, m_defaults, sources, { desktopMotion }),
             FloatingPanelWindow::Kind::launcher);
     }
     layoutIdleLauncher();

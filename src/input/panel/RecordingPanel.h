@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/panel/EdgeLauncherModel.h"
+#include "input/panel/EdgeLauncherView.h"
 #include "input/panel/EdgeNavigation.h"
 #include "input/panel/PanelGeometry.h"
 #include "runtime/Clock.h"
@@ -49,6 +50,9 @@ public:
     std::function<std::optional<qint64>()> presentWorkspace;
     // The desktop's reduce-motion setting for the launcher's entrance; set before the first refresh.
     const DesktopMotion* desktopMotion = nullptr;
+    // The launcher's audio-source menu over the microphone and the note session's meeting
+    // application; set before the first refresh.
+    EdgeLauncherSources::MenuFactory makeSourceMenu;
 
     const std::optional<EdgeNavigation>& navigationRequest() const { return m_navigationRequest; }
     void clearNavigationRequest();

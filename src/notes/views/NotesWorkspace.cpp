@@ -169,6 +169,7 @@ void NotesWorkspace::followSelection()
     const std::optional<OpenedNote>& opened = m_selection.opened();
     const std::optional<QUuid> openedId = opened ? std::optional(opened->id) : std::nullopt;
     if (openedId != m_pageId) {
+        m_arranged.reset();
         delete m_page;
         m_page = nullptr;
         m_pageId = openedId;
@@ -208,9 +209,49 @@ void NotesWorkspace::resizeEvent(QResizeEvent* event)
         arrange();
 }
 
+NotesWorkspace::Arrangement NotesWorkspace::wantedArrangement() const
+{
+    Arrangement wanted { width() >= wideThreshold, {} };
+    const auto add = [&wanted](QWidget* piece, int stretch) {
+        if (piece)
+            wanted.detail.emplace_back(piece, stretch);
+    };
+    if (m_page) {
+        add(m_page, 1);
+    } else if (wanted.wide) {
+        add(m_capture, m_inProgress ? 1 : 0);
+        if (!m_inProgress) {
+            add(m_captureDivider, 0);
+            add(m_emptyPanel, 1);
+        }
+    } else if (m_inProgress) {
+        add(m_switchRow, 0);
+        add(m_captureDivider, 0);
+        add(m_selection.showingList() ? static_cast<QWidget*>(m_sidebar) : m_capture.data(), 1);
+    } else {
+        add(m_capture, 0);
+        add(m_captureDivider, 0);
+        add(m_sidebar, 1);
+    }
+    return wanted;
+}
+
 void NotesWorkspace::arrange()
 {
-    m_wide = width() >= wideThreshold;
+    const Arrangement wanted = wantedArrangement();
+    m_wide = wanted.wide;
+    if (m_page)
+        m_page->setShowsBack(!m_wide);
+    if (!m_page && !m_wide && m_inProgress) {
+        m_switch->setLabels({ NotesCapture::label(m_inProgress->state),
+            QStringLiteral("All notes (%1)").arg(m_store.data().notes.size()) });
+        m_switch->select(m_selection.showingList() ? 1 : 0);
+    }
+    // Pieces already in place stay there: hiding or moving one takes the focus from the field
+    // being typed in.
+    if (m_arranged == wanted)
+        return;
+    m_arranged = wanted;
     // The items go; their widgets stay, to be placed again below.
     while (m_detail->count() > 0)
         delete m_detail->takeAt(0);
@@ -221,44 +262,17 @@ void NotesWorkspace::arrange()
     }
     m_sidebarColumn->setVisible(m_wide);
     m_columnDivider->setVisible(m_wide);
-    QWidget* detail = m_detail->parentWidget();
-    auto place = [this, detail](QWidget* piece, int stretch) {
-        if (!piece)
-            return;
-        piece->setParent(detail);
-        m_detail->addWidget(piece, stretch);
-        piece->show();
-    };
     if (m_wide) {
         m_sidebar->setParent(m_sidebarColumn);
         m_sidebarColumn->layout()->addWidget(m_sidebar);
         m_sidebar->show();
     }
-    if (m_page) {
-        m_page->setShowsBack(!m_wide);
-        place(m_page, 1);
-        return;
+    QWidget* detail = m_detail->parentWidget();
+    for (const auto& [piece, stretch] : wanted.detail) {
+        piece->setParent(detail);
+        m_detail->addWidget(piece, stretch);
+        piece->show();
     }
-    if (m_wide) {
-        place(m_capture, m_inProgress ? 1 : 0);
-        if (!m_inProgress) {
-            place(m_captureDivider, 0);
-            place(m_emptyPanel, 1);
-        }
-        return;
-    }
-    if (m_inProgress) {
-        m_switch->setLabels({ NotesCapture::label(m_inProgress->state),
-            QStringLiteral("All notes (%1)").arg(m_store.data().notes.size()) });
-        m_switch->select(m_selection.showingList() ? 1 : 0);
-        place(m_switchRow, 0);
-        place(m_captureDivider, 0);
-        place(m_selection.showingList() ? static_cast<QWidget*>(m_sidebar) : m_capture.data(), 1);
-        return;
-    }
-    place(m_capture, 0);
-    place(m_captureDivider, 0);
-    place(m_sidebar, 1);
 }
 
 } // namespace cantomelle

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -57,8 +59,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Where the pieces go: the list in its column or not, and the detail column's pieces with
+    // their stretch, in order.
+    struct Arrangement {
+        bool wide = true;
+        std::vector<std::pair<QWidget*, int>> detail;
+        bool operator==(const Arrangement&) const = default;
+    };
+
     void followSelection();
     void askAboutPendingSwitch();
+    Arrangement wantedArrangement() const;
     void arrange();
     void refreshEmptyDetail();
     QWidget* buildEmptyPanel();
@@ -81,6 +92,8 @@ private:
     SegmentedPicker* m_switch = nullptr;
     NotePage* m_page = nullptr;
     std::optional<QUuid> m_pageId;
+    // As last placed; none once a piece was replaced.
+    std::optional<Arrangement> m_arranged;
     QPointer<QMessageBox> m_question;
     QPointer<NoteEditorDialog> m_scratchpad;
 };

@@ -34,7 +34,7 @@ SpeakerRenameDialog::SpeakerRenameDialog(const QString& current, const std::vect
     heading->setAccessibleName(heading->text());
     column->addWidget(heading);
     QLabel* explanation = plainLabel(QStringLiteral("Every part of this note said by ") + current
-            + QStringLiteral(" gets the new name. Summary and Ask use it too."),
+            + QStringLiteral(" gets the new name."),
         StudioFont::sized(StudioFont::callout), this);
     setTextColor(explanation, studioSecondaryText());
     column->addWidget(explanation);

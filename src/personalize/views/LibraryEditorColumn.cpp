@@ -190,7 +190,6 @@ QWidget* LibraryEditorColumn::makeLearning()
     connect(m_nearMatch, &QCheckBox::toggled, &m_library, &PersonalizeLibrary::setNearMatch);
     layout->addWidget(m_nearMatch);
     layout->addWidget(secondaryCaption(LibraryPageSentences::nearMatchCaption, section));
-    layout->addWidget(secondaryCaption(LibraryPageSentences::hintsCaption, section));
     layout->addWidget(new WisprWordsImport(m_library.store(), WisprFlowReader::standardLocation(), section));
     return section;
 }

@@ -47,8 +47,6 @@ inline const QString nearMatch = QStringLiteral("Fix near-misses of my words");
 inline const QString nearMatchCaption = QStringLiteral(
     "When English dictation hears \u201cTelnicks\u201d and you saved \u201cTelnyx\u201d, Cantomelle types your "
     "spelling. A real word is never changed on its own.");
-inline const QString hintsCaption = QStringLiteral(
-    "Recognition uses up to 100 hints, reserving up to 20 for recent corrections. Move important names to the top.");
 } // namespace LibraryPageSentences
 
 } // namespace cantomelle

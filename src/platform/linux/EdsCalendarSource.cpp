@@ -44,27 +44,21 @@ std::vector<std::shared_ptr<ESource>> enabledCalendars(ESourceRegistry* registry
 
 } // namespace
 
-EdsCalendarSource::EdsCalendarSource(const QTimeZone& zone) : m_zone(icalZone(zone)), m_cancellable(g_cancellable_new())
+EdsCalendarSource::EdsCalendarSource(const QTimeZone& zone) : m_state(std::make_shared<State>())
 {
+    m_state->zone = icalZone(zone);
+    m_state->cancellable.reset(g_cancellable_new());
 }
 
 EdsCalendarSource::~EdsCalendarSource()
 {
-    m_watch.reset();
-    g_cancellable_cancel(m_cancellable.get());
+    m_state->watch.reset();
+    g_cancellable_cancel(m_state->cancellable.get());
 }
 
 QCoro::Task<CalendarAccess> EdsCalendarSource::access()
 {
-    if (!m_registry) {
-        QCoro::Task<std::shared_ptr<ESourceRegistry>> connecting = connectRegistry(m_cancellable.get());
-        QCoro::Task<std::shared_ptr<ESourceRegistry>> bounded
-            = answerWithin(std::move(connecting), answerLimit, std::shared_ptr<ESourceRegistry>());
-        std::shared_ptr<ESourceRegistry> registry = co_await bounded;
-        if (!m_registry)
-            m_registry = std::move(registry);
-    }
-    co_return m_registry ? CalendarAccess::granted : CalendarAccess::denied;
+    return connect(m_state, refObject(m_state->cancellable.get()));
 }
 
 QCoro::Task<CalendarAccess> EdsCalendarSource::requestAccess()
@@ -74,26 +68,54 @@ QCoro::Task<CalendarAccess> EdsCalendarSource::requestAccess()
 
 QCoro::Task<std::vector<CalendarEntry>> EdsCalendarSource::entries(double from, double to)
 {
+    return readWindow(m_state, from, to);
+}
+
+QCoro::Task<CalendarAccess> EdsCalendarSource::connect(std::weak_ptr<State> state, GObjectPtr<GCancellable> cancellable)
+{
+    if (const std::shared_ptr<State> known = state.lock(); known && known->registry)
+        co_return CalendarAccess::granted;
+    QCoro::Task<std::shared_ptr<ESourceRegistry>> connecting = connectRegistry(cancellable.get());
+    QCoro::Task<std::shared_ptr<ESourceRegistry>> bounded
+        = answerWithin(std::move(connecting), answerLimit, std::shared_ptr<ESourceRegistry>());
+    std::shared_ptr<ESourceRegistry> registry = co_await bounded;
+    const std::shared_ptr<State> shared = state.lock();
+    if (!shared)
+        co_return CalendarAccess::denied;
+    if (!shared->registry)
+        shared->registry = std::move(registry);
+    co_return shared->registry ? CalendarAccess::granted : CalendarAccess::denied;
+}
+
+QCoro::Task<std::vector<CalendarEntry>> EdsCalendarSource::readWindow(
+    std::weak_ptr<State> state, double from, double to)
+{
     std::vector<CalendarEntry> entries;
-    if (!m_registry)
-        co_return entries;
     const Seconds deadline = clock().now() + answerLimit;
-    const EdsUserAddresses identities = mailIdentities(m_registry.get());
-    // Every calendar reads at once; one that stays silent past the deadline is left out.
     std::vector<QCoro::Task<CalendarRead>> reads;
-    for (const std::shared_ptr<ESource>& source : enabledCalendars(m_registry.get())) {
-        const QString uid = QString::fromUtf8(e_source_get_uid(source.get()));
-        const auto known = m_calendars.find(uid);
-        reads.push_back(readCalendar(source, known == m_calendars.end() ? Calendar {} : known->second,
-            unixTime(from), unixTime(to), m_zone, identities, m_cancellable.get()));
+    {
+        const std::shared_ptr<State> shared = state.lock();
+        if (!shared || !shared->registry)
+            co_return entries;
+        const EdsUserAddresses identities = mailIdentities(shared->registry.get());
+        // Every calendar reads at once; one that stays silent past the deadline is left out.
+        for (const std::shared_ptr<ESource>& source : enabledCalendars(shared->registry.get())) {
+            const QString uid = QString::fromUtf8(e_source_get_uid(source.get()));
+            const auto known = shared->calendars.find(uid);
+            reads.push_back(readCalendar(source, known == shared->calendars.end() ? Calendar {} : known->second,
+                unixTime(from), unixTime(to), shared->zone, identities, shared->cancellable.get()));
+        }
     }
     for (QCoro::Task<CalendarRead>& read : reads) {
         const Seconds left = std::max(deadline - clock().now(), Seconds(0));
         QCoro::Task<CalendarRead> bounded = answerWithin(std::move(read), left, CalendarRead {});
         CalendarRead answer = co_await bounded;
+        const std::shared_ptr<State> shared = state.lock();
+        if (!shared)
+            co_return std::vector<CalendarEntry> {};
         if (!answer.calendar.client)
             continue;
-        keep(answer.uid, answer.calendar);
+        keep(*shared, answer.uid, answer.calendar);
         std::move(answer.entries.begin(), answer.entries.end(), std::back_inserter(entries));
     }
     co_return entries;
@@ -135,32 +157,32 @@ QCoro::Task<EdsCalendarSource::CalendarRead> EdsCalendarSource::readCalendar(std
     co_return read;
 }
 
-void EdsCalendarSource::keep(const QString& uid, const Calendar& calendar)
+void EdsCalendarSource::keep(State& state, const QString& uid, const Calendar& calendar)
 {
-    m_calendars.try_emplace(uid, calendar);
-    if (m_watch)
-        m_watch->watch(uid, calendar.client);
+    state.calendars.try_emplace(uid, calendar);
+    if (state.watch)
+        state.watch->watch(uid, calendar.client);
 }
 
 void EdsCalendarSource::startObserving(std::function<void()> changed)
 {
     stopObserving();
-    if (!m_registry)
+    if (!m_state->registry)
         return;
-    m_watch = std::make_shared<EdsCalendarWatch>(m_registry, std::move(changed));
-    m_watch->start();
-    for (const auto& [uid, calendar] : m_calendars)
-        m_watch->watch(uid, calendar.client);
+    m_state->watch = std::make_shared<EdsCalendarWatch>(m_state->registry, std::move(changed));
+    m_state->watch->start();
+    for (const auto& [uid, calendar] : m_state->calendars)
+        m_state->watch->watch(uid, calendar.client);
 }
 
 void EdsCalendarSource::stopObserving()
 {
-    m_watch.reset();
+    m_state->watch.reset();
 }
 
 bool EdsCalendarSource::watchesEveryCalendar() const
 {
-    return m_watch && m_watch->startedViews() == m_calendars.size();
+    return m_state->watch && m_state->watch->startedViews() == m_state->calendars.size();
 }
 
 } // namespace cantomelle

@@ -45,16 +45,23 @@ private:
         QString address;
     };
     struct CalendarRead;
+    // What the calls share. A call in flight holds it weakly: what answers after the source
+    // is gone is dropped.
+    struct State {
+        ICalTimezone* zone = nullptr;
+        GObjectPtr<GCancellable> cancellable;
+        std::shared_ptr<ESourceRegistry> registry;
+        std::map<QString, Calendar> calendars;
+        std::shared_ptr<EdsCalendarWatch> watch;
+    };
 
+    static QCoro::Task<CalendarAccess> connect(std::weak_ptr<State> state, GObjectPtr<GCancellable> cancellable);
+    static QCoro::Task<std::vector<CalendarEntry>> readWindow(std::weak_ptr<State> state, double from, double to);
     static QCoro::Task<CalendarRead> readCalendar(std::shared_ptr<ESource> source, Calendar known, time_t from,
         time_t to, ICalTimezone* zone, EdsUserAddresses identities, GCancellable* cancellable);
-    void keep(const QString& uid, const Calendar& calendar);
+    static void keep(State& state, const QString& uid, const Calendar& calendar);
 
-    ICalTimezone* m_zone;
-    GObjectPtr<GCancellable> m_cancellable;
-    std::shared_ptr<ESourceRegistry> m_registry;
-    std::map<QString, Calendar> m_calendars;
-    std::shared_ptr<EdsCalendarWatch> m_watch;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace cantomelle

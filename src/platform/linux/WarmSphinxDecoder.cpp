@@ -210,6 +210,12 @@ bool WarmSphinxDecoder::isLoading() const
     return m_state->loading > 0 || m_state->ownLoading > 0;
 }
 
+bool WarmSphinxDecoder::isLoadingForBorrower() const
+{
+    std::lock_guard guard(m_state->lock);
+    return (m_state->loading > 0 && !m_state->waiting.empty()) || m_state->ownLoading > 0;
+}
+
 int WarmSphinxDecoder::decodersAlive() const
 {
     std::lock_guard guard(m_state->lock);

@@ -49,6 +49,9 @@ public:
     // and benchmarks, which wait for a load before they end).
     int loads() const;
     bool isLoading() const;
+    // A load that a borrower waits for: its answer reaches that borrower, so it has to end
+    // before what the borrower reports to. A warm-up nobody waits for reaches only this state.
+    bool isLoadingForBorrower() const;
     // Decoders held now, lent or kept.
     int decodersAlive() const;
 

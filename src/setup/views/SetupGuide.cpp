@@ -201,6 +201,8 @@ SetupGuideState SetupGuide::state() const
         .helperShown = m_helperShown,
         .copiedPhoneLink = m_copiedPhoneLink,
         .signInAgainNeeded = m_services.signInAgainNeeded && m_services.signInAgainNeeded(),
+        .tryItOpening = m_tryItOpening,
+        .tryItDocument = m_tryItDocument,
     };
 }
 
@@ -296,6 +298,13 @@ QWidget* SetupGuide::buildChoices(const GuideChoices& choices, QWidget* parent)
         const bool place = std::holds_alternative<SetupPlace>(choice.choice);
         QWidget* icon = place ? placeIcon(choice.icon, m_theme, list) : featureIcon(choice.icon, list);
         auto* row = new GuidedChoiceRow(choice.title, choice.detail, choice.selected, choice.identifier, icon, m_theme, list);
+        if (!choice.available) {
+            row->setEnabled(false);
+            row->setCursor(Qt::ArrowCursor);
+            auto* dimmed = new QGraphicsOpacityEffect(row);
+            dimmed->setOpacity(0.55);
+            row->setGraphicsEffect(dimmed);
+        }
         connect(row, &QAbstractButton::clicked, this, [this, value = choice.choice] {
             if (const auto* p = std::get_if<SetupPlace>(&value))
                 m_services.model.togglePlace(*p);
@@ -534,9 +543,16 @@ std::optional<QString> SetupGuide::tryItDocument()
 
 void SetupGuide::openTryItPage()
 {
-    // Nothing is shown when it fails: the step simply stays not done.
-    if (const std::optional<QString> document = tryItDocument(); document && m_services.openUrl)
-        m_services.openUrl(QUrl::fromLocalFile(*document));
+    using Opening = SetupGuideState::TryItOpening;
+    const std::optional<QString> document = tryItDocument();
+    if (!document) {
+        m_tryItOpening = Opening::notMade;
+    } else {
+        m_tryItDocument = *document;
+        const bool opened = m_services.openUrl && m_services.openUrl(QUrl::fromLocalFile(*document));
+        m_tryItOpening = opened ? Opening::opened : Opening::notOpened;
+    }
+    render();
 }
 
 void SetupGuide::openSheet(const QString& title, const SetupGuideServices::ViewFactory& content)

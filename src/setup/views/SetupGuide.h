@@ -123,6 +123,8 @@ private:
     bool m_built = false;
     bool m_helperShown = false;
     bool m_copiedPhoneLink = false;
+    SetupGuideState::TryItOpening m_tryItOpening = SetupGuideState::TryItOpening::notTried;
+    QString m_tryItDocument;
     QPointer<QDialog> m_sheet;
     TaskHandle<> m_refreshing;
 };

@@ -34,16 +34,18 @@ struct StateEquals {
 SyncRecord::State decodeState(const JsonValue& value)
 {
     const auto [index, body] = sync::decodeCase(value, kStateNames);
-    return sync::decodeCaseBody(kStateNames[index], body, [index](const JsonObjectReader& r) -> SyncRecord::State {
-        switch (index) {
-        case 0:
-            return SyncRecord::Active { r.decode("_0", SyncValue::fromJson) };
-        case 1:
-            return SyncRecord::Deleted { r.decode("_0", SyncValue::fromJson), r.date("at") };
-        default:
-            return SyncRecord::Purged {};
-        }
-    });
+    // Copied into the capture: clang 14 cannot capture a structured binding itself.
+    return sync::decodeCaseBody(
+        kStateNames[index], body, [index = index](const JsonObjectReader& r) -> SyncRecord::State {
+            switch (index) {
+            case 0:
+                return SyncRecord::Active { r.decode("_0", SyncValue::fromJson) };
+            case 1:
+                return SyncRecord::Deleted { r.decode("_0", SyncValue::fromJson), r.date("at") };
+            default:
+                return SyncRecord::Purged {};
+            }
+        });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "app/backups/LibraryBackupControls.h"
 #include "app/backups/LibraryBackupFlow.h"
+#include "app/backups/LibraryBackupSummary.h"
 #include "app/backups/WisprSwitchCard.h"
 #include "dictation/Recorder.h"
 #include "runtime/UserDefaults.h"
@@ -81,6 +82,37 @@ TEST_F(LibraryBackupControlsTest, AnExportWithoutHistoryIsSavedWhereTheUserChose
     EXPECT_EQ(backup.library.words, library.words);
     EXPECT_EQ(QFileInfo(*dialogs.savePath).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
     EXPECT_FALSE(store().error());
+    const auto* outcome = controls.findChild<QLabel*>(QStringLiteral("library-backup-outcome"));
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_FALSE(outcome->isHidden());
+    EXPECT_EQ(outcome->text(), QStringLiteral("Saved 1 word to Cantomelle-library.json."));
+}
+
+TEST_F(LibraryBackupControlsTest, ARestoreSaysWhatItAdded)
+{
+    LibraryBackup backup;
+    backup.library.words = { WordEntry { QUuid::createUuid(), QStringLiteral("kube"), QStringLiteral("Kubernetes") },
+        WordEntry { QUuid::createUuid(), QStringLiteral("pg"), QStringLiteral("Postgres") } };
+    dialogs.openPath = file(QStringLiteral("backup.json"));
+    write(*dialogs.openPath, backup.encoded());
+    click("library-import");
+    ASSERT_FALSE(store().error()) << store().error()->toStdString();
+    const auto* outcome = controls.findChild<QLabel*>(QStringLiteral("library-backup-outcome"));
+    EXPECT_EQ(outcome->text(), QStringLiteral("Added 2 words from backup.json."));
+
+    click("library-import");
+    EXPECT_EQ(outcome->text(), QStringLiteral("Nothing new in backup.json: everything in it was already here."));
+}
+
+TEST(LibraryBackupSummary, CountsWhatIsThereAndLeavesOutWhatIsNot)
+{
+    EXPECT_EQ(LibraryBackupSummary::exported({ 28, 0, 3, 1, 2 }, QStringLiteral("a.json")),
+        QStringLiteral("Saved 28 dictations, 3 words, 1 snippet and 2 notes to a.json."));
+    EXPECT_EQ(LibraryBackupSummary::exported({ 1, 4, 0, 0, 0 }, QStringLiteral("a.json")),
+        QStringLiteral("Saved 1 dictation and 4 imported dictations to a.json."));
+    EXPECT_EQ(LibraryBackupSummary::exported({}, QStringLiteral("a.json")), QStringLiteral("Saved an empty library to a.json."));
+    EXPECT_EQ(LibraryBackupSummary::restored({ 5, 0, 3, 0, 1 }, { 7, 0, 3, 0, 2 }, QStringLiteral("b.json")),
+        QStringLiteral("Added 2 dictations and 1 note from b.json."));
 }
 
 TEST_F(LibraryBackupControlsTest, ARestoreWaitsForTheDictationToFinish)

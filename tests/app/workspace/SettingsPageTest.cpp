@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -180,6 +181,15 @@ TEST_F(SettingsPageTest, OpenAccessibilitySettingsAsksTheDesktopToTurnAccessibil
     fake.permissionChecks->answerTurnOn(true);
     runUntilIdle();
     EXPECT_EQ(window.state().section, Section::settings);
+    auto& answer = find<QLabel>(window, QStringLiteral("settings.accessibilityAnswer"));
+    EXPECT_FALSE(answer.isHidden());
+    EXPECT_EQ(answer.text(), PermissionsCard::accessibilityOn);
+
+    QTest::mouseClick(&find<QPushButton>(window, QStringLiteral("settings.openAccessibility")), Qt::LeftButton);
+    runUntilIdle();
+    fake.permissionChecks->answerTurnOn(false);
+    runUntilIdle();
+    EXPECT_EQ(answer.text(), PermissionsCard::accessibilityOff);
 }
 
 TEST_F(SettingsPageTest, TheHostedCardsReachTheirModels)

@@ -92,6 +92,38 @@ TEST(ShortcutHint, NamesTheDoubleTapOrTheShortcut)
     EXPECT_EQ(shortcutHint(QStringLiteral("Globe"), shortcut), QStringLiteral("Ctrl+Alt+D to dictate"));
 }
 
+TEST(ShortcutHint, SaysHowToFinishAndOffersNoShortcutThatIsNotThere)
+{
+    const QString shortcut = QStringLiteral("Ctrl+Alt+D");
+    EXPECT_EQ(shortcutHint(QStringLiteral("off"), shortcut, true, true), QStringLiteral("Ctrl+Alt+D to finish"));
+    EXPECT_EQ(shortcutHint(QStringLiteral("control"), shortcut, true, true), QStringLiteral("Double-tap Control to finish"));
+    EXPECT_EQ(shortcutHint(QStringLiteral("off"), shortcut, false, false),
+        QStringLiteral("Shortcut unavailable. Click Dictate to start."));
+    EXPECT_EQ(shortcutHint(QStringLiteral("off"), shortcut, false, true), QStringLiteral("Click Finish when you're done"));
+    EXPECT_EQ(shortcutHint(QStringLiteral("control"), shortcut, false, false),
+        QStringLiteral("Double-tap Control to dictate"))
+        << "the double tap does not need the shortcut";
+}
+
+TEST(WindowSize, OpensAtTheWantedSizeOnlyWhereItFits)
+{
+    const QSize wanted(1200, 800);
+    const QSize minimum(680, 460);
+    EXPECT_EQ(fittedWindowSize(wanted, minimum, QRect(0, 0, 1920, 1080)), wanted);
+    EXPECT_EQ(fittedWindowSize(wanted, minimum, QRect(0, 0, 1280, 800)), QSize(1200, 752));
+    EXPECT_EQ(fittedWindowSize(wanted, minimum, QRect(0, 24, 1024, 744)), QSize(1008, 696));
+    EXPECT_EQ(fittedWindowSize(wanted, minimum, QRect(0, 0, 640, 400)), minimum);
+    EXPECT_EQ(fittedWindowSize(wanted, minimum, QRect()), wanted) << "no screen known";
+}
+
+TEST(BackgroundDrag, MovesOnlyPastTheDragDistance)
+{
+    EXPECT_FALSE(dragStartsMove(QPoint(10, 10), QPoint(10, 10), 10));
+    EXPECT_FALSE(dragStartsMove(QPoint(10, 10), QPoint(14, 15), 10));
+    EXPECT_TRUE(dragStartsMove(QPoint(10, 10), QPoint(15, 15), 10));
+    EXPECT_TRUE(dragStartsMove(QPoint(10, 10), QPoint(-2, 10), 10));
+}
+
 TEST(StripPadding, IsNarrowerBelow800)
 {
     EXPECT_EQ(statusStripPadding(799), 20);

@@ -11,6 +11,8 @@
 #include "dictation/Recorder.h"
 #include "input/panel/RecordingPanel.h"
 #include "notes/views/NoteEditorDialog.h"
+#include "notes/views/NotePage.h"
+#include "notes/views/NotesWorkspace.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -229,6 +232,33 @@ TEST_F(WorkspaceWindowTest, DraftsSurviveSectionSwitches)
     EXPECT_EQ(window.dictionaryDraft().first, QStringLiteral("cantomelle"));
     EXPECT_TRUE(window.dictionaryDraft().hasContent());
     EXPECT_EQ(window.snippetDraft().second, QStringLiteral("Kind regards"));
+}
+
+// An open note's unsaved edits (a title typed, a speaker renamed) are there on return from
+// another section, still unsaved.
+TEST_F(WorkspaceWindowTest, AnOpenNotesUnsavedEditsSurviveASectionSwitch)
+{
+    SavedNote plan;
+    plan.id = QUuid::createUuid();
+    plan.title = QStringLiteral("Plan");
+    plan.createdAt = plan.updatedAt = clock.date();
+    test::waitFor(root->store().saveNote(plan));
+    WorkspaceWindow& window = openWindow(Section::notes);
+    auto* notes = window.page()->findChild<NotesWorkspace*>();
+    ASSERT_TRUE(notes);
+    notes->openNote(plan.id);
+    ASSERT_TRUE(notes->page());
+    QTest::keyClicks(&notes->page()->titleField(), QStringLiteral(" B"));
+    ASSERT_TRUE(notes->selection().pageDirty());
+
+    window.setSection(Section::dictionary);
+    runUntilIdle();
+    window.setSection(Section::notes);
+    runUntilIdle();
+    notes = window.page()->findChild<NotesWorkspace*>();
+    ASSERT_TRUE(notes && notes->page());
+    EXPECT_EQ(notes->page()->titleField().text(), QStringLiteral("Plan B"));
+    EXPECT_TRUE(notes->selection().pageDirty());
 }
 
 TEST_F(WorkspaceWindowTest, TheErrorBannerShowsTheStoresErrorUntilDismissed)

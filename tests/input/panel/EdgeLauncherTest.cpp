@@ -97,7 +97,7 @@ protected:
 
 TEST_F(EdgeLauncherCardTest, UnfoldingFadesAndSlidesTheCardIn)
 {
-    EdgeLauncherView view(model, *defaults, nullptr, { nullptr, false });
+    EdgeLauncherView view(model, *defaults, {}, { nullptr, false });
     model.expand();
     CardRevealEffect* effect = reveal(view);
     ASSERT_TRUE(effect);
@@ -116,14 +116,14 @@ TEST_F(EdgeLauncherCardTest, UnfoldingFadesAndSlidesTheCardIn)
 TEST_F(EdgeLauncherCardTest, ReducedMotionOrAnAlreadyUnfoldedLauncherShowsTheCardAtOnce)
 {
     {
-        EdgeLauncherView view(model, *defaults, nullptr, { nullptr, true });
+        EdgeLauncherView view(model, *defaults, {}, { nullptr, true });
         model.expand();
         ASSERT_TRUE(reveal(view));
         EXPECT_EQ(reveal(view)->opacity(), 1);
         EXPECT_EQ(reveal(view)->offset(), 0);
         EXPECT_NE(reveal(view)->animation().state(), QAbstractAnimation::Running);
     }
-    EdgeLauncherView appearing(model, *defaults, nullptr, { nullptr, false });
+    EdgeLauncherView appearing(model, *defaults, {}, { nullptr, false });
     ASSERT_TRUE(reveal(appearing));
     EXPECT_EQ(reveal(appearing)->opacity(), 1);
     EXPECT_NE(reveal(appearing)->animation().state(), QAbstractAnimation::Running);

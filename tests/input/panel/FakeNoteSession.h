@@ -14,6 +14,7 @@ public:
     NoteCaptureMode captureMode() const override { return mode; }
     bool hasPendingReview() const override { return pendingReview; }
     bool choosingSources() const override { return choosing; }
+    MeetingSourceSelection* meetingSelection() const override { return meeting; }
     bool startNote(NoteCaptureMode requested) override
     {
         starts.push_back(requested);
@@ -35,6 +36,7 @@ public:
     NoteCaptureMode mode = NoteCaptureMode::voice;
     bool pendingReview = false;
     bool choosing = false;
+    MeetingSourceSelection* meeting = nullptr;
     bool refuseStart = false;
     std::vector<NoteCaptureMode> starts;
 };

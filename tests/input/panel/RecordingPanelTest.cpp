@@ -312,7 +312,7 @@ TEST_F(RecordingControlsTest, TogglesStoreTheirSettingsAndPreviewsIgnoreThem)
     ASSERT_NE(sounds, nullptr);
     EXPECT_EQ(sounds->text(), QStringLiteral("Start && stop sounds")) << "the ampersand is shown, not a mnemonic";
     EXPECT_FALSE(sounds->isChecked());
-    EXPECT_TRUE(titled<QCheckBox>(*controls, QStringLiteral("Trackpad haptics"))->isChecked());
+    EXPECT_EQ(titled<QCheckBox>(*controls, QStringLiteral("Trackpad haptics")), nullptr) << "nothing here to feel";
     titled<QCheckBox>(*controls, QStringLiteral("Show edge control when idle"))->click();
     EXPECT_EQ(defaults->boolean(kEdgeLauncherEnabledKey).value, false);
 

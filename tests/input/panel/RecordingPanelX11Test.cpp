@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include <atspi/atspi.h>
 #include <xcb/xcb.h>
@@ -41,10 +42,11 @@ public:
         return focus;
     }
     // A grey desktop, so that what the capsule leaves untouched can be told from it.
+    static constexpr quint32 desktopGrey = 0x808080;
     void paintDesktop()
     {
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        const quint32 grey = 0x808080;
+        const quint32 grey = desktopGrey;
         xcb_change_window_attributes(m_connection, screen->root, XCB_CW_BACK_PIXEL, &grey);
         xcb_clear_area(m_connection, 0, screen->root, 0, 0, 0, 0);
         xcb_flush(m_connection);
@@ -61,6 +63,18 @@ public:
             std::free(reply);
         }
         return active;
+    }
+    // Where the X server shows `window` on the screen, whatever frame a window manager put around it.
+    std::optional<QPoint> screenPosition(xcb_window_t window) const
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, root, 0, 0), nullptr);
+        if (!reply)
+            return std::nullopt;
+        const QPoint position(reply->dst_x, reply->dst_y);
+        std::free(reply);
+        return position;
     }
     void click(QPoint at)
     {
@@ -178,15 +192,25 @@ TEST_P(RecordingPanelX11Test, TheCapsuleNeverTakesTheFocusOfTheFieldTheUserDicta
     recorder->setRecording(true);
     ASSERT_TRUE(processEventsUntil([&] { return panel->panelVisible(); }));
     FloatingPanelWindow* window = panel->window();
-    // The window is on screen once the X server drew it.
-    ASSERT_TRUE(processEventsUntil([&] {
-        const QImage shot = window->screen()->grabWindow(0).toImage();
-        return shot.pixelColor(window->geometry().center()) != shot.pixelColor(window->geometry().topLeft() - QPoint(4, 4));
-    }));
+    // Judged on a frame known to be on screen: the X server shows the window where it was
+    // placed, the desktop above its corner is on the screen, and something other than the
+    // desktop is drawn at its middle.
+    QImage shot;
+    QRect frame;
+    const QRect screen = window->screen()->geometry();
+    const bool onScreen = processEventsUntil([&] {
+        frame = window->geometry();
+        if (!window->windowHandle() || !window->windowHandle()->isExposed()
+            || !screen.contains(frame.topLeft() - QPoint(4, 4))
+            || x.screenPosition(xcb_window_t(window->winId())) != frame.topLeft())
+            return false;
+        shot = window->screen()->grabWindow(0).toImage();
+        return shot.pixelColor(frame.center()) != QColor(QRgb(XClient::desktopGrey));
+    });
+    ASSERT_TRUE(onScreen) << "the capsule was not drawn where it was placed: " << frame.x() << "," << frame.y() << " "
+                          << frame.width() << "x" << frame.height();
     focusStays();
 
-    const QImage shot = window->screen()->grabWindow(0).toImage();
-    const QRect frame = window->geometry();
     const QColor outside = shot.pixelColor(frame.topLeft() - QPoint(4, 4));
     EXPECT_EQ(shot.pixelColor(frame.topLeft()), outside) << "the capsule's rounded corner leaves the desktop as it was";
     const QColor middle = shot.pixelColor(frame.center() + QPoint(-20, 0));

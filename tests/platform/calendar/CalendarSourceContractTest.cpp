@@ -301,4 +301,24 @@ TYPED_TEST(CalendarSourceContract, AWriteAfterTheFirstReadGivesOneNoticeAndIsRea
     EXPECT_EQ(notices, 1);
 }
 
+// The calls still under way when the source goes end without it: the calendar's answers are
+// dropped.
+TYPED_TEST(CalendarSourceContract, CallsUnderWayWhenTheSourceGoesEndWithoutIt)
+{
+    std::vector<CalendarEntry> expected;
+    this->writeAll({ allDayInTheSecondCalendar() }, expected);
+    this->source = this->world.makeSource();
+    QCoro::Task<CalendarAccess> connecting = this->source->access();
+    this->source.reset();
+    test::waitFor(connecting);
+
+    this->source = this->world.makeSource();
+    QCoro::Task<CalendarAccess> asking = this->source->access();
+    ASSERT_EQ(test::waitFor(asking), CalendarAccess::granted);
+    ASSERT_EQ(this->read(), expected);
+    QCoro::Task<std::vector<CalendarEntry>> reading = this->source->entries(kFrom, kTo);
+    this->source.reset();
+    test::waitFor(reading);
+}
+
 } // namespace

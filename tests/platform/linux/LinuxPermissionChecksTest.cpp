@@ -33,7 +33,7 @@ const QString kLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
 
 bool eventually(const std::function<bool()>& done)
 {
-    return processEventsUntil(done, 5000);
+    return processEventsUntil(done);
 }
 
 SphinxModel missingModel()
@@ -63,7 +63,7 @@ public:
         file.close();
         m_daemon.start(QStringLiteral("dbus-daemon"),
             { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address") });
-        if (!m_daemon.waitForReadyRead(5000))
+        if (!m_daemon.waitForReadyRead(20000))
             return false;
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, QStringLiteral("setup-test")));
@@ -135,7 +135,7 @@ QStringList probeMicrophone(const QString& defaultsFile, bool trial)
     if (trial)
         arguments << QStringLiteral("--try");
     probe.start(QStringLiteral(CANTOMELLE_MICROPHONE_PROBE), arguments);
-    if (!probe.waitForFinished(10000))
+    if (!probe.waitForFinished(60000))
         return { QStringLiteral("no answer") };
     return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

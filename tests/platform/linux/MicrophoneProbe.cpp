@@ -2,6 +2,7 @@
 // the tests in a process of its own, so each sees only the sound server it was given.
 #include "platform/linux/LinuxPermissionChecks.h"
 #include "runtime/UserDefaults.h"
+#include "support/ManualClock.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -32,6 +33,10 @@ const char* statusName(CaptureAuthorization status)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Time stands still: the trial answers with what the open found, however long a busy
+    // machine takes to open the input.
+    test::ManualClock clock;
+    Clock::install(&clock);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2)
         return 2;

@@ -1,0 +1,245 @@
+// Dictation through the real program into the applications people use, one row each: GTK 3
+// and 4 editors, a Qt 5 editor, Chromium and Firefox pages, a terminal with accessibility and
+// one without, and a password entry. Each row is a first launch with a window manager: the
+// first dictation is made with the guided setup still open over the workspace window, the
+// guide is then closed as a person closes it, and a second dictation joins the first. What
+// arrived is read back from the application itself (through AT-SPI, or the terminal's own
+// log). Inside scripts/x11-session; each row starts a desktop of its own.
+#include "AppProcess.h"
+#include "DesktopUser.h"
+#include "RealApplication.h"
+#include "SpeakersAndMicrophone.h"
+#include "SpokenSentence.h"
+#include "WindowManager.h"
+
+#include "dictation/DeliveryReceipt.h"
+#include "platform/linux/SphinxModel.h"
+#include "platform/x11/X11Session.h"
+#include "runtime/UserDefaults.h"
+#include "support/EventLoop.h"
+#include "support/SkipWhenMissing.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace cantomelle::test {
+namespace {
+
+// Generous: a browser's first start on a machine under full load takes tens of seconds.
+constexpr int kTimeoutMs = 60000;
+const QString kGuideTitle = QStringLiteral("Set up Cantomelle");
+
+// The joined text a field holds after the dictations kept in `texts`, oldest first.
+QString joinedDictations(const QStringList& texts, Field field)
+{
+    return texts.join(field == Field::terminal ? QString() : QStringLiteral(" "));
+}
+
+// Editors keep a closing line break of their own.
+QString withoutClosingBreak(QString text)
+{
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+// A row by its name in gtest's messages.
+void PrintTo(const RealApplication& application, std::ostream* out)
+{
+    *out << application.name;
+}
+
+namespace {
+
+class RealApplicationsTest : public ::testing::TestWithParam<RealApplication> {
+protected:
+    void SetUp() override
+    {
+        CANTOMELLE_REQUIRE_X11();
+        if (!SphinxModel::installed().isInstalled() || !QFile::exists(kSpokenRecording))
+            CANTOMELLE_SKIP_WHEN_MISSING("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
+        application = std::make_unique<RealApplicationProcess>(GetParam());
+        if (!application->installed())
+            CANTOMELLE_SKIP_WHEN_MISSING(GetParam().package.toStdString() + " is not installed");
+        if (!WindowManager::installed())
+            CANTOMELLE_SKIP_WHEN_MISSING("openbox is not installed");
+        audio = SpeakersAndMicrophone::start();
+        if (!audio)
+            CANTOMELLE_SKIP_WHEN_MISSING("PulseAudio and its tools (pulseaudio, pulseaudio-utils) are not installed");
+        ASSERT_TRUE(user.isValid());
+        ASSERT_TRUE(windowManager.start(user, kTimeoutMs)) << "openbox manages the screen";
+        ASSERT_TRUE(home.isValid());
+        home.setSoundServer(audio->serverAddress());
+
+        // A first launch: the guide opens over the workspace window. The application comes
+        // after it, as a person opens an editor once the program is up.
+        app = std::make_unique<AppProcess>(home, QStringList { QStringLiteral("--input-diagnostic") });
+        ASSERT_TRUE(app->start());
+        ASSERT_TRUE(app->waitUntilReady(kTimeoutMs)) << app->exitDescription().toStdString() << joined(app->lines());
+        ASSERT_TRUE(processEventsUntil([&] { return user.shownWindowTitled(app->pid(), kGuideTitle).has_value(); },
+            kTimeoutMs))
+            << "the guided setup opened" << joined(app->lines());
+        ASSERT_TRUE(application->start()) << GetParam().program.toStdString() << " started";
+        ASSERT_TRUE(application->waitUntilFocused(user, kTimeoutMs))
+            << GetParam().program.toStdString() << "'s field has the focus: " << application->focusDescription(user);
+
+        listener = std::make_unique<SpeakerListener>(*audio);
+        ASSERT_TRUE(listener->start()) << "the speakers can be heard";
+    }
+
+    void TearDown() override
+    {
+        if (!app || !app->running())
+            return;
+        app->terminate();
+        EXPECT_TRUE(app->waitForExit(kTimeoutMs));
+        EXPECT_TRUE(app->exitedCleanly()) << app->exitDescription().toStdString();
+    }
+
+    std::string inputTrail() const
+    {
+        QStringList trail;
+        for (const QString& line : app->lines())
+            if (line.contains(QLatin1String("input-diagnostic")))
+                trail.append(line);
+        return "\ninput diagnostic:\n" + joined(trail);
+    }
+
+    // libatspi asks every application for its cache, which GTK 4 does not keep, and says so.
+    QStringList unexpectedWarnings() const
+    {
+        QStringList warnings = app->warnings();
+        warnings.removeIf([](const QString& line) {
+            return line.contains(QLatin1String("dbind-WARNING"))
+                && line.contains(QLatin1String("/org/a11y/atspi/cache"));
+        });
+        return warnings;
+    }
+
+    Json receipt(std::size_t dictation) const
+    {
+        const UserDefaults defaults(home.home() + QStringLiteral("/.config/Cantomelle/defaults.json"));
+        const auto recent = defaults.array(DeliveryReceipt::recentReceiptsKey).value;
+        return recent && recent->size() >= dictation ? (*recent)[dictation - 1] : Json();
+    }
+
+    // Dictates the sentence and waits until it is kept and its delivery ended; the text kept.
+    void dictate(std::size_t dictation, QString& kept)
+    {
+        const auto missed = dictateTheSentence(user, *audio, *listener, kTimeoutMs);
+        ASSERT_FALSE(missed) << "dictation " << dictation << ": " << missed->toStdString() << inputTrail();
+        std::optional<std::vector<CaptureResult>> history;
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                history = historyIn(home.libraryFile());
+                return history && history->size() == dictation
+                    && history->front().cleanupState != QLatin1String("pending");
+            },
+            kTimeoutMs))
+            << "dictation " << dictation << " is kept in the history" << inputTrail();
+        kept = history->front().text;
+        EXPECT_TRUE(isTheSpokenSentence(kept)) << kept.toStdString();
+        ASSERT_TRUE(processEventsUntil([&] { return receipt(dictation).is_object(); }, kTimeoutMs))
+            << "dictation " << dictation << "'s delivery ended" << inputTrail();
+    }
+
+    static bool hasEvent(const Json& receipt, const std::string& event)
+    {
+        const Json events = receipt.value("events", Json::array());
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+
+    // Which step of the delivery failed, from its receipt.
+    static std::string failedStep(const Json& receipt)
+    {
+        if (!receipt.value("hasTarget", false))
+            return "capture: no target was captured at Start, or it did not hold at Stop";
+        const std::string outcome = receipt.value("deliveryOutcome", std::string());
+        if (outcome == "unconfirmed")
+            return "verification: the paste was made but the field never read as expected";
+        if (outcome != "confirmed")
+            return "paste: the target was captured but no paste was made (" + outcome + ")";
+        return "read-back: the delivery was confirmed but the field reads otherwise";
+    }
+
+    void checkDelivery(std::size_t dictation, const QStringList& kept)
+    {
+        const RealApplication& row = GetParam();
+        const Json delivery = receipt(dictation);
+        std::optional<QString> field;
+        if (row.delivery == Delivery::copyOffer) {
+            EXPECT_FALSE(delivery.value("inserted", true))
+                << "dictation " << dictation << " is only offered for copying" << inputTrail();
+            // Refused as a password field, not lost on the way.
+            if (row.field == Field::password) {
+                EXPECT_TRUE(hasEvent(delivery, "targetSecure")) << delivery.dump() << inputTrail();
+            }
+            field = application->fieldText();
+            ASSERT_TRUE(field) << "the field can be read back";
+            EXPECT_FALSE(field->contains(kept.back(), Qt::CaseInsensitive))
+                << "nothing is typed: " << field->toStdString() << inputTrail();
+            return;
+        }
+        const QString expected = joinedDictations(kept, row.field);
+        const auto holdsTheText = [&] {
+            field = application->fieldText();
+            if (!field)
+                return false;
+            return row.field == Field::terminal ? field->contains(expected) : withoutClosingBreak(*field) == expected;
+        };
+        const bool inserted = delivery.value("inserted", false);
+        const bool arrived = inserted ? processEventsUntil(holdsTheText, kTimeoutMs) : holdsTheText();
+        EXPECT_TRUE(inserted && arrived) << "dictation " << dictation << " failed at " << failedStep(delivery)
+                                         << "\nexpected: " << expected.toStdString()
+                                         << "\nfield: " << (field ? field->toStdString() : "(unreadable)")
+                                         << inputTrail();
+    }
+
+    // Brings the program forward, closes its guide with Escape, and goes back to the field.
+    void closeTheGuide()
+    {
+        const auto guide = user.shownWindowTitled(app->pid(), kGuideTitle);
+        ASSERT_TRUE(guide) << "the guided setup is still open" << joined(app->lines());
+        user.activate(*guide);
+        ASSERT_TRUE(processEventsUntil([&] { return user.frontmostPid() == app->pid(); }, kTimeoutMs))
+            << "the program came forward";
+        user.pressEscape();
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return !user.shownWindowTitled(app->pid(), kGuideTitle).has_value(); }, kTimeoutMs))
+            << "Escape closed the guide";
+        const auto back = user.topWindowOf(application->windowPid());
+        ASSERT_TRUE(back) << "the application's window is shown";
+        user.activate(*back);
+        ASSERT_TRUE(application->waitUntilFocused(user, kTimeoutMs))
+            << "the application's field has the focus again: " << application->focusDescription(user);
+    }
+
+    std::unique_ptr<SpeakersAndMicrophone> audio;
+    DesktopUser user;
+    WindowManager windowManager;
+    AppHome home;
+    std::unique_ptr<AppProcess> app;
+    std::unique_ptr<RealApplicationProcess> application;
+    std::unique_ptr<SpeakerListener> listener;
+};
+
+TEST_P(RealApplicationsTest, TwoDictationsInARowArriveOrAreOfferedForCopying)
+{
+    QStringList kept(2);
+    ASSERT_NO_FATAL_FAILURE(dictate(1, kept[0]));
+    ASSERT_NO_FATAL_FAILURE(checkDelivery(1, kept.mid(0, 1)));
+
+    ASSERT_NO_FATAL_FAILURE(closeTheGuide());
+    ASSERT_NO_FATAL_FAILURE(dictate(2, kept[1]));
+    ASSERT_NO_FATAL_FAILURE(checkDelivery(2, kept));
+    EXPECT_TRUE(unexpectedWarnings().isEmpty()) << joined(unexpectedWarnings());
+}
+
+INSTANTIATE_TEST_SUITE_P(Applications, RealApplicationsTest, ::testing::ValuesIn(realApplications()),
+    [](const ::testing::TestParamInfo<RealApplication>& row) { return row.param.name; });
+
+} // namespace
+} // namespace cantomelle::test

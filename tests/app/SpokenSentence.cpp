@@ -1,0 +1,49 @@
+#include "SpokenSentence.h"
+
+#include "DesktopUser.h"
+#include "SpeakersAndMicrophone.h"
+#include "store/LibraryStore.h"
+#include "support/EventLoop.h"
+
+#include <QFile>
+
+namespace cantomelle::test {
+
+bool isTheSpokenSentence(const QString& text)
+{
+    QString plain = text.trimmed();
+    while (!plain.isEmpty() && QStringLiteral(".!?").contains(plain.back()))
+        plain.chop(1);
+    return plain.compare(kSpokenSentence, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<std::vector<CaptureResult>> historyIn(const QString& libraryFile)
+{
+    QFile file(libraryFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    try {
+        return LibraryStore::decodeLibrary(file.readAll()).history;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> dictateTheSentence(
+    DesktopUser& user, SpeakersAndMicrophone& audio, SpeakerListener& listener, int timeoutMs)
+{
+    const int before = listener.soundsHeard();
+    user.pressControlAltD();
+    if (!processEventsUntil([&] { return listener.soundsHeard() > before; }, timeoutMs))
+        return QStringLiteral("the start cue was not heard");
+    if (!audio.playIntoMicrophone(kSpokenRecording)
+        || !processEventsUntil([&] { return audio.playbackFinished(); }, timeoutMs))
+        return QStringLiteral("the sentence could not be played into the microphone");
+    const int afterStart = listener.soundsHeard();
+    user.pressControlAltD();
+    if (!processEventsUntil([&] { return listener.soundsHeard() > afterStart; }, timeoutMs))
+        return QStringLiteral("the stop cue was not heard");
+    return std::nullopt;
+}
+
+} // namespace cantomelle::test
