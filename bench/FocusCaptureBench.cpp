@@ -12,11 +12,11 @@
 #include "app/BareAtspiRead.h"
 #include "app/DesktopUser.h"
 #include "app/RealApplication.h"
-#include "app/WindowManager.h"
 #include "dictation/DesktopRecorder.h"
 #include "platform/AccessibilityThread.h"
 #include "platform/linux/SphinxModel.h"
 #include "support/EventLoop.h"
+#include "support/WindowManager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,7 +37,7 @@ using bench::secondsOf;
 struct CaptureDesktop {
     test::DesktopUser user;
     test::WindowManager windowManager;
-    bool managed = windowManager.start(user, kTimeoutMs);
+    bool managed = windowManager.start(kTimeoutMs);
     test::DesktopRecorder recorder;
 };
 

@@ -37,8 +37,10 @@ WindowManager::~WindowManager()
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
-    if (!m_process.waitForFinished(2000))
+    if (!m_process.waitForFinished(10000)) {
         m_process.kill();
+        m_process.waitForFinished(10000);
+    }
 }
 
 bool WindowManager::installed()
@@ -46,7 +48,7 @@ bool WindowManager::installed()
     return !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
 }
 
-bool WindowManager::start()
+bool WindowManager::start(int timeoutMs)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), m_home.path());
@@ -54,12 +56,20 @@ bool WindowManager::start()
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!m_process.waitForStarted())
+    if (!m_process.waitForStarted(timeoutMs))
         return false;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool running = !xcb_connection_has_error(connection)
-        && processEventsUntil([connection] { return windowManagerRunning(connection); }, 10000);
+    bool running = false;
+    if (!xcb_connection_has_error(connection)) {
+        processEventsUntil(
+            [&] {
+                running = windowManagerRunning(connection);
+                return running || m_process.state() == QProcess::NotRunning;
+            },
+            timeoutMs);
+    }
     xcb_disconnect(connection);
     return running;
 }

@@ -5,17 +5,20 @@
 
 namespace cantomelle::test {
 
-// Openbox in the test's display, with a home of its own, for the runs under a window manager.
+// Openbox on the session's display, as a person's desktop has a window manager: it gives a
+// new window the focus and brings a window forward when asked (_NET_ACTIVE_WINDOW). It runs
+// with a home of its own and ends with this object.
 class WindowManager {
 public:
+    static bool installed();
+
     WindowManager() = default;
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    static bool installed();
-    // Starts it and waits until it manages the display.
-    bool start();
+    // Starts it and waits until it manages the screen.
+    bool start(int timeoutMs = 20000);
 
 private:
     QTemporaryDir m_home;
