@@ -3,6 +3,7 @@
 #include "platform/AccessibilityThread.h"
 #include "platform/linux/GErrorHolder.h"
 #include "platform/linux/AtspiFocusSource.h"
+#include "platform/linux/AtspiMainContext.h"
 #include "platform/linux/AtspiOffsets.h"
 #include "platform/linux/GObjectPtr.h"
 
@@ -98,13 +99,10 @@ QString roleName(AtspiAccessible* accessible, AtspiRole role)
 AtspiAccessibilityClient::AtspiAccessibilityClient()
     : m_focus(std::make_shared<AtspiFocusSource>()),
       m_thread(std::make_shared<AccessibilityThread>([focus = m_focus] {
-          // The connection's messages, focus events among them, are read by the loop of this
+          // The connections' messages, focus events among them, are read by the loop of this
           // thread, not the main one; without an accessibility bus there is nothing to hear.
-          GMainContext* context = g_main_context_get_thread_default();
-          if (atspi_init() == 0 && context) {
-              atspi_set_main_context(context);
+          if (startAtspiOn(g_main_context_get_thread_default()))
               focus->listen();
-          }
       }))
 {
 }
@@ -114,6 +112,7 @@ AtspiAccessibilityClient::~AtspiAccessibilityClient()
     // The listener and the elements it keeps go on the thread they belong to, before it ends.
     m_thread->post([focus = std::move(m_focus)]() mutable { focus.reset(); });
     m_thread.reset();
+    routeAtspiConnections(nullptr);
 }
 
 bool AtspiAccessibilityClient::isTrusted()

@@ -131,18 +131,6 @@ TEST_F(FocusSourceTest, ASlowApplicationThatAnswersEveryCallInTimeIsCaptured)
     EXPECT_TRUE(same(target->element, line));
 }
 
-TEST_F(FocusSourceTest, AFieldFocusedBeforeTheSourceListenedIsFoundAndThenFollowed)
-{
-    AtspiAccessibilityClient late;
-    ElementRef found;
-    EXPECT_TRUE(processEventsUntil([&] { return same(found = focusedIn(late, window->pid()).element(), line); },
-                                   kEventBound));
-    ASSERT_TRUE(window->command("focus text", "focused text"));
-    EXPECT_TRUE(processEventsUntil(
-        [&] { return roleOf(late, focusedIn(late, window->pid()).element()) == QLatin1String("AXTextArea"); },
-        kEventBound));
-}
-
 // A GTK 3 editor in its own home, under the window manager GTK needs for its focus.
 class Mousepad {
 public:
@@ -177,23 +165,60 @@ private:
     QProcess m_process;
 };
 
-TEST_F(FocusSourceTest, FollowsTheFocusIntoAGtkEditorAndBackWhenItsWindowCloses)
-{
-    if (!WindowManager::installed() || !Mousepad::installed())
-        CANTOMELLE_SKIP_WHEN_MISSING("openbox or mousepad is not installed: run scripts/install-deps");
-    WindowManager openbox;
-    ASSERT_TRUE(openbox.start());
-    Mousepad editor;
-    ASSERT_TRUE(editor.start());
-    ElementRef view;
-    EXPECT_TRUE(processEventsUntil(
-        [&] { return role(view = focused(editor.pid())) == QLatin1String("AXTextArea") && !focused(window->pid()); },
-        kEventBound))
-        << "the editor's text view, and nothing in the test window behind it";
+class GtkEditorTest : public FocusSourceTest {
+protected:
+    void SetUp() override
+    {
+        FocusSourceTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        if (!WindowManager::installed() || !Mousepad::installed())
+            CANTOMELLE_SKIP_WHEN_MISSING("openbox or mousepad is not installed: run scripts/install-deps");
+        ASSERT_TRUE(openbox.start());
+        ASSERT_TRUE(editor.start());
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return role(view = focused(editor.pid())) == QLatin1String("AXTextArea") && !focused(window->pid()); },
+            kEventBound))
+            << "the editor's text view, and nothing in the test window behind it";
+    }
 
+    WindowManager openbox;
+    Mousepad editor;
+    ElementRef view;
+};
+
+TEST_F(GtkEditorTest, FollowsTheFocusIntoTheEditorAndBackWhenItsWindowCloses)
+{
     editor.close();
     EXPECT_TRUE(processEventsUntil([&] { return same(focused(window->pid()), line); }, kEventBound))
         << "the test window's field again once the editor's window is gone";
+}
+
+TEST_F(GtkEditorTest, EveryCaptureInARowIsAnswered)
+{
+    // The editor answers over a connection of its own; read on the GUI thread too, it lost
+    // answers, and a capture now and then waited out a call that had been answered at once.
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        const auto target = test::waitFor(capture->captureInsertionTarget(QUuid::createUuid(), true, {}));
+        ASSERT_TRUE(target) << "capture " << attempt;
+        EXPECT_TRUE(same(target->element, view)) << "capture " << attempt;
+    }
+}
+
+// The test window in front before any client listened, and one client for the process.
+TEST(FocusSourceBeforeListeningTest, AFieldFocusedBeforeTheSourceListenedIsFoundAndThenFollowed)
+{
+    CANTOMELLE_REQUIRE_X11();
+    TextWindowProcess window(textWindowProgram());
+    ASSERT_TRUE(window.start());
+    AtspiAccessibilityClient client;
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return roleOf(client, focusedIn(client, window.pid()).element()) == QLatin1String("AXTextField"); },
+        kEventBound));
+    ASSERT_TRUE(window.command("focus text", "focused text"));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return roleOf(client, focusedIn(client, window.pid()).element()) == QLatin1String("AXTextArea"); },
+        kEventBound));
 }
 
 } // namespace
