@@ -125,9 +125,9 @@ void DeliveryReceipt::recordEvent(int eventCode, const std::optional<QUuid>& dic
     if ((event == InputDiagnosticEvent::pastePosted || event == InputDiagnosticEvent::insertion)
         && !m_stages.contains(Stage::pastePosted))
         m_stages[Stage::pastePosted] = m_clock();
-    m_events.push_back(inputDiagnosticEventName(event));
-    while (std::size_t(m_events.size()) > kMaxEvents)
-        m_events.removeFirst();
+    m_events.push_back(event);
+    if (m_events.size() > kMaxEvents)
+        m_events.erase(m_events.begin(), m_events.end() - kMaxEvents);
 }
 
 Json DeliveryReceipt::phaseMillisecondsLocked() const
@@ -153,8 +153,8 @@ std::optional<Json> DeliveryReceipt::serialized(const std::optional<QUuid>& dict
 
     const double elapsed = (m_clock() - m_started) * 1000;
     Json events = Json::array();
-    for (const QString& name : std::as_const(m_events))
-        events.push_back(toJson(name));
+    for (const InputDiagnosticEvent event : m_events)
+        events.push_back(toJson(inputDiagnosticEventName(event)));
 
     Json receipt = Json::object();
     receipt["schema"] = kSchema;
@@ -200,6 +200,12 @@ std::optional<QUuid> DeliveryReceipt::activeID() const
 {
     std::lock_guard lock(m_lock);
     return m_activeID;
+}
+
+std::vector<InputDiagnosticEvent> DeliveryReceipt::events(const std::optional<QUuid>& dictationID) const
+{
+    std::lock_guard lock(m_lock);
+    return isActiveLocked(dictationID) ? m_events : std::vector<InputDiagnosticEvent>();
 }
 
 std::optional<double> DeliveryReceipt::stageTime(Stage stage) const

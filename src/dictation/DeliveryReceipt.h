@@ -2,6 +2,7 @@
 
 #include "runtime/RawValueEnum.h"
 #include "input/insertion/InsertionOutcome.h"
+#include "input/shortcuts/InputDiagnostics.h"
 #include "platform/LiveTranscription.h"
 #include "runtime/Json.h"
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace cantomelle {
 
@@ -87,6 +89,9 @@ public:
 
     // What the receipt holds now, before it is serialised.
     std::optional<QUuid> activeID() const;
+    // The target and insertion events kept for the dictation, oldest first; none when it is
+    // not the active one.
+    std::vector<InputDiagnosticEvent> events(const std::optional<QUuid>& dictationID) const;
     std::optional<double> stageTime(Stage stage) const;
 
 private:
@@ -99,7 +104,7 @@ private:
     std::optional<SpeechEngine> m_speechEngine;
     std::optional<LiveTranscriptionUnavailable> m_analyzerUnavailable;
     std::optional<qint64> m_recognitionErrorCode;
-    QStringList m_events;
+    std::vector<InputDiagnosticEvent> m_events;
     std::optional<QUuid> m_activeID;
     std::map<Stage, double> m_stages;
     double m_started = 0;

@@ -1,5 +1,6 @@
 #include "dictation/Recorder.h"
 
+#include "dictation/InsertionFailure.h"
 #include "dictation/InsertionOutcomeMessage.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "runtime/Clock.h"
@@ -84,12 +85,16 @@ JoiningSpace Recorder::joiningSpaceFor(const CaptureResult& result) const
 void Recorder::applyInsertionOutcome(
     const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget)
 {
+    // Why nothing was put in the field is in the receipt's events, which storing it ends.
+    const std::optional<InsertionFailure> failure = outcome == InsertionOutcome::notAttempted
+        ? insertionFailureFrom(m_services.receipt.events(result.id))
+        : std::nullopt;
     storeReceipt(result.id, outcome, hasTarget);
     const bool confirmed = outcome == InsertionOutcome::confirmed;
     setDeliveryOutcome(outcome);
     setRecovery(confirmed && saved ? std::nullopt : std::optional(result.text), !confirmed && !saved);
     setNeedsCopyPopup(!confirmed);
-    setState(insertionOutcomeMessage(outcome, saved));
+    setState(failure ? failedInsertionMessage(*failure, saved) : insertionOutcomeMessage(outcome, saved));
 }
 
 void Recorder::offerRemovedDictation(const CaptureResult& result, bool inserted)

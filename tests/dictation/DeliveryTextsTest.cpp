@@ -1,7 +1,11 @@
+#include "dictation/InsertionFailure.h"
 #include "dictation/InsertionOutcomeMessage.h"
 #include "dictation/RecognitionEndTexts.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
 
 using namespace cantomelle;
 
@@ -39,6 +43,56 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, InsertionOutcomeMessageTest,
             InsertionOutcome::notAttempted, true, QStringLiteral("Saved to history. Copy the result to paste it.") },
         OutcomeMessageCase { InsertionOutcome::notAttempted, false,
             QStringLiteral("Couldn’t insert or save. Copy the result before closing.") }));
+
+using Event = InputDiagnosticEvent;
+
+struct FailureCase {
+    const char* name;
+    std::vector<Event> events;
+    std::optional<InsertionFailure> failure;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class InsertionFailureTest : public ::testing::TestWithParam<FailureCase> { };
+
+TEST_P(InsertionFailureTest, TheReasonIsTheLastThingThatWentWrong)
+{
+    EXPECT_EQ(insertionFailureFrom(GetParam().events), GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliveries, InsertionFailureTest,
+    ::testing::Values(FailureCase { "nothing recorded", {}, std::nullopt },
+        FailureCase { "no field at Start or Stop", { Event::targetFocus, Event::targetFocus },
+            InsertionFailure::noFocusedField },
+        FailureCase { "a field at Start, none at Stop", { Event::captured, Event::targetFocus },
+            InsertionFailure::noFocusedField },
+        FailureCase { "a field at Stop that changed before the paste",
+            { Event::targetFocus, Event::captured, Event::targetChangedField }, InsertionFailure::fieldChanged },
+        FailureCase { "a field at Stop, then a step that told nothing", { Event::targetPermission, Event::captured },
+            InsertionFailure::noAnswer },
+        FailureCase { "the clipboard refused the text",
+            { Event::captured, Event::captured, Event::clipboardWriteFailed }, InsertionFailure::clipboardBusy }),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+TEST(FailedInsertionMessageTest, SaysWhyBeforeWhatBecameOfTheWordsAndTheCapsuleSaysItShort)
+{
+    const QString saved = failedInsertionMessage(InsertionFailure::noFocusedField, true);
+    const QString unsaved = failedInsertionMessage(InsertionFailure::noFocusedField, false);
+    EXPECT_EQ(saved, QStringLiteral("Couldn’t find a focused text field in the app in front. Saved to history. Copy the result to paste it."));
+    EXPECT_EQ(unsaved,
+        QStringLiteral("Couldn’t find a focused text field in the app in front. Couldn’t insert or save. Copy the result before closing."));
+    EXPECT_EQ(failedInsertionLabel(saved), QStringLiteral("Not pasted · no text field"));
+    EXPECT_EQ(failedInsertionLabel(unsaved), QStringLiteral("No text field · copy it"));
+    EXPECT_EQ(failedInsertionLabel(insertionOutcomeMessage(InsertionOutcome::notAttempted, true)), std::nullopt);
+}
 
 struct RecognitionEndCase {
     bool partialKept;

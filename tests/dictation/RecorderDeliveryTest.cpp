@@ -221,6 +221,57 @@ TEST_F(RecorderDeliveryTest, WithoutADestinationInsertionIsStillAsked)
     EXPECT_FALSE(recorder->requiresRecovery());
 }
 
+struct FailedInsertionCase {
+    const char* name;
+    InputDiagnosticEvent atCapture;
+    std::optional<InputDiagnosticEvent> atInsertion;
+    QString status;
+};
+
+void PrintTo(const FailedInsertionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FailedInsertionTest : public RecorderDeliveryTest, public ::testing::WithParamInterface<FailedInsertionCase> { };
+
+TEST_P(FailedInsertionTest, TheStatusSaysWhyNothingWasPasted)
+{
+    const FailedInsertionCase c = GetParam();
+    // Each capture, at Start and at Stop, tells the receipt how it went, as the real one does.
+    captureTargetThrough = [this, c](QUuid captureID, std::function<void()>) {
+        diagnostics.record(c.atCapture, captureID);
+        std::optional<Target> target;
+        if (c.atCapture == InputDiagnosticEvent::captured)
+            target = Target { 42, FakeElement::textField(QString()), QString(), {}, captureID, {}, false };
+        return answered(target);
+    };
+    insertThrough = [this, c](QString, std::optional<Target> target, JoiningSpace, CancelToken) {
+        if (c.atInsertion && target)
+            diagnostics.record(*c.atInsertion, target->captureID);
+        return answered(InsertionOutcome::notAttempted);
+    };
+    dictate(QStringLiteral("hello there"));
+    EXPECT_EQ(recorder->state(), c.status);
+    EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::notAttempted);
+    EXPECT_TRUE(recorder->needsCopyPopup());
+    EXPECT_EQ(receiptField("deliveryOutcome"), QStringLiteral("notAttempted"));
+}
+
+const QString kSavedCopyIt = QStringLiteral(" Saved to history. Copy the result to paste it.");
+
+INSTANTIATE_TEST_SUITE_P(Reasons, FailedInsertionTest,
+    ::testing::Values(
+        FailedInsertionCase { "noTextField", InputDiagnosticEvent::targetFocus, std::nullopt,
+            QStringLiteral("Couldn’t find a focused text field in the app in front.") + kSavedCopyIt },
+        FailedInsertionCase { "accessibilityOff", InputDiagnosticEvent::targetPermission, std::nullopt,
+            QStringLiteral("The desktop’s accessibility is off, so Cantomelle can’t see the text field.") + kSavedCopyIt },
+        FailedInsertionCase { "fieldChanged", InputDiagnosticEvent::captured, InputDiagnosticEvent::targetChangedField,
+            QStringLiteral("The focus moved to another field before the paste.") + kSavedCopyIt },
+        FailedInsertionCase { "stepUnanswered", InputDiagnosticEvent::captured, std::nullopt,
+            QStringLiteral("The app in front didn’t answer in time.") + kSavedCopyIt }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RecorderDeliveryTest, ANewerPreviewDuringTheInsertionDropsTheOldOutcome)
 {
     insertionTakes = 1s;

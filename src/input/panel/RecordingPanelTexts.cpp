@@ -1,5 +1,7 @@
 #include "input/panel/RecordingPanelTexts.h"
 
+#include "dictation/InsertionFailure.h"
+
 #include <array>
 #include <utility>
 
@@ -7,6 +9,8 @@ namespace cantomelle::RecordingPanelTexts {
 
 QString compactStatus(const QString& state)
 {
+    if (const std::optional<QString> failed = failedInsertionLabel(state))
+        return *failed;
     static const std::array<std::pair<QString, QString>, 8> labels { {
         { QStringLiteral("Ready"), QStringLiteral("Cantomelle") },
         { QStringLiteral("Inserted into the original field."), QStringLiteral("Pasted") },

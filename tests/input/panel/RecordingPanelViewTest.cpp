@@ -1,5 +1,6 @@
 #include "../../dictation/RecorderFixture.h"
 
+#include "dictation/InsertionFailure.h"
 #include "dictation/views/MicrophoneQuickMenu.h"
 #include "input/panel/PanelControls.h"
 #include "input/panel/RecordingPanelView.h"
@@ -142,6 +143,10 @@ TEST_F(RecordingPanelViewTest, StatusTextsShowTheirShortLabels)
         { "bottom", QStringLiteral("Copied to clipboard."), QStringLiteral("Copied") },
         { "bottom", QStringLiteral("Couldn’t insert or save. Copy the result before closing."),
             QStringLiteral("Not pasted · copy it") },
+        { "bottom", failedInsertionMessage(InsertionFailure::noFocusedField, true),
+            QStringLiteral("Not pasted · no text field") },
+        { "bottom", failedInsertionMessage(InsertionFailure::appChanged, false),
+            QStringLiteral("App changed · copy it") },
         { "bottom", QStringLiteral("Something else happened."), QStringLiteral("Something else happened.") },
     };
     for (const Case& c : cases) {
