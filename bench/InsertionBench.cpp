@@ -74,7 +74,7 @@ void BM_CaptureAndInsert(benchmark::State& state)
 
         const std::optional<Target> target = captureSoon(capture, id);
         const InsertionOutcome outcome =
-            target ? run(insertion.insertTextIntoTarget(dictated, *target, {})) : InsertionOutcome::notAttempted;
+            target ? run(insertion.insertTextIntoTarget(dictated, *target, {})).outcome : InsertionOutcome::notAttempted;
 
         state.PauseTiming();
         if (outcome != InsertionOutcome::confirmed

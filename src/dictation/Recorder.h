@@ -376,9 +376,9 @@ private:
     void applyInsertionOutcome(const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget);
     void offerRemovedDictation(const CaptureResult& result, bool inserted);
 
-    // Correction learning after a delivery.
-    void startCorrectionLearning(
-        const CaptureResult& result, const std::optional<Target>& target, InsertionOutcome outcome, bool saved);
+    // Correction learning after a delivery; `typed` is the text as it went into the field.
+    void startCorrectionLearning(const CaptureResult& result, const std::optional<Target>& target,
+        InsertionOutcome outcome, bool saved, const QString& typed);
     CorrectionWatch correctionWatch(const CaptureResult& result, const Target& target, bool saved);
     static QCoro::Task<std::optional<CorrectionSnapshot>> readCorrectionSnapshot(
         QPointer<Recorder> self, Target target);

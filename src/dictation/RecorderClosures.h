@@ -4,7 +4,7 @@
 #include "cleanup/CleanupStyle.h"
 #include "cleanup/RecordingWritingContext.h"
 #include "input/insertion/CleanupContext.h"
-#include "input/insertion/InsertionOutcome.h"
+#include "input/insertion/InsertionResult.h"
 #include "input/insertion/JoiningSpace.h"
 #include "input/insertion/Target.h"
 #include "personalize/AppStyleOverrides.h"
@@ -36,8 +36,9 @@ struct RecorderClosures {
     // Brings the review of an unconfirmed result to the front.
     std::function<void()> presentRecovery;
     std::function<bool()> canBeginCapture;
-    // Inserts the delivered text; a cancelled token stops the insertion before it pastes.
-    std::function<QCoro::Task<InsertionOutcome>(
+    // Inserts the delivered text and says what went in; a cancelled token stops the
+    // insertion before it pastes.
+    std::function<QCoro::Task<InsertionResult>(
         QString text, std::optional<Target> target, JoiningSpace spacing, CancelToken token)>
         insert;
     // The speech language, a BCP 47 identifier.

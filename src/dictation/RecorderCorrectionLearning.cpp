@@ -29,19 +29,29 @@ bool listsKey(const QStringList& list, const QString& key)
 
 } // namespace
 
-void Recorder::startCorrectionLearning(
-    const CaptureResult& result, const std::optional<Target>& target, InsertionOutcome outcome, bool saved)
+void Recorder::startCorrectionLearning(const CaptureResult& result, const std::optional<Target>& target,
+    InsertionOutcome outcome, bool saved, const QString& typed)
 {
     if (!target)
         return;
     CorrectionWatch watch = correctionWatch(result, *target, saved);
+    // The window is the field as the typed text left it: a joining space typed in front of
+    // the dictation parts it from the word before, so it goes with the text before.
+    const QString ahead = typed.endsWith(result.text) ? typed.chopped(result.text.size()) : QString();
+    const QString dictated = typed.mid(ahead.size());
     if (outcome == InsertionOutcome::confirmed) {
-        watch.window = makeCorrectionWindow(target->value, target->range, result.text);
+        QString field = target->value;
+        AccessibilityRange range = target->range;
+        if (!ahead.isEmpty() && range.length == 0 && range.location <= field.size()) {
+            field.insert(qsizetype(range.location), ahead);
+            range.location += ahead.size();
+        }
+        watch.window = makeCorrectionWindow(field, range, dictated);
         if (!watch.window)
             return;
     } else if (outcome == InsertionOutcome::unconfirmed) {
-        watch.makeWindow = [text = result.text](const QString& field, AccessibilityRange selection) {
-            return makeCorrectionWindowFromRead(field, selection, text);
+        watch.makeWindow = [dictated](const QString& field, AccessibilityRange selection) {
+            return makeCorrectionWindowFromRead(field, selection, dictated);
         };
     } else {
         return;

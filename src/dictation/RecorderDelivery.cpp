@@ -57,9 +57,12 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
         co_return;
     }
 
-    const InsertionOutcome outcome = m_closures.insert
-        ? co_await m_closures.insert(result.text, target, joiningSpaceFor(result), token)
-        : InsertionOutcome::notAttempted;
+    InsertionResult inserted { InsertionOutcome::notAttempted, result.text };
+    if (m_closures.insert) {
+        QCoro::Task<InsertionResult> inserting = m_closures.insert(result.text, target, joiningSpaceFor(result), token);
+        inserted = co_await inserting;
+    }
+    const InsertionOutcome outcome = inserted.outcome;
     if (!self)
         co_return;
     m_services.receipt.mark(Stage::insertionFinished, result.id);
@@ -71,7 +74,7 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
     }
     applyInsertionOutcome(result, outcome, saved, hasTarget);
     // The watch's first look comes on a later turn, after the delivery is concluded.
-    startCorrectionLearning(result, target, outcome, saved);
+    startCorrectionLearning(result, target, outcome, saved, inserted.typed);
 }
 
 JoiningSpace Recorder::joiningSpaceFor(const CaptureResult& result) const

@@ -10,12 +10,16 @@ namespace cantomelle {
 
 namespace {
 
-QCoro::Task<InsertionOutcome> insertInto(
+QCoro::Task<InsertionResult> insertInto(
     TextInsertion& insertion, QString text, std::optional<Target> target, JoiningSpace spacing, CancelToken token)
 {
-    if (!target)
-        co_return InsertionOutcome::notAttempted;
-    co_return co_await insertion.insertTextIntoTarget(std::move(text), std::move(*target), std::move(token), spacing);
+    if (!target) {
+        const InsertionResult nothing{InsertionOutcome::notAttempted, text};
+        co_return nothing;
+    }
+    QCoro::Task<InsertionResult> inserting
+        = insertion.insertTextIntoTarget(std::move(text), std::move(*target), std::move(token), spacing);
+    co_return co_await inserting;
 }
 
 QCoro::Task<std::optional<CorrectionSnapshot>> readCorrectionField(InsertionPlatform& platform, Target target)

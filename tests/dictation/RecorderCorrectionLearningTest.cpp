@@ -1,5 +1,6 @@
 #include "StopSideFixture.h"
 
+#include "input/insertion/JoiningSpace.h"
 #include "personalize/DictionarySettings.h"
 #include "store/LibraryStoreMessages.h"
 #include "support/EventLoop.h"
@@ -110,6 +111,65 @@ TEST_F(RecorderCorrectionLearningTest, AWordFixedInTheFieldIsSavedAndTheRecapFol
     EXPECT_FALSE(recorder->openWatch());
     EXPECT_TRUE(recorder->messageSaved().isEmpty());
 }
+
+struct TextBeforeCase {
+    const char* name;
+    const char16_t* before; // the field's text before the caret, where the dictation goes
+};
+
+void PrintTo(const TextBeforeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Deliveries into a field that already holds text: the insertion puts a joining space in
+// front of the dictation where it would run into the word before it.
+class CorrectionAfterTextTest : public RecorderCorrectionLearningTest,
+                                public ::testing::WithParamInterface<TextBeforeCase> {
+protected:
+    QString before() const { return QString::fromUtf16(GetParam().before); }
+    QString fieldAfterDelivery() const
+    {
+        return before() + textJoinedToField(before(), { before().size(), 0 }, kDictated);
+    }
+    void fixTheWordAndWatch()
+    {
+        QString fixed = fieldAfterDelivery();
+        fixed.replace(u"zebulun"_s, u"Zebulon"_s);
+        setField(fixed);
+        for (int i = 0; i < 4; ++i)
+            clock.advance(Seconds(0.4));
+        runUntilIdle();
+    }
+};
+
+TEST_P(CorrectionAfterTextTest, AWordFixedAfterAConfirmedInsertionIsSaved)
+{
+    deliver(result(kDictated), target(before(), { before().size(), 0 }));
+    ASSERT_TRUE(recorder->correctionLearner().watching()) << "a window for the text as it went in";
+    setField(fieldAfterDelivery());
+    clock.advance(Seconds(0.4));
+    fixTheWordAndWatch();
+    EXPECT_EQ(learned(), QStringList { u"Zebulon"_s });
+    EXPECT_EQ(recorder->state(), u"Word saved"_s);
+}
+
+TEST_P(CorrectionAfterTextTest, AWordFixedAfterAnUnconfirmedInsertionIsSaved)
+{
+    insertionOutcome = InsertionOutcome::unconfirmed;
+    setField(fieldAfterDelivery());
+    deliver(result(kDictated), target(before(), { before().size(), 0 }));
+    EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::confirmed) << "found in the field as it went in";
+    fixTheWordAndWatch();
+    EXPECT_EQ(learned(), QStringList { u"Zebulon"_s });
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldText, CorrectionAfterTextTest,
+    ::testing::Values(TextBeforeCase { "afterALetter", u"Hello" }, TextBeforeCase { "afterADigit", u"Room 4" },
+        TextBeforeCase { "afterAFullStop", u"Done." }, TextBeforeCase { "afterAComma", u"Yes," },
+        TextBeforeCase { "afterAParenthesis", u"(see note)" }, TextBeforeCase { "afterAClosingQuote", u"He said \u201Cwait\u201D" },
+        TextBeforeCase { "afterASpace", u"Hello " }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecorderCorrectionLearningTest, NoWatchWhenTheDeliveryCannotBeLearnedFrom)
 {

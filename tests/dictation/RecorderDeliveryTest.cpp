@@ -246,10 +246,10 @@ TEST_P(FailedInsertionTest, TheStatusSaysWhyNothingWasPasted)
             target = Target { 42, FakeElement::textField(QString()), QString(), {}, captureID, {}, false };
         return answered(target);
     };
-    insertThrough = [this, c](QString, std::optional<Target> target, JoiningSpace, CancelToken) {
+    insertThrough = [this, c](QString text, std::optional<Target> target, JoiningSpace, CancelToken) {
         if (c.atInsertion && target)
             diagnostics.record(*c.atInsertion, target->captureID);
-        return answered(InsertionOutcome::notAttempted);
+        return answered(InsertionResult { InsertionOutcome::notAttempted, text });
     };
     dictate(QStringLiteral("hello there"));
     EXPECT_EQ(recorder->state(), c.status);

@@ -1,6 +1,7 @@
 #include "RecorderFixture.h"
 
 #include "dictation/RecognitionFeed.h"
+#include "input/insertion/JoiningSpace.h"
 #include "livecleanup/final/FinalCleanup.h"
 #include "platform/linux/SwrAudioConverter.h"
 #include "support/EventLoop.h"
@@ -75,20 +76,27 @@ void RecorderTest::SetUp()
     };
     closures.onListening = [this](double uptime) { listeningUptimes.push_back(uptime); };
     closures.insert = [this](QString text, std::optional<Target> target, JoiningSpace spacing,
-                          CancelToken token) -> QCoro::Task<InsertionOutcome> {
+                          CancelToken token) -> QCoro::Task<InsertionResult> {
         insertions.push_back({ text, target });
         insertionSpacings.push_back(spacing);
         insertionTokens.push_back(token);
-        if (insertThrough)
-            co_return co_await insertThrough(std::move(text), std::move(target), spacing, std::move(token));
+        if (insertThrough) {
+            QCoro::Task<InsertionResult> inserting
+                = insertThrough(std::move(text), std::move(target), spacing, std::move(token));
+            co_return co_await inserting;
+        }
+        // What the real insertion types: the joining space in front where the field needs it.
+        InsertionResult result { insertionOutcome, text };
+        if (spacing == JoiningSpace::whenJoined && target)
+            result.typed = textJoinedToField(target->value, target->range, text);
         if (insertionTakes > Seconds(0)) {
             try {
                 co_await cantomelle::clock().sleepFor(insertionTakes, token);
             } catch (const Cancelled&) {
-                co_return InsertionOutcome::notAttempted;
+                result.outcome = InsertionOutcome::notAttempted;
             }
         }
-        co_return insertionOutcome;
+        co_return result;
     };
 
     recorder = std::make_unique<Recorder>(std::move(services), std::move(closures));

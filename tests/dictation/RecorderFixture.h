@@ -122,7 +122,7 @@ protected:
     std::vector<JoiningSpace> insertionSpacings;
     std::vector<CancelToken> insertionTokens;
     // When set, the text is inserted through it instead of the answers below.
-    std::function<QCoro::Task<InsertionOutcome>(
+    std::function<QCoro::Task<InsertionResult>(
         QString text, std::optional<Target> target, JoiningSpace spacing, CancelToken token)>
         insertThrough;
     InsertionOutcome insertionOutcome = InsertionOutcome::confirmed;

@@ -164,7 +164,9 @@ TEST_F(RecorderStandardClosuresTest, WithoutATargetNothingIsInserted)
 {
     auto standard = closures();
     auto inserting = standard.insert(QStringLiteral("words"), std::nullopt, JoiningSpace::whenJoined, CancelToken());
-    EXPECT_EQ(test::waitFor(inserting), InsertionOutcome::notAttempted);
+    const InsertionResult result = test::waitFor(inserting);
+    EXPECT_EQ(result.outcome, InsertionOutcome::notAttempted);
+    EXPECT_EQ(result.typed, QStringLiteral("words"));
     EXPECT_EQ(field->text(), QStringLiteral("Hello "));
 }
 

@@ -71,15 +71,16 @@ protected:
         };
     }
 
-    Outcome insert(const QString& text, JoiningSpace spacing)
+    // How the insertion went, and what it typed.
+    InsertionResult insert(const QString& text, JoiningSpace spacing)
     {
         const auto target = test::waitFor(capture.captureInsertionTarget(dictation, true, {}));
         EXPECT_TRUE(target);
-        std::optional<Outcome> outcome;
-        auto task = awaitInto(insertion.insertTextIntoTarget(text, *target, {}, spacing), outcome);
-        for (int i = 0; i < 100 && !outcome; ++i)
+        std::optional<InsertionResult> result;
+        auto task = awaitInto(insertion.insertTextIntoTarget(text, *target, {}, spacing), result);
+        for (int i = 0; i < 100 && !result; ++i)
             clock.advance(Seconds(0.025));
-        return outcome.value_or(Outcome::notAttempted);
+        return result.value_or(InsertionResult {});
     }
 
     QUuid dictation = QUuid::createUuid();
@@ -88,21 +89,27 @@ protected:
 TEST_F(JoiningInsertionTest, ASecondDictationIsPastedWithASpaceAndConfirmed)
 {
     field->set(A::value, QStringLiteral("get back to you")).set(A::selectedTextRange, AccessibilityRange { 15, 0 });
-    EXPECT_EQ(insert(QStringLiteral("hi sarah"), JoiningSpace::whenJoined), Outcome::confirmed);
+    const InsertionResult inserted = insert(QStringLiteral("hi sarah"), JoiningSpace::whenJoined);
+    EXPECT_EQ(inserted.outcome, Outcome::confirmed);
+    EXPECT_EQ(inserted.typed, QStringLiteral(" hi sarah")) << "what went in, space included";
     EXPECT_EQ(field->text(), QStringLiteral("get back to you hi sarah"));
 }
 
 TEST_F(JoiningInsertionTest, NeverAndTerminalsPasteTheTextAsDictated)
 {
     field->set(A::value, QStringLiteral("cd")).set(A::selectedTextRange, AccessibilityRange { 2, 0 });
-    EXPECT_EQ(insert(QStringLiteral("src"), JoiningSpace::never), Outcome::confirmed);
+    const InsertionResult never = insert(QStringLiteral("src"), JoiningSpace::never);
+    EXPECT_EQ(never.outcome, Outcome::confirmed);
+    EXPECT_EQ(never.typed, QStringLiteral("src"));
     EXPECT_EQ(field->text(), QStringLiteral("cdsrc"));
 
     dictation = QUuid::createUuid();
     clipboardRestore.setCurrentCapture(dictation);
     field->set(A::subrole, QStringLiteral("AXTerminal"));
     field->set(A::value, QStringLiteral("ls")).set(A::selectedTextRange, AccessibilityRange { 2, 0 });
-    EXPECT_EQ(insert(QStringLiteral("tmp"), JoiningSpace::whenJoined), Outcome::confirmed);
+    const InsertionResult terminal = insert(QStringLiteral("tmp"), JoiningSpace::whenJoined);
+    EXPECT_EQ(terminal.outcome, Outcome::confirmed);
+    EXPECT_EQ(terminal.typed, QStringLiteral("tmp"));
     EXPECT_EQ(field->text(), QStringLiteral("lstmp"));
 }
 
@@ -110,7 +117,9 @@ TEST_F(JoiningInsertionTest, TheDirectWriteSetsTheSpacedText)
 {
     clipboard.copyItemsFromOtherApp({ { { Clipboard::concealedType, QByteArray("secret") } } });
     field->set(A::value, QStringLiteral("Thanks.")).set(A::selectedTextRange, AccessibilityRange { 7, 0 });
-    EXPECT_EQ(insert(QStringLiteral("Bye"), JoiningSpace::whenJoined), Outcome::confirmed);
+    const InsertionResult written = insert(QStringLiteral("Bye"), JoiningSpace::whenJoined);
+    EXPECT_EQ(written.outcome, Outcome::confirmed);
+    EXPECT_EQ(written.typed, QStringLiteral(" Bye"));
     EXPECT_EQ(field->text(), QStringLiteral("Thanks. Bye"));
     EXPECT_TRUE(keyboard.posted.empty());
 }

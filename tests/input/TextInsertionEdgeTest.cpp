@@ -23,12 +23,12 @@ protected:
     {
         const auto target = test::waitFor(capture.captureInsertionTarget(dictation, true, {}));
         EXPECT_TRUE(target);
-        std::optional<Outcome> outcome;
-        auto task = awaitInto(insertion.insertTextIntoTarget(text, *target, {}), outcome);
-        for (int i = 0; i < 100 && !outcome; ++i)
+        std::optional<InsertionResult> result;
+        auto task = awaitInto(insertion.insertTextIntoTarget(text, *target, {}), result);
+        for (int i = 0; i < 100 && !result; ++i)
             clock.advance(Seconds(0.025));
-        EXPECT_TRUE(outcome);
-        return outcome.value_or(Outcome::notAttempted);
+        EXPECT_TRUE(result);
+        return result ? result->outcome : Outcome::notAttempted;
     }
 
     QUuid dictation = QUuid::createUuid();
@@ -39,14 +39,14 @@ TEST_F(TextInsertionEdgeTest, FocusLostAfterThePasteFailsVerificationAtOnceAndKe
     // The user clicks elsewhere before the destination shows the text.
     keyboard.onPost = [this](PasteKeys) { focus(FakeElement::textField(QString())); };
     const Seconds start = clock.now();
-    std::optional<Outcome> outcome;
+    std::optional<InsertionResult> result;
     const auto target = test::waitFor(capture.captureInsertionTarget(dictation, true, {}));
     ASSERT_TRUE(target);
-    auto task = awaitInto(insertion.insertTextIntoTarget(QStringLiteral("world"), *target, {}), outcome);
+    auto task = awaitInto(insertion.insertTextIntoTarget(QStringLiteral("world"), *target, {}), result);
     runUntilIdle();
 
-    ASSERT_TRUE(outcome) << "no pause was needed";
-    EXPECT_EQ(*outcome, Outcome::unconfirmed);
+    ASSERT_TRUE(result) << "no pause was needed";
+    EXPECT_EQ(result->outcome, Outcome::unconfirmed);
     EXPECT_EQ(clock.now(), start);
     EXPECT_FALSE(recorded(Event::unverifiedInsertion)) << "the checks stopped without running out";
     EXPECT_TRUE(clipboardRestore.available()) << "the user's clipboard is kept for a restore";

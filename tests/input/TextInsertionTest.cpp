@@ -34,12 +34,12 @@ protected:
     // Runs the insertion, moving the manual clock until it ends.
     Outcome insert(const QString& text, const Target& t, CancelToken token = {})
     {
-        std::optional<Outcome> outcome;
-        auto task = awaitInto(insertion.insertTextIntoTarget(text, t, token), outcome);
-        for (int i = 0; i < 400 && !outcome; ++i)
+        std::optional<InsertionResult> result;
+        auto task = awaitInto(insertion.insertTextIntoTarget(text, t, token), result);
+        for (int i = 0; i < 400 && !result; ++i)
             clock.advance(Seconds(0.025));
-        EXPECT_TRUE(outcome);
-        return outcome.value_or(Outcome::notAttempted);
+        EXPECT_TRUE(result);
+        return result ? result->outcome : Outcome::notAttempted;
     }
 
     QUuid dictation = QUuid::createUuid();
@@ -204,12 +204,12 @@ TEST_F(TextInsertionTest, CancelledInsertionPastesNothing)
     CancelToken token;
     keyboard.heldFlags = {ModifierFlag::shift};
     keyboard.onPost = nullptr;
-    std::optional<Outcome> outcome;
-    auto task = awaitInto(insertion.insertTextIntoTarget(QStringLiteral("x"), t, token), outcome);
+    std::optional<InsertionResult> result;
+    auto task = awaitInto(insertion.insertTextIntoTarget(QStringLiteral("x"), t, token), result);
     token.cancel();
     test::runUntilIdle();
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(*outcome, Outcome::notAttempted);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, Outcome::notAttempted);
     EXPECT_TRUE(keyboard.posted.empty());
 }
 

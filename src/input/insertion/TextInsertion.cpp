@@ -104,8 +104,19 @@ QCoro::Task<bool> TextInsertion::waitForModifierRelease(const Target& target, Ca
     co_return true;
 }
 
-QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(
+QCoro::Task<InsertionResult> TextInsertion::insertTextIntoTarget(
     QString dictated, Target target, CancelToken token, JoiningSpace spacing)
+{
+    QString typed = dictated;
+    QCoro::Task<InsertionOutcome> inserting
+        = insert(std::move(dictated), std::move(target), std::move(token), spacing, typed);
+    const InsertionOutcome outcome = co_await inserting;
+    const InsertionResult result{outcome, typed};
+    co_return result;
+}
+
+QCoro::Task<InsertionOutcome> TextInsertion::insert(
+    QString dictated, Target target, CancelToken token, JoiningSpace spacing, QString& typed)
 {
     InsertionPlatform& platform = m_capture.platform();
     InputDiagnostics& diagnostics = platform.diagnostics;
@@ -136,6 +147,7 @@ QCoro::Task<InsertionOutcome> TextInsertion::insertTextIntoTarget(
     const QString text = spacing == JoiningSpace::whenJoined && route != PasteRoute::terminal
         ? textJoinedToField(target.value, target.range, dictated)
         : dictated;
+    typed = text;
     const std::optional<QString> expected = valueReplacingRange(target.value, target.range, text);
 
     Clipboard& pasteboard = platform.clipboard;

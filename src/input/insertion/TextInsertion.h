@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/insertion/InsertionOutcome.h"
+#include "input/insertion/InsertionResult.h"
 #include "input/insertion/JoiningSpace.h"
 #include "input/insertion/Target.h"
 #include "runtime/CancelToken.h"
@@ -30,8 +30,8 @@ public:
     }
 
     // With `JoiningSpace::whenJoined` a text that would run into the word before the caret
-    // gets one space in front, except in terminals.
-    QCoro::Task<InsertionOutcome> insertTextIntoTarget(
+    // gets one space in front, except in terminals; the result says what went in.
+    QCoro::Task<InsertionResult> insertTextIntoTarget(
         QString text, Target target, CancelToken token, JoiningSpace spacing = JoiningSpace::never);
     QCoro::Task<bool> verifyInsertion(QString expected, QString text, Target target, CancelToken token);
 
@@ -39,6 +39,10 @@ public:
 
 private:
     enum class Check { inserted, notYet, destinationLost };
+
+    // `typed` becomes the text as it goes in once the route is known.
+    QCoro::Task<InsertionOutcome> insert(QString dictated, Target target, CancelToken token, JoiningSpace spacing,
+                                         QString& typed);
 
     QCoro::Task<bool> waitForModifierRelease(const Target& target, CancelToken token);
     QCoro::Task<InsertionOutcome> writeDirectly(QString text, QString expected, Target target, CancelToken token);

@@ -44,7 +44,7 @@ InsertionOutcome LinuxDesktopFixture::insert(const QString& text, const Target& 
 {
     clipboardRestore->setCurrentCapture(target.captureID);
     auto task = insertion->insertTextIntoTarget(text, target, {});
-    return test::waitFor(task);
+    return test::waitFor(task).outcome;
 }
 
 std::optional<QString> LinuxDesktopFixture::fieldText(const Target& target)
