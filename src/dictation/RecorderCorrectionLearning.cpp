@@ -135,21 +135,28 @@ QCoro::Task<void> Recorder::announceSavedWord(QString word, bool atSentenceStart
     if (!self)
         co_return;
     const QString key = noticeKey(word);
+    // A dictation that started while the store wrote keeps the status line, and its delivery
+    // is not the one the word proves: the word waits for the recap.
+    const bool announced = !m_recording && !m_busy;
     switch (outcome) {
     case LearnedSpellingOutcome::added:
     case LearnedSpellingOutcome::updated:
-        confirmBySavedSpelling();
-        setSavedWords(word, m_savedRecap, m_savedRecapAlready);
-        setState(kWordSaved);
-        m_services.sounds.performHaptic(HapticPattern::levelChange);
+        if (announced) {
+            confirmBySavedSpelling();
+            setSavedWords(word, m_savedRecap, m_savedRecapAlready);
+            setState(kWordSaved);
+            m_services.sounds.performHaptic(HapticPattern::levelChange);
+        }
         m_messageSaved.removeIf([&](const QString& listed) { return noticeKey(listed) == key; });
         m_messageAlready.removeIf([&](const QString& listed) { return noticeKey(listed) == key; });
         m_messageSaved.append(word);
         break;
     case LearnedSpellingOutcome::alreadyKnown:
-        confirmBySavedSpelling();
-        setSavedWords(word, m_savedRecap, m_savedRecapAlready);
-        setState(kAlreadySaved);
+        if (announced) {
+            confirmBySavedSpelling();
+            setSavedWords(word, m_savedRecap, m_savedRecapAlready);
+            setState(kAlreadySaved);
+        }
         if (!listsKey(m_messageSaved, key) && !listsKey(m_messageAlready, key))
             m_messageAlready.append(word);
         break;

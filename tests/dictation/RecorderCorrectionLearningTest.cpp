@@ -286,6 +286,57 @@ TEST_F(RecorderCorrectionLearningTest, TheRecapWaitsWhileTheRecorderIsBusy)
     EXPECT_EQ(recorder->savedRecap(), QStringList { u"Zebulon"_s });
 }
 
+struct NewDictationCase {
+    const char* name;
+    bool recording;
+    bool busy;
+    bool known; // the store already had the spelling
+};
+
+void PrintTo(const NewDictationCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SavedDuringNewDictationTest : public RecorderCorrectionLearningTest,
+                                    public ::testing::WithParamInterface<NewDictationCase> { };
+
+TEST_P(SavedDuringNewDictationTest, AWordWhoseSaveEndsAfterANewDictationStartedWaitsForTheRecap)
+{
+    const NewDictationCase& c = GetParam();
+    if (c.known)
+        test::waitFor(store->learnCorrectedWords(u"Zebulon"_s, false));
+    recorder->setDeliveryOutcome(InsertionOutcome::unconfirmed);
+    recorder->setState(u"Listening · Test Mic"_s);
+    const auto nextDictation = [&] {
+        recorder->setRecording(c.recording);
+        recorder->setBusy(c.busy);
+    };
+    // A new spelling is written on a worker, and the next dictation starts meanwhile; one the
+    // store knows is answered at once, so that dictation started first.
+    if (c.known)
+        nextDictation();
+    QCoro::Task<void> saving = recorder->announceSavedWord(u"Zebulon"_s, false);
+    if (!c.known)
+        nextDictation();
+    test::waitFor(saving);
+    EXPECT_EQ(recorder->state(), u"Listening · Test Mic"_s);
+    EXPECT_FALSE(recorder->savedWord());
+    EXPECT_TRUE(haptics.performed.empty());
+    EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::unconfirmed) << "the new dictation's outcome is its own";
+    EXPECT_EQ(c.known ? recorder->messageAlready() : recorder->messageSaved(), QStringList { u"Zebulon"_s });
+
+    recorder->setRecording(false);
+    recorder->setBusy(false);
+    recorder->announceSavedWords();
+    EXPECT_EQ(recorder->state(), c.known ? u"Already saved"_s : u"Words saved"_s) << "the word came with the recap";
+}
+
+INSTANTIATE_TEST_SUITE_P(NewDictation, SavedDuringNewDictationTest,
+    ::testing::Values(NewDictationCase { "recording", true, false, false }, NewDictationCase { "busy", false, true, false },
+        NewDictationCase { "recordingAKnownWord", true, false, true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RecorderCorrectionLearningTest, NothingIsLearnedWhileBusyOrOnceTheEntryIsGone)
 {
     const CaptureResult r = result(kDictated);
