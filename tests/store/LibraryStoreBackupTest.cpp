@@ -268,6 +268,18 @@ INSTANTIATE_TEST_SUITE_P(Files, LibraryStoreDamagedBackupTest,
             kInvalidSentence }),
     [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
 
+TEST_F(LibraryStoreBackupTest, AFolderOrADeviceChosenAsABackupIsNotAFile)
+{
+    auto store = filledStore();
+    const QByteArray library = contents(libraryPath());
+    for (const QString& path : { libraryFolder(), QStringLiteral("/dev/null"), QStringLiteral("/dev/zero") }) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(restoreFailure(*store, path), QStringLiteral("\u201c%1\u201d is not a file.").arg(path));
+        EXPECT_EQ(contents(libraryPath()), library);
+        EXPECT_FALSE(exists(files().restorePending()));
+    }
+}
+
 TEST_F(LibraryStoreBackupTest, APackageFromWisprFlowIsRestoredAsABackup)
 {
     auto store = filledStore();
