@@ -21,6 +21,14 @@ namespace {
 
 // As many as libswresample mixes.
 constexpr int kMostChannels = 64;
+// Beyond any recording's rate. A file may claim any rate, and resampling from one of
+// gigahertz asks for gigabytes.
+constexpr int kFastestRate = 768'000;
+
+bool isRecordingShape(int rate, int channels)
+{
+    return rate >= 1 && rate <= kFastestRate && channels >= 1 && channels <= kMostChannels;
+}
 
 [[noreturn]] void fail(AudioFileError reason)
 {
@@ -92,7 +100,7 @@ void FfmpegAudioFileReader::openDecoder()
         fail(AudioFileError::undecodable);
     const int rate = m_decoder->sample_rate;
     const int channels = m_decoder->ch_layout.nb_channels;
-    if (rate <= 0 || channels <= 0 || channels > kMostChannels)
+    if (!isRecordingShape(rate, channels))
         fail(AudioFileError::undecodable);
     m_info.fileFormat = AudioFormat{AudioSampleType::float32, double(rate), channels, false};
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
@@ -190,6 +198,8 @@ void FfmpegAudioFileReader::prepareResampler(const AVFrame& frame)
     if (m_resampler && frame.format == m_resamplerFormat && frame.sample_rate == m_resamplerRate
         && frame.ch_layout.nb_channels == m_resamplerChannels)
         return;
+    if (!isRecordingShape(frame.sample_rate, frame.ch_layout.nb_channels))
+        fail(AudioFileError::undecodable);
     // A change of format mid-stream: what the old resampler holds goes out first.
     if (m_resampler)
         convert(nullptr);

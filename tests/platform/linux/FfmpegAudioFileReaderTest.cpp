@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <optional>
+#include <ostream>
 
 namespace cantomelle {
 namespace {
@@ -107,6 +108,41 @@ TEST_F(FfmpegAudioFileReaderTest, refusesWhatHoldsNoAudio)
 
     EXPECT_EQ(openingError(folder.file("missing.wav")), AudioFileError::unreadable);
 }
+
+struct ShapeCase {
+    const char* name;
+    std::uint32_t rate;
+    std::uint16_t channels;
+    bool opens;
+};
+
+void PrintTo(const ShapeCase& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
+
+class FfmpegAudioFileReaderShapes : public FfmpegAudioFileReaderTest, public ::testing::WithParamInterface<ShapeCase> { };
+
+TEST_P(FfmpegAudioFileReaderShapes, opensOnlyWhatARecordingCanBe)
+{
+    const QString path = folder.file("tiny.wav");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::wavClaiming(GetParam().rate, GetParam().channels));
+    file.close();
+    EXPECT_EQ(openingError(path),
+              GetParam().opens ? std::nullopt : std::optional(AudioFileError::undecodable));
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, FfmpegAudioFileReaderShapes,
+                         ::testing::Values(ShapeCase{"telephone", 8000, 1, true},
+                                           ShapeCase{"fastestRate", 768'000, 2, true},
+                                           ShapeCase{"mostChannels", 48'000, 64, true},
+                                           ShapeCase{"rateBeyondAnyRecording", 768'001, 1, false},
+                                           ShapeCase{"twoGigahertz", 2'047'999'616, 1, false},
+                                           ShapeCase{"oneGigahertz", 1'186'245'700, 2, false},
+                                           ShapeCase{"tooManyChannels", 48'000, 65, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FfmpegAudioFileReaderTest, aTruncatedFileEndsWhereItsAudioDoes)
 {
