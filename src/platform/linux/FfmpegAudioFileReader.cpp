@@ -43,10 +43,11 @@ void defaultLayoutUnlessKnown(AVChannelLayout& layout, const AVChannelLayout& gi
 
 } // namespace
 
-std::unique_ptr<AudioFileReader> FfmpegAudioFileReader::open(const QString& path, std::optional<AudioFormat> output)
+std::unique_ptr<AudioFileReader> FfmpegAudioFileReader::open(
+    const QString& path, std::optional<AudioFormat> output, const CancelToken& token)
 {
     std::unique_ptr<FfmpegAudioFileReader> reader(new FfmpegAudioFileReader);
-    reader->openStream(path);
+    reader->openStream(path, token);
     reader->openDecoder();
     reader->m_output = output.value_or(reader->m_info.fileFormat);
     const AudioFormat& format = reader->m_output;
@@ -56,7 +57,8 @@ std::unique_ptr<AudioFileReader> FfmpegAudioFileReader::open(const QString& path
     if (!reader->m_queue)
         throw std::bad_alloc();
     if (reader->m_info.frames <= 0)
-        reader->m_info.frames = reader->countFrames();
+        reader->m_info.frames = reader->countFrames(token);
+    token.throwIfCancelled();
     return reader;
 }
 
@@ -67,15 +69,15 @@ FfmpegAudioFileReader::~FfmpegAudioFileReader()
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_decoder);
-    avformat_close_input(&m_format);
 }
 
-void FfmpegAudioFileReader::openStream(const QString& path)
+void FfmpegAudioFileReader::openStream(const QString& path, const CancelToken& token)
 {
     m_path = path;
-    m_format = openLocalInput(path);
-    if (!m_format)
+    m_input = LocalInput::open(path, token);
+    if (!m_input)
         fail(AudioFileError::unreadable);
+    m_format = m_input->get();
     m_info.hasVideo = hasPlayableVideo(*m_format);
     m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (m_stream >= 0)
@@ -111,21 +113,20 @@ void FfmpegAudioFileReader::openDecoder()
 
 // No duration stored: the packets' own durations, on a second opening so that this reader
 // still starts at the beginning.
-std::int64_t FfmpegAudioFileReader::countFrames()
+std::int64_t FfmpegAudioFileReader::countFrames(const CancelToken& token)
 {
-    AVFormatContext* pass = openLocalInput(m_path);
+    const std::unique_ptr<LocalInput> pass = LocalInput::open(m_path, token);
     if (!pass)
         return 0;
     AVPacket* packet = av_packet_alloc();
     const AVRational rate{1, m_decoder->sample_rate};
     std::int64_t frames = 0;
-    while (packet && av_read_frame(pass, packet) >= 0) {
+    while (packet && av_read_frame(pass->get(), packet) >= 0) {
         if (packet->stream_index == m_stream && packet->duration > 0)
-            frames += av_rescale_q(packet->duration, pass->streams[m_stream]->time_base, rate);
+            frames += av_rescale_q(packet->duration, (*pass)->streams[m_stream]->time_base, rate);
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
-    avformat_close_input(&pass);
     return frames;
 }
 
@@ -160,6 +161,8 @@ void FfmpegAudioFileReader::fill(const CancelToken& token)
         if (m_decoded || av_audio_fifo_size(m_queue) >= int(maxFramesPerRead) || m_demuxed)
             continue;
         const int got = av_read_frame(m_format, m_packet);
+        if (got == AVERROR_EXIT)
+            throw Cancelled {};
         if (got == AVERROR(EIO))
             fail(AudioFileError::readFailed);
         if (got < 0) {
@@ -246,8 +249,8 @@ void FfmpegAudioFileReader::convert(const AVFrame* frame)
 
 AudioFileOpener ffmpegAudioFileOpener()
 {
-    return [](const QString& path, std::optional<AudioFormat> output) {
-        return FfmpegAudioFileReader::open(path, std::move(output));
+    return [](const QString& path, std::optional<AudioFormat> output, const CancelToken& token) {
+        return FfmpegAudioFileReader::open(path, std::move(output), token);
     };
 }
 

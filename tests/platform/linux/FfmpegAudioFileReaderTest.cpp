@@ -3,13 +3,21 @@
 #include "support/platform/MediaFixtures.h"
 #include "support/Fixtures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <optional>
 #include <ostream>
+#include <sys/stat.h>
+#include <thread>
+#include <utility>
 
 namespace cantomelle {
 namespace {
@@ -77,6 +85,22 @@ INSTANTIATE_TEST_SUITE_P(Files, FfmpegAudioFileReaderFormats,
                                            ReadCase{"mkv", {"matroska", "aac", true, 48000, 2, 1.5}, "film.mkv"},
                                            ReadCase{"mp4", {"mp4", "aac", true, 44100, 1, 1.5}, "film.mp4"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// How far this process has read into `path` through a descriptor of its own.
+std::int64_t readPosition(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() != target)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd.fileName());
+        const QByteArray first = info.open(QIODevice::ReadOnly) ? info.readLine() : QByteArray();
+        if (first.startsWith("pos:"))
+            return first.mid(4).trimmed().toLongLong();
+    }
+    return 0;
+}
 
 class FfmpegAudioFileReaderTest : public ::testing::Test {
 protected:
@@ -172,6 +196,48 @@ TEST_F(FfmpegAudioFileReaderTest, keepsTheFileFormatWithoutAnOutputAndStopsWhenC
     CancelToken token;
     token.cancel();
     EXPECT_THROW(reader->read(token), Cancelled);
+}
+
+TEST_F(FfmpegAudioFileReaderTest, opensOnlyRegularFiles)
+{
+    const std::pair<const char*, std::function<bool(const QString&)>> places[] = {
+        { "a link to an endless device", [](const QString& path) { return QFile::link("/dev/zero", path); } },
+        { "a named pipe",
+            [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; } },
+        { "a folder", [](const QString& path) { return QDir().mkdir(path); } },
+    };
+    for (const auto& [name, make] : places) {
+        SCOPED_TRACE(name);
+        const QString path = folder.file(QString::fromLatin1(name).replace(' ', '-') + "/x.mp3");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(make(path));
+        EXPECT_EQ(openingError(path), AudioFileError::unreadable);
+    }
+}
+
+TEST_F(FfmpegAudioFileReaderTest, aLongOpeningEndsWhenCancelled)
+{
+    // Nothing but zeros, named as MP3: the probe looks through it for a frame.
+    const QString path = folder.file("x.mp3");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(2) << 30));
+    file.close();
+
+    CancelToken cancelled;
+    cancelled.cancel();
+    EXPECT_THROW(FfmpegAudioFileReader::open(path, std::nullopt, cancelled), Cancelled);
+
+    CancelToken token;
+    auto opening
+        = std::async(std::launch::async, [&] { return FfmpegAudioFileReader::open(path, std::nullopt, token); });
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (readPosition(path) == 0 && opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready
+           && std::chrono::steady_clock::now() < bound)
+        std::this_thread::yield();
+    token.cancel();
+    ASSERT_EQ(opening.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_THROW(opening.get(), Cancelled) << "cancelled once it was reading";
 }
 
 TEST_F(FfmpegAudioFileReaderTest, opensOnlyLocalFiles)
