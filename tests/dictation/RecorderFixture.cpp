@@ -14,8 +14,9 @@ namespace cantomelle::test {
 void RecorderTest::SetUp()
 {
     ManualClockTest::SetUp();
-    store = std::make_unique<LibraryStore>(
-        folder.file(QStringLiteral("Cantomelle/mac-library.json")), notifications, spellChecker, *defaults);
+    if (libraryFile.isEmpty())
+        libraryFile = folder.file(QStringLiteral("Cantomelle/mac-library.json"));
+    store = std::make_unique<LibraryStore>(libraryFile, notifications, spellChecker, *defaults);
     sounds = std::make_unique<RecordingSounds>(*defaults, soundOutput, haptics, QString());
     hardware.addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
     hardware.defaultDevice = 1;
@@ -62,7 +63,9 @@ void RecorderTest::SetUp()
         }
         return answered(capturedTarget);
     };
-    closures.readFocusedField = [this] { return answered(focusedField); };
+    closures.readFocusedField = [this] {
+        return readFocusedFieldThrough ? readFocusedFieldThrough() : answered(focusedField);
+    };
     closures.writingPreferenceSnapshot = [this] { return answered(preference); };
     closures.appStyleOverrides = [] { return AppStyleOverrides { { QStringLiteral("slack"), CleanupStyle::social } }; };
     closures.resolveAutomaticRoute
