@@ -35,6 +35,9 @@ struct AppPlatform {
     QString libraryFile;
     // The temporary folder of note imports, emptied at every launch.
     QString noteImportFolder;
+    // Where the clipboard saved during a paste waits on disk for a launch after a crash; none:
+    // it is kept in memory only.
+    std::optional<QString> keptClipboardFile;
     // Where shared recordings wait; none: shared recordings are not waiting anywhere.
     std::optional<ShareInbox> shareInbox;
     WritingPreferenceLocation writingPreferences;

@@ -241,6 +241,8 @@ void CompositionRoot::buildInsertion()
         m_diagnostics });
     m_capture = std::make_unique<TargetCapture>(*m_insertionPlatform);
     m_insertion = std::make_unique<TextInsertion>(*m_capture, m_clipboardRestore);
+    if (m_platform.keptClipboardFile)
+        m_clipboardRestore.keepOnDisk(std::make_unique<KeptClipboardFile>(*m_platform.keptClipboardFile));
 }
 
 void CompositionRoot::buildAudio()

@@ -22,12 +22,24 @@
 #include "platform/linux/WarmSphinxDecoder.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11WindowOwners.h"
+#include "runtime/PrivateFolder.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryFiles.h"
 
 #include <QGuiApplication>
 
 namespace cantomelle {
+
+namespace {
+
+// In the user's runtime folder, which only this user can enter.
+std::optional<QString> keptClipboardFile()
+{
+    const std::optional<QString> folder = PrivateFolder::temporaryFolder(QStringLiteral("Cantomelle"));
+    return folder ? std::optional(*folder + QStringLiteral("/kept-clipboard.json")) : std::nullopt;
+}
+
+} // namespace
 
 AppPlatform linuxAppPlatform(const QStringList& arguments)
 {
@@ -37,6 +49,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .defaultsFile = UserDefaults::standardFilePath(),
         .libraryFile = LibraryFiles::defaultLibraryPath(),
         .noteImportFolder = UserFolders::noteImportFolder(),
+        .keptClipboardFile = keptClipboardFile(),
         .shareInbox = ShareInbox::standard(),
         .writingPreferences = WritingPreferenceLocation::standard(),
         .inputDiagnosticLogging = InputDiagnostics::loggingRequested(arguments),

@@ -321,3 +321,21 @@ TEST_F(CompositionRootTest, ANoteLeftInItsRecoveryFileIsOfferedAtLaunchAndSavedT
     EXPECT_FALSE(QFile::exists(recovery));
     quit(root);
 }
+
+TEST_F(CompositionRootTest, AClipboardThatAKilledRunLeftOnDiskIsOfferedBackAtLaunch)
+{
+    const QString kept = fake.file(QStringLiteral("runtime/Cantomelle/kept-clipboard.json"));
+    writeFile(kept,
+        KeptClipboardFile::encode({ { { { QStringLiteral("text/plain"), QByteArrayLiteral("A") } } },
+            QStringLiteral("dictated") }));
+
+    auto root = makeRoot();
+    PendingClipboardRestore& restore = root->clipboardRecovery();
+    EXPECT_TRUE(test::waitFor(PendingClipboardRestore::offerLeftover(&restore, *root->inputServices().clipboard)));
+    EXPECT_TRUE(restore.available());
+    restore.offerRestore([] { return true; });
+    EXPECT_EQ(root->inputServices().clipboard->text(), QStringLiteral("A"));
+    runUntilIdle();
+    EXPECT_FALSE(QFile::exists(kept));
+    quit(root);
+}

@@ -51,6 +51,7 @@ AppPlatform FakeAppPlatform::platform()
         .defaultsFile = file(QStringLiteral("config/defaults.json")),
         .libraryFile = file(QStringLiteral("data/Cantomelle/mac-library.json")),
         .noteImportFolder = file(QStringLiteral("cache/Cantomelle/NoteImport")),
+        .keptClipboardFile = file(QStringLiteral("runtime/Cantomelle/kept-clipboard.json")),
         .shareInbox = ShareInbox(file(QStringLiteral("data/Cantomelle/group/ShareInbox"))),
         .writingPreferences = WritingPreferenceLocation { file(QStringLiteral("data")), QStringLiteral("cantomelle.test") },
         .inputDiagnosticLogging = false,

@@ -33,8 +33,8 @@ TEST(RecorderStopCrashTest, TheWordsOfAStoppedDictationSurviveAKillAtEveryMoment
         SCOPED_TRACE(c.moment);
         TemporaryFolder folder;
         const QString library = folder.file(QStringLiteral("Cantomelle/mac-library.json"));
-        const int status
-            = runChildProcess(CANTOMELLE_STOP_CRASH_CHILD, { QFile::encodeName(library), QByteArray(c.moment) });
+        const int status = runChildProcess(CANTOMELLE_STOP_CRASH_CHILD,
+            { QFile::encodeName(library), QByteArray(c.moment), QFile::encodeName(folder.path()) });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
         NotificationCenter notifications;

@@ -3,19 +3,17 @@
 // issued before that moment are let finish first: what the next launch finds shows what had
 // been issued by then, not how fast a disk is.
 //
-// Usage: dictation_stop_child <library file> <moment>
+// Usage: dictation_stop_child <library file> <moment> <folder for its temporary files>
 // Moments: destination, field, lastWords, insertion, delivered.
 
 #include "StopSideFixture.h"
 
 #include "runtime/OneShot.h"
-#include "support/Warnings.h"
+#include "support/ChildProcess.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <unistd.h>
@@ -107,19 +105,8 @@ TEST_F(StopCrashChild, DiesAtItsMoment)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleMock(&argc, argv);
-    if (argc != 3)
-        return 2;
-    cantomelle::test::g_library = QFile::decodeName(argv[1]);
-    cantomelle::test::g_moment = QString::fromUtf8(argv[2]);
-    // A killed child removes nothing: its temporary folders go beside the library's folder,
-    // inside the parent's.
-    QDir beside = QFileInfo(cantomelle::test::g_library).dir();
-    const QString temporary = beside.cdUp() ? beside.filePath(QStringLiteral("tmp")) : QString();
-    if (temporary.isEmpty() || !QDir().mkpath(temporary))
-        return 3;
-    qputenv("TMPDIR", QFile::encodeName(temporary));
-    QCoreApplication app(argc, argv);
-    cantomelle::test::installWarningHandler();
-    return RUN_ALL_TESTS();
+    return cantomelle::test::runChildTests(argc, argv, 2, [](const QList<QByteArray>& arguments) {
+        cantomelle::test::g_library = QFile::decodeName(arguments.at(0));
+        cantomelle::test::g_moment = QString::fromUtf8(arguments.at(1));
+    });
 }
