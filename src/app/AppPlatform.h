@@ -52,8 +52,10 @@ struct AppPlatform {
     std::function<std::unique_ptr<HapticPerformer>()> makeHaptics;
     std::function<std::unique_ptr<AudioHardware>()> makeAudioHardware;
     std::function<std::unique_ptr<SpeechAuthorization>()> makePermissions;
-    // What the setup reads of the desktop; given the input services made before it.
-    std::function<std::unique_ptr<PermissionChecks>(UserDefaults&, const LinuxInputServices&)> makePermissionChecks;
+    // What the setup reads of the desktop; given the input services and the audio hardware made
+    // before it.
+    std::function<std::unique_ptr<PermissionChecks>(UserDefaults&, const LinuxInputServices&, AudioHardware&)>
+        makePermissionChecks;
     std::function<std::unique_ptr<LanguageModel>()> makeLanguageModel;
     // The newer engine's source when it is not switched off.
     std::function<LiveTranscriberSource()> makeNewerEngine;
@@ -75,7 +77,7 @@ struct AppPlatform {
     std::function<NoteFileDriverServices()> makeNoteImport;
 };
 
-// The real desktop: X11 and AT-SPI, Qt audio, Hunspell, pocketsphinx, the user's folders.
+// The real desktop: X11 and AT-SPI, the sound server, Hunspell, pocketsphinx, the user's folders.
 AppPlatform linuxAppPlatform(const QStringList& arguments);
 
 } // namespace cantomelle

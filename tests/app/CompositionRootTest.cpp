@@ -11,6 +11,7 @@
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
 #include "support/FakePermissionChecks.h"
+#include "support/platform/FakeAudioHardware.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
 
@@ -337,5 +338,17 @@ TEST_F(CompositionRootTest, AClipboardThatAKilledRunLeftOnDiskIsOfferedBackAtLau
     EXPECT_EQ(root->inputServices().clipboard->text(), QStringLiteral("A"));
     runUntilIdle();
     EXPECT_FALSE(QFile::exists(kept));
+    quit(root);
+}
+
+TEST_F(CompositionRootTest, TheSetupsMicrophoneFollowsTheInputsComingAndGoing)
+{
+    auto root = makeRoot();
+    Permissions& permissions = root->permissions();
+    EXPECT_EQ(permissions.microphone(), CaptureAuthorization::notDetermined);
+    // The sound server went away, and its inputs with it.
+    fake.permissionChecks->microphoneStatus = CaptureAuthorization::restricted;
+    Q_EMIT fake.audioHardware->devicesChanged();
+    EXPECT_EQ(permissions.microphone(), CaptureAuthorization::restricted);
     quit(root);
 }

@@ -79,11 +79,12 @@ AppPlatform FakeAppPlatform::platform()
                 auto hardware = std::make_unique<FakeAudioHardware>();
                 hardware->addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
                 hardware->defaultDevice = 1;
+                audioHardware = hardware.get();
                 return hardware;
             },
         .makePermissions = noted<FakePermissions, SpeechAuthorization>(calls, QStringLiteral("permissions")),
         .makePermissionChecks =
-            [this](UserDefaults&, const LinuxInputServices&) -> std::unique_ptr<PermissionChecks> {
+            [this](UserDefaults&, const LinuxInputServices&, AudioHardware&) -> std::unique_ptr<PermissionChecks> {
                 calls << QStringLiteral("permissionChecks");
                 auto checks = std::make_unique<FakePermissionChecks>();
                 permissionChecks = checks.get();

@@ -13,6 +13,7 @@
 
 namespace cantomelle::test {
 
+class FakeAudioHardware;
 class FakePermissionChecks;
 
 // The composition root's platform over fakes and a temporary folder. It writes down which
@@ -36,6 +37,7 @@ public:
     std::vector<QString> speechLocales { QStringLiteral("en-US") };
     // Owned by the root.
     FakePermissionChecks* permissionChecks = nullptr;
+    FakeAudioHardware* audioHardware = nullptr;
 };
 
 } // namespace cantomelle::test

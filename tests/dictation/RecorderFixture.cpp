@@ -23,7 +23,8 @@ void RecorderTest::SetUp()
     // The engines' own format, so the feed passes buffers on as they come.
     hardware.script.inputFormat = AudioFormat::speech16k();
     hardware.script.outputFormat = AudioFormat::speech16k();
-    audioInput = std::make_unique<AudioInput>(hardware, *defaults, false);
+    AudioHardware& audioHardware = realHardware ? *realHardware : hardware;
+    audioInput = std::make_unique<AudioInput>(audioHardware, *defaults, false);
     backupAudio = std::make_shared<BackupAudio>(backupSeconds, SwrAudioConverter::make);
 
     RecorderServices services {
@@ -35,7 +36,7 @@ void RecorderTest::SetUp()
         .sounds = *sounds,
         .liveText = liveText,
         .audioInput = *audioInput,
-        .audioHardware = hardware,
+        .audioHardware = audioHardware,
         .permissions = permissions,
         .workspace = workspace,
         .secureInput = secureInput,

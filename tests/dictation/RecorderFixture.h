@@ -88,6 +88,8 @@ protected:
     std::unique_ptr<RecordingSounds> sounds;
     LiveText liveText;
     FakeAudioHardware hardware;
+    // Real audio devices in place of the fake ones, when set before SetUp.
+    std::unique_ptr<AudioHardware> realHardware;
     std::unique_ptr<AudioInput> audioInput;
     FakePermissions permissions;
     FakeWorkspace workspace;
