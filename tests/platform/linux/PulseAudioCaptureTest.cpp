@@ -1,14 +1,15 @@
 // The Linux capture path against a private PulseAudio server whose input plays one of
-// Debian's speech recordings.
+// Debian's speech recordings, and that is stopped and started again under it.
 #include "dictation/AudioMeter.h"
 #include "dictation/MicrophoneTap.h"
 #include "platform/AudioEngineCalls.h"
-#include "platform/linux/QtAudioHardware.h"
+#include "platform/linux/PulseAudioHardware.h"
 #include "runtime/Logging.h"
 #include "runtime/OneShot.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/SkipWhenMissing.h"
+#include "support/Warnings.h"
 
 #include "PrivatePulseAudio.h"
 
@@ -44,7 +45,18 @@ private:
     QProcess m_process;
 };
 
-TEST(QtAudioCaptureTest, TheVirtualMicrophoneIsListedAndItsSpeechReachesTheTapUntilTheTapIsRemoved)
+std::shared_ptr<PulseLoop> microphoneLoop()
+{
+    return PulseLoop::start(QStringLiteral("Cantomelle tests"), PulseLoop::Follow::inputs, "microphone", lcRecognition());
+}
+
+// Waits, in real time since the server runs in another process, until the inputs are listed or gone.
+bool inputsListed(const PulseAudioHardware& hardware, bool listed)
+{
+    return test::processEventsUntil([&] { return hardware.devices().empty() != listed; }, 20000);
+}
+
+TEST(PulseAudioCaptureTest, TheVirtualMicrophoneIsListedAndItsSpeechReachesTheTapUntilTheTapIsRemoved)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty() || !QFile::exists(kSpeech))
         CANTOMELLE_SKIP_WHEN_MISSING("pulseaudio-utils or pocketsphinx-testdata is not installed");
@@ -52,7 +64,8 @@ TEST(QtAudioCaptureTest, TheVirtualMicrophoneIsListedAndItsSpeechReachesTheTapUn
     if (!server)
         CANTOMELLE_SKIP_WHEN_MISSING("no PulseAudio server can be started here");
 
-    QtAudioHardware hardware;
+    PulseAudioHardware hardware(microphoneLoop());
+    ASSERT_TRUE(inputsListed(hardware, true));
     test::TemporaryUserDefaults defaults;
     AudioInput input(hardware, *defaults, false);
     ASSERT_FALSE(input.devices().empty());
@@ -95,6 +108,55 @@ TEST(QtAudioCaptureTest, TheVirtualMicrophoneIsListedAndItsSpeechReachesTheTapUn
     EXPECT_TRUE(test::waitFor(AudioEngineCalls::stop(engine, lcRecognition())));
     EXPECT_EQ(listener->buffers, delivered);
     EXPECT_FALSE(engine->isRunning());
+}
+
+// Counts what reaches a tap from the capture thread.
+struct Delivered {
+    std::atomic<int> buffers { 0 };
+};
+
+std::shared_ptr<AudioEngine> startedEngine(PulseAudioHardware& hardware, const std::shared_ptr<Delivered>& delivered)
+{
+    std::shared_ptr<AudioEngine> engine = hardware.makeEngine();
+    AudioInputNode& node = engine->inputNode();
+    EXPECT_FALSE(node.installTap(1024, node.inputFormat(), [delivered](const AudioBuffer&) { ++delivered->buffers; }));
+    engine->prepare();
+    EXPECT_FALSE(test::waitFor(AudioEngineCalls::start(engine)));
+    EXPECT_TRUE(test::processEventsUntil([&] { return delivered->buffers > 0; }, 20000)) << "the input is heard";
+    return engine;
+}
+
+TEST(PulseAudioCaptureTest, ACaptureEndsWithTheSoundServerAndTheInputRecordsAgainOnceTheServerIsBack)
+{
+    auto server = test::PrivatePulseAudio::start();
+    if (!server)
+        CANTOMELLE_SKIP_WHEN_MISSING("no PulseAudio server can be started here");
+    PulseAudioHardware hardware(microphoneLoop());
+    ASSERT_TRUE(inputsListed(hardware, true));
+    int listChanges = 0;
+    QObject::connect(&hardware, &AudioHardware::devicesChanged, [&] { ++listChanges; });
+
+    auto delivered = std::make_shared<Delivered>();
+    const std::shared_ptr<AudioEngine> engine = startedEngine(hardware, delivered);
+    int changes = 0;
+    engine->setConfigurationChangeHandler([&] { ++changes; });
+
+    const test::ExpectWarning lost(QStringLiteral("Sound server connection ended"));
+    ASSERT_TRUE(server->stop());
+    EXPECT_TRUE(test::processEventsUntil([&] { return changes > 0 && !engine->isRunning(); }, 20000))
+        << "the capture says it ended";
+    ASSERT_TRUE(inputsListed(hardware, false));
+    EXPECT_GT(listChanges, 0) << "the list says the input went away";
+    EXPECT_EQ(lost.seen(), 1) << "said once, however long the server is away";
+    EXPECT_TRUE(test::waitFor(AudioEngineCalls::stop(engine, lcRecognition())));
+
+    ASSERT_TRUE(server->startAgain());
+    ASSERT_TRUE(inputsListed(hardware, true)) << "the connection is made again";
+    auto again = std::make_shared<Delivered>();
+    const std::shared_ptr<AudioEngine> restarted = startedEngine(hardware, again);
+    EXPECT_TRUE(restarted->isRunning());
+    EXPECT_TRUE(test::waitFor(AudioEngineCalls::stop(restarted, lcRecognition())));
+    EXPECT_EQ(lost.seen(), 1);
 }
 
 } // namespace
