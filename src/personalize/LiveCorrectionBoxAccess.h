@@ -19,7 +19,7 @@ CorrectionBoxAccess liveCorrectionBoxAccess(AccessibilityClient& accessibility, 
 
 // One read of the field through the live access: the desktop's answers (secure input, the
 // application in front and its identifier) on the main thread before and after, the
-// field's on the accessibility thread, awaited for at most one messaging timeout.
+// field's on the accessibility thread, each call awaited for at most one messaging timeout.
 QCoro::Task<std::optional<CorrectionSnapshot>> readLiveCorrectionSnapshot(AccessibilityClient& accessibility,
     Workspace& workspace, SecureInput& secureInput, qint64 processIdentifier, ElementRef field);
 

@@ -122,7 +122,9 @@ public:
     // True when this process may read other applications' interfaces.
     virtual bool isTrusted() = 0;
     // The root element of the application with this process identifier; its reads fail
-    // when the application exposes nothing.
+    // when the application exposes nothing. Its `focusedElement` is the element with the
+    // keyboard focus, from one focus source for every caller: known from the desktop's focus
+    // events where they came, checked to be focused still at each read.
     virtual ElementRef applicationElement(qint64 processIdentifier) = 0;
 };
 

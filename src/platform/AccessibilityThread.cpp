@@ -6,7 +6,7 @@ namespace cantomelle {
 
 namespace {
 
-thread_local const std::atomic<bool>* t_abandoned = nullptr;
+thread_local AccessibilityJob* t_job = nullptr;
 thread_local const std::atomic<bool>* t_closing = nullptr;
 
 } // namespace
@@ -37,17 +37,19 @@ AccessibilityThread::~AccessibilityThread()
     m_thread.wait();
 }
 
-void AccessibilityThread::post(std::function<void()> job, std::shared_ptr<const std::atomic<bool>> abandoned)
+void AccessibilityThread::post(std::function<void()> work, std::shared_ptr<AccessibilityJob> job)
 {
     if (!m_context)
         return; // closed: nothing runs here any more
     QMetaObject::invokeMethod(
         m_context.get(),
-        [this, job = std::move(job), abandoned = std::move(abandoned)] {
-            t_abandoned = abandoned.get();
+        [this, work = std::move(work), job = std::move(job)] {
+            t_job = job.get();
             t_closing = &m_closing;
-            job();
-            t_abandoned = nullptr;
+            // Time spent waiting behind other jobs is not this one's application's silence.
+            callAnswered();
+            work();
+            t_job = nullptr;
         },
         Qt::QueuedConnection);
 }
@@ -59,7 +61,40 @@ bool AccessibilityThread::isCurrent() const
 
 bool AccessibilityThread::currentJobAbandoned()
 {
-    return (t_abandoned && t_abandoned->load()) || (t_closing && t_closing->load());
+    return (t_job && t_job->abandoned.load()) || (t_closing && t_closing->load());
 }
+
+void AccessibilityThread::callAnswered()
+{
+    if (t_job)
+        t_job->lastAnswer.store(clock().now());
+}
+
+namespace detail {
+
+AnswerWatch::AnswerWatch(std::shared_ptr<const AccessibilityJob> job, Seconds budget, std::function<void()> giveUp)
+    : m_job(std::move(job)), m_budget(budget), m_giveUp(std::move(giveUp))
+{
+    arm();
+}
+
+AnswerWatch::~AnswerWatch()
+{
+    if (m_wake)
+        clock().cancelWake(*m_wake);
+}
+
+void AnswerWatch::arm()
+{
+    m_wake = clock().scheduleWake(m_job->lastAnswer.load() + m_budget, [this] {
+        m_wake.reset();
+        if (m_job->lastAnswer.load() + m_budget > clock().now())
+            arm();
+        else
+            m_giveUp();
+    });
+}
+
+} // namespace detail
 
 } // namespace cantomelle

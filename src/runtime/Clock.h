@@ -19,7 +19,7 @@ public:
 
     virtual ~Clock() = default;
 
-    // Monotonic time that keeps counting through suspend.
+    // Monotonic time that keeps counting through suspend; may be read on any thread.
     virtual Seconds now() const = 0;
     // Wall time: seconds since 2001-01-01 00:00:00 UTC.
     virtual double date() const = 0;

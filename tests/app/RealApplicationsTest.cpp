@@ -10,7 +10,7 @@
 #include "RealApplication.h"
 #include "SpeakersAndMicrophone.h"
 #include "SpokenSentence.h"
-#include "WindowManager.h"
+#include "support/WindowManager.h"
 
 #include "dictation/DeliveryReceipt.h"
 #include "platform/linux/SphinxModel.h"
@@ -70,7 +70,7 @@ protected:
         if (!audio)
             CANTOMELLE_SKIP_WHEN_MISSING("PulseAudio and its tools (pulseaudio, pulseaudio-utils) are not installed");
         ASSERT_TRUE(user.isValid());
-        ASSERT_TRUE(windowManager.start(user, kTimeoutMs)) << "openbox manages the screen";
+        ASSERT_TRUE(windowManager.start()) << "openbox manages the screen";
         ASSERT_TRUE(home.isValid());
         home.setSoundServer(audio->serverAddress());
 

@@ -63,9 +63,12 @@ AccessibilityRead FakeElement::attribute(AccessibilityAttribute attribute)
     if (auto hook = beforeRead.find(attribute); hook != beforeRead.end() && hook->second)
         hook->second();
     auto it = m_reads.find(attribute);
-    if (it == m_reads.end())
-        return AccessibilityRead::failed(AccessibilityError::attributeUnsupported);
-    return it->second;
+    const AccessibilityRead read
+        = it == m_reads.end() ? AccessibilityRead::failed(AccessibilityError::attributeUnsupported) : it->second;
+    // As the desktop's elements do: the answer restarts the wait of the job that asked.
+    if (read.error != AccessibilityError::cannotComplete)
+        AccessibilityThread::callAnswered();
+    return read;
 }
 
 AccessibilityRead FakeElement::stringForRange(AccessibilityRange range)

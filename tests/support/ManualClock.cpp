@@ -23,7 +23,7 @@ void ManualClock::cancelWake(WakeId id)
 
 void ManualClock::reset()
 {
-    m_now = Seconds(1000.0);
+    m_now.store(Seconds(1000.0));
     m_date = kStartDate;
     m_wakes.clear();
 }
@@ -36,19 +36,19 @@ ManualClock& ManualClock::shared()
 
 void ManualClock::advance(Seconds duration)
 {
-    const Seconds target = m_now + duration;
+    const Seconds target = m_now.load() + duration;
     runUntilIdle();
     while (!m_wakes.empty() && m_wakes.begin()->first.first <= target) {
         auto node = m_wakes.extract(m_wakes.begin());
-        if (node.key().first > m_now) {
-            m_date += (node.key().first - m_now).count();
-            m_now = node.key().first;
+        if (node.key().first > m_now.load()) {
+            m_date += (node.key().first - m_now.load()).count();
+            m_now.store(node.key().first);
         }
         node.mapped()();
         runUntilIdle();
     }
-    m_date += (target - m_now).count();
-    m_now = target;
+    m_date += (target - m_now.load()).count();
+    m_now.store(target);
     runUntilIdle();
 }
 

@@ -2,18 +2,20 @@
 
 #include "runtime/Clock.h"
 
+#include <atomic>
 #include <map>
 #include <tuple>
 
 namespace cantomelle::test {
 
-// A clock that moves only when the test advances it.
+// A clock that moves only when the test advances it. Its time may be read on any thread (the
+// accessibility thread notes when a call answered); it moves and wakes on the main thread.
 class ManualClock final : public Clock {
 public:
     // 2026-01-01 00:00:00 UTC, as seconds since 2001.
     static constexpr double kStartDate = 788918400.0;
 
-    Seconds now() const override { return m_now; }
+    Seconds now() const override { return m_now.load(); }
     double date() const override { return m_date; }
     WakeId scheduleWake(Seconds deadline, std::function<void()> wake) override;
     void cancelWake(WakeId id) override;
@@ -29,7 +31,7 @@ public:
     std::size_t sleeperCount() const { return m_wakes.size(); }
 
 private:
-    Seconds m_now{1000.0};
+    std::atomic<Seconds> m_now{Seconds(1000.0)};
     double m_date = kStartDate;
     WakeId m_nextId = 1;
     // Ordered by deadline, then by the order the wakes were scheduled.

@@ -8,6 +8,12 @@
 //   hang <ms>                  prints "armed"; the next accessibility request that reaches
 //                              the window prints "asked" and is answered <ms> later, as by an
 //                              application that stopped responding; then it prints "awake"
+//   slow <ms> <n>              prints "armed"; the next <n> accessibility requests are each
+//                              answered <ms> late, as by a slow but answering application
+//   window                     opens a second window with a line edit of its own and gives that
+//                              the focus, then prints "opened"
+//   close                      closes the second window, then prints "closed"
+//   activate                   activates the first window again, then prints "activated"
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -20,6 +26,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <unistd.h>
 
@@ -32,27 +39,58 @@ void say(const QByteArray& line)
     std::fflush(stdout);
 }
 
-// Holds the next accessibility request: the bridge's calls arrive as queued calls to the
-// D-Bus object that serves them, on this thread.
+// Holds accessibility requests: the bridge's calls arrive as queued calls to the D-Bus
+// object that serves them, on this thread.
 class LateAnswers final : public QObject {
 public:
-    void arm(unsigned long milliseconds) { m_hold = milliseconds; }
+    // The next request, told on standard output.
+    void hang(unsigned long milliseconds) { arm(milliseconds, 1, true); }
+    // The next `requests` ones, silently.
+    void slow(unsigned long milliseconds, int requests) { arm(milliseconds, requests, false); }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (m_hold && event->type() == QEvent::MetaCall && receiver->inherits("QDBusVirtualObject")) {
-            const unsigned long hold = std::exchange(m_hold, 0);
-            say("asked");
-            QThread::msleep(hold);
-            say("awake");
+        if (m_requests > 0 && event->type() == QEvent::MetaCall && receiver->inherits("QDBusVirtualObject")) {
+            --m_requests;
+            if (m_tell)
+                say("asked");
+            QThread::msleep(m_hold);
+            if (m_tell)
+                say("awake");
         }
         return false;
     }
 
 private:
+    void arm(unsigned long milliseconds, int requests, bool tell)
+    {
+        m_hold = milliseconds;
+        m_requests = requests;
+        m_tell = tell;
+    }
+
     unsigned long m_hold = 0;
+    int m_requests = 0;
+    bool m_tell = false;
 };
+
+// Says `line` once `window` is active with `field` focused, activating it until it is.
+void sayWhenFocused(QWidget* window, QWidget* field, const QByteArray& line)
+{
+    auto* poll = new QTimer(window);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, window, [window, field, poll, line] {
+        if (window->isActiveWindow() && field->hasFocus()) {
+            poll->deleteLater();
+            say(line);
+        } else {
+            window->activateWindow();
+            field->setFocus();
+        }
+    });
+    poll->start();
+}
 
 } // namespace
 
@@ -74,18 +112,11 @@ int main(int argc, char** argv)
     window.show();
     window.activateWindow();
     line->setFocus();
+    QWidget* lastFocused = line;
 
-    QTimer readiness;
-    readiness.setInterval(10);
-    QObject::connect(&readiness, &QTimer::timeout, [&] {
-        if (window.isActiveWindow() && line->hasFocus()) {
-            readiness.stop();
-            say("ready");
-        } else {
-            window.activateWindow();
-        }
-    });
-    readiness.start();
+    sayWhenFocused(&window, line, "ready");
+
+    std::unique_ptr<QWidget> second;
 
     // Into the focused field, caret at the end; answers "set".
     const auto setFocusedText = [&](const QString& words) {
@@ -115,6 +146,7 @@ int main(int argc, char** argv)
                 : name == QLatin1String("text")                 ? static_cast<QWidget*>(text)
                                                                 : static_cast<QWidget*>(line);
             target->setFocus();
+            lastFocused = target;
             QTimer::singleShot(50, [name] { say("focused " + name.toUtf8()); });
         } else if (command.startsWith(QLatin1String("set "))) {
             setFocusedText(command.mid(4));
@@ -125,8 +157,25 @@ int main(int argc, char** argv)
             QGuiApplication::clipboard()->setText(command.mid(5));
             say("copied");
         } else if (command.startsWith(QLatin1String("hang "))) {
-            lateAnswers.arm(command.mid(5).toULong());
+            lateAnswers.hang(command.mid(5).toULong());
             say("armed");
+        } else if (command.startsWith(QLatin1String("slow "))) {
+            const QStringList words = command.mid(5).split(QLatin1Char(' '));
+            lateAnswers.slow(words.value(0).toULong(), words.value(1).toInt());
+            say("armed");
+        } else if (command == QLatin1String("window")) {
+            second = std::make_unique<QWidget>();
+            second->setWindowTitle(QStringLiteral("Cantomelle second test window"));
+            auto* secondLine = new QLineEdit(second.get());
+            secondLine->setObjectName(QStringLiteral("second"));
+            second->resize(320, 80);
+            second->show();
+            sayWhenFocused(second.get(), secondLine, "opened");
+        } else if (command == QLatin1String("close")) {
+            second.reset();
+            QTimer::singleShot(50, [] { say("closed"); });
+        } else if (command == QLatin1String("activate")) {
+            sayWhenFocused(&window, lastFocused, "activated");
         }
     });
     return app.exec();

@@ -16,9 +16,9 @@ namespace cantomelle {
 
 // Captures the field that has keyboard focus in another application, refusing fields that
 // must never receive synthetic input. Runs on the main thread; its accessibility reads run
-// on the accessibility thread, each step awaited for at most one messaging timeout, so an
-// application that stops answering costs a capture no more than that. Every step records a
-// diagnostic.
+// on the accessibility thread, each call awaited for at most one messaging timeout, so an
+// application that stops answering costs a capture no more than that, and a slow one that
+// answers every call in time is still captured. Every step records a diagnostic.
 class TargetCapture {
 public:
     static constexpr Seconds messagingTimeout{0.25};
@@ -52,8 +52,8 @@ public:
     QCoro::Task<bool> isStillFocused(qint64 pid, ElementRef element);
     bool isFrontmost(qint64 pid);
 
-    // Runs `work` on the accessibility thread; nothing when it takes longer than one
-    // messaging timeout.
+    // Runs `work` on the accessibility thread; nothing when one of its calls goes unanswered
+    // for a messaging timeout.
     template <class Fn>
     auto onAccessibilityThread(Fn work)
     {

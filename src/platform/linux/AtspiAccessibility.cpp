@@ -1,13 +1,14 @@
 #include "platform/linux/AtspiAccessibility.h"
 
 #include "platform/AccessibilityThread.h"
+#include "platform/linux/GErrorHolder.h"
+#include "platform/linux/AtspiFocusSource.h"
 #include "platform/linux/AtspiOffsets.h"
 #include "platform/linux/GObjectPtr.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 
 #include <atspi/atspi.h>
 
@@ -20,31 +21,15 @@ namespace {
 
 using A = AccessibilityAttribute;
 
-constexpr int kWalkBudget = 2000;
 constexpr int kChildLimit = 100;
 constexpr int kTrustTimeoutMilliseconds = 250;
 
-struct GErrorHolder {
-    GError* error = nullptr;
-    ~GErrorHolder()
-    {
-        if (error)
-            g_error_free(error);
-    }
-    GError** out() { return &error; }
-    AccessibilityError code() const
-    {
-        if (!error)
-            return AccessibilityError::success;
-        const QString message = QString::fromUtf8(error->message);
-        if (message.contains(QLatin1String("NoReply")) || message.contains(QLatin1String("imeout"))
-            || message.contains(QLatin1String("timed out")))
-            return AccessibilityError::cannotComplete;
-        if (message.contains(QLatin1String("UnknownObject")) || message.contains(QLatin1String("ServiceUnknown")))
-            return AccessibilityError::invalidElement;
-        return AccessibilityError::failure;
-    }
-};
+// A call that came back, even with a refusal, shows the application still answers.
+void noteAnswer(AccessibilityError error)
+{
+    if (error != AccessibilityError::cannotComplete)
+        AccessibilityThread::callAnswered();
+}
 
 QString takeString(gchar* text)
 {
@@ -111,14 +96,24 @@ QString roleName(AtspiAccessible* accessible, AtspiRole role)
 } // namespace
 
 AtspiAccessibilityClient::AtspiAccessibilityClient()
-    : m_thread(std::make_shared<AccessibilityThread>([] {
-          // The connection's messages are read by the loop of this thread, not the main one;
-          // without an accessibility bus there is no connection to move.
+    : m_focus(std::make_shared<AtspiFocusSource>()),
+      m_thread(std::make_shared<AccessibilityThread>([focus = m_focus] {
+          // The connection's messages, focus events among them, are read by the loop of this
+          // thread, not the main one; without an accessibility bus there is nothing to hear.
           GMainContext* context = g_main_context_get_thread_default();
-          if (atspi_init() == 0 && context)
+          if (atspi_init() == 0 && context) {
               atspi_set_main_context(context);
+              focus->listen();
+          }
       }))
 {
+}
+
+AtspiAccessibilityClient::~AtspiAccessibilityClient()
+{
+    // The listener and the elements it keeps go on the thread they belong to, before it ends.
+    m_thread->post([focus = std::move(m_focus)]() mutable { focus.reset(); });
+    m_thread.reset();
 }
 
 bool AtspiAccessibilityClient::isTrusted()
@@ -146,18 +141,23 @@ ElementRef AtspiAccessibilityClient::applicationElement(qint64 processIdentifier
         if (!application)
             continue;
         GErrorHolder pidError;
-        if (qint64(atspi_accessible_get_process_id(application.get(), pidError.out())) != processIdentifier || pidError.error)
+        const qint64 pid = atspi_accessible_get_process_id(application.get(), pidError.out());
+        if (pidError.error)
+            continue;
+        AccessibilityThread::callAnswered();
+        if (pid != processIdentifier)
             continue;
         GErrorHolder toolkitError;
         const QString toolkit = takeString(atspi_accessible_get_toolkit_name(application.get(), toolkitError.out()));
-        return std::make_shared<AtspiElement>(application.release(), toolkit, true, m_thread);
+        noteAnswer(toolkitError.code());
+        return std::make_shared<AtspiElement>(application.release(), toolkit, true, m_thread, m_focus);
     }
     return nullptr;
 }
 
 AtspiElement::AtspiElement(AtspiAccessible* accessible, QString toolkit, bool isApplication,
-                           std::weak_ptr<AccessibilityThread> thread)
-    : m_accessible(accessible), m_thread(std::move(thread)), m_toolkit(std::move(toolkit)),
+                           std::weak_ptr<AccessibilityThread> thread, std::weak_ptr<AtspiFocusSource> focus)
+    : m_accessible(accessible), m_thread(std::move(thread)), m_focus(std::move(focus)), m_toolkit(std::move(toolkit)),
       m_isApplication(isApplication)
 {
 }
@@ -193,7 +193,7 @@ ElementRef AtspiElement::wrap(AtspiAccessible* accessible, bool isApplication) c
 {
     if (!accessible)
         return nullptr;
-    return std::make_shared<AtspiElement>(accessible, m_toolkit, isApplication, m_thread);
+    return std::make_shared<AtspiElement>(accessible, m_toolkit, isApplication, m_thread, m_focus);
 }
 
 void AtspiElement::setMessagingTimeout(Seconds timeout)
@@ -214,6 +214,13 @@ bool AtspiElement::hasState(int state) const
 AccessibilityRead AtspiElement::attribute(AccessibilityAttribute attribute)
 {
     applyTimeout();
+    AccessibilityRead read = readAttribute(attribute);
+    noteAnswer(read.error);
+    return read;
+}
+
+AccessibilityRead AtspiElement::readAttribute(AccessibilityAttribute attribute)
+{
     GErrorHolder error;
     switch (attribute) {
     case A::focusedElement:
@@ -275,40 +282,13 @@ AccessibilityRead AtspiElement::attribute(AccessibilityAttribute attribute)
 
 AccessibilityRead AtspiElement::focusedDescendant()
 {
-    // AT-SPI has no focused-element attribute: walk the shown part of the tree. The walk is
-    // bounded in nodes and in time, and ends before the next call once its caller stopped
-    // waiting, so an application that stops answering costs about one messaging timeout more.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const auto expired = [&] {
-        return elapsed.elapsed() > m_timeoutMilliseconds || AccessibilityThread::currentJobAbandoned();
-    };
-    atspi_accessible_clear_cache(m_accessible);
-    std::vector<GObjectPtr<AtspiAccessible>> stack;
-    auto pushChildren = [&](AtspiAccessible* parent) {
-        GErrorHolder error;
-        const gint count = atspi_accessible_get_child_count(parent, error.out());
-        for (gint i = std::min(count, gint(kChildLimit)) - 1; i >= 0 && !expired(); --i) {
-            GErrorHolder childError;
-            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(parent, i, childError.out()))
-                stack.emplace_back(child);
-        }
-    };
-    pushChildren(m_accessible);
-    for (int visited = 0; !stack.empty() && visited < kWalkBudget; ++visited) {
-        if (expired())
-            return AccessibilityRead::failed(AccessibilityError::cannotComplete);
-        GObjectPtr<AtspiAccessible> node = std::move(stack.back());
-        stack.pop_back();
-        GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(node.get()));
-        if (!states)
-            continue;
-        if (atspi_state_set_contains(states.get(), ATSPI_STATE_FOCUSED))
-            return AccessibilityRead::of(wrap(node.release()));
-        if (atspi_state_set_contains(states.get(), ATSPI_STATE_SHOWING))
-            pushChildren(node.get());
-    }
-    return AccessibilityRead::failed(expired() ? AccessibilityError::cannotComplete : AccessibilityError::noValue);
+    const std::shared_ptr<AtspiFocusSource> focus = m_focus.lock();
+    if (!focus)
+        return AccessibilityRead::failed(AccessibilityError::cannotComplete);
+    AtspiFocusRead read = focus->focusedIn(m_accessible, m_timeoutMilliseconds);
+    if (!read.element)
+        return AccessibilityRead::failed(read.error);
+    return AccessibilityRead::of(wrap(read.element.release()));
 }
 
 AccessibilityRead AtspiElement::role()
@@ -452,7 +432,10 @@ AccessibilityRead AtspiElement::menuBar()
 
 AccessibilityRead AtspiElement::stringForRange(AccessibilityRange range)
 {
-    const std::optional<QString> value = text().text();
+    applyTimeout();
+    const AccessibilityRead read = text();
+    noteAnswer(read.error);
+    const std::optional<QString> value = read.text();
     if (!value)
         return AccessibilityRead::failed(AccessibilityError::failure);
     if (range.location < 0 || range.length < 0 || range.location + range.length > value->size())
@@ -466,7 +449,9 @@ AccessibilitySettable AtspiElement::isSettable(AccessibilityAttribute attribute)
     if (attribute != A::selectedText)
         return {AccessibilityError::success, false};
     GObjectPtr<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(m_accessible));
-    return {AccessibilityError::success, editable && hasState(ATSPI_STATE_EDITABLE)};
+    const bool settable = editable && hasState(ATSPI_STATE_EDITABLE);
+    AccessibilityThread::callAnswered();
+    return {AccessibilityError::success, settable};
 }
 
 AccessibilityError AtspiElement::setAttribute(AccessibilityAttribute attribute, const AccessibilityValue& value)
@@ -475,7 +460,9 @@ AccessibilityError AtspiElement::setAttribute(AccessibilityAttribute attribute, 
     const QString* text = std::get_if<QString>(&value);
     if (attribute != A::selectedText || !text)
         return AccessibilityError::attributeUnsupported;
-    return replaceSelection(*text);
+    const AccessibilityError result = replaceSelection(*text);
+    noteAnswer(result);
+    return result;
 }
 
 AccessibilityError AtspiElement::replaceSelection(const QString& replacement)
@@ -510,6 +497,7 @@ std::optional<QStringList> AtspiElement::actionNames()
         return std::nullopt;
     GErrorHolder error;
     const gint count = atspi_action_get_n_actions(action.get(), error.out());
+    noteAnswer(error.code());
     QStringList names;
     for (gint i = 0; i < count; ++i) {
         GErrorHolder nameError;
@@ -529,6 +517,7 @@ AccessibilityError AtspiElement::performAction(const QString& name)
         return AccessibilityError::actionUnsupported;
     GErrorHolder error;
     const gint count = atspi_action_get_n_actions(action.get(), error.out());
+    noteAnswer(error.code());
     for (gint i = 0; i < count; ++i) {
         GErrorHolder nameError;
         const QString candidate = takeString(atspi_action_get_action_name(action.get(), i, nameError.out()));

@@ -10,19 +10,25 @@ typedef struct _AtspiAccessible AtspiAccessible;
 
 namespace cantomelle {
 
+class AtspiFocusSource;
+
 // Other applications' interfaces through AT-SPI. "Trusted" means the desktop's
 // accessibility bus is enabled. The AT-SPI connection belongs to the client's accessibility
 // thread, which runs its main context; every call waits at most the element's messaging
-// timeout.
+// timeout. An application element's focused element comes from the client's focus source.
 class AtspiAccessibilityClient final : public AccessibilityClient {
 public:
     AtspiAccessibilityClient();
+    ~AtspiAccessibilityClient() override;
+    AtspiAccessibilityClient(const AtspiAccessibilityClient&) = delete;
+    AtspiAccessibilityClient& operator=(const AtspiAccessibilityClient&) = delete;
 
     AccessibilityThread& thread() override { return *m_thread; }
     bool isTrusted() override;
     ElementRef applicationElement(qint64 processIdentifier) override;
 
 private:
+    std::shared_ptr<AtspiFocusSource> m_focus;
     std::shared_ptr<AccessibilityThread> m_thread;
 };
 
@@ -31,7 +37,7 @@ class AtspiElement final : public AccessibilityElement {
 public:
     // Takes over one reference of `accessible`, which goes back on `thread` when this goes.
     AtspiElement(AtspiAccessible* accessible, QString toolkit, bool isApplication,
-                 std::weak_ptr<AccessibilityThread> thread);
+                 std::weak_ptr<AccessibilityThread> thread, std::weak_ptr<AtspiFocusSource> focus);
     ~AtspiElement() override;
     AtspiElement(const AtspiElement&) = delete;
     AtspiElement& operator=(const AtspiElement&) = delete;
@@ -51,6 +57,7 @@ public:
 private:
     ElementRef wrap(AtspiAccessible* accessible, bool isApplication = false) const;
     void applyTimeout() const;
+    AccessibilityRead readAttribute(AccessibilityAttribute attribute);
     AccessibilityRead focusedDescendant();
     AccessibilityRead role();
     AccessibilityRead subrole();
@@ -66,6 +73,7 @@ private:
 
     AtspiAccessible* m_accessible;
     std::weak_ptr<AccessibilityThread> m_thread;
+    std::weak_ptr<AtspiFocusSource> m_focus;
     QString m_toolkit;
     bool m_isApplication;
     int m_timeoutMilliseconds = 250;

@@ -3,16 +3,14 @@
 
 #include "input/panel/FloatingPanelWindow.h"
 #include "input/panel/RecordingPanel.h"
+#include "support/WindowManager.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
 #include <QWindow>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <atspi/atspi.h>
 #include <xcb/xcb.h>
@@ -77,15 +75,6 @@ public:
         const QPoint position(reply->dst_x, reply->dst_y);
         std::free(reply);
         return position;
-    }
-    bool windowManagerRunning() const
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection,
-            xcb_get_property(m_connection, 0, root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
-        const bool running = reply && xcb_get_property_value_length(reply) > 0;
-        std::free(reply);
-        return running;
     }
     void click(QPoint at)
     {
@@ -153,32 +142,6 @@ QString focusedAccessibleIn(qint64 pid)
     return found;
 }
 
-// Openbox in this test's display, for the runs under a window manager.
-class WindowManager {
-public:
-    bool start(const XClient& x)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
-        return m_process.waitForStarted() && processEventsUntil([&] { return x.windowManagerRunning(); });
-    }
-    ~WindowManager()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(2000))
-            m_process.kill();
-    }
-
-private:
-    QTemporaryDir m_home;
-    QProcess m_process;
-};
-
 class RecordingPanelX11Test : public RecorderTest, public ::testing::WithParamInterface<bool> {
 protected:
     void TearDown() override
@@ -204,9 +167,9 @@ TEST_P(RecordingPanelX11Test, TheCapsuleNeverTakesTheFocusOfTheFieldTheUserDicta
     XClient x;
     std::optional<WindowManager> windowManager;
     if (GetParam()) {
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        if (!WindowManager::installed())
             CANTOMELLE_SKIP_WHEN_MISSING("openbox is not installed: run scripts/install-deps");
-        ASSERT_TRUE(windowManager.emplace().start(x));
+        ASSERT_TRUE(windowManager.emplace().start());
     }
     TextWindowProcess field(textWindowProgram());
     ASSERT_TRUE(field.start());
