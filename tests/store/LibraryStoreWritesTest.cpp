@@ -60,7 +60,7 @@ SyncGate g_gate;
 } // namespace
 
 // Every flush of a written file passes here, so the tests see which thread wrote it.
-extern "C" int fsync(int fd) noexcept
+extern "C" int fsync(int fd)
 {
     using Real = int (*)(int);
     static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fsync"));
