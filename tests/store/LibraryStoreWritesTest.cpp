@@ -349,6 +349,7 @@ TEST_P(LibraryStoreWriteRaceTest, WhatTheMainThreadChangesDuringAWriteIsKept)
 INSTANTIATE_TEST_SUITE_P(Races, LibraryStoreWriteRaceTest,
     testing::Values(
         RaceCase { "DeliveryDuringANoteSaveAfterTheStop", { Change::checkpointA }, Change::note, { Change::deliverA } },
+        RaceCase { "StopAndDeliveryDuringANoteSave", {}, Change::note, { Change::checkpointA, Change::deliverA } },
         RaceCase { "DeliveryAndPageWordDuringANoteSave", { Change::checkpointA }, Change::note,
             { Change::pageWord, Change::deliverA } },
         RaceCase { "NoteAndDeliveryDuringADictionaryCommit", { Change::checkpointA }, Change::committedWord,
