@@ -1,5 +1,5 @@
 // The recorder over the sound server's own inputs, on a private PulseAudio server that goes
-// away and comes back while the recorder runs.
+// away and comes back, or loses its microphone, while the recorder runs.
 #include "StopSideFixture.h"
 
 #include "platform/linux/PulseAudioHardware.h"
@@ -58,6 +58,7 @@ protected:
     // A press while no microphone is there: what the person is told.
     void pressWithoutAMicrophone()
     {
+        const ExpectWarning said(QStringLiteral("Microphone did not start"));
         recorder->toggle();
         pumpUntil([&] { return recorder->olderEngineAnswered(); });
         clock.advance(0s);
@@ -66,6 +67,7 @@ protected:
         EXPECT_EQ(recorder->speechFailure(), kNotFound);
         EXPECT_EQ(recorder->state(),
             QStringLiteral("Couldn’t open the selected microphone. Choose an available input and try again."));
+        EXPECT_EQ(said.seen(), 1) << "and the log says so";
     }
 
     std::unique_ptr<PrivatePulseAudio> server;
@@ -88,6 +90,16 @@ TEST_F(RecorderSoundServerTest, AfterTheSoundServerRestartsTheMicrophoneWorksAga
     listen();
     EXPECT_TRUE(recorder->recording());
     EXPECT_EQ(lost.seen(), 1);
+}
+
+TEST_F(RecorderSoundServerTest, APressWhileNoMicrophoneIsPluggedInSaysSo)
+{
+    listen();
+    ASSERT_TRUE(server->unplugInput());
+    finishAfterTheMicrophoneWentAway();
+    ASSERT_TRUE(inputsListed(false)) << "an output's monitor is no microphone";
+    pressWithoutAMicrophone();
+    pressWithoutAMicrophone();
 }
 
 } // namespace

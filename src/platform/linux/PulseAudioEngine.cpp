@@ -75,7 +75,9 @@ struct PulseAudioEngine::Capture : std::enable_shared_from_this<Capture> {
         pa_buffer_attr attributes {};
         attributes.maxlength = std::uint32_t(-1);
         attributes.fragsize = frames * std::uint32_t(format.bytesPerBufferFrame());
-        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
+        // An input that goes away ends the capture instead of moving it to another one: the
+        // recorder decides where to follow.
+        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
         if (pa_stream_connect_record(stream, source.toUtf8().constData(), &attributes, flags) < 0) {
             answer(loop->lastError());
             end();

@@ -52,6 +52,13 @@ bool PrivatePulseAudio::startAgain()
     return launch();
 }
 
+bool PrivatePulseAudio::unplugInput()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), { QStringLiteral("unload-module"), QStringLiteral("module-virtual-source") });
+    return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
+
 bool PrivatePulseAudio::waitUntilReady()
 {
     // The server starts in real time; its log says when the last module is in.

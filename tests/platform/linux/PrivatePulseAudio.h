@@ -24,6 +24,8 @@ public:
     bool stop();
     // The server starts again at the same address, with the same devices.
     bool startAgain();
+    // The input goes away, as an unplugged microphone does.
+    bool unplugInput();
 
 private:
     PrivatePulseAudio() = default;

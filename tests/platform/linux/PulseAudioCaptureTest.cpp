@@ -159,4 +159,22 @@ TEST(PulseAudioCaptureTest, ACaptureEndsWithTheSoundServerAndTheInputRecordsAgai
     EXPECT_EQ(lost.seen(), 1);
 }
 
+TEST(PulseAudioCaptureTest, AnUnpluggedInputEndsItsCaptureInsteadOfMovingItElsewhere)
+{
+    auto server = test::PrivatePulseAudio::start();
+    if (!server)
+        CANTOMELLE_SKIP_WHEN_MISSING("no PulseAudio server can be started here");
+    PulseAudioHardware hardware(microphoneLoop());
+    ASSERT_TRUE(inputsListed(hardware, true));
+    auto delivered = std::make_shared<Delivered>();
+    const std::shared_ptr<AudioEngine> engine = startedEngine(hardware, delivered);
+    int changes = 0;
+    engine->setConfigurationChangeHandler([&] { ++changes; });
+
+    ASSERT_TRUE(server->unplugInput());
+    EXPECT_TRUE(test::processEventsUntil([&] { return changes > 0 && !engine->isRunning(); }, 20000));
+    EXPECT_TRUE(inputsListed(hardware, false)) << "an output's monitor is no microphone";
+    EXPECT_TRUE(test::waitFor(AudioEngineCalls::stop(engine, lcRecognition())));
+}
+
 } // namespace
