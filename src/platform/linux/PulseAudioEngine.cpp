@@ -17,23 +17,23 @@ using Opening = std::promise<std::optional<QString>>;
 
 std::optional<pa_sample_spec> specOf(const AudioFormat& format)
 {
-    pa_sample_spec spec { PA_SAMPLE_INVALID, std::uint32_t(format.sampleRate), std::uint8_t(format.channels) };
+    pa_sample_spec sampleSpec { PA_SAMPLE_INVALID, std::uint32_t(format.sampleRate), std::uint8_t(format.channels) };
     switch (format.sampleType) {
     case AudioSampleType::int16:
-        spec.format = PA_SAMPLE_S16LE;
+        sampleSpec.format = PA_SAMPLE_S16LE;
         break;
     case AudioSampleType::int32:
-        spec.format = PA_SAMPLE_S32LE;
+        sampleSpec.format = PA_SAMPLE_S32LE;
         break;
     case AudioSampleType::float32:
-        spec.format = PA_SAMPLE_FLOAT32LE;
+        sampleSpec.format = PA_SAMPLE_FLOAT32LE;
         break;
     case AudioSampleType::float64:
         return std::nullopt;
     }
     if (!format.interleaved && format.channels != 1)
         return std::nullopt;
-    return pa_sample_spec_valid(&spec) ? std::optional(spec) : std::nullopt;
+    return pa_sample_spec_valid(&sampleSpec) ? std::optional(sampleSpec) : std::nullopt;
 }
 
 } // namespace
