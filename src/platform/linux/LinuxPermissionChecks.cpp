@@ -78,7 +78,9 @@ void LinuxPermissionChecks::tryMicrophone(std::function<void()> done)
 QCoro::Task<void> LinuxPermissionChecks::runTrial(std::shared_ptr<Trial> trial, std::shared_ptr<AudioEngine> engine)
 {
     const std::optional<AudioEngineStartError> error = co_await AudioEngineCalls::start(engine);
-    (void)AudioEngineCalls::stop(engine, lcRecognition());
+    // The trial answers once the microphone is closed again.
+    QCoro::Task<bool> stopping = AudioEngineCalls::stop(engine, lcRecognition());
+    co_await stopping;
     trial->end(!error);
 }
 
