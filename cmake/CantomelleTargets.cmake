@@ -19,9 +19,9 @@ endfunction()
 # cantomelle_test(<name> [WIDGETS] [THREADS] SOURCES ... LINKS ...): one GoogleTest executable per
 # tests/ folder. WIDGETS gives the tests a QApplication instead of a QCoreApplication; THREADS
 # labels tests of work on other threads "threads", the ones the tsan preset runs. SERIAL runs each
-# test alone, for tests that judge pixels a busy machine draws late.
+# test alone, for tests that judge pixels a busy machine draws late. LABEL adds a label of its own.
 function(cantomelle_test name)
-  cmake_parse_arguments(ARG "WIDGETS;THREADS;SERIAL" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;THREADS;SERIAL" "LABEL" "SOURCES;LINKS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   cantomelle_target_defaults(test_${name})
   if(ARG_WIDGETS)
@@ -34,6 +34,9 @@ function(cantomelle_test name)
   set(labels "")
   if(ARG_THREADS)
     set(labels threads)
+  endif()
+  if(ARG_LABEL)
+    list(APPEND labels ${ARG_LABEL})
   endif()
   set(serial FALSE)
   if(ARG_SERIAL)

@@ -17,11 +17,6 @@ namespace {
 constexpr AudioFormat kOutput { AudioSampleType::float32, 16000, 1, false };
 // Enough reads for a minute of output: a few bytes of some codecs decode to hours.
 constexpr int kMostReads = 1000;
-// The reader does not refuse rates and channel counts that no recording has yet, and a tiny
-// file declaring one makes the resampler allocate gigabytes or stall; such streams are
-// opened but not read.
-constexpr double kHighestRate = 768'000;
-constexpr int kMostChannels = 64;
 
 // Each refused file would print FFmpeg's complaint.
 const int quietFfmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
@@ -36,9 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::unique_ptr<AudioFileReader> reader = FfmpegAudioFileReader::open(path, kOutput);
         const AudioFormat& file = reader->info().fileFormat;
         fuzz::require(reader->outputFormat() == kOutput, "the output format is the one asked for");
-        fuzz::require(file.sampleRate > 0 && file.channels > 0, "an opened stream has a rate and channels");
-        if (file.sampleRate > kHighestRate || file.channels > kMostChannels)
-            return 0;
+        fuzz::require(file.sampleRate >= 1 && file.sampleRate <= 768'000 && file.channels >= 1 && file.channels <= 64,
+            "an opened stream has the rate and channels of a recording");
         double position = 0;
         for (int read = 0; read < kMostReads; ++read) {
             const std::shared_ptr<AudioBuffer> buffer = reader->read();

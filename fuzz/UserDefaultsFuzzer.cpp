@@ -9,10 +9,6 @@ using namespace cantomelle;
 
 namespace {
 
-// The reader does not bound the nesting of a value yet, and copying a deep one overflows the
-// stack; larger inputs would find that again instead of anything new.
-constexpr std::size_t kMaxInputBytes = 8 * 1024;
-
 const QString kProbeKey = QStringLiteral("cantomelle.fuzz.probe");
 
 // Writes the defaults as they stand: setting a key that is not there and removing it again.
@@ -26,8 +22,6 @@ void save(UserDefaults& defaults)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > kMaxInputBytes)
-        return 0;
     const QByteArray input = fuzz::bytes(data, size);
     const QString path = fuzz::scratchFile(QStringLiteral("defaults.json"), input);
     UserDefaults first(path);

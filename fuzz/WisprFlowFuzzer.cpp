@@ -6,18 +6,8 @@
 
 using namespace cantomelle;
 
-namespace {
-
-// The reader does not bound the text of all rows together yet, and a small file can make every
-// row read back one long default; larger inputs would measure memory, not faults.
-constexpr std::size_t kMaxInputBytes = 32 * 1024;
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > kMaxInputBytes)
-        return 0;
     const QByteArray input = fuzz::bytes(data, size);
     const QString path = fuzz::scratchFile(QStringLiteral("flow.sqlite"), input);
     const QStringList before = fuzz::scratchEntries();

@@ -35,6 +35,9 @@ struct AppPlatform {
     QString libraryFile;
     // The temporary folder of note imports, emptied at every launch.
     QString noteImportFolder;
+    // Where the clipboard saved during a paste waits on disk for a launch after a crash; none:
+    // it is kept in memory only.
+    std::optional<QString> keptClipboardFile;
     // Where shared recordings wait; none: shared recordings are not waiting anywhere.
     std::optional<ShareInbox> shareInbox;
     WritingPreferenceLocation writingPreferences;
@@ -49,8 +52,10 @@ struct AppPlatform {
     std::function<std::unique_ptr<HapticPerformer>()> makeHaptics;
     std::function<std::unique_ptr<AudioHardware>()> makeAudioHardware;
     std::function<std::unique_ptr<SpeechAuthorization>()> makePermissions;
-    // What the setup reads of the desktop; given the input services made before it.
-    std::function<std::unique_ptr<PermissionChecks>(UserDefaults&, const LinuxInputServices&)> makePermissionChecks;
+    // What the setup reads of the desktop; given the input services and the audio hardware made
+    // before it.
+    std::function<std::unique_ptr<PermissionChecks>(UserDefaults&, const LinuxInputServices&, AudioHardware&)>
+        makePermissionChecks;
     std::function<std::unique_ptr<LanguageModel>()> makeLanguageModel;
     // The newer engine's source when it is not switched off.
     std::function<LiveTranscriberSource()> makeNewerEngine;
@@ -73,7 +78,7 @@ struct AppPlatform {
     std::function<NoteFileDriverServices()> makeNoteImport;
 };
 
-// The real desktop: X11 and AT-SPI, Qt audio, Hunspell, pocketsphinx, the user's folders.
+// The real desktop: X11 and AT-SPI, the sound server, Hunspell, pocketsphinx, the user's folders.
 AppPlatform linuxAppPlatform(const QStringList& arguments);
 
 } // namespace cantomelle

@@ -13,6 +13,7 @@
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
 #include "notecapture/NoteSession.h"
+#include "runtime/AnswerWithin.h"
 #include "runtime/MainThread.h"
 #include "runtime/TaskHandle.h"
 #include "setup/Permissions.h"
@@ -122,6 +123,18 @@ void Application::start()
     buildWindows();
     presentWindow();
     openLinks(m_arguments);
+    spawnDetached([self = QPointer<Application>(this)] { return offerLeftoverClipboard(self); });
+}
+
+QCoro::Task<void> Application::offerLeftoverClipboard(QPointer<Application> self)
+{
+    if (!self)
+        co_return;
+    // A run killed during a paste left the user's clipboard on disk, and took it off the desktop.
+    QCoro::Task<bool> offering = PendingClipboardRestore::offerLeftover(
+        &self->m_root->clipboardRecovery(), *self->m_root->inputServices().clipboard);
+    if (co_await offering && self)
+        self->m_restoreQuestion->ask(QApplication::activeWindow());
 }
 
 void Application::openArguments(const QStringList& arguments)
@@ -286,6 +299,8 @@ void Application::shutDown()
     if (deadlinesLeft > Seconds(0))
         QCoro::waitFor(clock().sleepFor(deadlinesLeft));
     QCoro::waitFor(m_root->store().finishWrites(CompositionRoot::writesAtQuit));
+    // Quitting loses the kept clipboard, as its question says; its file goes with it.
+    QCoro::waitFor(answerWithin(m_root->clipboardRecovery().forgetOnDisk(), CompositionRoot::writesAtQuit, false));
 }
 
 } // namespace cantomelle

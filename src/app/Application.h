@@ -4,7 +4,10 @@
 #include "app/UrlRoute.h"
 #include "runtime/Clock.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QUuid>
 
@@ -46,6 +49,8 @@ public:
 
 private:
     void openLinks(const QStringList& arguments);
+    // Asks whether to put back a clipboard that a crashed run left on disk.
+    static QCoro::Task<void> offerLeftoverClipboard(QPointer<Application> self);
     void perform(TrayAction action);
     void showTrayIcon();
     // The workspace windows, over the floating capsule that brings them forward.

@@ -142,8 +142,12 @@ RecordingPanel& CompositionRoot::recordingPanel()
 
 Permissions& CompositionRoot::permissions()
 {
-    if (!m_setupPermissions)
+    if (!m_setupPermissions) {
         m_setupPermissions = std::make_unique<Permissions>(*m_permissionChecks);
+        // A microphone plugged in or out, or a sound server gone or back, changes what it says.
+        QObject::connect(m_audioHardware.get(), &AudioHardware::devicesChanged, m_setupPermissions.get(),
+            &Permissions::refresh);
+    }
     return *m_setupPermissions;
 }
 
@@ -246,6 +250,8 @@ void CompositionRoot::buildInsertion()
         m_diagnostics });
     m_capture = std::make_unique<TargetCapture>(*m_insertionPlatform);
     m_insertion = std::make_unique<TextInsertion>(*m_capture, m_clipboardRestore);
+    if (m_platform.keptClipboardFile)
+        m_clipboardRestore.keepOnDisk(std::make_unique<KeptClipboardFile>(*m_platform.keptClipboardFile));
 }
 
 void CompositionRoot::buildAudio()
@@ -263,7 +269,7 @@ void CompositionRoot::buildRecorder()
     buildInsertion();
     buildAudio();
     m_permissions = m_platform.makePermissions();
-    m_permissionChecks = m_platform.makePermissionChecks(m_defaults, m_services);
+    m_permissionChecks = m_platform.makePermissionChecks(m_defaults, m_services, *m_audioHardware);
     m_languageModel = m_platform.makeLanguageModel();
     // Read once: a change takes effect at the next launch.
     const bool analyzerOff = m_defaults.boolean(speechAnalyzerOffKey).valueOr(false);

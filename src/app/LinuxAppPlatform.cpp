@@ -12,8 +12,8 @@
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxSession.h"
 #include "platform/linux/NotificationAnnouncer.h"
+#include "platform/linux/PulseAudioHardware.h"
 #include "platform/linux/PulseMeetingAudio.h"
-#include "platform/linux/QtAudioHardware.h"
 #include "platform/linux/QtSoundOutput.h"
 #include "platform/linux/SphinxModel.h"
 #include "platform/linux/SphinxRecognizer.h"
@@ -22,12 +22,25 @@
 #include "platform/linux/WarmSphinxDecoder.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11WindowOwners.h"
+#include "runtime/Logging.h"
+#include "runtime/PrivateFolder.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryFiles.h"
 
 #include <QGuiApplication>
 
 namespace cantomelle {
+
+namespace {
+
+// In the user's runtime folder, which only this user can enter.
+std::optional<QString> keptClipboardFile()
+{
+    const std::optional<QString> folder = PrivateFolder::temporaryFolder(QStringLiteral("Cantomelle"));
+    return folder ? std::optional(*folder + QStringLiteral("/kept-clipboard.json")) : std::nullopt;
+}
+
+} // namespace
 
 AppPlatform linuxAppPlatform(const QStringList& arguments)
 {
@@ -37,6 +50,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .defaultsFile = UserDefaults::standardFilePath(),
         .libraryFile = LibraryFiles::defaultLibraryPath(),
         .noteImportFolder = UserFolders::noteImportFolder(),
+        .keptClipboardFile = keptClipboardFile(),
         .shareInbox = ShareInbox::standard(),
         .writingPreferences = WritingPreferenceLocation::standard(),
         .inputDiagnosticLogging = InputDiagnostics::loggingRequested(arguments),
@@ -49,12 +63,18 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
             },
         .makeSoundOutput = [] { return std::make_unique<QtSoundOutput>(); },
         .makeHaptics = [] { return std::make_unique<LinuxHapticPerformer>(); },
-        .makeAudioHardware = [] { return std::make_unique<QtAudioHardware>(); },
+        .makeAudioHardware =
+            [] {
+                // A connection of its own, whose thread is the microphone's capture thread.
+                return std::make_unique<PulseAudioHardware>(PulseLoop::start(
+                    QStringLiteral("Cantomelle"), PulseLoop::Follow::inputs, "microphone", lcRecognition()));
+            },
         .makePermissions = [] { return std::make_unique<LinuxPermissions>(); },
         .makePermissionChecks =
-            [](UserDefaults& defaults, const LinuxInputServices& services) -> std::unique_ptr<PermissionChecks> {
+            [](UserDefaults& defaults, const LinuxInputServices& services,
+                AudioHardware& hardware) -> std::unique_ptr<PermissionChecks> {
                 return std::make_unique<LinuxPermissionChecks>(
-                    defaults, SphinxModel::installed(), services.typingUnavailable);
+                    defaults, hardware, SphinxModel::installed(), services.typingUnavailable);
             },
         .makeLanguageModel = [] { return std::make_unique<LinuxLanguageModel>(); },
         .makeNewerEngine = [decoders] { return sphinxTranscriberSource(decoders); },
@@ -63,7 +83,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .makeMeetingAudio = [](const LinuxInputServices& services) -> std::unique_ptr<MeetingAudio> {
             // The lists are read on a worker, over a connection of its own to the same display.
             return std::make_unique<PulseMeetingAudio>(
-                PulseLoop::start(QStringLiteral("Cantomelle")), [onX11 = bool(services.x11)] {
+                PulseLoop::start(QStringLiteral("Cantomelle"), PulseLoop::Follow::playback, "meeting-audio", lcNotes()), [onX11 = bool(services.x11)] {
                     return onX11 ? x11WindowOwners(X11Connection::open()) : std::map<qint64, QString>{};
                 });
         },

@@ -25,6 +25,8 @@ void Recorder::startMicrophone(const QUuid& generation, const EngineChoice& choi
     context.feed = made.feed;
     auto opened = openMicrophoneTap(m_services.audioHardware, m_services.audioInput, context);
     if (!opened) {
+        // Said where it is looked for too: a press without a microphone is not a silent one.
+        qCWarning(lcRecognition(), "Microphone did not start: %s", qUtf8Printable(microphoneFailureState(opened.error())));
         failStart(microphoneFailureState(opened.error()));
         setSpeechFailure(microphoneFailureNotice(opened.error()));
         return;

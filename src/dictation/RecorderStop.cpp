@@ -52,6 +52,10 @@ void Recorder::stop(bool playSound)
     if (playSound)
         m_services.sounds.playCue(RecordingCue::stop);
 
+    // The words are safe before anything waits on another application: a crash while the
+    // destination is read again must not lose them.
+    if (m_captureID)
+        writeStopCheckpoint(*m_captureID, recordingSeconds);
     readDestinationAfterRecording(true, recordingSeconds);
 
     if (m_transcription) {
@@ -123,6 +127,9 @@ void Recorder::writeStopCheckpoint(const QUuid& id, std::optional<double> record
     const bool keepsSpaces = m_captureAutomatic && m_capturedAutomaticRoute.isProtected;
     const QString text = keepsSpaces ? m_lastText : m_lastText.trimmed();
     if (text.trimmed().isEmpty())
+        return;
+    // Written again only when the destination read since changed how the words are kept.
+    if (m_pendingResult && m_pendingResult->id == id && m_pendingResult->text == text)
         return;
     const CaptureResult pending
         = recognisedCapture(id, text, m_captureBegan, QStringLiteral("pending"), m_captureLocale, recordingSeconds);

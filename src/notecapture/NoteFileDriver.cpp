@@ -27,11 +27,12 @@ std::function<QString()> copying(QString folder, QString source, std::function<v
 }
 
 // What the file holds as audio, or nothing when it does not open as audio.
-std::function<std::optional<AudioFileInfo>()> probing(AudioFileOpener open, QString path)
+std::function<std::optional<AudioFileInfo>()> probing(AudioFileOpener open, QString path, CancelToken token)
 {
-    return [open = std::move(open), path = std::move(path)]() -> std::optional<AudioFileInfo> {
+    return [open = std::move(open), path = std::move(path),
+               token = std::move(token)]() -> std::optional<AudioFileInfo> {
         try {
-            return open(path, std::nullopt)->info();
+            return open(path, std::nullopt, token)->info();
         } catch (const AudioFileReadError&) {
             return std::nullopt;
         }
@@ -150,7 +151,7 @@ QCoro::Task<QString> NoteFileDriver::stageCopy()
 
 QCoro::Task<QString> NoteFileDriver::audioToTranscribe(const QString& copy, std::optional<AudioFileInfo>& info)
 {
-    info = co_await runInBackground(probing(m_services.openAudio, copy));
+    info = co_await runInBackground(probing(m_services.openAudio, copy, m_cancel));
     if (isPlainAudio(info))
         co_return copy;
     m_progress.send(QStringLiteral("Taking the sound out of the video…"));
@@ -160,7 +161,7 @@ QCoro::Task<QString> NoteFileDriver::audioToTranscribe(const QString& copy, std:
     co_await runInBackground(
         extracting(m_services.exportAudio, copy, extracted, m_cancel, m_progress.advance()));
     throwIfEnded();
-    info = co_await runInBackground(probing(m_services.openAudio, extracted));
+    info = co_await runInBackground(probing(m_services.openAudio, extracted, m_cancel));
     co_return extracted;
 }
 

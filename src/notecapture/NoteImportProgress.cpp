@@ -57,8 +57,9 @@ std::function<void()> NoteImportProgress::advance() const
 
 AudioFileOpener NoteImportProgress::counting(AudioFileOpener open) const
 {
-    return [open = std::move(open), advance = advance()](const QString& path, std::optional<AudioFormat> output) {
-        return std::unique_ptr<AudioFileReader>(std::make_unique<CountingReader>(open(path, output), advance));
+    return [open = std::move(open), advance = advance()](
+               const QString& path, std::optional<AudioFormat> output, const CancelToken& token) {
+        return std::unique_ptr<AudioFileReader>(std::make_unique<CountingReader>(open(path, output, token), advance));
     };
 }
 

@@ -77,9 +77,11 @@ std::optional<float> NoteSpeakerTap::feedFile(const AudioFileOpener& open, const
 {
     std::unique_ptr<AudioFileReader> reader;
     try {
-        reader = open(path, std::nullopt);
+        reader = open(path, std::nullopt, token);
     } catch (const AudioFileReadError&) {
         return std::nullopt;
+    } catch (const Cancelled&) {
+        return 0.0f;
     }
     const AudioFormat& format = reader->outputFormat();
     auto mono = AudioBuffer::make(AudioFormat{AudioSampleType::float32, format.sampleRate, 1, false},
@@ -96,6 +98,8 @@ std::optional<float> NoteSpeakerTap::feedFile(const AudioFileOpener& open, const
             chunk = reader->read();
         } catch (const AudioFileReadError&) {
             break;
+        } catch (const Cancelled&) {
+            return peak;
         }
         if (!chunk || chunk->frameLength() == 0)
             break;

@@ -216,7 +216,7 @@ std::optional<double> NoteTranscriber::feedFile(const AudioFileOpener& open, con
                                                 const CancelToken& token)
 {
     try {
-        const auto reader = open(path, format);
+        const auto reader = open(path, format, token);
         // Decoding runs ahead of the engine by a bounded stretch, not by the whole file.
         AudioBacklog backlog;
         const auto limit = std::int64_t(fileBacklogSeconds * format.sampleRate);

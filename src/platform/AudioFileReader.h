@@ -58,8 +58,8 @@ public:
 };
 
 // Opens a file to be read in `output`, or in `info().fileFormat` without one. Blocking; throws
-// AudioFileReadError.
-using AudioFileOpener =
-    std::function<std::unique_ptr<AudioFileReader>(const QString& path, std::optional<AudioFormat> output)>;
+// AudioFileReadError, or Cancelled once `token` is.
+using AudioFileOpener = std::function<std::unique_ptr<AudioFileReader>(
+    const QString& path, std::optional<AudioFormat> output, const CancelToken& token)>;
 
 } // namespace cantomelle

@@ -62,6 +62,7 @@ QString FileError::message() const
     case Kind::tooLarge: return QStringLiteral("The file “%1” is too large.").arg(path);
     case Kind::readFailed: return QStringLiteral("The file “%1” could not be read: %2").arg(path, reason);
     case Kind::writeFailed: return QStringLiteral("The file “%1” could not be written: %2").arg(path, reason);
+    case Kind::notAFile: return QStringLiteral("“%1” is not a file.").arg(path);
     }
     return {};
 }
@@ -142,10 +143,14 @@ Result<QByteArray, FileError> readFileBounded(const QString& path, qint64 maxByt
     if (fd < 0)
         return failure(errorFor(errno == ENOENT ? FileError::Kind::notFound : FileError::Kind::readFailed, path));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         const int code = errno;
         ::close(fd);
         return failure(errorFor(FileError::Kind::readFailed, path, code));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failure(errorFor(FileError::Kind::notAFile, path, 0));
     }
     if (st.st_size > maxBytes) {
         ::close(fd);

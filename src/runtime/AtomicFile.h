@@ -12,7 +12,8 @@
 namespace cantomelle {
 
 struct FileError {
-    enum class Kind { notFound, tooLarge, readFailed, writeFailed };
+    // notAFile: a folder, a device or a pipe where a file was expected.
+    enum class Kind { notFound, tooLarge, readFailed, writeFailed, notAFile };
 
     Kind kind = Kind::readFailed;
     QString path;

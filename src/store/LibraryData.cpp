@@ -142,4 +142,22 @@ bool LibraryData::operator==(const LibraryData& other) const
         && localHistorySyncLinks == other.localHistorySyncLinks && syncLearnedSpellings == other.syncLearnedSpellings;
 }
 
+void LibraryData::restoreUnchanged(const LibraryData& replaced, LibraryData earlier)
+{
+    const auto restore = [&](auto member) {
+        if (this->*member == replaced.*member)
+            this->*member = std::move(earlier.*member);
+    };
+    restore(&LibraryData::history);
+    restore(&LibraryData::words);
+    restore(&LibraryData::snippets);
+    if (textEquals(scratchpad, replaced.scratchpad))
+        scratchpad = std::move(earlier.scratchpad);
+    restore(&LibraryData::notes);
+    restore(&LibraryData::preferredWordClaims);
+    restore(&LibraryData::localSyncLinks);
+    restore(&LibraryData::localHistorySyncLinks);
+    restore(&LibraryData::syncLearnedSpellings);
+}
+
 } // namespace cantomelle

@@ -52,6 +52,10 @@ struct LibraryData {
     // All nine fields, the in-memory learned spellings and both link maps included.
     bool operator==(const LibraryData& other) const;
 
+    // Takes back a replacement of this value by `replaced`: every field that still holds
+    // what `replaced` held gets `earlier`'s again, and a field changed since keeps its change.
+    void restoreUnchanged(const LibraryData& replaced, LibraryData earlier);
+
 private:
     Json membersAfterHistory(PrivateStorage flag) const;
 };

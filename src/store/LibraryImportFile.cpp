@@ -72,6 +72,9 @@ LibraryImportFile LibraryImportFile::read(const QString& path, double now)
     const QFileInfo info(path);
     if (!info.exists())
         throw LibraryStoreError(FileError { FileError::Kind::notFound, path, ENOENT });
+    // A folder or a device is no backup, whatever size it reports.
+    if (!info.isFile())
+        throw LibraryStoreError(FileError { FileError::Kind::notAFile, path, 0 });
     if (!withinSizeLimit(info.size()))
         throw LibraryStoreError(LibraryError::backupTooLarge);
     auto bytes = readFileBounded(path, LibraryBackup::maxBytes);

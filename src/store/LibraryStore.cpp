@@ -20,6 +20,12 @@ LibraryStore::LibraryStore(const QString& libraryFile, NotificationCenter& notif
 void LibraryStore::setData(LibraryData data)
 {
     m_data = std::move(data);
+    dataChanged();
+}
+
+void LibraryStore::dataChanged()
+{
+    ++m_dataGeneration;
     Q_EMIT changed();
 }
 
@@ -42,7 +48,7 @@ void LibraryStore::setHistoryError(std::optional<QString> error)
 void LibraryStore::setHistory(std::vector<CaptureResult> history)
 {
     m_data.history = std::move(history);
-    Q_EMIT changed();
+    dataChanged();
 }
 
 void LibraryStore::setLibraryBusy(bool busy)
@@ -144,7 +150,7 @@ void LibraryStore::upsertCapture(CaptureResult capture, bool stampOrigin)
             capture.localSyncOrigin = takeCaptureOrigin(capture.id);
         history.insert(history.begin(), std::move(capture));
     }
-    Q_EMIT changed();
+    dataChanged();
 }
 
 QByteArray LibraryStore::encodeLibrary(const LibraryData& library)

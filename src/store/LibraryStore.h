@@ -62,6 +62,9 @@ public:
     const LibraryData& data() const { return m_data; }
     // Reaches the file with the next save.
     void setData(LibraryData data);
+    // Rises by one with every published change of `data`: whoever built a library from
+    // `data` compares it before writing that library back.
+    qint64 dataGeneration() const { return m_dataGeneration; }
     const std::optional<QString>& error() const { return m_error; }
     // Pages report a failed edit here; dismissing the banner clears it.
     void setError(std::optional<QString> error);
@@ -242,6 +245,8 @@ private:
 
     void setHistoryError(std::optional<QString> error);
     void setHistory(std::vector<CaptureResult> history);
+    // After every change of `m_data`.
+    void dataChanged();
     void setLibraryBusy(bool busy);
     void setImportedCount(qint64 count);
     void setRestorePending(bool pending);
@@ -256,6 +261,8 @@ private:
     QCoro::Task<void> recoverCheckpointInTurn();
     QCoro::Task<LibraryWriteResult> saveInTurn(std::optional<QUuid> clearingCheckpointOf = std::nullopt);
     QCoro::Task<void> commitInTurn(LibraryData library);
+    // Writes `library`, which memory holds already; throws LibraryStoreError.
+    QCoro::Task<void> writeLibraryInTurn(std::shared_ptr<const LibraryData> library);
     QCoro::Task<void> applyRetentionInTurn(double now);
     void markPendingRemovalLinks();
     QCoro::Task<void> writeHistoryPrivacyInTurn(HistoryPrivacy privacy);
@@ -310,6 +317,7 @@ private:
     bool m_closing = false;
 
     LibraryData m_data;
+    qint64 m_dataGeneration = 0;
     std::optional<QString> m_error;
     std::vector<WordEntry> m_learnedHints;
     std::optional<QString> m_learningError;

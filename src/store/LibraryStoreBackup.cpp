@@ -2,6 +2,7 @@
 #include "runtime/Clock.h"
 #include "store/LibraryImportFile.h"
 #include "store/LibraryStore.h"
+#include "store/LibraryStoreMessages.h"
 
 #include <QScopeGuard>
 
@@ -112,7 +113,7 @@ QCoro::Task<void> LibraryStore::checkRestoreMarker(const QString& digest)
     };
     const auto marker = co_await runInBackground(std::move(read));
     if (marker && (!*marker || QString::fromUtf8(**marker) != digest))
-        throw LibraryStoreError(LibraryError::partialRestore);
+        throw LibraryStoreError(LibraryError::partialRestore, LibraryStoreMessages::earlierRestoreUnfinished());
 }
 
 QCoro::Task<void> LibraryStore::restoreAfterMarker(LibraryBackup& backup, qint64& inserted)

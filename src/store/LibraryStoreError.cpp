@@ -20,6 +20,11 @@ LibraryStoreError::LibraryStoreError(LibraryError error) : std::runtime_error(de
 {
 }
 
+LibraryStoreError::LibraryStoreError(LibraryError error, QString sentence)
+    : std::runtime_error(sentence.toStdString()), m_cause(error), m_sentence(std::move(sentence))
+{
+}
+
 LibraryStoreError::LibraryStoreError(FileError error)
     : std::runtime_error(error.message().toStdString()), m_cause(std::move(error))
 {
@@ -39,7 +44,7 @@ std::optional<LibraryError> LibraryStoreError::libraryError() const
 
 QString LibraryStoreError::message() const
 {
-    return messageOf(m_cause);
+    return m_sentence.value_or(messageOf(m_cause));
 }
 
 } // namespace cantomelle

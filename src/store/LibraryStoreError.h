@@ -23,6 +23,8 @@ public:
     using Cause = std::variant<LibraryError, FileError, LibraryCodingError>;
 
     explicit LibraryStoreError(LibraryError error);
+    // One of the library's failures told with a sentence of its own for where it happened.
+    LibraryStoreError(LibraryError error, QString sentence);
     explicit LibraryStoreError(FileError error);
     explicit LibraryStoreError(LibraryCodingError error);
 
@@ -32,6 +34,7 @@ public:
 
 private:
     Cause m_cause;
+    std::optional<QString> m_sentence;
 };
 
 } // namespace cantomelle

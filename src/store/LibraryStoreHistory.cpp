@@ -78,6 +78,7 @@ QCoro::Task<void> LibraryStore::removeHistory(std::optional<QUuid> id)
     // file with the next write and delete a copy that the user still keeps.
     markHistoryLinksDeleteEverywhere(
         id ? std::vector<QUuid> { *id } : historyIDs(m_data.history), m_data.localHistorySyncLinks);
+    dataChanged();
     co_await finishHistoryRemoval(Clock::current().date());
 }
 

@@ -30,6 +30,13 @@ inline QString restorePending()
     return QStringLiteral("A library restore did not finish. Retry the same backup to complete it.");
 }
 
+// Another backup chosen while a restore is unfinished.
+inline QString earlierRestoreUnfinished()
+{
+    return QStringLiteral("A library restore did not finish. Retry the same backup to complete it, or choose Forget "
+                          "unfinished restore to restore another one. Nothing was restored from this file.");
+}
+
 inline QString learnedSpellingsUnreadable()
 {
     return QStringLiteral("Learned spellings couldn\u2019t be opened. Their file has not been changed.");

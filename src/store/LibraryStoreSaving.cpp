@@ -7,6 +7,8 @@
 #include "store/LibraryStoreMessages.h"
 #include "store/StoreCoding.h"
 
+#include <utility>
+
 namespace cantomelle {
 
 namespace {
@@ -56,7 +58,7 @@ QCoro::Task<LibraryWriteResult> LibraryStore::saveInTurn(std::optional<QUuid> cl
     const std::size_t before = m_data.history.size();
     m_data.history = pruneByRetention(std::move(m_data.history), Clock::current().date());
     if (m_data.history.size() != before)
-        Q_EMIT changed();
+        dataChanged();
     if (!m_recoveryReadable)
         clearingCheckpointOf.reset();
     auto write = [files = m_files, encoder = m_encoder, snapshot = std::make_shared<const LibraryData>(m_data),
@@ -89,12 +91,27 @@ QCoro::Task<void> LibraryStore::commitInTurn(LibraryData library)
     if (!m_readable || !m_privacyReadable)
         throw LibraryStoreError(LibraryError::unavailable);
     library.history = pruneByRetention(std::move(library.history), Clock::current().date());
-    auto snapshot = std::make_shared<LibraryData>(std::move(library));
-    auto write
-        = [files = m_files, encoder = m_encoder, snapshot] { return writeLibraryFile(files, *encoder, *snapshot, {}); };
+    // Published before it is written: what the main thread changes during the write builds
+    // on it, and the write does not put back what memory held before.
+    LibraryData before = std::exchange(m_data, std::move(library));
+    dataChanged();
+    const auto published = std::make_shared<const LibraryData>(m_data);
+    try {
+        co_await writeLibraryInTurn(published);
+    } catch (...) {
+        // A failed commit changes nothing in memory, except what was changed meanwhile.
+        m_data.restoreUnchanged(*published, std::move(before));
+        dataChanged();
+        throw;
+    }
+}
+
+QCoro::Task<void> LibraryStore::writeLibraryInTurn(std::shared_ptr<const LibraryData> library)
+{
+    auto write = [files = m_files, encoder = m_encoder, library = std::move(library)] {
+        return writeLibraryFile(files, *encoder, *library, {});
+    };
     const bool restorePending = co_await runInBackground(std::move(write));
-    m_data = std::move(*snapshot);
-    Q_EMIT changed();
     savedLibrary(restorePending);
 }
 
@@ -125,7 +142,7 @@ QCoro::Task<void> LibraryStore::applyRetentionInTurn(double now)
         if (m_historyWritePending || removalsPending) {
             // The pruned history stays in memory even when the commit fails.
             setHistory(pruneByRetention(std::move(m_data.history), now));
-            co_await commitInTurn(m_data);
+            co_await writeLibraryInTurn(std::make_shared<const LibraryData>(m_data));
             m_historyWritePending = false;
         }
 

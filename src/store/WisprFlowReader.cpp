@@ -37,10 +37,12 @@ const char* const kTextColumns[] = { "pastedText", "serverFinalizedText", "forma
     throw WisprFlowReadFailure(failure);
 }
 
-// One connection, closed on every path; its failures are the reader's.
+// One connection, closed on every path; its failures are the reader's. It counts the text
+// its statements take in against the read's bound.
 class Connection {
 public:
-    Connection(const QString& path, const WisprFlowReader::Options& options) : m_token(options.token)
+    Connection(const QString& path, const WisprFlowReader::Options& options, qint64 textBytes)
+        : m_token(options.token), m_textLeft(textBytes)
     {
         const bool journal = QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal"));
         const QByteArray encoded = QUrl::toPercentEncoding(path, "/:@-._~!$&'()*+,;=");
@@ -77,6 +79,13 @@ public:
             failed();
     }
 
+    void takeText(qint64 bytes)
+    {
+        m_textLeft -= bytes;
+        if (m_textLeft < 0)
+            fail(WisprFlowFailure::unreadable);
+    }
+
 private:
     // The settings SQLite recommends for a file that may be hostile.
     void configure(const WisprFlowReader::Options& options)
@@ -94,12 +103,13 @@ private:
 
     sqlite3* m_db = nullptr;
     CancelToken m_token;
+    qint64 m_textLeft;
 };
 
 // One prepared statement; every failed step is the connection's failure.
 class Statement {
 public:
-    Statement(const Connection& connection, const QByteArray& sql) : m_connection(connection)
+    Statement(Connection& connection, const QByteArray& sql) : m_connection(connection)
     {
         if (sqlite3_prepare_v2(connection.get(), sql.constData(), int(sql.size()), &m_statement, nullptr) != SQLITE_OK)
             connection.failed();
@@ -123,18 +133,22 @@ public:
     QString text(int column) const
     {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column)).trimmed() : QString();
+        if (!bytes)
+            return {};
+        const int size = sqlite3_column_bytes(m_statement, column);
+        m_connection.takeText(size);
+        return QString::fromUtf8(bytes, size).trimmed();
     }
     int type(int column) const { return sqlite3_column_type(m_statement, column); }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
     double real(int column) const { return sqlite3_column_double(m_statement, column); }
 
 private:
-    const Connection& m_connection;
+    Connection& m_connection;
     sqlite3_stmt* m_statement = nullptr;
 };
 
-std::set<QString> names(const Connection& connection, const QByteArray& sql)
+std::set<QString> names(Connection& connection, const QByteArray& sql)
 {
     Statement statement(connection, sql);
     std::set<QString> out;
@@ -143,7 +157,7 @@ std::set<QString> names(const Connection& connection, const QByteArray& sql)
     return out;
 }
 
-std::set<QString> columns(const Connection& connection, const char* table)
+std::set<QString> columns(Connection& connection, const char* table)
 {
     return names(connection, QByteArray("SELECT name FROM pragma_table_info('") + table + "')");
 }
@@ -164,7 +178,7 @@ std::optional<double> timeValue(const Statement& row, int column, const WisprFlo
     }
 }
 
-void readDictionary(const Connection& connection, WisprFlowSnapshot& snapshot)
+void readDictionary(Connection& connection, WisprFlowSnapshot& snapshot)
 {
     const std::set<QString> present = columns(connection, "Dictionary");
     if (!present.contains(QStringLiteral("phrase")))
@@ -193,7 +207,7 @@ void readDictionary(const Connection& connection, WisprFlowSnapshot& snapshot)
     }
 }
 
-void readHistory(const Connection& connection, const WisprFlowTimes& times, WisprFlowSnapshot& snapshot)
+void readHistory(Connection& connection, const WisprFlowTimes& times, WisprFlowSnapshot& snapshot)
 {
     const std::set<QString> present = columns(connection, "History");
     QList<QByteArray> texts;
@@ -233,7 +247,7 @@ void readHistory(const Connection& connection, const WisprFlowTimes& times, Wisp
     }
 }
 
-void readNotes(const Connection& connection, const WisprFlowTimes& times, double now, WisprFlowSnapshot& snapshot)
+void readNotes(Connection& connection, const WisprFlowTimes& times, double now, WisprFlowSnapshot& snapshot)
 {
     const std::set<QString> present = columns(connection, "Notes");
     if (!present.contains(QStringLiteral("id")))
@@ -265,13 +279,15 @@ void readNotes(const Connection& connection, const WisprFlowTimes& times, double
     }
 }
 
-// The file with its write-ahead log, within our bound.
-void checkSize(const QString& path)
+// The bytes of the file with its write-ahead log, within our bound.
+qint64 storedBytes(const QString& path)
 {
     const QFileInfo file(path);
     const QFileInfo wal(path + QStringLiteral("-wal"));
-    if (!file.isFile() || file.size() + (wal.exists() ? wal.size() : 0) > WisprFlowReader::maxFileBytes)
+    const qint64 stored = file.size() + (wal.exists() ? wal.size() : 0);
+    if (!file.isFile() || stored > WisprFlowReader::maxFileBytes)
         fail(WisprFlowFailure::unreadable);
+    return stored;
 }
 
 } // namespace
@@ -290,8 +306,9 @@ WisprFlowSnapshot WisprFlowReader::read(const QString& path, bool dictionaryOnly
 {
     if (!QFileInfo::exists(path))
         fail(WisprFlowFailure::missing);
-    checkSize(path);
-    const Connection connection(path, options);
+    const qint64 stored = storedBytes(path);
+    Connection connection(
+        path, options, stored * WisprFlowReader::textBytesPerStoredByte + WisprFlowReader::textBytesBeyondTheFile);
     connection.exec("BEGIN");
     WisprFlowSnapshot snapshot;
     try {

@@ -61,6 +61,11 @@ public:
     // Bounds of our own: the file with its write-ahead log, and any one value.
     static constexpr qint64 maxFileBytes = qint64(1) << 30;
     static constexpr int maxValueBytes = 16 << 20;
+    // And all the text one read takes in: a value the file stores is read at most twice, as
+    // at most one and a half times its bytes (stored as UTF-16, read as UTF-8). More than
+    // that came from text that the file stores once and many rows repeat (a column's default).
+    static constexpr qint64 textBytesPerStoredByte = 4;
+    static constexpr qint64 textBytesBeyondTheFile = 1 << 20;
 
     // Throws WisprFlowReadFailure or Cancelled. With `dictionaryOnly` only words and
     // snippets are read.

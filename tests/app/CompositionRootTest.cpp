@@ -14,6 +14,7 @@
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
 #include "support/FakePermissionChecks.h"
+#include "support/platform/FakeAudioHardware.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
 #include "support/Warnings.h"
@@ -441,5 +442,35 @@ TEST_F(CompositionRootTest, ANoteLeftInItsRecoveryFileIsOfferedAtLaunchAndSavedT
     ASSERT_EQ(root->store().data().notes.size(), 1u);
     EXPECT_EQ(root->store().data().notes.front().body, QStringLiteral("go forward ten meters"));
     EXPECT_FALSE(QFile::exists(recovery));
+    quit(root);
+}
+
+TEST_F(CompositionRootTest, AClipboardThatAKilledRunLeftOnDiskIsOfferedBackAtLaunch)
+{
+    const QString kept = fake.file(QStringLiteral("runtime/Cantomelle/kept-clipboard.json"));
+    writeFile(kept,
+        KeptClipboardFile::encode({ { { { QStringLiteral("text/plain"), QByteArrayLiteral("A") } } },
+            QStringLiteral("dictated") }));
+
+    auto root = makeRoot();
+    PendingClipboardRestore& restore = root->clipboardRecovery();
+    EXPECT_TRUE(test::waitFor(PendingClipboardRestore::offerLeftover(&restore, *root->inputServices().clipboard)));
+    EXPECT_TRUE(restore.available());
+    restore.offerRestore([] { return true; });
+    EXPECT_EQ(root->inputServices().clipboard->text(), QStringLiteral("A"));
+    runUntilIdle();
+    EXPECT_FALSE(QFile::exists(kept));
+    quit(root);
+}
+
+TEST_F(CompositionRootTest, TheSetupsMicrophoneFollowsTheInputsComingAndGoing)
+{
+    auto root = makeRoot();
+    Permissions& permissions = root->permissions();
+    EXPECT_EQ(permissions.microphone(), CaptureAuthorization::notDetermined);
+    // The sound server went away, and its inputs with it.
+    fake.permissionChecks->microphoneStatus = CaptureAuthorization::restricted;
+    Q_EMIT fake.audioHardware->devicesChanged();
+    EXPECT_EQ(permissions.microphone(), CaptureAuthorization::restricted);
     quit(root);
 }

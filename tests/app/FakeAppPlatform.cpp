@@ -52,6 +52,7 @@ AppPlatform FakeAppPlatform::platform()
         .defaultsFile = file(QStringLiteral("config/defaults.json")),
         .libraryFile = file(QStringLiteral("data/Cantomelle/mac-library.json")),
         .noteImportFolder = file(QStringLiteral("cache/Cantomelle/NoteImport")),
+        .keptClipboardFile = file(QStringLiteral("runtime/Cantomelle/kept-clipboard.json")),
         .shareInbox = ShareInbox(file(QStringLiteral("data/Cantomelle/group/ShareInbox"))),
         .writingPreferences = WritingPreferenceLocation { file(QStringLiteral("data")), QStringLiteral("cantomelle.test") },
         .inputDiagnosticLogging = false,
@@ -79,11 +80,12 @@ AppPlatform FakeAppPlatform::platform()
                 auto hardware = std::make_unique<FakeAudioHardware>();
                 hardware->addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
                 hardware->defaultDevice = 1;
+                audioHardware = hardware.get();
                 return hardware;
             },
         .makePermissions = noted<FakePermissions, SpeechAuthorization>(calls, QStringLiteral("permissions")),
         .makePermissionChecks =
-            [this](UserDefaults&, const LinuxInputServices&) -> std::unique_ptr<PermissionChecks> {
+            [this](UserDefaults&, const LinuxInputServices&, AudioHardware&) -> std::unique_ptr<PermissionChecks> {
                 calls << QStringLiteral("permissionChecks");
                 auto checks = std::make_unique<FakePermissionChecks>();
                 permissionChecks = checks.get();

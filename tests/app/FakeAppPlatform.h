@@ -13,6 +13,7 @@
 
 namespace cantomelle::test {
 
+class FakeAudioHardware;
 class FakeMeetingAudio;
 class FakePermissionChecks;
 
@@ -40,6 +41,7 @@ public:
     // Set before the root is made: a scripted sound server for both-sides notes, owned by the root.
     bool withMeetingAudio = false;
     FakeMeetingAudio* meetingAudio = nullptr;
+    FakeAudioHardware* audioHardware = nullptr;
 };
 
 } // namespace cantomelle::test

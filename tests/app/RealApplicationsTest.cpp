@@ -10,6 +10,7 @@
 #include "RealApplication.h"
 #include "SpeakersAndMicrophone.h"
 #include "SpokenSentence.h"
+#include "support/WindowManager.h"
 
 #include "dictation/DeliveryReceipt.h"
 #include "platform/linux/SphinxModel.h"
@@ -17,7 +18,6 @@
 #include "runtime/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/SkipWhenMissing.h"
-#include "support/WindowManager.h"
 
 #include <QFile>
 
@@ -70,7 +70,7 @@ protected:
         if (!audio)
             CANTOMELLE_SKIP_WHEN_MISSING("PulseAudio and its tools (pulseaudio, pulseaudio-utils) are not installed");
         ASSERT_TRUE(user.isValid());
-        ASSERT_TRUE(windowManager.start(kTimeoutMs)) << "openbox manages the screen";
+        ASSERT_TRUE(windowManager.start()) << "openbox manages the screen";
         ASSERT_TRUE(home.isValid());
         home.setSoundServer(audio->serverAddress());
 

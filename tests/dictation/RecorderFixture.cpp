@@ -15,15 +15,17 @@ namespace cantomelle::test {
 void RecorderTest::SetUp()
 {
     ManualClockTest::SetUp();
-    store = std::make_unique<LibraryStore>(
-        folder.file(QStringLiteral("Cantomelle/mac-library.json")), notifications, spellChecker, *defaults);
+    if (libraryFile.isEmpty())
+        libraryFile = folder.file(QStringLiteral("Cantomelle/mac-library.json"));
+    store = std::make_unique<LibraryStore>(libraryFile, notifications, spellChecker, *defaults);
     sounds = std::make_unique<RecordingSounds>(*defaults, soundOutput, haptics, QString());
     hardware.addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
     hardware.defaultDevice = 1;
     // The engines' own format, so the feed passes buffers on as they come.
     hardware.script.inputFormat = AudioFormat::speech16k();
     hardware.script.outputFormat = AudioFormat::speech16k();
-    audioInput = std::make_unique<AudioInput>(hardware, *defaults, false);
+    AudioHardware& audioHardware = realHardware ? *realHardware : hardware;
+    audioInput = std::make_unique<AudioInput>(audioHardware, *defaults, false);
     backupAudio = std::make_shared<BackupAudio>(backupSeconds, SwrAudioConverter::make);
 
     RecorderServices services {
@@ -35,7 +37,7 @@ void RecorderTest::SetUp()
         .sounds = *sounds,
         .liveText = liveText,
         .audioInput = *audioInput,
-        .audioHardware = hardware,
+        .audioHardware = audioHardware,
         .permissions = permissions,
         .workspace = workspace,
         .secureInput = secureInput,
@@ -63,7 +65,9 @@ void RecorderTest::SetUp()
         }
         return answered(capturedTarget);
     };
-    closures.readFocusedField = [this] { return answered(focusedField); };
+    closures.readFocusedField = [this] {
+        return readFocusedFieldThrough ? readFocusedFieldThrough() : answered(focusedField);
+    };
     closures.writingPreferenceSnapshot = [this] { return answered(preference); };
     closures.appStyleOverrides = [] { return AppStyleOverrides { { QStringLiteral("slack"), CleanupStyle::social } }; };
     closures.resolveAutomaticRoute

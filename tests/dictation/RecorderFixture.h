@@ -72,6 +72,8 @@ protected:
     bool speculationHeld() const { return recorder->speculation().key.has_value(); }
 
     TemporaryFolder folder;
+    // The library's file, when set before SetUp; else one in `folder`.
+    QString libraryFile;
     NotificationCenter notifications;
     FakeSpellChecker spellChecker;
     std::unique_ptr<LibraryStore> store;
@@ -86,6 +88,8 @@ protected:
     std::unique_ptr<RecordingSounds> sounds;
     LiveText liveText;
     FakeAudioHardware hardware;
+    // Real audio devices in place of the fake ones, when set before SetUp.
+    std::unique_ptr<AudioHardware> realHardware;
     std::unique_ptr<AudioInput> audioInput;
     FakePermissions permissions;
     FakeWorkspace workspace;
@@ -116,6 +120,8 @@ protected:
     // When set, the target is captured through it instead of the answers above.
     std::function<QCoro::Task<std::optional<Target>>(QUuid captureID, std::function<void()> onSecureField)>
         captureTargetThrough;
+    // When set, the focused field is read through it instead of `focusedField`.
+    std::function<QCoro::Task<std::optional<FocusedField>>()> readFocusedFieldThrough;
 
     // What was inserted, and how the insertion goes.
     std::vector<std::pair<QString, std::optional<Target>>> insertions;

@@ -25,8 +25,10 @@ protected:
 
 TEST_F(RecorderMicrophoneTest, AnInputThatCannotBeAppliedFailsTheStartWithItsTexts)
 {
+    const ExpectWarning said(QStringLiteral("Microphone did not start: Couldn’t open the selected microphone."));
     hardware.script.refusesDevice = true;
     startAndSettle();
+    EXPECT_EQ(said.seen(), 1) << "the log says it too";
     EXPECT_EQ(recorder->state(),
         QStringLiteral("Couldn’t open the selected microphone. Choose an available input and try again."));
     EXPECT_EQ(recorder->speechFailure(), QStringLiteral("Microphone not found.\nPick another one."));
@@ -46,8 +48,10 @@ TEST_F(RecorderMicrophoneTest, ATapRefusedOnceIsTriedAgainAndTwiceFailsTheStart)
 
     hardware.tapsRefused = 0;
     hardware.script.tapRefusals = 2;
+    const ExpectWarning notStarted(QStringLiteral("Microphone did not start: Couldn’t start the microphone."));
     startAndSettle();
     EXPECT_EQ(refused.seen(), 3);
+    EXPECT_EQ(notStarted.seen(), 1);
     EXPECT_EQ(recorder->state(), QStringLiteral("Couldn’t start the microphone. Check input and permission."));
     EXPECT_EQ(recorder->speechFailure(), QStringLiteral("Microphone didn’t start.\nPick another one."));
 }

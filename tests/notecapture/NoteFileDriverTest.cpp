@@ -276,6 +276,22 @@ INSTANTIATE_TEST_SUITE_P(Files, NoteImportFiles,
             "Note stopped category=import code=2" }),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(NoteImportTest, aHeaderClaimingARateNoRecordingHasIsNotARecording)
+{
+    const QString source = folder.file(QStringLiteral("tiny.wav"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::wavClaiming(2'047'999'616, 1));
+    file.close();
+    const test::ExpectWarning logged { QStringLiteral("Note stopped category=import code=0") };
+    import(source);
+
+    EXPECT_EQ(session().phase(), NoteSession::Phase::idle);
+    EXPECT_EQ(session().message(),
+              QStringLiteral("Cantomelle can\u2019t open that file as a recording. Choose an audio or video file."));
+    EXPECT_TRUE(stagingEmpty());
+}
+
 TEST_F(NoteImportTest, audioOfExactlyFourHoursIsTranscribedUntilCancelled)
 {
     const QString source = fixture(QStringLiteral("four hours.flac"), { "flac", "flac", false, 1000, 1, 14'400.0 }, silence());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace cantomelle;
@@ -96,13 +97,28 @@ TEST(AtomicFileTest, BoundedReadChecksTheSizeFirst)
 
     auto folderRead = readFileBounded(folder.path(), 100);
     ASSERT_FALSE(folderRead.ok());
-    EXPECT_EQ(folderRead.error().kind, FileError::Kind::readFailed);
+    EXPECT_EQ(folderRead.error().kind, FileError::Kind::notAFile);
 
     const QString pipe = folder.file(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     auto pipeRead = readFileBounded(pipe, 100);
     ASSERT_FALSE(pipeRead.ok()) << "a named pipe is not read (and does not block)";
-    EXPECT_EQ(pipeRead.error().kind, FileError::Kind::readFailed);
+    EXPECT_EQ(pipeRead.error().kind, FileError::Kind::notAFile);
+}
+
+TEST(AtomicFileTest, AFolderOrADeviceReadsAsNotAFile)
+{
+    test::TemporaryFolder folder;
+    const QString pipe = folder.file(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : { folder.path(), QStringLiteral("/dev/null"), QStringLiteral("/dev/zero"), pipe }) {
+        SCOPED_TRACE(path.toStdString());
+        errno = ENOENT; // what an earlier call may have left
+        auto read = readFileBounded(path, 100);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().kind, FileError::Kind::notAFile);
+        EXPECT_EQ(read.error().message(), QStringLiteral("\u201c%1\u201d is not a file.").arg(path));
+    }
 }
 
 } // namespace

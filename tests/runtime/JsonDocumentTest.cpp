@@ -102,6 +102,10 @@ TEST(JsonDocumentTest, NestingDeeperThanTheLimitIsRefused)
     EXPECT_TRUE(JsonDocument::parse(nested(1024)));
     EXPECT_FALSE(JsonDocument::parse(nested(1025)));
     EXPECT_FALSE(JsonDocument::parse(nested(200000)));
+    // The tree takes the same depths: deeper ones would overflow the stack when copied.
+    EXPECT_TRUE(parseJson(nested(1024)).ok());
+    EXPECT_FALSE(parseJson(nested(1025)).ok());
+    EXPECT_FALSE(parseJson(nested(200000)).ok());
 }
 
 TEST(JsonDocumentTest, TheCallersBytesAreLeftAsTheyWere)

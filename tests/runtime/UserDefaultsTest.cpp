@@ -62,11 +62,18 @@ TEST(UserDefaultsTest, SignalsEachChangeAndRemoval)
     EXPECT_FALSE(defaults.reopened()->contains(QStringLiteral("a")));
 }
 
-TEST(UserDefaultsTest, ADamagedFileIsNeverOverwritten)
+struct DamagedDefaults {
+    const char* name;
+    QByteArray bytes;
+};
+
+class UserDefaultsDamagedTest : public testing::TestWithParam<DamagedDefaults> { };
+
+TEST_P(UserDefaultsDamagedTest, IsNeverOverwritten)
 {
     test::TemporaryFolder folder;
     const QString path = folder.file(QStringLiteral("defaults.json"));
-    ASSERT_TRUE(writeFileAtomically(path, "{not json").ok());
+    ASSERT_TRUE(writeFileAtomically(path, GetParam().bytes).ok());
     test::ExpectWarning damaged(QStringLiteral("User defaults damaged"));
     UserDefaults defaults(path);
     EXPECT_FALSE(defaults.isReadable());
@@ -74,8 +81,17 @@ TEST(UserDefaultsTest, ADamagedFileIsNeverOverwritten)
     EXPECT_EQ(defaults.boolean(QStringLiteral("a")).value, true) << "kept in memory";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("{not json"));
+    EXPECT_EQ(f.readAll(), GetParam().bytes);
     EXPECT_EQ(damaged.seen(), 1);
 }
+
+QByteArray nestedValue(int depth)
+{
+    return R"({"list":{"type":"array","value":)" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}}";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UserDefaultsDamagedTest,
+    testing::Values(DamagedDefaults { "NotJson", "{not json" }, DamagedDefaults { "NestedTooDeep", nestedValue(100'000) }),
+    [](const testing::TestParamInfo<DamagedDefaults>& info) { return std::string(info.param.name); });
 
 } // namespace

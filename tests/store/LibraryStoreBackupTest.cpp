@@ -29,6 +29,9 @@ const QString kTooLargeSentence = QStringLiteral("Choose a Cantomelle backup bet
 const QString kPartialSentence = QStringLiteral(
     "Restore couldn\u2019t finish. Existing entries and the backup file are kept. Some imported history may have "
     "been added; retrying this backup will not duplicate it.");
+const QString kEarlierRestoreSentence
+    = QStringLiteral("A library restore did not finish. Retry the same backup to complete it, or choose Forget "
+                     "unfinished restore to restore another one. Nothing was restored from this file.");
 
 class LibraryStoreBackupTest : public test::LibraryStoreTest {
 protected:
@@ -265,6 +268,18 @@ INSTANTIATE_TEST_SUITE_P(Files, LibraryStoreDamagedBackupTest,
             kInvalidSentence }),
     [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
 
+TEST_F(LibraryStoreBackupTest, AFolderOrADeviceChosenAsABackupIsNotAFile)
+{
+    auto store = filledStore();
+    const QByteArray library = contents(libraryPath());
+    for (const QString& path : { libraryFolder(), QStringLiteral("/dev/null"), QStringLiteral("/dev/zero") }) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(restoreFailure(*store, path), QStringLiteral("\u201c%1\u201d is not a file.").arg(path));
+        EXPECT_EQ(contents(libraryPath()), library);
+        EXPECT_FALSE(exists(files().restorePending()));
+    }
+}
+
 TEST_F(LibraryStoreBackupTest, APackageFromWisprFlowIsRestoredAsABackup)
 {
     auto store = filledStore();
@@ -341,7 +356,7 @@ TEST_P(LibraryStoreFailedRestoreTest, KeepsWhatWasThereAndOnlyTheSameFileFinishe
     for (const WordEntry& word : before.words)
         EXPECT_NE(std::find(store->data().words.begin(), store->data().words.end(), word), store->data().words.end());
 
-    EXPECT_EQ(restoreFailure(*store, other), kPartialSentence) << "another file waits for the first";
+    EXPECT_EQ(restoreFailure(*store, other), kEarlierRestoreSentence) << "another file waits for the first";
     store = open();
     EXPECT_EQ(store->error(), kRestoreSentence);
     EXPECT_EQ(restoreFailure(*store, path), std::nullopt);
@@ -403,7 +418,9 @@ TEST_F(LibraryStoreBackupTest, AnUnfinishedRestoreWhoseBackupIsGoneCanBeForgotte
     EXPECT_TRUE(store->restorePending());
     EXPECT_EQ(store->error(), kRestoreSentence);
     const QString path = backupFile(test::waitFor(store->exportBackup(false)));
-    EXPECT_EQ(restoreFailure(*store, path), kPartialSentence);
+    EXPECT_EQ(restoreFailure(*store, path), kEarlierRestoreSentence);
+    EXPECT_EQ(test::refusal([&] { test::waitFor(store->restoreBackup(path)); }), LibraryError::partialRestore);
+    EXPECT_TRUE(exists(files().restorePending()));
     test::waitFor(store->commit(store->data()));
     EXPECT_EQ(store->error(), kRestoreSentence) << "every write shows it again";
 
@@ -448,7 +465,7 @@ TEST_F(LibraryStoreBackupTest, ARestoreKilledAtAnyMomentKeepsTheLibraryAndTheSam
         EXPECT_TRUE(std::includes(archived.begin(), archived.end(), archivedBefore.begin(), archivedBefore.end()));
         if (store->restorePending()) {
             EXPECT_EQ(store->error(), kRestoreSentence);
-            EXPECT_EQ(restoreFailure(*store, other), kPartialSentence);
+            EXPECT_EQ(restoreFailure(*store, other), kEarlierRestoreSentence);
         }
         store.reset();
     }

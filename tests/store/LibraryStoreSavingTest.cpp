@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <csignal>
 #include <limits>
 #include <sys/resource.h>
@@ -164,6 +165,46 @@ TEST_F(LibraryStoreSavingTest, AFailedCommitChangesNeitherDataNorError)
     EXPECT_EQ(store->data(), changed);
     EXPECT_EQ(libraryOnDisk(), changed);
     EXPECT_EQ(localChanges, 1);
+}
+
+TEST_F(LibraryStoreSavingTest, TheDataGenerationRisesOnceWithEachPublishedChange)
+{
+    auto store = open();
+    test::waitFor(store->writesFinished());
+    LibraryData noted;
+    noted.scratchpad = QStringLiteral("noted");
+    const std::vector<std::pair<const char*, std::function<void()>>> steps {
+        { "a dictation in memory", [&] { store->upsertCapture(dictation(QStringLiteral("One.")), true); } },
+        { "a page's change", [&] { store->setData(noted); } },
+        { "a commit", [&] { test::waitFor(store->commit(LibraryData {})); } },
+        { "a note", [&] { test::waitFor(store->saveNote(SavedNote { QUuid::createUuid(), QStringLiteral("Plan") })); } },
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        const qint64 before = store->dataGeneration();
+        step();
+        EXPECT_EQ(store->dataGeneration(), before + 1);
+    }
+    const std::vector<std::pair<const char*, std::function<void()>>> unchanged {
+        { "a save of what memory holds", [&] { ASSERT_TRUE(test::waitFor(store->save())); } },
+        { "the privacy record", [&] { test::waitFor(store->writeHistoryPrivacy(HistoryPrivacy {})); } },
+        { "learned spellings", [&] { test::waitFor(store->writeLearnedSpellings(learned({ "Kubernetes" }))); } },
+    };
+    for (const auto& [name, step] : unchanged) {
+        SCOPED_TRACE(name);
+        const qint64 before = store->dataGeneration();
+        step();
+        EXPECT_EQ(store->dataGeneration(), before);
+    }
+
+    const LibraryData held = store->data();
+    const qint64 before = store->dataGeneration();
+    {
+        FullDisk full(64);
+        EXPECT_THROW(test::waitFor(store->commit(noted)), LibraryStoreError);
+    }
+    EXPECT_EQ(store->data(), held);
+    EXPECT_EQ(store->dataGeneration(), before + 2) << "published, then taken back";
 }
 
 TEST_F(LibraryStoreSavingTest, ASaveOfAnUnreadableLibraryLeavesTheSentenceAlone)

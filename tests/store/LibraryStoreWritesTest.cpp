@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <dlfcn.h>
-#include <mutex>
 #include <functional>
+#include <mutex>
+#include <ostream>
+#include <stdexcept>
 #include <unistd.h>
 #include <vector>
 
@@ -57,7 +60,7 @@ SyncGate g_gate;
 } // namespace
 
 // Every flush of a written file passes here, so the tests see which thread wrote it.
-extern "C" int fsync(int fd) noexcept
+extern "C" int fsync(int fd)
 {
     using Real = int (*)(int);
     static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fsync"));
@@ -225,6 +228,159 @@ INSTANTIATE_TEST_SUITE_P(Orders, LibraryStoreWriteOrderTest,
         OrderCase { "SavesAroundACheckpoint", { Op::save, Op::checkpointB, Op::save, Op::commitLibrary, Op::save } },
         OrderCase { "DeliveryBeforeTheNextStop", { Op::commitA, Op::checkpointB, Op::save, Op::commitB } }),
     [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+// Changes made on the main thread while a write of the library is on the worker: a dictation
+// stopped and delivered, a note saved, a dictionary word added by the page (memory, then a
+// save) or committed whole. Whatever was asked reaches memory and the file.
+enum class Change { checkpointA, deliverA, note, pageWord, committedWord };
+
+struct RaceCase {
+    const char* name;
+    // Awaited one by one before the race.
+    std::vector<Change> before;
+    // Held on the worker while `during` is asked for.
+    Change held;
+    std::vector<Change> during;
+};
+
+bool asks(const RaceCase& race, Change change)
+{
+    const auto in = [change](const std::vector<Change>& changes) {
+        return std::find(changes.begin(), changes.end(), change) != changes.end();
+    };
+    return race.held == change || in(race.before) || in(race.during);
+}
+
+void PrintTo(const RaceCase& race, std::ostream* out)
+{
+    *out << race.name;
+}
+
+class LibraryStoreWriteRaceTest : public LibraryStoreWritesTest, public testing::WithParamInterface<RaceCase> {
+protected:
+    QCoro::Task<void> ask(Change change)
+    {
+        const int index = int(asked++);
+        switch (change) {
+        case Change::checkpointA:
+            return noteEnd(asVoid(store->writeDictationCheckpoint(a)), index, ends);
+        case Change::deliverA:
+            return noteEnd(asVoid(store->commitDictation(cleaned())), index, ends);
+        case Change::note:
+            return noteEnd(store->saveNote(note), index, ends);
+        case Change::pageWord: {
+            LibraryData edited = store->data();
+            edited.words.push_back(pageWord);
+            store->setData(std::move(edited));
+            return noteEnd(asVoid(store->save()), index, ends);
+        }
+        case Change::committedWord: {
+            LibraryData edited = store->data();
+            edited.words.push_back(committedWord);
+            return noteEnd(store->commit(std::move(edited)), index, ends);
+        }
+        }
+        throw std::logic_error("unknown change");
+    }
+
+    CaptureResult cleaned() const
+    {
+        CaptureResult capture = a;
+        capture.text = QStringLiteral("Cleaned text.");
+        capture.cleanupState = QStringLiteral("cleaned");
+        return capture;
+    }
+
+    void expectHolds(const LibraryData& library, const RaceCase& race) const
+    {
+        const auto dictation = std::find_if(library.history.begin(), library.history.end(),
+            [&](const CaptureResult& capture) { return capture.id == a.id; });
+        if (asks(race, Change::deliverA)) {
+            ASSERT_NE(dictation, library.history.end());
+            EXPECT_EQ(*dictation, cleaned());
+        }
+        const bool hasNote = std::any_of(
+            library.notes.begin(), library.notes.end(), [&](const SavedNote& n) { return n.id == note.id; });
+        EXPECT_EQ(hasNote, asks(race, Change::note));
+        const auto hasWord = [&](const WordEntry& word) {
+            return std::find(library.words.begin(), library.words.end(), word) != library.words.end();
+        };
+        EXPECT_EQ(hasWord(pageWord), asks(race, Change::pageWord));
+        EXPECT_EQ(hasWord(committedWord), asks(race, Change::committedWord));
+    }
+
+    const CaptureResult a = dictation(QStringLiteral("pending text"), 0, QStringLiteral("pending"));
+    const SavedNote note { QUuid::createUuid(), QStringLiteral("Plan") };
+    const WordEntry pageWord { QUuid::createUuid(), QStringLiteral("kube"), QStringLiteral("Kubernetes") };
+    const WordEntry committedWord { QUuid::createUuid(), QStringLiteral("pg"), QStringLiteral("Postgres") };
+    std::size_t asked = 0;
+    std::vector<int> ends;
+};
+
+TEST_P(LibraryStoreWriteRaceTest, WhatTheMainThreadChangesDuringAWriteIsKept)
+{
+    const RaceCase& race = GetParam();
+    for (const Change change : race.before)
+        test::waitFor(ask(change));
+
+    g_gate.close();
+    std::vector<QCoro::Task<void>> running;
+    running.push_back(ask(race.held));
+    test::runUntilIdle(); // the held write now waits on the worker
+    for (const Change change : race.during)
+        running.push_back(ask(change));
+    g_gate.open();
+    test::waitFor(store->writesFinished());
+
+    ASSERT_EQ(ends.size(), asked) << "every write ended";
+    {
+        SCOPED_TRACE("memory");
+        expectHolds(store->data(), race);
+    }
+    {
+        SCOPED_TRACE("file");
+        expectHolds(libraryOnDisk(), race);
+    }
+    if (asks(race, Change::deliverA)) {
+        EXPECT_FALSE(exists(files().pending())) << "the checkpoint goes once its dictation is stored";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, LibraryStoreWriteRaceTest,
+    testing::Values(
+        RaceCase { "DeliveryDuringANoteSaveAfterTheStop", { Change::checkpointA }, Change::note, { Change::deliverA } },
+        RaceCase { "StopAndDeliveryDuringANoteSave", {}, Change::note, { Change::checkpointA, Change::deliverA } },
+        RaceCase { "DeliveryAndPageWordDuringANoteSave", { Change::checkpointA }, Change::note,
+            { Change::pageWord, Change::deliverA } },
+        RaceCase { "NoteAndDeliveryDuringADictionaryCommit", { Change::checkpointA }, Change::committedWord,
+            { Change::deliverA, Change::note } },
+        RaceCase { "PageWordDuringANoteSave", {}, Change::note, { Change::pageWord } },
+        RaceCase { "LibraryBuiltDuringANoteSave", {}, Change::note, { Change::committedWord } }),
+    [](const testing::TestParamInfo<RaceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LibraryStoreWritesTest, AFailedCommitTakesBackOnlyItsOwnChange)
+{
+    LibraryData edited = store->data();
+    edited.scratchpad = QStringLiteral("never written");
+    g_gate.close();
+    auto commit = store->commit(edited);
+    test::runUntilIdle();
+    EXPECT_EQ(store->data().scratchpad, QStringLiteral("never written")) << "published while it is written";
+    const CaptureResult stopped = dictation(QStringLiteral("stopped meanwhile"));
+    store->upsertCapture(stopped, true);
+    {
+        test::ReadOnlyFolder readOnly(libraryFolder());
+        g_gate.open();
+        EXPECT_THROW(test::waitFor(commit), LibraryStoreError);
+    }
+    EXPECT_TRUE(store->data().scratchpad.isEmpty());
+    EXPECT_EQ(store->data().history, std::vector<CaptureResult> { stopped });
+    EXPECT_FALSE(store->error());
+    EXPECT_FALSE(exists(libraryPath()));
+
+    ASSERT_TRUE(test::waitFor(store->save()));
+    EXPECT_EQ(libraryOnDisk(), store->data());
+}
 
 TEST_F(LibraryStoreWritesTest, AQuitWaitsForTheLastWriteThenRefusesMoreAsBusy)
 {

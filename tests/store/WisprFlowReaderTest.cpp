@@ -223,6 +223,48 @@ TEST_F(WisprFlowReaderTest, AValueBeyondOurBoundIsUnreadable)
     EXPECT_EQ(failure(), WisprFlowFailure::unreadable);
 }
 
+// `rows` dictations whose recognised text is `text`: stored once, as the default of a column
+// added after the rows (which then read it back without storing it), or in each row (then
+// starting with the row's number).
+void fillHistory(SQLite::Database& db, int rows, const std::string& text, bool asDefault)
+{
+    db.exec("BEGIN");
+    db.exec("CREATE TABLE Dictionary (phrase TEXT)");
+    db.exec("CREATE TABLE History (transcriptEntityId TEXT, timestamp, pastedText TEXT"
+        + std::string(asDefault ? ")" : ", asrText TEXT)"));
+    SQLite::Statement insert(db, asDefault ? "INSERT INTO History (transcriptEntityId, timestamp) VALUES (?, ?)"
+                                           : "INSERT INTO History (transcriptEntityId, timestamp, asrText) VALUES (?, ?, ?)");
+    for (int i = 0; i < rows; ++i) {
+        insert.bind(1, QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+        insert.bind(2, 1'700'000'000 + i);
+        if (!asDefault)
+            insert.bind(3, std::to_string(i) + text);
+        insert.exec();
+        insert.reset();
+    }
+    if (asDefault)
+        db.exec("ALTER TABLE History ADD COLUMN asrText TEXT DEFAULT '" + text + "'");
+    db.exec("COMMIT");
+}
+
+TEST_F(WisprFlowReaderTest, TextThatEveryRowRepeatsFromTheSchemaIsUnreadable)
+{
+    {
+        SQLite::Database db = database();
+        fillHistory(db, 100, std::string(99'000, 'x'), true);
+    }
+    EXPECT_EQ(failure(), WisprFlowFailure::unreadable) << "each row reads back the one stored default";
+}
+
+TEST_F(WisprFlowReaderTest, LongTextsStoredInTheirRowsAreRead)
+{
+    {
+        SQLite::Database db = database();
+        fillHistory(db, 20, std::string(99'000, 'x'), false);
+    }
+    EXPECT_EQ(read().history.size(), 20u);
+}
+
 TEST_F(WisprFlowReaderTest, AFileBeyondOurBoundIsNotOpened)
 {
     create();

@@ -1,5 +1,11 @@
 #include "support/ChildProcess.h"
 
+#include "support/Warnings.h"
+
+#include <QCoreApplication>
+
+#include <gmock/gmock.h>
+
 #include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,6 +27,21 @@ int runChildProcess(const QByteArray& program, const QList<QByteArray>& argument
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     return status;
+}
+
+int runChildTests(int argc, char** argv, int count, const std::function<void(const QList<QByteArray>&)>& take)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+    if (argc != count + 2)
+        return 2;
+    QList<QByteArray> arguments;
+    for (int i = 1; i <= count; ++i)
+        arguments << QByteArray(argv[i]);
+    qputenv("TMPDIR", argv[count + 1]);
+    take(arguments);
+    QCoreApplication app(argc, argv);
+    installWarningHandler();
+    return RUN_ALL_TESTS();
 }
 
 } // namespace cantomelle::test

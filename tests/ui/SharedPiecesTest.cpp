@@ -1,3 +1,4 @@
+#include "ui/ElidingComboBox.h"
 #include "ui/LineLimitedLabel.h"
 #include "ui/PrimaryButton.h"
 #include "ui/ReconcileSelectedID.h"
@@ -151,6 +152,20 @@ TEST(LineLimitedLabel, WrapsIntoItsLinesAndEndsALongerTextWithAnEllipsis)
     EXPECT_EQ(label.shownLines(10000), QStringList { text });
     EXPECT_EQ(label.heightForWidth(10000), lineSpacing);
     EXPECT_EQ(label.accessibleName(), text);
+}
+
+TEST(ElidingComboBox, ShowsALongChoiceCutAtTheEndWithAnEllipsis)
+{
+    ElidingComboBox box;
+    const QString item = QStringLiteral("Virtual Source vmic on Monitor of Null Output");
+    box.addItem(item);
+    EXPECT_LT(box.minimumSizeHint().width(), box.fontMetrics().horizontalAdvance(item)) << "it may be narrower";
+    box.resize(140, box.sizeHint().height());
+    const QString shown = box.shownText();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+    EXPECT_TRUE(item.startsWith(shown.chopped(1))) << shown.toStdString();
+    box.resize(box.fontMetrics().horizontalAdvance(item) + 200, box.height());
+    EXPECT_EQ(box.shownText(), item);
 }
 
 TEST(StudioPageHeading, ShowsItsTextsExactlyAsGiven)

@@ -2,10 +2,10 @@
 
 #include "dictation/AudioInput.h"
 #include "dictation/MicrophoneItems.h"
+#include "ui/ElidingComboBox.h"
 #include "ui/PlainLabel.h"
 #include "ui/StudioFont.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -20,7 +20,7 @@ MicrophonePicker::MicrophonePicker(AudioInput& input, QWidget* parent) : QWidget
     QLabel* title = plainLabel(QStringLiteral("Microphone"), StudioFont::sized(13), this);
     title->setWordWrap(false);
     row->addWidget(title);
-    m_box = new QComboBox(this);
+    m_box = new ElidingComboBox(this);
     m_box->setObjectName(QStringLiteral("microphone.selector"));
     m_box->setAccessibleName(QStringLiteral("Microphone"));
     m_box->setToolTip(QStringLiteral("System Default follows the sound settings. A selected microphone applies only "

@@ -1,15 +1,117 @@
 #include "input/insertion/PendingClipboardRestore.h"
 
+#include "runtime/Logging.h"
+
 namespace cantomelle {
+
+PendingClipboardRestore::PasteKeeping::PasteKeeping(PendingClipboardRestore* restore) : m_restore(restore)
+{
+    ++m_restore->m_pastesKeeping;
+}
+
+PendingClipboardRestore::PasteKeeping::PasteKeeping(PasteKeeping&& other) noexcept : m_restore(other.m_restore)
+{
+    other.m_restore.clear();
+}
+
+PendingClipboardRestore::PasteKeeping::~PasteKeeping()
+{
+    if (m_restore)
+        m_restore->pasteEnded();
+}
+
+PendingClipboardRestore::~PendingClipboardRestore() = default;
 
 void PendingClipboardRestore::setPending(std::optional<Pending> pending)
 {
     m_pending = std::move(pending);
+    syncKeptFile();
     const bool available = m_pending.has_value();
     if (available == m_available)
         return;
     m_available = available;
     Q_EMIT availableChanged(available);
+}
+
+void PendingClipboardRestore::keepOnDisk(std::unique_ptr<KeptClipboardFile> file)
+{
+    m_file = std::move(file);
+    m_onDisk.reset();
+}
+
+void PendingClipboardRestore::syncKeptFile()
+{
+    if (!m_file)
+        return;
+    std::optional<KeptClipboard> wanted = m_pasteKept;
+    if (!wanted && m_pending)
+        wanted = KeptClipboard { m_pending->clipboard.items, m_ownText };
+    if (wanted == m_onDisk)
+        return;
+    m_onDisk = wanted;
+    if (wanted)
+        (void)m_file->write(*wanted);
+    else
+        (void)m_file->remove();
+}
+
+QCoro::Task<PendingClipboardRestore::PasteKeeping> PendingClipboardRestore::keepForPaste(
+    TemporaryInsertionClipboard snapshot, QString text)
+{
+    PasteKeeping keeping(this);
+    const bool carriesOver = m_pending && isSamePasteboard(m_pending->clipboard.pasteboard, snapshot.pasteboard)
+        && m_pending->count == snapshot.originalChangeCount;
+    KeptClipboard kept { carriesOver ? m_pending->clipboard.items : std::move(snapshot.items), std::move(text) };
+    m_pasteKept = kept;
+    if (!m_file)
+        co_return keeping;
+    m_onDisk = kept;
+    QCoro::Task<bool> writing = m_file->write(std::move(kept));
+    if (!co_await writing)
+        qCWarning(lcRecognition(), "The clipboard could not be kept on disk during the paste; a crash would lose it");
+    co_return keeping;
+}
+
+void PendingClipboardRestore::pasteEnded()
+{
+    if (--m_pastesKeeping == 0)
+        m_pasteKept.reset();
+    syncKeptFile();
+}
+
+QCoro::Task<bool> PendingClipboardRestore::offerLeftover(QPointer<PendingClipboardRestore> self, Clipboard& pasteboard)
+{
+    if (!self || !self->m_file)
+        co_return false;
+    QCoro::Task<std::optional<KeptClipboard>> reading = self->m_file->read();
+    std::optional<KeptClipboard> left = co_await reading;
+    // A paste since owns the file.
+    if (!self || !left || self->m_onDisk || self->m_pastesKeeping > 0)
+        co_return false;
+    const std::optional<QString> text = pasteboard.text();
+    if (!pasteboard.items().empty() && text != left->ownText) {
+        // Somebody copied since: that clipboard is never overwritten.
+        (void)self->m_file->remove();
+        co_return false;
+    }
+    Pending pending;
+    pending.clipboard = TemporaryInsertionClipboard { &pasteboard, left->items, pasteboard.changeCount() };
+    pending.count = pasteboard.changeCount();
+    pending.olderUnverified = true;
+    self->m_ownText = left->ownText;
+    self->m_onDisk = std::move(left);
+    self->setPending(std::move(pending));
+    co_return true;
+}
+
+QCoro::Task<bool> PendingClipboardRestore::forgetOnDisk()
+{
+    if (!m_file)
+        co_return true;
+    m_onDisk.reset();
+    const std::unique_ptr<KeptClipboardFile> file = std::move(m_file);
+    QCoro::Task<bool> removing = file->remove();
+    co_return co_await removing;
 }
 
 void PendingClipboardRestore::setCurrentCapture(const QUuid& captureID)
@@ -63,6 +165,7 @@ bool PendingClipboardRestore::recordBeforePaste(Clipboard& pasteboard, const std
     }
     next.count = ownCount;
     next.captureID = captureID;
+    m_ownText = m_pasteKept ? m_pasteKept->ownText : QString();
     setPending(std::move(next));
     return true;
 }
@@ -117,6 +220,7 @@ void PendingClipboardRestore::restore(const Pending& pending)
     if (!result.newCount && result.clearedCount && pasteboard->changeCount() == *result.clearedCount) {
         Pending retry = kept;
         retry.count = *result.clearedCount;
+        m_ownText.clear();
         setPending(std::move(retry));
         return;
     }
@@ -140,6 +244,7 @@ void PendingClipboardRestore::keepAfterFailedRestore(Clipboard& pasteboard, cons
     }
     next.count = newCount;
     next.olderUnverified = hasOlder;
+    m_ownText.clear();
     setPending(std::move(next));
 }
 
@@ -163,6 +268,8 @@ bool PendingClipboardRestore::writeKeepingPending(const QString& text, Clipboard
     m_pending->count = cleared;
     m_pending->captureID.reset();
     m_pending->olderUnverified = true;
+    m_ownText = text;
+    syncKeptFile();
     return set && pasteboard.text() == text && pasteboard.changeCount() == cleared;
 }
 

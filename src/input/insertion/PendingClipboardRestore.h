@@ -1,18 +1,25 @@
 #pragma once
 
+#include "input/insertion/KeptClipboardFile.h"
 #include "input/insertion/TemporaryInsertionClipboard.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QObject>
+#include <QPointer>
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace cantomelle {
 
 // Keeps the user's clipboard across a paste of dictated text: restores it after a confirmed
 // paste, drops it once somebody else wrote the clipboard, keeps it for the user otherwise.
-// Gives each dictation one paste. One per process; main thread only.
+// Gives each dictation one paste. With a file it also keeps the saved clipboard on disk, from
+// before a paste replaces the clipboard until it is put back or no longer kept, so that a
+// launch after a crash can offer it. One per process; main thread only.
 class PendingClipboardRestore : public QObject {
     Q_OBJECT
 
@@ -33,7 +40,21 @@ public:
     static inline const QString keepWaitingButton = QStringLiteral("Keep waiting");
     static inline const QString restoreButton = QStringLiteral("Restore clipboard");
 
+    // Holds the saved clipboard of a paste on disk while it lives.
+    class PasteKeeping {
+    public:
+        explicit PasteKeeping(PendingClipboardRestore* restore);
+        PasteKeeping(PasteKeeping&& other) noexcept;
+        PasteKeeping& operator=(PasteKeeping&&) = delete;
+        PasteKeeping(const PasteKeeping&) = delete;
+        ~PasteKeeping();
+
+    private:
+        QPointer<PendingClipboardRestore> m_restore;
+    };
+
     using QObject::QObject;
+    ~PendingClipboardRestore() override;
 
     bool available() const { return m_available; }
     const std::optional<Pending>& pending() const { return m_pending; }
@@ -59,14 +80,35 @@ public:
     // and default, and answers whether "Restore clipboard" was chosen.
     void offerRestore(const std::function<bool()>& userChoosesRestore);
 
+    void keepOnDisk(std::unique_ptr<KeptClipboardFile> file);
+    // Before the application writes `text` over the clipboard for a paste: on disk, when this
+    // ends, is what the paste will keep (the snapshot, or the older clipboard it carries over).
+    QCoro::Task<PasteKeeping> keepForPaste(TemporaryInsertionClipboard snapshot, QString text);
+    // At launch: offers the clipboard a run that did not end left on disk, unless the clipboard
+    // now holds something other than that run's own text. True when it is offered.
+    static QCoro::Task<bool> offerLeftover(QPointer<PendingClipboardRestore> self, Clipboard& pasteboard);
+    // At quit, where the kept clipboard is lost: the file goes too. True when none is left.
+    QCoro::Task<bool> forgetOnDisk();
+
 Q_SIGNALS:
     void availableChanged(bool available);
 
 private:
     bool ownsPasteFor(const QUuid& captureID, qint64 ownCount) const;
     void setPending(std::optional<Pending> pending);
+    void pasteEnded();
+    // Brings the file in line with what is kept now; nothing waits for it.
+    void syncKeptFile();
 
     std::optional<Pending> m_pending;
+    // What this application left on the clipboard in the kept one's place.
+    QString m_ownText;
+    std::unique_ptr<KeptClipboardFile> m_file;
+    // What the file holds once the writes asked for are done.
+    std::optional<KeptClipboard> m_onDisk;
+    // The clipboard the latest paste keeps, while pastes are under way.
+    std::optional<KeptClipboard> m_pasteKept;
+    int m_pastesKeeping = 0;
     bool m_available = false;
     std::optional<QUuid> m_currentCapture;
     bool m_attempted = false;

@@ -171,6 +171,10 @@ QCoro::Task<InsertionOutcome> TextInsertion::insert(
         if (!keys)
             co_return Outcome::notAttempted;
     }
+    // On X11 the user's clipboard dies with this process once its text replaces it, so the
+    // saved copy is on disk first.
+    QCoro::Task<PendingClipboardRestore::PasteKeeping> keepingForPaste = m_restore.keepForPaste(*snapshot, text);
+    const PendingClipboardRestore::PasteKeeping keeping = co_await keepingForPaste;
     if (!co_await m_capture.isStillCurrent(target))
         co_return Outcome::notAttempted;
     if (token.isCancelled())

@@ -208,7 +208,9 @@ void RecordingPanel::showIdleLauncher()
             FloatingPanelWindow::Kind::launcher);
     }
     layoutIdleLauncher();
-    m_idlePanel->orderFront();
+    // Not raised over a menu of its own that is open: the menu stays above the card it came from.
+    if (!m_idlePanel->isVisible() || m_launcher.menuDepth() == 0)
+        m_idlePanel->orderFront();
 }
 
 void RecordingPanel::layoutIdleLauncher()

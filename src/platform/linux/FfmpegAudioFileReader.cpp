@@ -21,6 +21,14 @@ namespace {
 
 // As many as libswresample mixes.
 constexpr int kMostChannels = 64;
+// Beyond any recording's rate. A file may claim any rate, and resampling from one of
+// gigahertz asks for gigabytes.
+constexpr int kFastestRate = 768'000;
+
+bool isRecordingShape(int rate, int channels)
+{
+    return rate >= 1 && rate <= kFastestRate && channels >= 1 && channels <= kMostChannels;
+}
 
 [[noreturn]] void fail(AudioFileError reason)
 {
@@ -35,10 +43,11 @@ void defaultLayoutUnlessKnown(AVChannelLayout& layout, const AVChannelLayout& gi
 
 } // namespace
 
-std::unique_ptr<AudioFileReader> FfmpegAudioFileReader::open(const QString& path, std::optional<AudioFormat> output)
+std::unique_ptr<AudioFileReader> FfmpegAudioFileReader::open(
+    const QString& path, std::optional<AudioFormat> output, const CancelToken& token)
 {
     std::unique_ptr<FfmpegAudioFileReader> reader(new FfmpegAudioFileReader);
-    reader->openStream(path);
+    reader->openStream(path, token);
     reader->openDecoder();
     reader->m_output = output.value_or(reader->m_info.fileFormat);
     const AudioFormat& format = reader->m_output;
@@ -48,7 +57,8 @@ std::unique_ptr<AudioFileReader> FfmpegAudioFileReader::open(const QString& path
     if (!reader->m_queue)
         throw std::bad_alloc();
     if (reader->m_info.frames <= 0)
-        reader->m_info.frames = reader->countFrames();
+        reader->m_info.frames = reader->countFrames(token);
+    token.throwIfCancelled();
     return reader;
 }
 
@@ -59,15 +69,15 @@ FfmpegAudioFileReader::~FfmpegAudioFileReader()
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_decoder);
-    avformat_close_input(&m_format);
 }
 
-void FfmpegAudioFileReader::openStream(const QString& path)
+void FfmpegAudioFileReader::openStream(const QString& path, const CancelToken& token)
 {
     m_path = path;
-    m_format = openLocalInput(path);
-    if (!m_format)
+    m_input = LocalInput::open(path, token);
+    if (!m_input)
         fail(AudioFileError::unreadable);
+    m_format = m_input->get();
     m_info.hasVideo = hasPlayableVideo(*m_format);
     m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (m_stream >= 0)
@@ -92,7 +102,7 @@ void FfmpegAudioFileReader::openDecoder()
         fail(AudioFileError::undecodable);
     const int rate = m_decoder->sample_rate;
     const int channels = m_decoder->ch_layout.nb_channels;
-    if (rate <= 0 || channels <= 0 || channels > kMostChannels)
+    if (!isRecordingShape(rate, channels))
         fail(AudioFileError::undecodable);
     m_info.fileFormat = AudioFormat{AudioSampleType::float32, double(rate), channels, false};
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
@@ -103,21 +113,20 @@ void FfmpegAudioFileReader::openDecoder()
 
 // No duration stored: the packets' own durations, on a second opening so that this reader
 // still starts at the beginning.
-std::int64_t FfmpegAudioFileReader::countFrames()
+std::int64_t FfmpegAudioFileReader::countFrames(const CancelToken& token)
 {
-    AVFormatContext* pass = openLocalInput(m_path);
+    const std::unique_ptr<LocalInput> pass = LocalInput::open(m_path, token);
     if (!pass)
         return 0;
     AVPacket* packet = av_packet_alloc();
     const AVRational rate{1, m_decoder->sample_rate};
     std::int64_t frames = 0;
-    while (packet && av_read_frame(pass, packet) >= 0) {
+    while (packet && av_read_frame(pass->get(), packet) >= 0) {
         if (packet->stream_index == m_stream && packet->duration > 0)
-            frames += av_rescale_q(packet->duration, pass->streams[m_stream]->time_base, rate);
+            frames += av_rescale_q(packet->duration, (*pass)->streams[m_stream]->time_base, rate);
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
-    avformat_close_input(&pass);
     return frames;
 }
 
@@ -152,6 +161,8 @@ void FfmpegAudioFileReader::fill(const CancelToken& token)
         if (m_decoded || av_audio_fifo_size(m_queue) >= int(maxFramesPerRead) || m_demuxed)
             continue;
         const int got = av_read_frame(m_format, m_packet);
+        if (got == AVERROR_EXIT)
+            throw Cancelled {};
         if (got == AVERROR(EIO))
             fail(AudioFileError::readFailed);
         if (got < 0) {
@@ -190,6 +201,8 @@ void FfmpegAudioFileReader::prepareResampler(const AVFrame& frame)
     if (m_resampler && frame.format == m_resamplerFormat && frame.sample_rate == m_resamplerRate
         && frame.ch_layout.nb_channels == m_resamplerChannels)
         return;
+    if (!isRecordingShape(frame.sample_rate, frame.ch_layout.nb_channels))
+        fail(AudioFileError::undecodable);
     // A change of format mid-stream: what the old resampler holds goes out first.
     if (m_resampler)
         convert(nullptr);
@@ -236,8 +249,8 @@ void FfmpegAudioFileReader::convert(const AVFrame* frame)
 
 AudioFileOpener ffmpegAudioFileOpener()
 {
-    return [](const QString& path, std::optional<AudioFormat> output) {
-        return FfmpegAudioFileReader::open(path, std::move(output));
+    return [](const QString& path, std::optional<AudioFormat> output, const CancelToken& token) {
+        return FfmpegAudioFileReader::open(path, std::move(output), token);
     };
 }
 

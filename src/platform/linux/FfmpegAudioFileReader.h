@@ -13,12 +13,16 @@ struct SwrContext;
 
 namespace cantomelle {
 
+class LocalInput;
+
 // Reads the first audio stream of any audio or video file through FFmpeg: demuxed, decoded and
-// resampled to the output format. Only local files are opened.
+// resampled to the output format. Only local regular files are opened.
 class FfmpegAudioFileReader final : public AudioFileReader {
 public:
-    // Throws AudioFileReadError.
-    static std::unique_ptr<AudioFileReader> open(const QString& path, std::optional<AudioFormat> output);
+    // Throws AudioFileReadError, or Cancelled once `token` is: the opening and every later
+    // read of the file stop then.
+    static std::unique_ptr<AudioFileReader> open(
+        const QString& path, std::optional<AudioFormat> output, const CancelToken& token = {});
 
     ~FfmpegAudioFileReader() override;
 
@@ -30,9 +34,9 @@ public:
 private:
     FfmpegAudioFileReader() = default;
 
-    void openStream(const QString& path);
+    void openStream(const QString& path, const CancelToken& token);
     void openDecoder();
-    std::int64_t countFrames();
+    std::int64_t countFrames(const CancelToken& token);
     // Decodes until the queue holds a whole read or the stream has ended.
     void fill(const CancelToken& token);
     void decodeQueued();
@@ -42,6 +46,8 @@ private:
     QString m_path;
     AudioFileInfo m_info;
     AudioFormat m_output;
+    std::unique_ptr<LocalInput> m_input;
+    // Held by m_input.
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_decoder = nullptr;
     SwrContext* m_resampler = nullptr;

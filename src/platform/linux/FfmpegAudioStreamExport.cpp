@@ -57,9 +57,6 @@ std::int64_t seekInSink(void* opaque, std::int64_t offset, int whence)
     return at < 0 ? AVERROR(errno) : std::int64_t(at);
 }
 
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
 struct OutputCloser {
     void operator()(AVFormatContext* context) const
     {
@@ -74,7 +71,6 @@ struct PacketFreer {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 
-using Input = std::unique_ptr<AVFormatContext, InputCloser>;
 using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
 
 Output openOutput(Sink& sink, const AVStream& source)
@@ -118,6 +114,8 @@ void copyPackets(AVFormatContext& input, int index, AVFormatContext& output, con
         }
         av_packet_unref(packet.get());
     }
+    // A cancel also ends the reading: what was copied is no whole stream.
+    token.throwIfCancelled();
 }
 
 void remux(AVFormatContext& input, int index, int fd, const CancelToken& token, const std::function<void()>& progress)
@@ -138,18 +136,18 @@ void exportAudioStream(const QString& source, const QString& destination, const 
                        const std::function<void()>& progress)
 {
     token.throwIfCancelled();
-    const Input input(openLocalInput(source));
+    const std::unique_ptr<LocalInput> input = LocalInput::open(source, token);
     if (!input)
         fail(AudioFileError::unreadable);
-    const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int index = av_find_best_stream(input->get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0)
-        fail(hasPlayableVideo(*input) ? AudioFileError::videoWithoutSound : AudioFileError::unreadable);
+        fail(hasPlayableVideo(**input) ? AudioFileError::videoWithoutSound : AudioFileError::unreadable);
     const QByteArray path = QFile::encodeName(destination);
     FileDescriptor fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.isOpen())
         fail(AudioFileError::unreadable);
     try {
-        remux(*input, index, fd.get(), token, progress);
+        remux(**input, index, fd.get(), token, progress);
     } catch (...) {
         ::unlink(path.constData());
         throw;

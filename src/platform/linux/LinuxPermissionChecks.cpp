@@ -1,31 +1,17 @@
 #include "platform/linux/LinuxPermissionChecks.h"
 
+#include "platform/AudioEngineCalls.h"
+#include "platform/AudioHardware.h"
 #include "platform/linux/AtspiStatus.h"
-#include "runtime/Background.h"
 #include "runtime/Clock.h"
+#include "runtime/Logging.h"
+#include "runtime/MainThread.h"
 #include "runtime/TaskHandle.h"
 #include "runtime/UserDefaults.h"
 
-#include <QAudioDevice>
-#include <QAudioSource>
-#include <QMediaDevices>
 #include <QPointer>
 
 namespace cantomelle {
-
-namespace {
-
-// Worker thread: opens the input the way a dictation does and closes it again.
-bool openAndClose(const QAudioDevice& device)
-{
-    QAudioSource source(device, device.preferredFormat());
-    QIODevice* io = source.start();
-    const bool opened = io && source.error() == QAudio::NoError;
-    source.stop();
-    return opened;
-}
-
-} // namespace
 
 // One trial: the open on a worker and the deadline race; the first to end answers.
 struct LinuxPermissionChecks::Trial {
@@ -47,9 +33,10 @@ struct LinuxPermissionChecks::Trial {
     }
 };
 
-LinuxPermissionChecks::LinuxPermissionChecks(
-    UserDefaults& defaults, SphinxModel model, std::optional<QString> typingUnavailable, QDBusConnection bus)
+LinuxPermissionChecks::LinuxPermissionChecks(UserDefaults& defaults, AudioHardware& hardware, SphinxModel model,
+    std::optional<QString> typingUnavailable, QDBusConnection bus)
     : m_defaults(defaults),
+      m_hardware(hardware),
       m_accessibility(std::make_unique<AtspiStatus>(std::move(bus))),
       m_model(std::move(model)),
       m_typingUnavailable(std::move(typingUnavailable))
@@ -62,8 +49,8 @@ LinuxPermissionChecks::~LinuxPermissionChecks() = default;
 
 CaptureAuthorization LinuxPermissionChecks::microphone()
 {
-    // Qt lists capture sources only, never the monitors of outputs.
-    if (QMediaDevices::audioInputs().isEmpty())
+    // The sound server's inputs only, never the monitors of outputs.
+    if (m_hardware.devices().empty())
         return CaptureAuthorization::restricted;
     if (m_lastTrialFailed)
         return CaptureAuthorization::denied;
@@ -78,18 +65,23 @@ void LinuxPermissionChecks::tryMicrophone(std::function<void()> done)
     trial->checks = this;
     trial->done = std::move(done);
     trial->deadline = clock().scheduleWake(clock().now() + trialDeadline, [trial] { trial->end(false); });
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull()) {
+    if (!m_hardware.defaultInputDevice()) {
         postToMain([trial] { trial->end(false); });
         return;
     }
-    spawnDetached([trial, device] { return runTrial(trial, device); });
+    // Opened the way a dictation opens it: the default input, started and stopped off the main thread.
+    std::shared_ptr<AudioEngine> engine = m_hardware.makeEngine();
+    engine->prepare();
+    spawnDetached([trial, engine] { return runTrial(trial, engine); });
 }
 
-QCoro::Task<void> LinuxPermissionChecks::runTrial(std::shared_ptr<Trial> trial, QAudioDevice device)
+QCoro::Task<void> LinuxPermissionChecks::runTrial(std::shared_ptr<Trial> trial, std::shared_ptr<AudioEngine> engine)
 {
-    const bool opened = co_await runInBackground([device] { return openAndClose(device); });
-    trial->end(opened);
+    const std::optional<AudioEngineStartError> error = co_await AudioEngineCalls::start(engine);
+    // The trial answers once the microphone is closed again.
+    QCoro::Task<bool> stopping = AudioEngineCalls::stop(engine, lcRecognition());
+    co_await stopping;
+    trial->end(!error);
 }
 
 void LinuxPermissionChecks::trialEnded(bool opened)

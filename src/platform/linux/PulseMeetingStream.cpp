@@ -214,7 +214,12 @@ struct PulseMeetingStream::State : std::enable_shared_from_this<State> {
         while (pa_stream_readable_size(stream) > 0) {
             const void* data = nullptr;
             std::size_t bytes = 0;
-            if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
+            // A stream that cannot be read is given up on at once, not read again and again.
+            if (pa_stream_peek(stream, &data, &bytes) < 0) {
+                closeAfterFailure(source);
+                return;
+            }
+            if (bytes == 0)
                 return;
             if (!source.firstFrame) {
                 // Where the first frame was captured: the latency back from now (ahead of

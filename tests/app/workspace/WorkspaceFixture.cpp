@@ -33,16 +33,23 @@ WorkspaceFixture::~WorkspaceFixture()
     runUntilIdle();
 }
 
+namespace {
+const QSize kOpeningSize(1200, 800);
+}
+
 WorkspaceWindows& WorkspaceFixture::windows()
 {
     if (!m_windows)
-        m_windows = std::make_unique<WorkspaceWindows>(*services, QSize(1200, 800), clock.now());
+        m_windows = std::make_unique<WorkspaceWindows>(*services, kOpeningSize, clock.now());
     return *m_windows;
 }
 
 WorkspaceWindow& WorkspaceFixture::openWindow(std::optional<Section> start)
 {
     WorkspaceWindow* window = windows().open(start);
+    // The window fits the screen it opens on, and the offscreen screen is smaller: the tests
+    // judge the window as a large screen opens it.
+    window->resize(kOpeningSize);
     runUntilIdle();
     return *window;
 }

@@ -231,7 +231,9 @@ TEST_F(EdgeLauncherTest, AtTheLeftEdgeTheCardGrowsDownFromTheSquare)
     EXPECT_EQ(launcherFrame().left(), square.left());
 }
 
-TEST_F(EdgeLauncherTest, AMenuOpenedWhileUnfoldedKeepsItOpen)
+// Every change of the recorder or the note session refreshes the launcher (a menu that opens
+// asks again who plays sound, and the answer is such a change): none raises it over its menu.
+TEST_F(EdgeLauncherTest, AMenuOpenedWhileUnfoldedKeepsItOpenAndAboveIt)
 {
     panel->launcher().expand();
     runUntilIdle();
@@ -241,6 +243,10 @@ TEST_F(EdgeLauncherTest, AMenuOpenedWhileUnfoldedKeepsItOpen)
     menu.popup(QPoint(0, 0));
     runUntilIdle();
     EXPECT_EQ(panel->launcher().menuDepth(), 1);
+    const int raised = noRaise.seen();
+    notes.set(false);
+    runUntilIdle();
+    EXPECT_EQ(noRaise.seen(), raised) << "not raised over its open menu";
     panel->launcher().hover(false);
     clock.advance(Seconds(1));
     runUntilIdle();
@@ -250,6 +256,9 @@ TEST_F(EdgeLauncherTest, AMenuOpenedWhileUnfoldedKeepsItOpen)
     clock.advance(EdgeLauncherModel::collapseDelay);
     runUntilIdle();
     EXPECT_FALSE(panel->launcher().expanded());
+    notes.set(false);
+    runUntilIdle();
+    EXPECT_GT(noRaise.seen(), raised) << "raised again once the menu closed";
 }
 
 } // namespace

@@ -3,12 +3,21 @@
 #include "support/platform/MediaFixtures.h"
 #include "support/Fixtures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <optional>
+#include <ostream>
+#include <sys/stat.h>
+#include <thread>
+#include <utility>
 
 namespace cantomelle {
 namespace {
@@ -77,6 +86,22 @@ INSTANTIATE_TEST_SUITE_P(Files, FfmpegAudioFileReaderFormats,
                                            ReadCase{"mp4", {"mp4", "aac", true, 44100, 1, 1.5}, "film.mp4"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// How far this process has read into `path` through a descriptor of its own.
+std::int64_t readPosition(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() != target)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd.fileName());
+        const QByteArray first = info.open(QIODevice::ReadOnly) ? info.readLine() : QByteArray();
+        if (first.startsWith("pos:"))
+            return first.mid(4).trimmed().toLongLong();
+    }
+    return 0;
+}
+
 class FfmpegAudioFileReaderTest : public ::testing::Test {
 protected:
     std::optional<AudioFileError> openingError(const QString& path)
@@ -108,6 +133,41 @@ TEST_F(FfmpegAudioFileReaderTest, refusesWhatHoldsNoAudio)
     EXPECT_EQ(openingError(folder.file("missing.wav")), AudioFileError::unreadable);
 }
 
+struct ShapeCase {
+    const char* name;
+    std::uint32_t rate;
+    std::uint16_t channels;
+    bool opens;
+};
+
+void PrintTo(const ShapeCase& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
+
+class FfmpegAudioFileReaderShapes : public FfmpegAudioFileReaderTest, public ::testing::WithParamInterface<ShapeCase> { };
+
+TEST_P(FfmpegAudioFileReaderShapes, opensOnlyWhatARecordingCanBe)
+{
+    const QString path = folder.file("tiny.wav");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::wavClaiming(GetParam().rate, GetParam().channels));
+    file.close();
+    EXPECT_EQ(openingError(path),
+              GetParam().opens ? std::nullopt : std::optional(AudioFileError::undecodable));
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, FfmpegAudioFileReaderShapes,
+                         ::testing::Values(ShapeCase{"telephone", 8000, 1, true},
+                                           ShapeCase{"fastestRate", 768'000, 2, true},
+                                           ShapeCase{"mostChannels", 48'000, 64, true},
+                                           ShapeCase{"rateBeyondAnyRecording", 768'001, 1, false},
+                                           ShapeCase{"twoGigahertz", 2'047'999'616, 1, false},
+                                           ShapeCase{"oneGigahertz", 1'186'245'700, 2, false},
+                                           ShapeCase{"tooManyChannels", 48'000, 65, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FfmpegAudioFileReaderTest, aTruncatedFileEndsWhereItsAudioDoes)
 {
     const QString path = folder.file("cut.flac");
@@ -136,6 +196,48 @@ TEST_F(FfmpegAudioFileReaderTest, keepsTheFileFormatWithoutAnOutputAndStopsWhenC
     CancelToken token;
     token.cancel();
     EXPECT_THROW(reader->read(token), Cancelled);
+}
+
+TEST_F(FfmpegAudioFileReaderTest, opensOnlyRegularFiles)
+{
+    const std::pair<const char*, std::function<bool(const QString&)>> places[] = {
+        { "a link to an endless device", [](const QString& path) { return QFile::link("/dev/zero", path); } },
+        { "a named pipe",
+            [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; } },
+        { "a folder", [](const QString& path) { return QDir().mkdir(path); } },
+    };
+    for (const auto& [name, make] : places) {
+        SCOPED_TRACE(name);
+        const QString path = folder.file(QString::fromLatin1(name).replace(' ', '-') + "/x.mp3");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(make(path));
+        EXPECT_EQ(openingError(path), AudioFileError::unreadable);
+    }
+}
+
+TEST_F(FfmpegAudioFileReaderTest, aLongOpeningEndsWhenCancelled)
+{
+    // Nothing but zeros, named as MP3: the probe looks through it for a frame.
+    const QString path = folder.file("x.mp3");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(2) << 30));
+    file.close();
+
+    CancelToken cancelled;
+    cancelled.cancel();
+    EXPECT_THROW(FfmpegAudioFileReader::open(path, std::nullopt, cancelled), Cancelled);
+
+    CancelToken token;
+    auto opening
+        = std::async(std::launch::async, [&] { return FfmpegAudioFileReader::open(path, std::nullopt, token); });
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (readPosition(path) == 0 && opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready
+           && std::chrono::steady_clock::now() < bound)
+        std::this_thread::yield();
+    token.cancel();
+    ASSERT_EQ(opening.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_THROW(opening.get(), Cancelled) << "cancelled once it was reading";
 }
 
 TEST_F(FfmpegAudioFileReaderTest, opensOnlyLocalFiles)

@@ -73,6 +73,11 @@ TEST_F(FfmpegAudioStreamExportTest, aVideoWithoutSoundIsToldApartFromAFileThatIs
     EXPECT_EQ(exportFails(text, folder.file(QStringLiteral("b.mka"))), AudioFileError::unreadable);
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("a.mka"))));
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("b.mka"))));
+
+    const QString endless = folder.file(QStringLiteral("endless.mov"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
+    EXPECT_EQ(exportFails(endless, folder.file(QStringLiteral("c.mka"))), AudioFileError::unreadable);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("c.mka"))));
 }
 
 TEST_F(FfmpegAudioStreamExportTest, anExistingDestinationIsLeftAsItIs)

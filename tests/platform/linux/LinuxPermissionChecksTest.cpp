@@ -6,6 +6,7 @@
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/SkipWhenMissing.h"
+#include "support/platform/FakeAudioHardware.h"
 #include "support/Warnings.h"
 
 #include "PrivatePulseAudio.h"
@@ -122,9 +123,11 @@ class LinuxPermissionChecksTest : public ManualClockTest {
 protected:
     std::unique_ptr<LinuxPermissionChecks> makeChecks(QDBusConnection bus = QDBusConnection(QString()))
     {
-        return std::make_unique<LinuxPermissionChecks>(*defaults, missingModel(), std::nullopt, std::move(bus));
+        return std::make_unique<LinuxPermissionChecks>(
+            *defaults, hardware, missingModel(), std::nullopt, std::move(bus));
     }
     TemporaryUserDefaults defaults;
+    FakeAudioHardware hardware;
 };
 
 // What the checks say of the microphone in a process of its own, before and after a trial.
@@ -178,7 +181,8 @@ TEST_F(LinuxPermissionChecksTest, ADictationsMicrophoneCountsAndSpeechFollowsThe
     checks->microphoneOpened();
     EXPECT_EQ(defaults->boolean(LinuxPermissionChecks::microphoneOpenedKey).value, true);
     EXPECT_EQ(checks->speech(), AuthorizationStatus::restricted);
-    LinuxPermissionChecks installed(*defaults, SphinxModel::installed(), std::nullopt, QDBusConnection(QString()));
+    LinuxPermissionChecks installed(
+        *defaults, hardware, SphinxModel::installed(), std::nullopt, QDBusConnection(QString()));
     EXPECT_EQ(installed.speech(),
         SphinxModel::installed().isInstalled() ? AuthorizationStatus::authorized : AuthorizationStatus::restricted);
 }

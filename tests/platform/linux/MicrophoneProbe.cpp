@@ -1,10 +1,13 @@
 // Prints what the permission checks say of the microphone, after a trial with "--try": run by
 // the tests in a process of its own, so each sees only the sound server it was given.
 #include "platform/linux/LinuxPermissionChecks.h"
+#include "platform/linux/PulseAudioHardware.h"
+#include "runtime/Logging.h"
 #include "runtime/UserDefaults.h"
 #include "support/ManualClock.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,6 +31,19 @@ const char* statusName(CaptureAuthorization status)
     return "unknown";
 }
 
+// Until the sound server answered the first time, or for at most ten seconds.
+void awaitFirstAnswer(QCoreApplication& app, const PulseLoop& loop)
+{
+    const QDeadlineTimer deadline(10000);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        if (loop.hasAnswered() || deadline.hasExpired())
+            app.quit();
+    });
+    poll.start(10);
+    app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -41,7 +57,10 @@ int main(int argc, char** argv)
     if (arguments.size() < 2)
         return 2;
     UserDefaults defaults(arguments.at(1));
-    LinuxPermissionChecks checks(defaults, SphinxModel { QStringLiteral("/nonexistent") }, std::nullopt,
+    PulseAudioHardware hardware(
+        PulseLoop::start(QStringLiteral("Cantomelle probe"), PulseLoop::Follow::inputs, "microphone", lcRecognition()));
+    awaitFirstAnswer(app, *hardware.loop());
+    LinuxPermissionChecks checks(defaults, hardware, SphinxModel { QStringLiteral("/nonexistent") }, std::nullopt,
         QDBusConnection(QString()));
     std::printf("%s\n", statusName(checks.microphone()));
     if (!arguments.contains(QStringLiteral("--try")))

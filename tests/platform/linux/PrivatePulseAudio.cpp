@@ -8,8 +8,7 @@ namespace cantomelle::test {
 
 std::unique_ptr<PrivatePulseAudio> PrivatePulseAudio::start(bool withInput)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    if (program.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
         return nullptr;
     std::unique_ptr<PrivatePulseAudio> server(new PrivatePulseAudio);
     if (!server->m_runtimeFolder.isValid())
@@ -23,17 +22,41 @@ std::unique_ptr<PrivatePulseAudio> PrivatePulseAudio::start(bool withInput)
     server->m_server.setProcessChannelMode(QProcess::MergedChannels);
     // A server left behind by a crashed test ends itself once no client has used it for 20 s.
     // The socket module comes last, so a client can connect only once the devices exist.
-    QStringList arguments { QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=20"),
+    server->m_arguments = QStringList { QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=20"),
         QStringLiteral("--system=false"), QStringLiteral("-n"), QStringLiteral("--log-target=stderr"),
         QStringLiteral("--log-level=info"), QStringLiteral("--load=module-null-sink sink_name=cues") };
     if (withInput)
-        arguments << QStringLiteral("--load=module-virtual-source source_name=cuemic master=cues.monitor");
-    arguments << QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1");
-    server->m_server.start(program, arguments);
-    if (!server->waitUntilReady())
+        server->m_arguments << QStringLiteral("--load=module-virtual-source source_name=cuemic master=cues.monitor");
+    server->m_arguments << QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1");
+    if (!server->launch())
         return nullptr;
     qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + folder + QStringLiteral("/pulse/native")));
     return server;
+}
+
+bool PrivatePulseAudio::launch()
+{
+    m_server.start(QStandardPaths::findExecutable(QStringLiteral("pulseaudio")), m_arguments);
+    return waitUntilReady();
+}
+
+bool PrivatePulseAudio::stop()
+{
+    QObject::disconnect(m_drain);
+    m_server.terminate();
+    return m_server.waitForFinished(10000);
+}
+
+bool PrivatePulseAudio::startAgain()
+{
+    return launch();
+}
+
+bool PrivatePulseAudio::unplugInput()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), { QStringLiteral("unload-module"), QStringLiteral("module-virtual-source") });
+    return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
 }
 
 bool PrivatePulseAudio::waitUntilReady()
@@ -45,7 +68,7 @@ bool PrivatePulseAudio::waitUntilReady()
         log += m_server.readAll();
         if (log.contains("Loaded \"module-native-protocol-unix\"")) {
             // Later log lines are read and dropped, so the server never blocks on a full pipe.
-            QObject::connect(&m_server, &QProcess::readyRead, &m_server, [this] { m_server.readAll(); });
+            m_drain = QObject::connect(&m_server, &QProcess::readyRead, &m_server, [this] { m_server.readAll(); });
             return true;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -19,12 +20,22 @@ public:
 
     static constexpr const char* kInputId = "cuemic";
 
+    // The server ends, as in a crash or a restart of it; false when it would not.
+    bool stop();
+    // The server starts again at the same address, with the same devices.
+    bool startAgain();
+    // The input goes away, as an unplugged microphone does.
+    bool unplugInput();
+
 private:
     PrivatePulseAudio() = default;
+    bool launch();
     bool waitUntilReady();
 
     QTemporaryDir m_runtimeFolder;
+    QStringList m_arguments;
     QProcess m_server;
+    QMetaObject::Connection m_drain;
 };
 
 } // namespace cantomelle::test

@@ -2,6 +2,7 @@
 #include "platform/linux/PulseMeetingStream.h"
 
 #include "PrivatePulseAudio.h"
+#include "runtime/Logging.h"
 #include "support/Fixtures.h"
 #include "support/SkipWhenMissing.h"
 #include "support/Warnings.h"
@@ -95,7 +96,8 @@ protected:
              QStringLiteral("source_name=vmic"), QStringLiteral("master=micsink.monitor")});
         tone = writeWave(QStringLiteral("tone.wav"), 0.5);
         silence = writeWave(QStringLiteral("silence.wav"), 0.0);
-        loop = PulseLoop::start(QStringLiteral("Cantomelle tests"));
+        loop = PulseLoop::start(
+            QStringLiteral("Cantomelle tests"), PulseLoop::Follow::playback, "meeting-audio", lcNotes());
         audio = std::make_unique<PulseMeetingAudio>(loop, [this] { return owners; });
         ASSERT_TRUE(within(10000, [this] { return loop->isConnected(); }));
     }

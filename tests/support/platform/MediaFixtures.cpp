@@ -197,4 +197,19 @@ std::string writeMediaFile(const QString& path, const MediaFixture& fixture, con
     return {};
 }
 
+QByteArray wavClaiming(std::uint32_t rate, std::uint16_t channels)
+{
+    const auto little = [](std::uint32_t value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char(value >> (8 * i)));
+        return out;
+    };
+    const QByteArray data(1152, '\0');
+    const auto blockAlign = std::uint32_t(channels) * 2;
+    return "RIFF" + little(std::uint32_t(36 + data.size()), 4) + "WAVE" + "fmt " + little(16, 4) + little(1, 2)
+        + little(channels, 2) + little(rate, 4) + little(rate * blockAlign, 4) + little(blockAlign, 2) + little(16, 2)
+        + "data" + little(std::uint32_t(data.size()), 4) + data;
+}
+
 } // namespace cantomelle::test

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,5 +28,9 @@ MediaSignal sineSignal(double hertz, double level, int sampleRate);
 
 // Writes `fixture` to `path`; an empty string when it worked, else what failed.
 std::string writeMediaFile(const QString& path, const MediaFixture& fixture, const MediaSignal& signal);
+
+// The bytes of a 16-bit PCM WAV file, a header and a little silence, that claims any rate and
+// channel count: FFmpeg's own encoders refuse what no recording can be.
+QByteArray wavClaiming(std::uint32_t rate, std::uint16_t channels);
 
 } // namespace cantomelle::test

@@ -1,4 +1,4 @@
-#include "platform/linux/QtTapSlot.h"
+#include "platform/linux/TapSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@ namespace {
 
 const AudioFormat kMono { AudioSampleType::int16, 16000, 1, true };
 
-TEST(QtTapSlotTest, NoBufferReachesATapAfterItsRemovalReturns)
+TEST(TapSlotTest, NoBufferReachesATapAfterItsRemovalReturns)
 {
-    QtTapSlot slot;
+    TapSlot slot;
     std::atomic<int> delivered = 0;
     std::atomic<int> attempts = 0;
     std::atomic<bool> stop = false;
@@ -40,9 +40,9 @@ TEST(QtTapSlotTest, NoBufferReachesATapAfterItsRemovalReturns)
     EXPECT_FALSE(slot.installed());
 }
 
-TEST(QtTapSlotTest, HoldsOneTapAtATime)
+TEST(TapSlotTest, HoldsOneTapAtATime)
 {
-    QtTapSlot slot;
+    TapSlot slot;
     EXPECT_TRUE(slot.install([](const AudioBuffer&) {}));
     EXPECT_FALSE(slot.install([](const AudioBuffer&) {}));
     slot.clear();

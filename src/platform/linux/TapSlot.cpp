@@ -1,8 +1,8 @@
-#include "platform/linux/QtTapSlot.h"
+#include "platform/linux/TapSlot.h"
 
 namespace cantomelle {
 
-bool QtTapSlot::install(AudioTapBlock block)
+bool TapSlot::install(AudioTapBlock block)
 {
     std::lock_guard lock(m_mutex);
     if (m_block)
@@ -11,19 +11,19 @@ bool QtTapSlot::install(AudioTapBlock block)
     return true;
 }
 
-void QtTapSlot::clear()
+void TapSlot::clear()
 {
     std::lock_guard lock(m_mutex);
     m_block = nullptr;
 }
 
-bool QtTapSlot::installed() const
+bool TapSlot::installed() const
 {
     std::lock_guard lock(m_mutex);
     return bool(m_block);
 }
 
-void QtTapSlot::deliver(const AudioBuffer& buffer)
+void TapSlot::deliver(const AudioBuffer& buffer)
 {
     // Held for the whole delivery: a clear returns only once it is over.
     std::lock_guard lock(m_mutex);

@@ -9,7 +9,7 @@ namespace cantomelle {
 // The one tap of an input node, shared by the main thread, which installs and removes it,
 // and the capture thread, which delivers to it. Clearing waits for a delivery in progress,
 // so that no buffer reaches a removed tap.
-class QtTapSlot {
+class TapSlot {
 public:
     // False when a tap is installed already.
     bool install(AudioTapBlock block);
