@@ -49,13 +49,13 @@ InsertionOutcome KeptPasteFixture::insert(const QString& text)
     EXPECT_TRUE(target);
     if (!target)
         return InsertionOutcome::notAttempted;
-    std::optional<InsertionOutcome> outcome;
-    auto task = awaitInto(insertion.insertTextIntoTarget(text, *target, {}), outcome);
-    for (int i = 0; i < 400 && !outcome; ++i)
+    std::optional<InsertionResult> result;
+    auto task = awaitInto(insertion.insertTextIntoTarget(text, *target, {}), result);
+    for (int i = 0; i < 400 && !result; ++i)
         clock.advance(Seconds(0.025));
-    EXPECT_TRUE(outcome);
+    EXPECT_TRUE(result);
     runUntilIdle();
-    return outcome.value_or(InsertionOutcome::notAttempted);
+    return result ? result->outcome : InsertionOutcome::notAttempted;
 }
 
 } // namespace cantomelle::test
