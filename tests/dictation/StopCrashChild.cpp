@@ -64,7 +64,7 @@ TEST_F(StopCrashChild, DiesAtItsMoment)
     hear(QStringLiteral("words said before the stop"));
     OneShot<std::optional<Target>> destination;
     OneShot<std::optional<FocusedField>> field;
-    OneShot<InsertionOutcome> insertion;
+    OneShot<InsertionResult> insertion;
     captureTargetThrough = [&](QUuid, std::function<void()>) {
         reach("destination");
         return whenAnswered(destination);
@@ -94,7 +94,7 @@ TEST_F(StopCrashChild, DiesAtItsMoment)
     hear(QStringLiteral("words said before the stop"), true);
     pumpUntil([&] { return reached == QLatin1String("insertion"); });
     dieAt("insertion");
-    insertion.complete(InsertionOutcome::confirmed);
+    insertion.complete({ InsertionOutcome::confirmed, QStringLiteral("words said before the stop") });
     pumpUntil([&] { return !recorder->busy(); });
     dieAt("delivered");
     FAIL() << "no moment " << g_moment.toStdString();
