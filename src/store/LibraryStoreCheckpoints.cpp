@@ -60,37 +60,57 @@ QCoro::Task<LibraryWriteResult> LibraryStore::writeDictationCheckpoint(CaptureRe
     const SerialQueue::Turn turn = co_await m_writes.take();
     if (!m_recoveryReadable)
         co_return failure(because(LibraryWriteFailure::Reason::unreadable));
-    auto readHeld = [files = m_files] {
-        HeldCheckpoint held;
-        held.present = LibraryFiles::exists(files.pending());
-        if (held.present) {
-            if (const auto capture = tryReadCheckpoint(files))
-                held.id = capture->id;
-        }
-        return held;
+    const auto encodedCheckpoint = [&]() -> std::optional<QByteArray> {
+        const CaptureResult* stored = findCapture(m_data.history, capture.id);
+        return stored ? std::optional(encodeStoreJson(stored->toJson(PrivateStorage::on))) : std::nullopt;
     };
-    const HeldCheckpoint held = co_await runInBackground(std::move(readHeld));
-    if (held.present && !held.id) {
-        m_recoveryReadable = false;
-        setError(LibraryStoreMessages::saveFailed());
-        co_return failure(because(LibraryWriteFailure::Reason::unreadable));
-    }
-    // The dictation held there is kept in the library before its checkpoint is replaced.
-    if (held.present && *held.id != capture.id) {
-        if (auto saved = co_await saveInTurn(); !saved)
-            co_return saved;
-    }
-    const CaptureResult* stored = findCapture(m_data.history, capture.id);
-    if (!stored)
-        co_return failure(because(LibraryWriteFailure::Reason::refusedByHistory));
-    auto write = [path = m_files.pending(), bytes = encodeStoreJson(stored->toJson(PrivateStorage::on))] {
-        LibraryFiles::write(path, bytes);
+    // One trip to the worker reads what the file holds and, unless it holds another
+    // dictation, replaces it: a kill just after Stop finds the words sooner on disk.
+    struct Replaced {
+        HeldCheckpoint held;
+        bool written = false;
+    };
+    auto readAndReplace = [files = m_files, id = capture.id, bytes = encodedCheckpoint()] {
+        Replaced replaced;
+        replaced.held.present = LibraryFiles::exists(files.pending());
+        if (replaced.held.present) {
+            if (const auto held = tryReadCheckpoint(files))
+                replaced.held.id = held->id;
+        }
+        if (bytes && (!replaced.held.present || replaced.held.id == id)) {
+            LibraryFiles::write(files.pending(), *bytes);
+            replaced.written = true;
+        }
+        return replaced;
     };
     std::optional<LibraryStoreError> failed;
+    Replaced replaced;
     try {
-        co_await runInBackground(std::move(write));
+        replaced = co_await runInBackground(std::move(readAndReplace));
     } catch (const LibraryStoreError& error) {
         failed = error;
+    }
+    if (!failed && !replaced.written) {
+        const HeldCheckpoint& held = replaced.held;
+        if (held.present && !held.id) {
+            m_recoveryReadable = false;
+            setError(LibraryStoreMessages::saveFailed());
+            co_return failure(because(LibraryWriteFailure::Reason::unreadable));
+        }
+        // The dictation held there is kept in the library before its checkpoint is replaced.
+        if (held.present && *held.id != capture.id) {
+            if (auto saved = co_await saveInTurn(); !saved)
+                co_return saved;
+        }
+        const std::optional<QByteArray> bytes = encodedCheckpoint();
+        if (!bytes)
+            co_return failure(because(LibraryWriteFailure::Reason::refusedByHistory));
+        auto write = [path = m_files.pending(), bytes = *bytes] { LibraryFiles::write(path, bytes); };
+        try {
+            co_await runInBackground(std::move(write));
+        } catch (const LibraryStoreError& error) {
+            failed = error;
+        }
     }
     if (failed) {
         setError(LibraryStoreMessages::saveFailed());
