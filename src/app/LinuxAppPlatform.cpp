@@ -14,7 +14,7 @@
 #include "platform/linux/NotificationAnnouncer.h"
 #include "platform/linux/PulseAudioHardware.h"
 #include "platform/linux/PulseMeetingAudio.h"
-#include "platform/linux/QtSoundOutput.h"
+#include "platform/linux/PulseSoundOutput.h"
 #include "platform/linux/SphinxModel.h"
 #include "platform/linux/SphinxRecognizer.h"
 #include "platform/linux/SphinxTranscription.h"
@@ -61,7 +61,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
                 return LinuxInputServices::make(
                     LinuxSession::probe(), QGuiApplication::clipboard(), tableIdentifierForLinuxApplication);
             },
-        .makeSoundOutput = [] { return std::make_unique<QtSoundOutput>(); },
+        .makeSoundOutput = [] { return std::make_unique<PulseSoundOutput>(); },
         .makeHaptics = [] { return std::make_unique<LinuxHapticPerformer>(); },
         .makeAudioHardware =
             [] {

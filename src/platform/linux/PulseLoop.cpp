@@ -86,6 +86,16 @@ PulseLoop::~PulseLoop()
 {
     if (m_running)
         pa_threaded_mainloop_stop(m_loop);
+    // Work posted before the end still runs, so the streams it closes go before their context.
+    if (m_wake) {
+        std::vector<std::function<void()>> left;
+        {
+            std::lock_guard guard(m_wake->lock);
+            left.swap(m_wake->queued);
+        }
+        for (auto& work : left)
+            work();
+    }
     if (m_reconnect)
         pa_threaded_mainloop_get_api(m_loop)->time_free(m_reconnect);
     dropContext();
@@ -247,6 +257,14 @@ void PulseLoop::connected()
     {
         std::lock_guard guard(m_lock);
         m_connected = true;
+    }
+    if (m_follow == Follow::nothing) {
+        {
+            std::lock_guard guard(m_lock);
+            m_answered = true;
+        }
+        notifyListeners();
+        return;
     }
     pa_context_set_subscribe_callback(m_context, subscribed, this);
     m_listing = 2;

@@ -41,7 +41,8 @@ struct PulseSinkInput {
 // here locks the loop from the main thread.
 class PulseLoop : public std::enable_shared_from_this<PulseLoop> {
 public:
-    enum class Follow { playback, inputs };
+    // What it keeps lists of: the playing streams, the inputs, or nothing but the connection.
+    enum class Follow { playback, inputs, nothing };
     static constexpr std::uint64_t reconnectMicroseconds = 1'000'000;
 
     // Connects in the background; until the server answers the lists are empty. `threadName`

@@ -10,8 +10,8 @@ namespace cantomelle::test {
 
 // A PulseAudio server of the test process's own, with a null output "cues" whose monitor is
 // offered as the input "cuemic", so a test hears what it plays (or, with `withInput` false,
-// only the output and its monitor). The process's sound clients are pointed at it; start it
-// before anything in the process touches Qt Multimedia.
+// only the output and its monitor). The process's sound clients, and the programs it starts,
+// are pointed at it.
 class PrivatePulseAudio {
 public:
     // Nothing when the server cannot be started here (for example, it is not installed).

@@ -1,13 +1,12 @@
-#include "platform/linux/QtSoundOutput.h"
+#include "platform/linux/PulseSoundOutput.h"
 #include "../SoundOutputContract.h"
 #include "PrivatePulseAudio.h"
+#include "support/EventLoop.h"
 #include "support/SkipWhenMissing.h"
+#include "support/Warnings.h"
 #include "support/WaveFixtures.h"
 
-#include <QAudioSource>
-#include <QEventLoop>
-#include <QMediaDevices>
-#include <QTimer>
+#include <QProcess>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -17,12 +16,27 @@
 
 namespace cantomelle::test {
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Qt, SoundOutputContract, QtSoundOutput);
+namespace {
+
+// The output on a sound server of its own, so that it connects as it does in use.
+class PulseSoundOutputOnItsServer final : public SoundOutput {
+public:
+    std::unique_ptr<Sound> makeSound(const QByteArray& waveBytes) override { return m_output.makeSound(waveBytes); }
+
+private:
+    std::unique_ptr<PrivatePulseAudio> m_server = PrivatePulseAudio::start();
+    PulseSoundOutput m_output;
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Pulse, SoundOutputContract, PulseSoundOutputOnItsServer);
 
 namespace {
 
 constexpr int kRate = 44100;
 constexpr int kToneAmplitude = 20000;
+constexpr int kTimeoutMs = 20000;
 
 // 0.2 s of 440 Hz.
 QByteArray toneWave()
@@ -33,40 +47,51 @@ QByteArray toneWave()
     return pcm16Wave(samples, kRate);
 }
 
-// Records from the private server's input, which carries what its output plays.
+// Records the private server's input, which carries what its output plays, through the
+// server's own recording tool: a client of its own, which a restart of the server ends.
 class Listener {
 public:
-    explicit Listener(const QAudioDevice& input)
+    Listener()
     {
-        QAudioFormat format;
-        format.setSampleRate(kRate);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        m_source = std::make_unique<QAudioSource>(input, format);
-        m_device = m_source->start();
-        QObject::connect(m_device, &QIODevice::readyRead, [this] { take(); });
+        m_recorder.setProgram(QStringLiteral("parec"));
+        m_recorder.setArguments({ QStringLiteral("--device=%1").arg(QLatin1String(PrivatePulseAudio::kInputId)),
+            QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=1"),
+            QStringLiteral("--latency-msec=20") });
+        m_recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&m_recorder, &QProcess::readyReadStandardOutput, [this] { take(); });
+    }
+
+    ~Listener()
+    {
+        m_recorder.kill();
+        m_recorder.waitForFinished(kTimeoutMs);
+    }
+
+    // Once samples arrive, the recording runs.
+    bool start()
+    {
+        m_recorder.start();
+        return m_recorder.waitForStarted(kTimeoutMs) && processEventsUntil([&] { return m_samples > 0; }, kTimeoutMs);
     }
 
     // The peak of the next sound heard, once it has ended with 0.1 s of silence; 0 when none
-    // is heard within the deadline. The audio server runs in real time, so this waits for it.
-    int nextPeak()
+    // came within `timeoutMs`. The server plays in real time, so this waits for it.
+    int nextPeak(int timeoutMs = kTimeoutMs)
     {
         m_peak = 0;
         m_quietAfterSound = 0;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, &m_loop, &QEventLoop::quit);
-        deadline.start(10000);
-        m_loop.exec();
+        processEventsUntil([&] { return m_quietAfterSound >= kRate / 10; }, timeoutMs);
         return m_quietAfterSound >= kRate / 10 ? m_peak : 0;
     }
 
 private:
     void take()
     {
-        const QByteArray bytes = m_device->readAll();
-        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-            const int sample = std::abs(int(qFromLittleEndian<qint16>(bytes.constData() + i)));
+        m_partial += m_recorder.readAllStandardOutput();
+        const qsizetype whole = m_partial.size() / 2 * 2;
+        for (qsizetype i = 0; i < whole; i += 2) {
+            const int sample = std::abs(int(qFromLittleEndian<qint16>(m_partial.constData() + i)));
+            ++m_samples;
             if (sample > 1000) {
                 m_peak = std::max(m_peak, sample);
                 m_quietAfterSound = 0;
@@ -74,51 +99,75 @@ private:
                 ++m_quietAfterSound;
             }
         }
-        if (m_quietAfterSound >= kRate / 10)
-            m_loop.quit();
+        m_partial.remove(0, whole);
     }
 
-    std::unique_ptr<QAudioSource> m_source;
-    QIODevice* m_device = nullptr;
-    QEventLoop m_loop;
+    QProcess m_recorder;
+    QByteArray m_partial;
+    qint64 m_samples = 0;
     int m_peak = 0;
     int m_quietAfterSound = 0;
 };
 
-class QtSoundPlaybackTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_server = PrivatePulseAudio::start(); }
-    static void TearDownTestSuite() { s_server.reset(); }
+// Plays until the sound is heard: the output's connection comes up on its own time.
+int peakOnceConnected(Sound& sound, Listener& listener)
+{
+    int peak = 0;
+    processEventsUntil(
+        [&] {
+            sound.play();
+            peak = listener.nextPeak(1500);
+            return peak > 0;
+        },
+        kTimeoutMs);
+    return peak;
+}
 
+class PulseSoundPlaybackTest : public ::testing::Test {
+protected:
     void SetUp() override
     {
-        if (!s_server)
+        server = PrivatePulseAudio::start();
+        if (!server)
             CANTOMELLE_SKIP_WHEN_MISSING("no PulseAudio server could be started here");
-        for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
-            if (device.id() == PrivatePulseAudio::kInputId)
-                m_input = device;
-        }
-        ASSERT_FALSE(m_input.isNull()) << "the private server's input is not offered";
+        listener = std::make_unique<Listener>();
+        ASSERT_TRUE(listener->start()) << "the private server's input can be recorded";
     }
 
-    static inline std::unique_ptr<PrivatePulseAudio> s_server;
-    QAudioDevice m_input;
+    std::unique_ptr<PrivatePulseAudio> server;
+    std::unique_ptr<Listener> listener;
 };
 
-TEST_F(QtSoundPlaybackTest, PlaysAtItsVolumeAndAgainFromTheStart)
+TEST_F(PulseSoundPlaybackTest, PlaysAtItsVolumeAndAgainFromTheStart)
 {
-    Listener listener(m_input);
-    QtSoundOutput output;
+    PulseSoundOutput output;
     auto sound = output.makeSound(toneWave());
     ASSERT_TRUE(sound);
     sound->setVolume(0.85f);
-    sound->play();
     const int expected = int(std::lround(kToneAmplitude * 0.85));
-    EXPECT_NEAR(listener.nextPeak(), expected, expected / 50);
+    EXPECT_NEAR(peakOnceConnected(*sound, *listener), expected, expected / 50);
 
     sound->stop();
     sound->play();
-    EXPECT_NEAR(listener.nextPeak(), expected, expected / 50) << "a finished sound plays again";
+    EXPECT_NEAR(listener->nextPeak(), expected, expected / 50) << "a finished sound plays again";
+}
+
+TEST_F(PulseSoundPlaybackTest, PlaysAgainOnceTheSoundServerIsBackAfterARestart)
+{
+    PulseSoundOutput output;
+    auto sound = output.makeSound(toneWave());
+    ASSERT_TRUE(sound);
+    ASSERT_GT(peakOnceConnected(*sound, *listener), 0);
+
+    const ExpectWarning lost(QStringLiteral("Sound server connection ended"));
+    listener.reset();
+    ASSERT_TRUE(server->stop());
+    // Played while the server is away: nothing to hear, and nothing breaks.
+    sound->play();
+    ASSERT_TRUE(server->startAgain());
+    listener = std::make_unique<Listener>();
+    ASSERT_TRUE(listener->start());
+    EXPECT_GT(peakOnceConnected(*sound, *listener), 0) << "the sound is heard again without a new output";
 }
 
 } // namespace
