@@ -36,6 +36,7 @@
 #include "platform/LanguageModel.h"
 #include "platform/SoundOutput.h"
 #include "platform/SpeechAuthorization.h"
+#include "runtime/MainThread.h"
 #include "platform/SpellChecker.h"
 #include "runtime/Background.h"
 #include "runtime/Clock.h"
@@ -104,6 +105,8 @@ CompositionRoot::~CompositionRoot()
     m_recordingPanel.reset();
     m_panelNotes.reset();
     m_notes.reset();
+    // Their cancelled tasks end while the recorder and the services they use still exist.
+    runPostedWork();
     m_doubleTap.reset();
     m_hotKey.reset();
     m_recorder.reset();
