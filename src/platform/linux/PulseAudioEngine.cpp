@@ -15,25 +15,25 @@ namespace {
 
 using Opening = std::promise<std::optional<QString>>;
 
-std::optional<pa_sample_spec> specOf(const AudioFormat& format)
+std::optional<pa_sample_spec> sampleFormatOf(const AudioFormat& format)
 {
-    pa_sample_spec sampleSpec { PA_SAMPLE_INVALID, std::uint32_t(format.sampleRate), std::uint8_t(format.channels) };
+    pa_sample_spec pulseFormat { PA_SAMPLE_INVALID, std::uint32_t(format.sampleRate), std::uint8_t(format.channels) };
     switch (format.sampleType) {
     case AudioSampleType::int16:
-        sampleSpec.format = PA_SAMPLE_S16LE;
+        pulseFormat.format = PA_SAMPLE_S16LE;
         break;
     case AudioSampleType::int32:
-        sampleSpec.format = PA_SAMPLE_S32LE;
+        pulseFormat.format = PA_SAMPLE_S32LE;
         break;
     case AudioSampleType::float32:
-        sampleSpec.format = PA_SAMPLE_FLOAT32LE;
+        pulseFormat.format = PA_SAMPLE_FLOAT32LE;
         break;
     case AudioSampleType::float64:
         return std::nullopt;
     }
     if (!format.interleaved && format.channels != 1)
         return std::nullopt;
-    return pa_sample_spec_valid(&sampleSpec) ? std::optional(sampleSpec) : std::nullopt;
+    return pa_sample_spec_valid(&pulseFormat) ? std::optional(pulseFormat) : std::nullopt;
 }
 
 } // namespace
@@ -54,8 +54,8 @@ struct PulseAudioEngine::Capture : std::enable_shared_from_this<Capture> {
     void open(const QString& source, const AudioFormat& format, std::uint32_t frames, std::shared_ptr<Opening> opened)
     {
         opening = std::move(opened);
-        const std::optional<pa_sample_spec> spec = specOf(format);
-        if (!loop->isConnected() || !spec || frames == 0) {
+        const std::optional<pa_sample_spec> sampleFormat = sampleFormatOf(format);
+        if (!loop->isConnected() || !sampleFormat || frames == 0) {
             answer(loop->isConnected() ? QStringLiteral("the format cannot be recorded") : loop->lastError());
             return;
         }
@@ -64,7 +64,7 @@ struct PulseAudioEngine::Capture : std::enable_shared_from_this<Capture> {
             if (const auto capture = weak.lock())
                 capture->serverChanged();
         });
-        stream = pa_stream_new(loop->context(), "Microphone", &*spec, nullptr);
+        stream = pa_stream_new(loop->context(), "Microphone", &*sampleFormat, nullptr);
         if (!stream) {
             answer(loop->lastError());
             end();
@@ -211,7 +211,7 @@ std::optional<PulseSource> PulseInputNode::source() const
 AudioFormat PulseInputNode::inputFormat() const
 {
     const std::optional<PulseSource> recorded = source();
-    return recorded ? PulseAudioEngine::formatOf(recorded->spec) : AudioFormat {};
+    return recorded ? PulseAudioEngine::formatOf(recorded->sampleFormat) : AudioFormat {};
 }
 
 std::optional<AudioTapRefusal> PulseInputNode::installTap(std::uint32_t bufferFrames, const AudioFormat& format,
@@ -233,12 +233,12 @@ void PulseInputNode::removeTap()
     m_tap->clear();
 }
 
-AudioFormat PulseAudioEngine::formatOf(const pa_sample_spec& spec)
+AudioFormat PulseAudioEngine::formatOf(const pa_sample_spec& sampleFormat)
 {
-    AudioFormat format { AudioSampleType::float32, double(spec.rate), int(spec.channels), true };
-    if (spec.format == PA_SAMPLE_S16LE)
+    AudioFormat format { AudioSampleType::float32, double(sampleFormat.rate), int(sampleFormat.channels), true };
+    if (sampleFormat.format == PA_SAMPLE_S16LE)
         format.sampleType = AudioSampleType::int16;
-    else if (spec.format == PA_SAMPLE_S32LE)
+    else if (sampleFormat.format == PA_SAMPLE_S32LE)
         format.sampleType = AudioSampleType::int32;
     return format;
 }
@@ -266,7 +266,7 @@ void PulseAudioEngine::prepare()
 {
     const std::optional<PulseSource> source = m_node.source();
     m_sourceName = source ? source->name : QString();
-    m_format = source ? formatOf(source->spec) : AudioFormat {};
+    m_format = source ? formatOf(source->sampleFormat) : AudioFormat {};
 }
 
 std::optional<AudioEngineStartError> PulseAudioEngine::start()

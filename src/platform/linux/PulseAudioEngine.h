@@ -61,7 +61,7 @@ public:
     void setConfigurationChangeHandler(std::function<void()> handler) override;
 
     // The format a source is recorded in: its own when a tap can take it, else 32-bit float.
-    static AudioFormat formatOf(const pa_sample_spec& spec);
+    static AudioFormat formatOf(const pa_sample_spec& sampleFormat);
 
     struct Capture;
     // Main thread: what the handler is for; the loop thread posts to it.

@@ -21,7 +21,7 @@ struct PulseSource {
     std::uint32_t index = 0;
     QString name;
     QString description;
-    pa_sample_spec spec {};
+    pa_sample_spec sampleFormat {};
 };
 
 // A stream an application plays, as the sound server lists it.

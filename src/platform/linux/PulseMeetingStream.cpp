@@ -103,9 +103,9 @@ struct PulseMeetingStream::State : std::enable_shared_from_this<State> {
 
     void open(Source& source, const QString& device, std::optional<std::uint32_t> sinkInput)
     {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(sampleRate), std::uint8_t(channels)};
+        const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, std::uint32_t(sampleRate), std::uint8_t(channels)};
         const char* name = source.output == Output::app ? "Meeting app audio" : "Meeting microphone";
-        source.stream = pa_stream_new(loop->context(), name, &spec, nullptr);
+        source.stream = pa_stream_new(loop->context(), name, &sampleFormat, nullptr);
         if (!source.stream) {
             fail(errorText());
             return;

@@ -11,7 +11,7 @@ namespace cantomelle {
 // Lives on the loop thread, which runs every member with the loop locked.
 struct PulseSound::Playback {
     PulseLoop* loop = nullptr;
-    pa_sample_spec spec {};
+    pa_sample_spec sampleFormat {};
     QByteArray samples;
     pa_stream* stream = nullptr;
     qsizetype written = 0;
@@ -21,14 +21,14 @@ struct PulseSound::Playback {
         end();
         if (!loop->isConnected())
             return;
-        stream = pa_stream_new(loop->context(), "Cue", &spec, nullptr);
+        stream = pa_stream_new(loop->context(), "Cue", &sampleFormat, nullptr);
         if (!stream)
             return;
         written = 0;
         pa_stream_set_state_callback(stream, streamChanged, this);
         pa_stream_set_write_callback(stream, writable, this);
         pa_cvolume gain;
-        pa_cvolume_set(&gain, spec.channels, pa_sw_volume_from_linear(std::clamp(volume, 0.0f, 1.0f)));
+        pa_cvolume_set(&gain, sampleFormat.channels, pa_sw_volume_from_linear(std::clamp(volume, 0.0f, 1.0f)));
         if (pa_stream_connect_playback(stream, nullptr, nullptr, PA_STREAM_NOFLAGS, &gain, nullptr) < 0)
             end();
     }
@@ -79,11 +79,11 @@ struct PulseSound::Playback {
     }
 };
 
-PulseSound::PulseSound(std::shared_ptr<PulseLoop> loop, pa_sample_spec spec, QByteArray samples)
+PulseSound::PulseSound(std::shared_ptr<PulseLoop> loop, pa_sample_spec sampleFormat, QByteArray samples)
     : m_loop(std::move(loop)), m_playback(std::make_shared<Playback>())
 {
     m_playback->loop = m_loop.get();
-    m_playback->spec = spec;
+    m_playback->sampleFormat = sampleFormat;
     m_playback->samples = std::move(samples);
 }
 

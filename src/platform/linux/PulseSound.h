@@ -16,7 +16,7 @@ class PulseLoop;
 // the server restarts; each play opens a stream on the output that is the default then.
 class PulseSound final : public Sound {
 public:
-    PulseSound(std::shared_ptr<PulseLoop> loop, pa_sample_spec spec, QByteArray samples);
+    PulseSound(std::shared_ptr<PulseLoop> loop, pa_sample_spec sampleFormat, QByteArray samples);
     ~PulseSound() override;
 
     void setVolume(float volume) override;

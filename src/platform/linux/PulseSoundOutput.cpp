@@ -38,11 +38,11 @@ std::unique_ptr<Sound> PulseSoundOutput::makeSound(const QByteArray& waveBytes)
     auto audio = WaveAudio::read(waveBytes);
     if (!audio)
         return nullptr;
-    const pa_sample_spec spec { pulseSampleFormat(audio->sampleFormat), audio->sampleRate,
+    const pa_sample_spec sampleFormat { pulseSampleFormat(audio->sampleFormat), audio->sampleRate,
         std::uint8_t(audio->channelCount) };
-    if (!pa_sample_spec_valid(&spec))
+    if (!pa_sample_spec_valid(&sampleFormat))
         return nullptr;
-    return std::make_unique<PulseSound>(m_loop, spec, std::move(audio->samples));
+    return std::make_unique<PulseSound>(m_loop, sampleFormat, std::move(audio->samples));
 }
 
 } // namespace cantomelle
