@@ -81,7 +81,8 @@ const std::vector<RealApplication>& realApplications()
     return applications;
 }
 
-RealApplicationProcess::RealApplicationProcess(const RealApplication& application) : m_application(application)
+RealApplicationProcess::RealApplicationProcess(const RealApplication& application, AccessibilityClient* accessibility)
+    : m_application(application), m_client(accessibility)
 {
     m_process.setProgram(QStandardPaths::findExecutable(application.program));
     // Browsers talk a lot on standard error about services a test desktop lacks.
@@ -192,10 +193,12 @@ std::optional<FocusedElementRead> RealApplicationProcess::focusedElement()
 {
     if (m_application.field == Field::terminalLog || m_windowPid == 0)
         return std::nullopt;
-    if (!m_accessibility)
+    if (!m_client) {
         m_accessibility = std::make_unique<AtspiAccessibilityClient>();
+        m_client = m_accessibility.get();
+    }
     const qint64 pid = m_windowPid;
-    auto read = runOnAccessibilityThread(*m_accessibility, Seconds(30), [pid] { return readFocusedElement(pid); });
+    auto read = runOnAccessibilityThread(*m_client, Seconds(30), [pid] { return readFocusedElement(pid); });
     return test::waitFor(read).value_or(std::nullopt);
 }
 
