@@ -75,7 +75,7 @@ test::RealApplicationProcess* focusedApplication(CaptureDesktop& desktop, const 
     for (const test::RealApplication& row : test::realApplications()) {
         if (row.name != name)
             continue;
-        g_application = std::make_unique<test::RealApplicationProcess>(row);
+        g_application = std::make_unique<test::RealApplicationProcess>(row, desktop.recorder.services.accessibility.get());
         if (g_application->start() && g_application->waitUntilFocused(desktop.user, kTimeoutMs))
             return g_application.get();
     }

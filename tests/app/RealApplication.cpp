@@ -59,12 +59,20 @@ bool isBrowserPage(Field field)
 
 const std::vector<RealApplication>& realApplications()
 {
-    // Mousepad, Chromium, Firefox ESR and LXTerminal do not get the text yet: their rows come
-    // back with the focus source's per-call bounds.
+    // Firefox ESR is not a row: each press of the shortcut makes it leave and take back its
+    // window's focus, naming a panel focused before the field, up to a second later on a busy
+    // machine, so its capture there holds only now and then.
     static const std::vector<RealApplication> applications {
         { "gnome_text_editor_gtk4", QStringLiteral("gnome-text-editor"), QStringLiteral("gnome-text-editor"),
             Field::editor, Delivery::typed },
+        { "mousepad_gtk3", QStringLiteral("mousepad"), QStringLiteral("mousepad"), Field::editor, Delivery::typed },
         { "featherpad_qt5", QStringLiteral("featherpad"), QStringLiteral("featherpad"), Field::editor,
+            Delivery::typed },
+        { "chromium_textarea", QStringLiteral("chromium"), QStringLiteral("chromium"), Field::pageTextArea,
+            Delivery::typed },
+        { "chromium_contenteditable", QStringLiteral("chromium"), QStringLiteral("chromium"), Field::pageEditable,
+            Delivery::typed },
+        { "lxterminal_vte", QStringLiteral("lxterminal"), QStringLiteral("lxterminal"), Field::terminal,
             Delivery::typed },
         { "xterm", QStringLiteral("xterm"), QStringLiteral("xterm"), Field::terminalLog, Delivery::copyOffer },
         { "zenity_password_gtk3", QStringLiteral("zenity"), QStringLiteral("zenity"), Field::password,
@@ -73,7 +81,8 @@ const std::vector<RealApplication>& realApplications()
     return applications;
 }
 
-RealApplicationProcess::RealApplicationProcess(const RealApplication& application) : m_application(application)
+RealApplicationProcess::RealApplicationProcess(const RealApplication& application, AccessibilityClient* accessibility)
+    : m_application(application), m_client(accessibility)
 {
     m_process.setProgram(QStandardPaths::findExecutable(application.program));
     // Browsers talk a lot on standard error about services a test desktop lacks.
@@ -184,10 +193,12 @@ std::optional<FocusedElementRead> RealApplicationProcess::focusedElement()
 {
     if (m_application.field == Field::terminalLog || m_windowPid == 0)
         return std::nullopt;
-    if (!m_accessibility)
+    if (!m_client) {
         m_accessibility = std::make_unique<AtspiAccessibilityClient>();
+        m_client = m_accessibility.get();
+    }
     const qint64 pid = m_windowPid;
-    auto read = runOnAccessibilityThread(*m_accessibility, Seconds(30), [pid] { return readFocusedElement(pid); });
+    auto read = runOnAccessibilityThread(*m_client, Seconds(30), [pid] { return readFocusedElement(pid); });
     return test::waitFor(read).value_or(std::nullopt);
 }
 

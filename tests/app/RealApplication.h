@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace cantomelle {
-class AtspiAccessibilityClient;
+class AccessibilityClient;
 }
 
 namespace cantomelle::test {
@@ -50,7 +50,9 @@ const std::vector<RealApplication>& realApplications();
 // session's display and buses.
 class RealApplicationProcess {
 public:
-    explicit RealApplicationProcess(const RealApplication& application);
+    // Reads go through `accessibility` when given (a process whose recorder has its own
+    // client: libatspi keeps to one accessibility thread), else through a client of its own.
+    explicit RealApplicationProcess(const RealApplication& application, AccessibilityClient* accessibility = nullptr);
     ~RealApplicationProcess();
     RealApplicationProcess(const RealApplicationProcess&) = delete;
     RealApplicationProcess& operator=(const RealApplicationProcess&) = delete;
@@ -82,7 +84,8 @@ private:
     QTemporaryDir m_folder;
     QProcess m_process;
     qint64 m_windowPid = 0;
-    std::unique_ptr<AtspiAccessibilityClient> m_accessibility;
+    AccessibilityClient* m_client = nullptr;
+    std::unique_ptr<AccessibilityClient> m_accessibility;
 };
 
 } // namespace cantomelle::test
