@@ -10,7 +10,7 @@ namespace cantomelle {
 class BundleInfo {
 public:
     static QString bundleIdentifier();
-    // "CantomelleAuthPublishableKey", "CantomelleGoogleClientID", "CantomelleSignInWithApple",
+    // "CantomelleBackendBaseURL", "CantomelleSyncLocalEndpoint", "CantomelleAuthPublishableKey", "CantomelleGoogleClientID", "CantomelleSignInWithApple",
     // "CantomelleSignInWithGoogle", "CFBundleDisplayName".
     static std::optional<QString> value(const QString& key);
 };
