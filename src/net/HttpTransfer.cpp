@@ -34,9 +34,9 @@ HttpTransfer::HttpTransfer(QNetworkReply* reply, const HttpRequest& request)
       m_limit(request.replyLimit),
       m_idleTimeout(request.idleTimeout)
 {
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { judgeHead(); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { readBody(); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this] { finish(); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_listener, [this] { inReplySignal(&HttpTransfer::judgeHead); });
+    QObject::connect(reply, &QNetworkReply::readyRead, &m_listener, [this] { inReplySignal(&HttpTransfer::readBody); });
+    QObject::connect(reply, &QNetworkReply::finished, &m_listener, [this] { inReplySignal(&HttpTransfer::finish); });
     m_wholeWake = clock().scheduleWake(clock().now() + request.wholeTimeout, [this] {
         m_wholeWake = 0;
         fail(HttpFailure::Kind::timedOut);
@@ -65,9 +65,16 @@ HttpTransfer::~HttpTransfer()
     if (m_wholeWake)
         clock().cancelWake(m_wholeWake);
     if (m_reply) {
-        QObject::disconnect(m_reply, nullptr, nullptr, nullptr);
+        QObject::disconnect(m_reply, nullptr, &m_listener, nullptr);
         m_reply->abort();
     }
+}
+
+void HttpTransfer::inReplySignal(void (HttpTransfer::*step)())
+{
+    m_inReplySignal = true;
+    (this->*step)();
+    m_inReplySignal = false;
 }
 
 QCoro::Task<HttpResult> HttpTransfer::result()
@@ -157,6 +164,10 @@ HttpFailure::Kind HttpTransfer::transportFailure(QNetworkReply::NetworkError err
         return HttpFailure::Kind::tls;
     case QNetworkReply::OperationCanceledError:
         return HttpFailure::Kind::cancelled;
+    // On a reply below 400 only Qt's check of the decompressed size, which starts at the
+    // limit, raises this (a corrupt compressed body too, which is as unusable).
+    case QNetworkReply::UnknownContentError:
+        return HttpFailure::Kind::tooLarge;
     default:
         return HttpFailure::Kind::badReply;
     }
@@ -168,8 +179,13 @@ void HttpTransfer::fail(HttpFailure::Kind kind, QNetworkReply::NetworkError erro
     if (!m_done.complete(HttpResult(failure(failed))))
         return;
     qCInfo(lcNet()).noquote() << "exchange" << failed.text();
-    // Frees the connection now; what the abort signals finds the result taken.
-    if (m_reply && m_reply->isRunning())
+    if (!m_reply)
+        return;
+    // Nothing more is read; Qt's read buffer bounds what still arrives.
+    QObject::disconnect(m_reply, nullptr, &m_listener, nullptr);
+    // Qt cannot abort a reply from inside one of its own signals: the teardown, one turn
+    // later, does it then. A time-out or a cancellation frees the connection now.
+    if (!m_inReplySignal && m_reply->isRunning())
         m_reply->abort();
 }
 

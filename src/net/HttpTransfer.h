@@ -28,6 +28,7 @@ public:
     QCoro::Task<HttpResult> result();
 
 private:
+    void inReplySignal(void (HttpTransfer::*step)());
     void judgeHead();
     void readBody();
     void finish();
@@ -36,10 +37,13 @@ private:
     HttpFailure::Kind transportFailure(QNetworkReply::NetworkError error) const;
 
     QPointer<QNetworkReply> m_reply;
+    // The receiver of the reply's signals, so that only our own connections are ever cut.
+    QObject m_listener;
     QUrl m_expectedUrl;
     qint64 m_limit;
     Seconds m_idleTimeout;
     int m_status = 0;
+    bool m_inReplySignal = false;
     QByteArray m_body;
     OneShot<HttpResult> m_done;
     Clock::WakeId m_idleWake = 0;
