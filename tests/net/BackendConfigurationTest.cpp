@@ -82,6 +82,15 @@ TEST(BackendConfiguration, ServiceNamesFollowTheOverride)
     }
 }
 
+TEST(BackendConfiguration, ATestBuildHasNoBackend)
+{
+    // Tests give their loopback origins whole; the build settings stay unset for them.
+    const BackendConfiguration built = BackendConfiguration::fromBundle();
+    EXPECT_FALSE(built.baseUrl);
+    EXPECT_FALSE(built.localEndpoint);
+    EXPECT_EQ(built.accountSecretService, QStringLiteral("org.cantomelle.native-account.v1"));
+}
+
 TEST(BackendConfiguration, KeepsThePublishableKeyAsBuilt)
 {
     const BackendConfiguration configuration = BackendConfiguration::make(
