@@ -60,6 +60,8 @@ LoopbackBackend::LoopbackBackend(Scheme scheme) : m_scheme(scheme), m_shared(std
         m_missing = "the loopback server could not be set up";
         return;
     }
+    // Without it a reply waits for the client's delayed acknowledgement, some 40 ms.
+    m_server->set_tcp_nodelay(true);
     // Bodies stay as scripted: the exchange's limits are counted on what the test wrote.
     std::weak_ptr<Shared> weak = m_shared;
     const auto handle = [weak](const httplib::Request& req, httplib::Response& res) {
