@@ -42,7 +42,7 @@ std::optional<QUrl> BackendConfiguration::authBaseUrl() const
 }
 
 BackendConfiguration BackendConfiguration::make(const QString& baseUrl, std::optional<QString> publishableKey,
-                                                const QString& localEndpoint, const QString& bundleIdentifier)
+    const QString& localEndpoint, const QString& bundleIdentifier)
 {
     BackendConfiguration configuration;
     configuration.localEndpoint = !localEndpoint.isEmpty();
@@ -60,9 +60,9 @@ BackendConfiguration BackendConfiguration::make(const QString& baseUrl, std::opt
 BackendConfiguration BackendConfiguration::fromBundle()
 {
     return make(BundleInfo::value(QStringLiteral("CantomelleBackendBaseURL")).value_or(QString()),
-                BundleInfo::value(QStringLiteral("CantomelleAuthPublishableKey")),
-                BundleInfo::value(QStringLiteral("CantomelleSyncLocalEndpoint")).value_or(QString()),
-                BundleInfo::bundleIdentifier());
+        BundleInfo::value(QStringLiteral("CantomelleAuthPublishableKey")),
+        BundleInfo::value(QStringLiteral("CantomelleSyncLocalEndpoint")).value_or(QString()),
+        BundleInfo::bundleIdentifier());
 }
 
 bool validatePublishableKey(const QString& key)
@@ -72,8 +72,8 @@ bool validatePublishableKey(const QString& key)
         return false;
     for (const QChar c : key) {
         const char16_t u = c.unicode();
-        const bool allowed = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
-            || u == '-';
+        const bool allowed
+            = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-';
         if (!allowed)
             return false;
     }

@@ -27,7 +27,7 @@ struct BackendConfiguration {
     // `baseUrl` and `localEndpoint` as set when building (an empty one counts as unset); the
     // maker's prefix is `bundleIdentifier` without its last label.
     static BackendConfiguration make(const QString& baseUrl, std::optional<QString> publishableKey,
-                                     const QString& localEndpoint, const QString& bundleIdentifier);
+        const QString& localEndpoint, const QString& bundleIdentifier);
     // From the build settings.
     static BackendConfiguration fromBundle();
 };

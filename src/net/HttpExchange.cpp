@@ -37,7 +37,9 @@ QNetworkRequest networkRequest(const HttpRequest& request, const HttpTrust& trus
 
 } // namespace
 
-HttpExchange::HttpExchange(HttpTrust trust) : m_trust(std::move(trust)) {}
+HttpExchange::HttpExchange(HttpTrust trust) : m_trust(std::move(trust))
+{
+}
 
 QCoro::Task<HttpResult> HttpExchange::send(HttpRequest request) const
 {

@@ -29,12 +29,11 @@ QString mimeTypeOf(const QNetworkReply& reply)
 } // namespace
 
 HttpTransfer::HttpTransfer(QNetworkReply* reply, const HttpRequest& request)
-    : m_reply(reply),
-      m_expectedUrl(request.expectedReplyUrl.value_or(request.url)),
-      m_limit(request.replyLimit),
+    : m_reply(reply), m_expectedUrl(request.expectedReplyUrl.value_or(request.url)), m_limit(request.replyLimit),
       m_idleTimeout(request.idleTimeout)
 {
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_listener, [this] { inReplySignal(&HttpTransfer::judgeHead); });
+    QObject::connect(
+        reply, &QNetworkReply::metaDataChanged, &m_listener, [this] { inReplySignal(&HttpTransfer::judgeHead); });
     QObject::connect(reply, &QNetworkReply::readyRead, &m_listener, [this] { inReplySignal(&HttpTransfer::readBody); });
     QObject::connect(reply, &QNetworkReply::finished, &m_listener, [this] { inReplySignal(&HttpTransfer::finish); });
     m_wholeWake = clock().scheduleWake(clock().now() + request.wholeTimeout, [this] {

@@ -42,8 +42,8 @@ TEST_P(BackendOrigin, IsReadAsBuilt)
 
 INSTANTIATE_TEST_SUITE_P(Table, BackendOrigin,
     ::testing::Values(OriginCase { "https_origin", "https://project.example.org", "", "https://project.example.org" },
-        OriginCase { "https_origin_with_port", "https://project.example.org:8443", "",
-            "https://project.example.org:8443" },
+        OriginCase {
+            "https_origin_with_port", "https://project.example.org:8443", "", "https://project.example.org:8443" },
         OriginCase { "unset", "", "", std::nullopt },
         OriginCase { "trailing_slash", "https://project.example.org/", "", std::nullopt },
         OriginCase { "path", "https://project.example.org/api", "", std::nullopt },
@@ -125,8 +125,7 @@ TEST_P(PublishableKey, IsChecked)
 
 INSTANTIATE_TEST_SUITE_P(Table, PublishableKey,
     ::testing::Values(KeyCase { "plain", QStringLiteral("sb_publishable_AbC-123_x"), true },
-        KeyCase { "bytes_512", keyOfBytes(512), true },
-        KeyCase { "bytes_513", keyOfBytes(513), false },
+        KeyCase { "bytes_512", keyOfBytes(512), true }, KeyCase { "bytes_513", keyOfBytes(513), false },
         KeyCase { "a_space", QStringLiteral("sb_publishable_abc def"), false },
         KeyCase { "a_full_stop", QStringLiteral("sb_publishable_abc.def"), false },
         KeyCase { "non_ascii", QStringLiteral("sb_publishable_abc\u00e9"), false },

@@ -25,11 +25,11 @@ const std::string kPath = "/functions/v1/exchange";
 constexpr qint64 kLimit = 24'576;
 
 enum class Step {
-    answer,       // the reply comes
-    idleOut,      // nothing arrives: the idle time-out ends it
-    wholeOut,     // half the body, then nothing: the whole time-out ends it
+    answer, // the reply comes
+    idleOut, // nothing arrives: the idle time-out ends it
+    wholeOut, // half the body, then nothing: the whole time-out ends it
     cancelMidBody,
-    cancelFirst,  // the token is cancelled before the call
+    cancelFirst, // the token is cancelled before the call
     closedPort,
 };
 
@@ -94,7 +94,8 @@ protected:
             qputenv(name, home.path().toUtf8());
         }
         if (!backend.missing().empty() || !plain.missing().empty() || !other.missing().empty())
-            CANTOMELLE_SKIP_WHEN_MISSING("no loopback backend: " + backend.missing() + plain.missing() + other.missing());
+            CANTOMELLE_SKIP_WHEN_MISSING(
+                "no loopback backend: " + backend.missing() + plain.missing() + other.missing());
     }
 
     void TearDown() override
@@ -106,7 +107,10 @@ protected:
             qputenv(name, value);
     }
 
-    LoopbackBackend& serverOf(const ExchangeCase& c) { return c.scheme == LoopbackBackend::Scheme::https ? backend : plain; }
+    LoopbackBackend& serverOf(const ExchangeCase& c)
+    {
+        return c.scheme == LoopbackBackend::Scheme::https ? backend : plain;
+    }
 
     HttpRequest request(const ExchangeCase& c, const QUrl& url) const
     {
@@ -223,49 +227,76 @@ TEST_P(Exchange, EndsAsItShould)
 
 INSTANTIATE_TEST_SUITE_P(Table, Exchange,
     ::testing::Values(ExchangeCase { .name = "good_https", .reply = reply(R"({"text":"hello"})") },
-        ExchangeCase { .name = "good_http", .reply = reply(R"({"text":"hello"})"), .scheme = LoopbackBackend::Scheme::http },
+        ExchangeCase {
+            .name = "good_http", .reply = reply(R"({"text":"hello"})"), .scheme = LoopbackBackend::Scheme::http },
         ExchangeCase { .name = "good_get", .reply = reply(R"({"ok":true})"), .method = "GET" },
         ExchangeCase { .name = "mime_in_capitals", .reply = reply("{}", Mode::whole, "APPLICATION/JSON") },
-        ExchangeCase { .name = "mime_with_a_charset", .reply = reply("{}", Mode::whole, "Application/Json; charset=utf-8") },
-        ExchangeCase { .name = "another_mime", .reply = reply("{}", Mode::whole, "application/problem+json"),
+        ExchangeCase {
+            .name = "mime_with_a_charset", .reply = reply("{}", Mode::whole, "Application/Json; charset=utf-8") },
+        ExchangeCase { .name = "another_mime",
+            .reply = reply("{}", Mode::whole, "application/problem+json"),
             .mimeType = "application/problem+json" },
         ExchangeCase { .name = "no_mime", .reply = reply("{}", Mode::whole, ""), .mimeType = "" },
         ExchangeCase { .name = "empty_body", .reply = reply("") },
-        ExchangeCase { .name = "server_error_is_a_reply", .reply = reply(R"({"error":"x"})", Mode::whole, "application/json", 500) },
-        ExchangeCase { .name = "unauthorised_is_a_reply", .reply = reply(R"({"error":"x"})", Mode::whole, "application/json", 401) },
+        ExchangeCase { .name = "server_error_is_a_reply",
+            .reply = reply(R"({"error":"x"})", Mode::whole, "application/json", 500) },
+        ExchangeCase { .name = "unauthorised_is_a_reply",
+            .reply = reply(R"({"error":"x"})", Mode::whole, "application/json", 401) },
         ExchangeCase { .name = "truncated_json", .reply = reply(R"({"text":"hel)") },
         ExchangeCase { .name = "wrong_json_types", .reply = reply(R"({"text":42})") },
         ExchangeCase { .name = "not_utf8", .reply = reply("{\"text\":\"\xff\xfe\"}") },
         ExchangeCase { .name = "trickled_body", .reply = reply(bytes(300), Mode::trickled) },
         ExchangeCase { .name = "exact_limit_with_length", .reply = reply(bytes(kLimit)) },
-        ExchangeCase { .name = "limit_plus_one_with_length", .reply = reply(bytes(kLimit + 1)), .failure = Kind::tooLarge },
+        ExchangeCase {
+            .name = "limit_plus_one_with_length", .reply = reply(bytes(kLimit + 1)), .failure = Kind::tooLarge },
         ExchangeCase { .name = "exact_limit_without_length", .reply = reply(bytes(kLimit), Mode::chunked) },
-        ExchangeCase { .name = "limit_plus_one_without_length", .reply = reply(bytes(kLimit + 1), Mode::chunked),
+        ExchangeCase { .name = "limit_plus_one_without_length",
+            .reply = reply(bytes(kLimit + 1), Mode::chunked),
             .failure = Kind::tooLarge },
-        ExchangeCase { .name = "declared_over_limit_with_a_short_body", .reply = declaring(kLimit + 1, bytes(100)),
+        ExchangeCase { .name = "declared_over_limit_with_a_short_body",
+            .reply = declaring(kLimit + 1, bytes(100)),
             .failure = Kind::tooLarge },
-        ExchangeCase { .name = "declared_longer_than_the_body", .reply = declaring(2000, bytes(1000)), .failure = Kind::badReply },
-        ExchangeCase { .name = "closed_mid_body", .reply = reply(bytes(1000), Mode::closedMidBody), .failure = Kind::badReply },
+        ExchangeCase {
+            .name = "declared_longer_than_the_body", .reply = declaring(2000, bytes(1000)), .failure = Kind::badReply },
+        ExchangeCase {
+            .name = "closed_mid_body", .reply = reply(bytes(1000), Mode::closedMidBody), .failure = Kind::badReply },
         ExchangeCase { .name = "endless_body", .reply = reply("", Mode::endless), .failure = Kind::tooLarge },
         ExchangeCase { .name = "compressed_within_limit", .reply = reply(bytes(kLimit)), .compressed = true },
-        ExchangeCase { .name = "compressed_over_limit", .reply = reply(bytes(4 * kLimit)), .failure = Kind::tooLarge,
+        ExchangeCase { .name = "compressed_over_limit",
+            .reply = reply(bytes(4 * kLimit)),
+            .failure = Kind::tooLarge,
             .compressed = true },
         ExchangeCase { .name = "redirect_of_a_post", .reply = redirect(302), .failure = Kind::redirected },
-        ExchangeCase { .name = "redirect_of_a_get", .reply = redirect(307), .failure = Kind::redirected, .method = "GET" },
+        ExchangeCase {
+            .name = "redirect_of_a_get", .reply = redirect(307), .failure = Kind::redirected, .method = "GET" },
         ExchangeCase { .name = "permanent_redirect", .reply = redirect(308), .failure = Kind::redirected },
-        ExchangeCase { .name = "reply_from_another_url", .reply = reply("{}"), .failure = Kind::wrongReplyUrl,
+        ExchangeCase { .name = "reply_from_another_url",
+            .reply = reply("{}"),
+            .failure = Kind::wrongReplyUrl,
             .wrongReplyUrl = true },
         ExchangeCase { .name = "untrusted_certificate", .reply = reply("{}"), .failure = Kind::tls, .trusted = false },
-        ExchangeCase { .name = "connection_refused", .reply = reply("{}"), .failure = Kind::refused,
-            .scheme = LoopbackBackend::Scheme::http, .step = Step::closedPort },
-        ExchangeCase { .name = "slow_first_byte", .reply = reply("{}", Mode::heldBeforeHead), .failure = Kind::timedOut,
+        ExchangeCase { .name = "connection_refused",
+            .reply = reply("{}"),
+            .failure = Kind::refused,
+            .scheme = LoopbackBackend::Scheme::http,
+            .step = Step::closedPort },
+        ExchangeCase { .name = "slow_first_byte",
+            .reply = reply("{}", Mode::heldBeforeHead),
+            .failure = Kind::timedOut,
             .step = Step::idleOut },
-        ExchangeCase { .name = "stalled_body", .reply = reply(bytes(1000), Mode::heldMidBody), .failure = Kind::timedOut,
+        ExchangeCase { .name = "stalled_body",
+            .reply = reply(bytes(1000), Mode::heldMidBody),
+            .failure = Kind::timedOut,
             .step = Step::wholeOut },
         // More than the socket buffers hold, so the server learns that the client left.
-        ExchangeCase { .name = "cancelled_mid_body", .reply = reply(bytes(32 << 20), Mode::heldMidBody),
-            .failure = Kind::cancelled, .limit = 64 << 20, .step = Step::cancelMidBody },
-        ExchangeCase { .name = "cancelled_before_sending", .reply = reply("{}"), .failure = Kind::cancelled,
+        ExchangeCase { .name = "cancelled_mid_body",
+            .reply = reply(bytes(32 << 20), Mode::heldMidBody),
+            .failure = Kind::cancelled,
+            .limit = 64 << 20,
+            .step = Step::cancelMidBody },
+        ExchangeCase { .name = "cancelled_before_sending",
+            .reply = reply("{}"),
+            .failure = Kind::cancelled,
             .step = Step::cancelFirst }),
     [](const ::testing::TestParamInfo<ExchangeCase>& info) { return std::string(info.param.name); });
 

@@ -92,12 +92,15 @@ SecretStoreError secretStoreErrorFor(const GError* error)
             return SecretStoreError::failed();
         }
     }
-    if (error->domain == SECRET_ERROR && (error->code == SECRET_ERROR_IS_LOCKED || error->code == SECRET_ERROR_NO_SUCH_OBJECT))
+    if (error->domain == SECRET_ERROR
+        && (error->code == SECRET_ERROR_IS_LOCKED || error->code == SECRET_ERROR_NO_SUCH_OBJECT))
         return SecretStoreError::locked();
     return SecretStoreError::failed();
 }
 
-LibsecretStore::LibsecretStore() : m_queue(std::make_shared<SerialQueue>()) {}
+LibsecretStore::LibsecretStore() : m_queue(std::make_shared<SerialQueue>())
+{
+}
 
 QCoro::Task<SecretStore::Done> LibsecretStore::store(SecretItem item, QString label, QByteArray secret, Seconds limit)
 {

@@ -34,7 +34,8 @@ class LibsecretError : public ::testing::TestWithParam<ErrorCase> { };
 
 TEST_P(LibsecretError, MeansWhatTheCallerActsOn)
 {
-    GError* error = g_error_new_literal(GetParam().domain, GetParam().code, "object path /org/freedesktop/secrets/x?q=1");
+    GError* error
+        = g_error_new_literal(GetParam().domain, GetParam().code, "object path /org/freedesktop/secrets/x?q=1");
     const SecretStoreError mapped = secretStoreErrorFor(error);
     g_error_free(error);
     EXPECT_EQ(mapped.kind, GetParam().expected);
@@ -63,8 +64,8 @@ TEST(LibsecretWithoutService, DISABLED_AnswersUnavailable)
     ASSERT_FALSE(stored.ok());
     EXPECT_EQ(stored.error().kind, Kind::unavailable);
     EXPECT_FALSE(stored.error().sentence.isEmpty());
-    const SecretStore::Found found
-        = test::waitFor(store.lookup({ QStringLiteral("org.cantomelle.contract"), QStringLiteral("a") }, Seconds(10.0)));
+    const SecretStore::Found found = test::waitFor(
+        store.lookup({ QStringLiteral("org.cantomelle.contract"), QStringLiteral("a") }, Seconds(10.0)));
     ASSERT_FALSE(found.ok());
     EXPECT_EQ(found.error().kind, Kind::unavailable);
 }

@@ -14,8 +14,7 @@ constexpr Seconds kLimit { 10.0 };
 const QString kService = QStringLiteral("org.cantomelle.contract");
 const QString kOtherService = QStringLiteral("org.cantomelle.contract-other");
 
-template <class World>
-class SecretStoreContract : public ManualClockTest {
+template <class World> class SecretStoreContract : public ManualClockTest {
 protected:
     void SetUp() override
     {
@@ -26,7 +25,8 @@ protected:
 
     SecretStore::Done store(const QString& service, const QString& account, const QByteArray& secret)
     {
-        return test::waitFor(world.store().store({ service, account }, QStringLiteral("Cantomelle test"), secret, kLimit));
+        return test::waitFor(
+            world.store().store({ service, account }, QStringLiteral("Cantomelle test"), secret, kLimit));
     }
 
     std::optional<QByteArray> lookup(SecretStore& from, const QString& service, const QString& account)
@@ -57,7 +57,8 @@ TYPED_TEST(SecretStoreContract, StoringAgainReplacesTheItem)
 
 TYPED_TEST(SecretStoreContract, RemovingAMissingItemSucceeds)
 {
-    const SecretStore::Done removed = test::waitFor(this->world.store().remove({ kService, QStringLiteral("none") }, kLimit));
+    const SecretStore::Done removed
+        = test::waitFor(this->world.store().remove({ kService, QStringLiteral("none") }, kLimit));
     EXPECT_TRUE(removed.ok()) << removed.error().sentence.toStdString();
     EXPECT_EQ(this->lookup(kService, QStringLiteral("none")), std::nullopt);
 }
@@ -107,7 +108,8 @@ TYPED_TEST(SecretStoreContract, AnUnansweredCallEndsAtItsLimit)
     const HeldWorker held;
     this->world.stall();
     std::optional<SecretStore::Found> found;
-    QCoro::Task<SecretStore::Found> looking = this->world.store().lookup({ kService, QStringLiteral("a") }, Seconds(2.0));
+    QCoro::Task<SecretStore::Found> looking
+        = this->world.store().lookup({ kService, QStringLiteral("a") }, Seconds(2.0));
     QCoro::Task<void> waiting = awaitInto(std::move(looking), found);
     this->clock.advance(Seconds(1.999));
     EXPECT_FALSE(found);

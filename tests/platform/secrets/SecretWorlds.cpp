@@ -15,12 +15,15 @@ namespace {
 // Shares the fake's items: a second object over the same keyring.
 class SharedFake final : public SecretStore {
 public:
-    explicit SharedFake(SecretStore& store) : m_store(store) {}
+    explicit SharedFake(SecretStore& store) : m_store(store) { }
     QCoro::Task<Done> store(SecretItem item, QString label, QByteArray secret, Seconds limit) override
     {
         return m_store.store(std::move(item), std::move(label), std::move(secret), limit);
     }
-    QCoro::Task<Found> lookup(SecretItem item, Seconds limit) override { return m_store.lookup(std::move(item), limit); }
+    QCoro::Task<Found> lookup(SecretItem item, Seconds limit) override
+    {
+        return m_store.lookup(std::move(item), limit);
+    }
     QCoro::Task<Done> remove(SecretItem item, Seconds limit) override { return m_store.remove(std::move(item), limit); }
     QCoro::Task<Done> removeAll(QString service, Seconds limit) override
     {

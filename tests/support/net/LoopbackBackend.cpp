@@ -116,7 +116,8 @@ LoopbackBackend::~LoopbackBackend()
     }
 }
 
-void LoopbackBackend::Shared::answer(const std::shared_ptr<Shared>& shared, const LoopbackReply& reply, httplib::Response& res)
+void LoopbackBackend::Shared::answer(
+    const std::shared_ptr<Shared>& shared, const LoopbackReply& reply, httplib::Response& res)
 {
     using Mode = LoopbackReply::Mode;
     if (reply.mode == Mode::heldBeforeHead)
@@ -131,9 +132,10 @@ void LoopbackBackend::Shared::answer(const std::shared_ptr<Shared>& shared, cons
     case Mode::heldBeforeHead:
         if (type.empty()) {
             // The server's own default type is left out by an empty one.
-            res.set_content_provider(body.size(), "", [shared, body](std::size_t, std::size_t, httplib::DataSink& sink) {
-                return shared->write(sink, body.data(), body.size());
-            });
+            res.set_content_provider(
+                body.size(), "", [shared, body](std::size_t, std::size_t, httplib::DataSink& sink) {
+                    return shared->write(sink, body.data(), body.size());
+                });
             return;
         }
         res.set_content(body, type);
@@ -149,9 +151,10 @@ void LoopbackBackend::Shared::answer(const std::shared_ptr<Shared>& shared, cons
         });
         return;
     case Mode::trickled:
-        res.set_content_provider(body.size(), type, [shared, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            return shared->write(sink, body.data() + offset, 1);
-        });
+        res.set_content_provider(
+            body.size(), type, [shared, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                return shared->write(sink, body.data() + offset, 1);
+            });
         return;
     case Mode::endless:
         res.set_chunked_content_provider(type, [shared](std::size_t, httplib::DataSink& sink) {
@@ -161,25 +164,27 @@ void LoopbackBackend::Shared::answer(const std::shared_ptr<Shared>& shared, cons
         return;
     case Mode::closedMidBody: {
         const std::size_t declared = reply.declaredLength ? reply.declaredLength : body.size();
-        res.set_content_provider(declared, type, [shared, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            if (offset >= body.size() / 2)
-                return false;
-            return shared->write(sink, body.data(), body.size() / 2);
-        });
+        res.set_content_provider(
+            declared, type, [shared, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset >= body.size() / 2)
+                    return false;
+                return shared->write(sink, body.data(), body.size() / 2);
+            });
         return;
     }
     case Mode::heldMidBody:
-        res.set_content_provider(body.size(), type, [shared, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            const std::size_t half = body.size() / 2;
-            if (offset == 0)
-                return shared->write(sink, body.data(), half);
-            shared->waitForRelease();
-            for (std::size_t at = half; at < body.size(); at += 16 * 1024) {
-                if (!shared->write(sink, body.data() + at, std::min<std::size_t>(16 * 1024, body.size() - at)))
-                    return false;
-            }
-            return true;
-        });
+        res.set_content_provider(
+            body.size(), type, [shared, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                const std::size_t half = body.size() / 2;
+                if (offset == 0)
+                    return shared->write(sink, body.data(), half);
+                shared->waitForRelease();
+                for (std::size_t at = half; at < body.size(); at += 16 * 1024) {
+                    if (!shared->write(sink, body.data() + at, std::min<std::size_t>(16 * 1024, body.size() - at)))
+                        return false;
+                }
+                return true;
+            });
         return;
     }
 }

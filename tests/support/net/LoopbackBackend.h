@@ -33,13 +33,13 @@ struct LoopbackRequest {
 // A scripted reply, well formed or hostile.
 struct LoopbackReply {
     enum class Mode {
-        whole,          // Content-Length and the body
-        chunked,        // the body in chunks, no length
-        trickled,       // the body one byte per write, with a length
-        endless,        // chunks without end, until the client goes
-        closedMidBody,  // `declaredLength` (the body's own length when 0) declared, the body sent, then closed
+        whole, // Content-Length and the body
+        chunked, // the body in chunks, no length
+        trickled, // the body one byte per write, with a length
+        endless, // chunks without end, until the client goes
+        closedMidBody, // `declaredLength` (the body's own length when 0) declared, the body sent, then closed
         heldBeforeHead, // nothing until the test releases it, then the reply
-        heldMidBody,    // the head and the first half of the body, the rest once released
+        heldMidBody, // the head and the first half of the body, the rest once released
     };
 
     int status = 200;
