@@ -27,6 +27,7 @@ constexpr qint64 kLimit = 24'576;
 enum class Step {
     answer, // the reply comes
     idleOut, // nothing arrives: the idle time-out ends it
+    idleRearmed, // the head comes late: the idle time-out counts from it
     wholeOut, // half the body, then nothing: the whole time-out ends it
     cancelMidBody,
     cancelFirst, // the token is cancelled before the call
@@ -124,7 +125,7 @@ protected:
         r.body = c.method == "GET" ? QByteArray() : QByteArray(R"({"p_enabled":true})");
         r.replyLimit = c.limit;
         r.idleTimeout = Seconds(c.step == Step::wholeOut ? 100.0 : 3.0);
-        r.wholeTimeout = Seconds(c.step == Step::idleOut ? 100.0 : 5.0);
+        r.wholeTimeout = Seconds(c.step == Step::idleOut || c.step == Step::idleRearmed ? 100.0 : 5.0);
         if (c.wrongReplyUrl)
             r.expectedReplyUrl = url.resolved(QUrl(QStringLiteral("/functions/v1/other")));
         r.cancel = cancel;
@@ -187,6 +188,15 @@ TEST_P(Exchange, EndsAsItShould)
         ASSERT_TRUE(processEventsUntil([&] { return server.holding(); }));
         expireAt(5.0, result);
         break;
+    case Step::idleRearmed: {
+        ASSERT_TRUE(processEventsUntil([&] { return server.holding(); }));
+        clock.advance(Seconds(2.0));
+        const Seconds rearmed = clock.now() + Seconds(3.0);
+        server.release();
+        ASSERT_TRUE(processEventsUntil([&] { return clock.earliestWake() == rearmed; }));
+        expireAt(3.0, result);
+        break;
+    }
     case Step::cancelMidBody:
         ASSERT_TRUE(processEventsUntil([&] { return server.holding(); }));
         cancel.cancel();
@@ -284,6 +294,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Exchange,
             .reply = reply("{}", Mode::heldBeforeHead),
             .failure = Kind::timedOut,
             .step = Step::idleOut },
+        ExchangeCase { .name = "late_head_then_stalled_body",
+            .reply = reply(bytes(1000), Mode::heldTwice),
+            .failure = Kind::timedOut,
+            .step = Step::idleRearmed },
         ExchangeCase { .name = "stalled_body",
             .reply = reply(bytes(1000), Mode::heldMidBody),
             .failure = Kind::timedOut,

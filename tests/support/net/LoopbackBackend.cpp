@@ -11,7 +11,9 @@ struct LoopbackBackend::Shared {
     std::condition_variable changed;
     std::map<std::pair<std::string, std::string>, LoopbackReply> routes;
     std::vector<LoopbackRequest> requests;
-    bool released = false;
+    // Releases not yet taken by a held reply; once stopping, nothing is held any more.
+    int releases = 0;
+    bool stopping = false;
     int holding = 0;
     bool clientLeft = false;
 
@@ -19,7 +21,9 @@ struct LoopbackBackend::Shared {
     {
         std::unique_lock lock(mutex);
         ++holding;
-        changed.wait(lock, [this] { return released; });
+        changed.wait(lock, [this] { return stopping || releases > 0; });
+        if (!stopping)
+            --releases;
         --holding;
     }
 
@@ -109,7 +113,11 @@ LoopbackBackend::LoopbackBackend(Scheme scheme) : m_scheme(scheme), m_shared(std
 
 LoopbackBackend::~LoopbackBackend()
 {
-    release();
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->stopping = true;
+    }
+    m_shared->changed.notify_all();
     if (m_thread.joinable()) {
         m_server->stop();
         m_thread.join();
@@ -120,7 +128,7 @@ void LoopbackBackend::Shared::answer(
     const std::shared_ptr<Shared>& shared, const LoopbackReply& reply, httplib::Response& res)
 {
     using Mode = LoopbackReply::Mode;
-    if (reply.mode == Mode::heldBeforeHead)
+    if (reply.mode == Mode::heldBeforeHead || reply.mode == Mode::heldTwice)
         shared->waitForRelease();
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers)
@@ -173,6 +181,7 @@ void LoopbackBackend::Shared::answer(
         return;
     }
     case Mode::heldMidBody:
+    case Mode::heldTwice:
         res.set_content_provider(
             body.size(), type, [shared, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                 const std::size_t half = body.size() / 2;
@@ -225,7 +234,7 @@ void LoopbackBackend::release()
 {
     {
         std::lock_guard lock(m_shared->mutex);
-        m_shared->released = true;
+        ++m_shared->releases;
     }
     m_shared->changed.notify_all();
 }

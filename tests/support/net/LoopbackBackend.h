@@ -40,6 +40,7 @@ struct LoopbackReply {
         closedMidBody, // `declaredLength` (the body's own length when 0) declared, the body sent, then closed
         heldBeforeHead, // nothing until the test releases it, then the reply
         heldMidBody, // the head and the first half of the body, the rest once released
+        heldTwice, // nothing until released, then as heldMidBody
     };
 
     int status = 200;
@@ -71,7 +72,7 @@ public:
     void route(const std::string& method, const std::string& path, LoopbackReply reply);
     std::vector<LoopbackRequest> requests() const;
     int hits(const std::string& path) const;
-    // Lets every held reply go on, now and from now on.
+    // Lets one held reply go on, now or when it comes to its hold.
     void release();
     // A held reply is waiting for `release`.
     bool holding() const;
