@@ -10,8 +10,8 @@ namespace cantomelle {
 class BundleInfo {
 public:
     static QString bundleIdentifier();
-    // "CantomelleAuthPublishableKey", "CantomelleGoogleClientID", "CantomelleSignInWithApple",
-    // "CantomelleSignInWithGoogle", "CFBundleDisplayName".
+    // "CantomelleBackendBaseURL", "CantomelleSyncLocalEndpoint", "CantomelleAuthPublishableKey",
+    // "CantomelleGoogleClientID", "CantomelleSignInWithApple", "CantomelleSignInWithGoogle", "CFBundleDisplayName".
     static std::optional<QString> value(const QString& key);
 };
 

@@ -44,6 +44,12 @@ const QLoggingCategory& lcUpdates()
     return c.category;
 }
 
+const QLoggingCategory& lcNet()
+{
+    static Category c("net");
+    return c.category;
+}
+
 const QLoggingCategory& lcInputDiagnostic()
 {
     return inputDiagnostic().category;

@@ -8,6 +8,7 @@ namespace cantomelle {
 const QLoggingCategory& lcRecognition();
 const QLoggingCategory& lcNotes();
 const QLoggingCategory& lcUpdates();
+const QLoggingCategory& lcNet();
 // Off unless the program was started with --input-diagnostic.
 const QLoggingCategory& lcInputDiagnostic();
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace cantomelle::test {
@@ -29,9 +30,13 @@ public:
     static ManualClock& shared();
     void setDate(double date) { m_date = date; }
     std::size_t sleeperCount() const { return m_wakes.size(); }
+    std::optional<Seconds> earliestWake() const
+    {
+        return m_wakes.empty() ? std::nullopt : std::optional(m_wakes.begin()->first.first);
+    }
 
 private:
-    std::atomic<Seconds> m_now{Seconds(1000.0)};
+    std::atomic<Seconds> m_now { Seconds(1000.0) };
     double m_date = kStartDate;
     WakeId m_nextId = 1;
     // Ordered by deadline, then by the order the wakes were scheduled.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "runtime/CancelToken.h"
+#include "runtime/Clock.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace cantomelle {
+
+// One call: what goes out and the limits its reply is held to.
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // Most body bytes accepted; one more fails the exchange.
+    qint64 replyLimit = 0;
+    // Longest silence between two arrivals, and the longest the whole exchange may take.
+    Seconds idleTimeout { 60.0 };
+    Seconds wholeTimeout { 60.0 };
+    // The URL the reply must come from; the request's own URL when absent.
+    std::optional<QUrl> expectedReplyUrl;
+    CancelToken cancel;
+};
+
+} // namespace cantomelle
