@@ -13,6 +13,7 @@
 #include "platform/linux/LinuxSession.h"
 #include "platform/linux/NotificationAnnouncer.h"
 #include "platform/linux/PulseAudioHardware.h"
+#include "platform/linux/PulseLoop.h"
 #include "platform/linux/PulseMeetingAudio.h"
 #include "platform/linux/PulseSoundOutput.h"
 #include "platform/linux/SphinxModel.h"
@@ -46,6 +47,16 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
 {
     // One decoder that both engines borrow.
     auto decoders = std::make_shared<WarmSphinxDecoder>(SphinxModel::installed());
+    // One connection to the sound server for the microphone and the cues, made by the first
+    // that asks; its thread is the microphone's capture thread.
+    auto soundServer = [shared = std::make_shared<std::weak_ptr<PulseLoop>>()] {
+        std::shared_ptr<PulseLoop> loop = shared->lock();
+        if (!loop) {
+            loop = PulseLoop::start(QStringLiteral("Cantomelle"), PulseLoop::Follow::inputs, "microphone", lcRecognition());
+            *shared = loop;
+        }
+        return loop;
+    };
     return AppPlatform {
         .defaultsFile = UserDefaults::standardFilePath(),
         .libraryFile = LibraryFiles::defaultLibraryPath(),
@@ -61,14 +72,9 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
                 return LinuxInputServices::make(
                     LinuxSession::probe(), QGuiApplication::clipboard(), tableIdentifierForLinuxApplication);
             },
-        .makeSoundOutput = [] { return std::make_unique<PulseSoundOutput>(); },
+        .makeSoundOutput = [soundServer] { return std::make_unique<PulseSoundOutput>(soundServer()); },
         .makeHaptics = [] { return std::make_unique<LinuxHapticPerformer>(); },
-        .makeAudioHardware =
-            [] {
-                // A connection of its own, whose thread is the microphone's capture thread.
-                return std::make_unique<PulseAudioHardware>(PulseLoop::start(
-                    QStringLiteral("Cantomelle"), PulseLoop::Follow::inputs, "microphone", lcRecognition()));
-            },
+        .makeAudioHardware = [soundServer] { return std::make_unique<PulseAudioHardware>(soundServer()); },
         .makePermissions = [] { return std::make_unique<LinuxPermissions>(); },
         .makePermissionChecks =
             [](UserDefaults& defaults, const LinuxInputServices& services,

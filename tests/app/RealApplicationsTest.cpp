@@ -103,9 +103,9 @@ protected:
     {
         QStringList trail;
         for (const QString& line : app->lines())
-            if (line.contains(QLatin1String("input-diagnostic")))
+            if (line.contains(QLatin1String("input-diagnostic")) || line.contains(QLatin1String(".recognition: ")))
                 trail.append(line);
-        return "\ninput diagnostic:\n" + joined(trail);
+        return "\ninput diagnostic and microphone:\n" + joined(trail);
     }
 
     // libatspi asks every application for its cache, which GTK 4 does not keep, and says so.

@@ -27,7 +27,11 @@ pa_sample_format_t pulseSampleFormat(WaveAudio::SampleFormat format)
 } // namespace
 
 PulseSoundOutput::PulseSoundOutput()
-    : m_loop(PulseLoop::start(QStringLiteral("Cantomelle"), PulseLoop::Follow::nothing, "sounds", lcRecognition()))
+    : PulseSoundOutput(PulseLoop::start(QStringLiteral("Cantomelle"), PulseLoop::Follow::nothing, "sounds", lcRecognition()))
+{
+}
+
+PulseSoundOutput::PulseSoundOutput(std::shared_ptr<PulseLoop> loop) : m_loop(std::move(loop))
 {
 }
 

@@ -9,10 +9,12 @@ namespace cantomelle {
 class PulseLoop;
 
 // Sounds played on the sound server's default output (PulseAudio, or PipeWire's PulseAudio
-// service) over a connection of their own, which follows the server through a restart.
+// service) over a connection that follows the server through a restart: a connection of
+// their own, or one they share.
 class PulseSoundOutput final : public SoundOutput {
 public:
     PulseSoundOutput();
+    explicit PulseSoundOutput(std::shared_ptr<PulseLoop> loop);
     ~PulseSoundOutput() override;
 
     std::unique_ptr<Sound> makeSound(const QByteArray& waveBytes) override;
