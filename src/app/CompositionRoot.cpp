@@ -457,8 +457,8 @@ void CompositionRoot::buildDoubleTap()
             applyDoubleTap();
     });
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, doubleTap, [doubleTap](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && doubleTap->key() != DoubleTapKey::off)
-            doubleTap->restart();
+        if (state == Qt::ApplicationActive)
+            doubleTap->applicationActivated();
     });
 }
 

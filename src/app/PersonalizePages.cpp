@@ -5,6 +5,7 @@
 #include "personalize/WritingPreferenceModel.h"
 #include "personalize/views/PersonalizeLibraryPage.h"
 #include "personalize/views/StyleSettingsPage.h"
+#include "platform/linux/LinuxApplicationAliases.h"
 
 namespace cantomelle {
 
@@ -36,7 +37,8 @@ void addPersonalizePages(WorkspacePages& pages, const PersonalizePageServices& s
     pages.setPage(Section::dictionary, library(true));
     pages.setPage(Section::snippets, library(false));
     pages.setPage(Section::style, [services](WorkspaceWindow& window) -> QWidget* {
-        return new StyleSettingsPage(writingModel(window, services), services.defaults, services.notifications);
+        return new StyleSettingsPage(
+            writingModel(window, services), services.defaults, services.notifications, linuxApplicationNames);
     });
 }
 

@@ -198,6 +198,8 @@ void WorkspaceTranscript::buildBody(QVBoxLayout* layout)
     setTextColor(m_cleanup, studioSecondaryText());
     reading->addWidget(m_cleanup);
     m_inlineSlot = new QVBoxLayout;
+    m_inlineDivider = new HairlineDivider(readingColumn);
+    m_inlineSlot->addWidget(m_inlineDivider);
     reading->addLayout(m_inlineSlot);
     reading->addStretch();
     m_reading = scrollArea(readingColumn, QStringLiteral("transcript-detail"), this);
@@ -225,8 +227,10 @@ void WorkspaceTranscript::buildBody(QVBoxLayout* layout)
     m_divider = new HairlineDivider(this, Qt::Vertical);
     body->addWidget(m_divider);
     auto* sideHolder = new QWidget(this);
-    sideHolder->setLayout(new QVBoxLayout);
-    sideHolder->layout()->setContentsMargins(18, 20, 18, 20);
+    auto* side = new QVBoxLayout(sideHolder);
+    side->setContentsMargins(18, 20, 18, 20);
+    // The panel goes above this stretch each time it is made, so it stays at the top.
+    side->addStretch();
     m_side = scrollArea(sideHolder, QStringLiteral("transcript-original-column"), this);
     body->addWidget(m_side);
     layout->addLayout(body, 1);
@@ -287,6 +291,7 @@ void WorkspaceTranscript::placeOriginal()
     m_panel = nullptr;
     m_divider->setVisible(place == TranscriptLayout::Original::beside);
     m_side->setVisible(place == TranscriptLayout::Original::beside);
+    m_inlineDivider->setVisible(place == TranscriptLayout::Original::below);
     if (place == TranscriptLayout::Original::hidden)
         return;
     QWidget* host = place == TranscriptLayout::Original::beside ? m_side->widget() : m_reading->widget();
@@ -294,10 +299,8 @@ void WorkspaceTranscript::placeOriginal()
     connect(m_panel, &TranscriptOriginalPanel::closeRequested, this, [this] { Q_EMIT originalVisibleRequested(false); });
     if (place == TranscriptLayout::Original::beside) {
         m_side->setFixedWidth(TranscriptLayout::sideColumnWidth(m_view.width));
-        static_cast<QVBoxLayout*>(host->layout())->addWidget(m_panel);
-        static_cast<QVBoxLayout*>(host->layout())->addStretch();
+        static_cast<QVBoxLayout*>(host->layout())->insertWidget(0, m_panel);
     } else {
-        m_inlineSlot->addWidget(new HairlineDivider(m_panel->parentWidget()));
         m_inlineSlot->addWidget(m_panel);
     }
 }

@@ -148,6 +148,7 @@ private:
     QLabel* m_finalText = nullptr;
     QLabel* m_cleanup = nullptr;
     QVBoxLayout* m_inlineSlot = nullptr;
+    QWidget* m_inlineDivider = nullptr;
     QWidget* m_editing = nullptr;
     QPlainTextEdit* m_editor = nullptr;
     QWidget* m_divider = nullptr;

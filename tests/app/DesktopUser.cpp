@@ -29,6 +29,19 @@ void DesktopUser::tapControl()
     pressChord({ X11KeySym::controlL });
 }
 
+void DesktopUser::tapTimed(const std::vector<TimedTap>& taps)
+{
+    xcb_connection_t* connection = m_connection->get();
+    for (const TimedTap& tap : taps) {
+        const auto code = m_connection->keycodeFor(tap.keysym);
+        if (!code)
+            continue;
+        xcb_test_fake_input(connection, XCB_KEY_PRESS, *code, quint32(tap.after.count()), XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(connection, XCB_KEY_RELEASE, *code, quint32(tap.hold.count()), XCB_NONE, 0, 0, 0);
+    }
+    roundTrip();
+}
+
 void DesktopUser::pressEscape()
 {
     constexpr quint32 escape = 0xff1b; // XK_Escape
@@ -46,7 +59,12 @@ void DesktopUser::pressChord(const std::vector<quint32>& keysyms)
         xcb_test_fake_input(connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     for (auto code = codes.rbegin(); code != codes.rend(); ++code)
         xcb_test_fake_input(connection, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    // A round trip, so the server has taken the keys when this returns.
+    roundTrip();
+}
+
+void DesktopUser::roundTrip()
+{
+    xcb_connection_t* connection = m_connection->get();
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 

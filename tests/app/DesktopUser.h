@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,15 @@ public:
 
     void pressControlAltD();
     void tapControl();
+    // A key tap as fingers make it: pressed `after` the previous key event, held for `hold`.
+    struct TimedTap {
+        quint32 keysym;
+        std::chrono::milliseconds after;
+        std::chrono::milliseconds hold;
+    };
+    // The X server keeps the taps' times (XTest's delays), so nothing here waits; returns
+    // once the server has taken the last release.
+    void tapTimed(const std::vector<TimedTap>& taps);
     void pressEscape();
     // The process whose window has the keyboard focus.
     std::optional<qint64> frontmostPid();
@@ -53,6 +63,8 @@ private:
         quint32 first);
     // Presses the keys in order and lets them go in reverse.
     void pressChord(const std::vector<quint32>& keysyms);
+    // Waits for a reply, so that the server has taken every request sent before.
+    void roundTrip();
     bool isShown(xcb_window_t window);
     // The programs' top-level windows, bottom to top.
     std::vector<xcb_window_t> topLevelWindows();

@@ -7,6 +7,7 @@
 #include "runtime/UserDefaults.h"
 
 #include "platform/linux/SphinxModel.h"
+#include "platform/linux/X11KeySymbols.h"
 #include "platform/x11/X11Session.h"
 #include "support/FakeStatusNotifierWatcher.h"
 #include "support/SkipWhenMissing.h"
@@ -95,7 +96,8 @@ protected:
     std::optional<TrayMenuEntry> menuWhen(const std::function<bool(const TrayMenuEntry&)>& condition)
     {
         std::optional<TrayMenuEntry> menu;
-        processEventsUntil([&] { return (menu = item->readMenu()) && condition(*menu); }, kProcessTimeoutMs);
+        if (!processEventsUntil([&] { return (menu = item->readMenu()) && condition(*menu); }, kProcessTimeoutMs))
+            return std::nullopt;
         return menu;
     }
 
@@ -183,6 +185,23 @@ protected:
         UserDefaults(home.home() + QStringLiteral("/.config/Cantomelle/defaults.json"))
             .setString(DoubleTapShortcut::keyDefaultsKey, QStringLiteral("control"));
     }
+    bool waitUntilListening()
+    {
+        return processEventsUntil(
+            [&] { return app->linesContaining(QStringLiteral("Double tap listening")) == 1; }, kProcessTimeoutMs);
+    }
+    bool recordingShown()
+    {
+        return menuWhen([](const TrayMenuEntry& menu) {
+            return entryLabelled(menu, QStringLiteral("Stop dictation")).has_value();
+        }).has_value();
+    }
+    bool idleShown()
+    {
+        return menuWhen([](const TrayMenuEntry& menu) {
+            return entryLabelled(menu, QStringLiteral("Start dictation")).has_value();
+        }).has_value();
+    }
 };
 
 TEST_F(TrayDoubleTapTest, DoubleTappingControlStartsDictationAndOneTapStopsIt)
@@ -190,20 +209,47 @@ TEST_F(TrayDoubleTapTest, DoubleTappingControlStartsDictationAndOneTapStopsIt)
     requireSpeechEngine();
     DesktopUser user;
     ASSERT_TRUE(user.isValid());
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return app->linesContaining(QStringLiteral("Double tap listening")) == 1; }, kProcessTimeoutMs))
-        << joined(app->lines());
+    ASSERT_TRUE(waitUntilListening()) << joined(app->lines());
 
     user.tapControl();
     user.tapControl();
-    ASSERT_TRUE(menuWhen(
-        [](const TrayMenuEntry& menu) { return entryLabelled(menu, QStringLiteral("Stop dictation")).has_value(); }))
-        << "recording after the double tap";
+    ASSERT_TRUE(recordingShown()) << "recording after the double tap";
     user.tapControl();
-    EXPECT_TRUE(menuWhen(
-        [](const TrayMenuEntry& menu) { return entryLabelled(menu, QStringLiteral("Start dictation")).has_value(); }))
-        << "one tap stopped it";
+    EXPECT_TRUE(idleShown()) << "one tap stopped it";
 }
+
+// Taps with a person's timing (holds of 60 to 80 ms, taps 120 to 150 ms apart), on either
+// Control key.
+class TrayTimedDoubleTapTest : public TrayDoubleTapTest, public ::testing::WithParamInterface<quint32> { };
+
+TEST_P(TrayTimedDoubleTapTest, ADoubleTapWithAPersonsTimingStartsDictationAndOneTapStopsIt)
+{
+    using namespace std::chrono_literals;
+    requireSpeechEngine();
+    DesktopUser user;
+    ASSERT_TRUE(user.isValid());
+    ASSERT_TRUE(waitUntilListening()) << joined(app->lines());
+
+    // The program becoming active, its window brought over another application's, leaves the
+    // listening tap as it is.
+    TextWindowProcess other(textWindowProgram());
+    ASSERT_TRUE(other.start());
+    ASSERT_TRUE(processEventsUntil([&] { return user.frontmostPid() == other.pid(); }, kProcessTimeoutMs));
+    ASSERT_TRUE(clickEntry(QStringLiteral("Open Cantomelle")));
+    ASSERT_TRUE(processEventsUntil([&] { return user.frontmostPid() == app->pid(); }, kProcessTimeoutMs));
+
+    const quint32 control = GetParam();
+    user.tapTimed({ { control, 0ms, 70ms }, { control, 60ms, 80ms } });
+    ASSERT_TRUE(recordingShown()) << "recording after the double tap\n" << joined(app->lines());
+    user.tapTimed({ { control, 0ms, 65ms } });
+    EXPECT_TRUE(idleShown()) << "one tap stopped it";
+    EXPECT_EQ(app->linesContaining(QStringLiteral("Double tap unavailable")), 1) << joined(app->lines());
+    EXPECT_EQ(app->linesContaining(QStringLiteral("Double tap listening")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherControl, TrayTimedDoubleTapTest,
+    ::testing::Values(X11KeySym::controlL, X11KeySym::controlR),
+    [](const auto& info) { return info.param == X11KeySym::controlL ? std::string("Left") : std::string("Right"); });
 
 enum class QuitBy { menu, terminateSignal, menuWhileRecording };
 

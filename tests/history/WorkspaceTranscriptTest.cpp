@@ -4,6 +4,7 @@
 #include "history/TranscriptOriginalPanel.h"
 #include "history/TranscriptResultBanner.h"
 #include "history/WorkspaceTranscript.h"
+#include "ui/HairlineDivider.h"
 #include "support/EventLoop.h"
 #include "support/Warnings.h"
 
@@ -197,6 +198,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, OriginalPlace,
         PlaceCase { "BesideAt1140", 1140, true, TranscriptLayout::Original::beside, 280 },
         PlaceCase { "InlineAt959", 959, false, TranscriptLayout::Original::below, 0 },
         PlaceCase { "InlineWithTheListAt1139", 1139, true, TranscriptLayout::Original::below, 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class OriginalAfterSave : public WorkspaceTranscriptTest, public ::testing::WithParamInterface<PlaceCase> { };
+
+TEST_P(OriginalAfterSave, StaysWhereItWas)
+{
+    const PlaceCase& c = GetParam();
+    make({ c.width, c.historyVisible, true });
+    ASSERT_EQ(transcript->originalPlace(), c.place);
+    // Below the text the saved fix's banner moves both, so the panel is measured from the text.
+    QWidget* from = c.place == TranscriptLayout::Original::below ? child<QWidget>("cleanup-label") : transcript.get();
+    const auto panelAt = [this, from] {
+        runUntilIdle();
+        auto* panel = transcript->findChild<TranscriptOriginalPanel*>();
+        return panel ? std::optional(panel->mapTo(transcript.get(), QPoint()) - from->mapTo(transcript.get(), QPoint()))
+                     : std::nullopt;
+    };
+    const auto before = panelAt();
+    ASSERT_TRUE(before);
+    transcript->beginFix();
+    save(QStringLiteral("I met Zebulon and Kwame today"));
+    ASSERT_EQ(store->data().history.front().text, QStringLiteral("I met Zebulon and Kwame today"));
+    // As the history page hands over the row when the library changed.
+    transcript->setRow(store->data().history.front());
+    EXPECT_EQ(panelAt(), before);
+    EXPECT_EQ(transcript->findChildren<TranscriptOriginalPanel*>().size(), 1);
+    const auto dividers = transcript->findChildren<HairlineDivider*>();
+    EXPECT_EQ(std::count_if(dividers.begin(), dividers.end(), [](QWidget* line) { return !line->isHidden(); }), 1)
+        << "one line parts the original from the text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OriginalAfterSave,
+    ::testing::Values(PlaceCase { "Beside", 1200, false, TranscriptLayout::Original::beside, 280 },
+        PlaceCase { "Below", 1000, true, TranscriptLayout::Original::below, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkspaceTranscriptTest, ClosingTheOriginalReturnsFocusToItsToggle)

@@ -244,6 +244,30 @@ TEST_F(DoubleTapShortcutTest, TheWatchdogRetriesAFailedTapEveryThreeSeconds)
     EXPECT_EQ(eventTap.starts(), 2) << "a listening tap is left alone";
 }
 
+TEST_F(DoubleTapShortcutTest, BecomingActiveKeepsAListeningTapAndItsGestureAndRetriesAFailedOne)
+{
+    startListening();
+    send({ tap::press(1.0), tap::release(1.07) });
+    shortcut->applicationActivated();
+    test::runUntilIdle();
+    EXPECT_EQ(eventTap.starts(), 1);
+    EXPECT_EQ(shortcut->availability(), Availability::monitoring);
+    send({ tap::press(1.2), tap::release(1.28) });
+    EXPECT_EQ(toggles, 1) << "the tap before the activation still counts";
+
+    eventTap.latest().reportAvailability(false);
+    test::runUntilIdle();
+    shortcut->applicationActivated();
+    test::runUntilIdle();
+    EXPECT_EQ(eventTap.starts(), 2);
+    EXPECT_EQ(shortcut->availability(), Availability::monitoring);
+
+    shortcut->configure(DoubleTapKey::off, 0.35);
+    shortcut->applicationActivated();
+    EXPECT_EQ(eventTap.starts(), 2);
+    EXPECT_EQ(shortcut->availability(), Availability::disabled);
+}
+
 TEST_F(DoubleTapShortcutTest, NoTapIsStartedWhereNoneCanListen)
 {
     eventTap.controlListenable = false;

@@ -142,6 +142,7 @@ void HistoryPage::buildHeader(QHBoxLayout* header)
     m_latest = plainButton(latestTitle, QStringLiteral("arrow.up.to.line"), studioAccent(), this);
     m_latest->setObjectName(QStringLiteral("history-latest"));
     m_latest->setToolTip(latestHelp);
+    m_latest->setAccessibleName(latestTitle);
     connect(m_latest, &QPushButton::clicked, this, [this] {
         const std::vector<CaptureResult>& history = m_window.services().store.data().history;
         if (!history.empty())
@@ -333,6 +334,9 @@ void HistoryPage::refreshHeader()
     const std::vector<CaptureResult>& history = m_window.services().store.data().history;
     const bool latest = state.reading && !state.showArchive && !history.empty() && history.front().id != state.selected;
     m_latest->setVisible(latest);
+    // Below the readout's width the header is full: Latest keeps its symbol and says its name
+    // to the pointer and to a screen reader only.
+    m_latest->setText(wide ? latestTitle : QString());
     m_readout->setVisible(!latest && wide);
 }
 

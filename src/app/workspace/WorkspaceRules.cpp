@@ -9,6 +9,7 @@ namespace cantomelle::WorkspaceRules {
 namespace {
 
 const QString readyState = QStringLiteral("Ready");
+const QString insertedState = QStringLiteral("Inserted into the original field.");
 
 } // namespace
 
@@ -31,8 +32,10 @@ QString toggleText(bool sidebarCollapsed)
 
 bool statusStripVisible(std::optional<Section> section, const RecorderView& recorder)
 {
+    // Words that went in leave nothing to say over other pages (the sidebar card says it), so
+    // a finished dictation does not push every page down until the next one.
     return section == Section::dictation || recorder.recording || recorder.busy || recorder.hasRecoveryText
-        || recorder.state != readyState;
+        || (recorder.state != readyState && recorder.state != insertedState);
 }
 
 bool statusLineVisible(bool folded, const RecorderView& recorder)

@@ -38,7 +38,8 @@ enum class TogglePlace { header, rowList, none };
 TogglePlace togglePlace(bool sidebarCollapsed, double windowWidth);
 QString toggleText(bool sidebarCollapsed);
 
-// The strip shows on the Dictation page, and elsewhere while the recorder has anything to say.
+// The strip shows on the Dictation page, and elsewhere while the recorder has anything to say
+// beyond words that went in.
 bool statusStripVisible(std::optional<Section> section, const RecorderView& recorder);
 bool statusLineVisible(bool folded, const RecorderView& recorder);
 int statusStripPadding(double viewportWidth);

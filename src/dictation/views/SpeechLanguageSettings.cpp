@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace cantomelle {
@@ -26,27 +25,26 @@ SpeechLanguageSettings::SpeechLanguageSettings(UserDefaults& defaults, SpeechLan
     layout->setSpacing(10);
     layout->addWidget(plainLabel(header, StudioFont::sized(13, QFont::DemiBold), this));
 
-    auto* stages = new QWidget(this);
-    m_stages = new QStackedLayout(stages);
-
-    auto* checkingRow = new QWidget(stages);
-    auto* checkingLayout = new QHBoxLayout(checkingRow);
+    // Two stages, one shown at a time: a hidden one takes no room, and the shown one's
+    // wrapped lines get the height they need (a stacked layout squeezed them).
+    m_checking = new QWidget(this);
+    auto* checkingLayout = new QHBoxLayout(m_checking);
     checkingLayout->setContentsMargins(0, 0, 0, 0);
-    auto* spinner = new QProgressBar(checkingRow);
+    auto* spinner = new QProgressBar(m_checking);
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedSize(80, 8);
     checkingLayout->addWidget(spinner);
-    checkingLayout->addWidget(plainLabel(checking, StudioFont::sized(13), checkingRow), 1);
-    m_stages->addWidget(checkingRow);
+    checkingLayout->addWidget(plainLabel(checking, StudioFont::sized(13), m_checking), 1);
+    layout->addWidget(m_checking);
 
-    auto* loadedPanel = new QWidget(stages);
-    auto* loadedLayout = new QVBoxLayout(loadedPanel);
+    m_loadedPanel = new QWidget(this);
+    auto* loadedLayout = new QVBoxLayout(m_loadedPanel);
     loadedLayout->setContentsMargins(0, 0, 0, 0);
     auto* pickerRow = new QHBoxLayout;
-    QLabel* pickerTitle = plainLabel(QStringLiteral("Language"), StudioFont::sized(13), loadedPanel);
+    QLabel* pickerTitle = plainLabel(QStringLiteral("Language"), StudioFont::sized(13), m_loadedPanel);
     pickerTitle->setWordWrap(false);
-    m_picker = new QComboBox(loadedPanel);
+    m_picker = new QComboBox(m_loadedPanel);
     m_picker->setObjectName(QStringLiteral("mac-dictation-language"));
     m_picker->setAccessibleName(QStringLiteral("Language"));
     pickerTitle->setBuddy(m_picker);
@@ -54,13 +52,12 @@ SpeechLanguageSettings::SpeechLanguageSettings(UserDefaults& defaults, SpeechLan
     pickerRow->addWidget(m_picker);
     pickerRow->addStretch();
     loadedLayout->addLayout(pickerRow);
-    m_status = plainLabel(QString(), StudioFont::sized(StudioFont::callout), loadedPanel);
+    m_status = plainLabel(QString(), StudioFont::sized(StudioFont::callout), m_loadedPanel);
     m_status->setObjectName(QStringLiteral("settings.speechLanguage.status"));
     loadedLayout->addWidget(m_status);
-    auto* refresh = new QPushButton(refreshTitle, loadedPanel);
+    auto* refresh = new QPushButton(refreshTitle, m_loadedPanel);
     loadedLayout->addWidget(refresh, 0, Qt::AlignLeft);
-    m_stages->addWidget(loadedPanel);
-    layout->addWidget(stages);
+    layout->addWidget(m_loadedPanel);
 
     QLabel* note = plainLabel(footnote, StudioFont::sized(StudioFont::callout), this);
     setTextColor(note, studioSecondaryText());
@@ -124,7 +121,8 @@ QCoro::Task<void> SpeechLanguageSettings::load(
 
 void SpeechLanguageSettings::showOptions()
 {
-    m_stages->setCurrentIndex(m_loaded ? 1 : 0);
+    m_checking->setVisible(!m_loaded);
+    m_loadedPanel->setVisible(m_loaded);
     const QString stored = selected();
     m_filling = true;
     m_picker->clear();

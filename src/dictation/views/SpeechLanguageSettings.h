@@ -9,7 +9,6 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QStackedLayout;
 
 namespace cantomelle {
 
@@ -56,7 +55,8 @@ private:
     bool m_filling = false;
     TaskHandle<> m_loading;
     TaskHandle<> m_refreshing;
-    QStackedLayout* m_stages = nullptr;
+    QWidget* m_checking = nullptr;
+    QWidget* m_loadedPanel = nullptr;
     QComboBox* m_picker = nullptr;
     QLabel* m_status = nullptr;
 };

@@ -29,11 +29,11 @@ public:
     void updateMask();
     // Centres the content, which may have changed its size, and shapes the window to it.
     void centreContent();
+    // The dictation view: the content itself, or inside the content that switches to it.
+    RecordingPanelView* dictationView() const;
 
 private:
     static bool compositorRunning();
-    // The dictation view: the content itself, or inside the content that switches to it.
-    RecordingPanelView* dictationView() const;
 
     QWidget* m_content;
 };

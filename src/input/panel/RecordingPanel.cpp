@@ -115,6 +115,7 @@ void RecordingPanel::refresh()
         const Seconds duration = previewDuration(m_recorder.state());
         m_previewTask.cancel();
         m_previewing = duration.count() != 0;
+        m_previewingMicrophone = false;
         startPreview(duration);
     } else if (active && !m_wasActive) {
         m_screen = nullptr;
@@ -122,7 +123,10 @@ void RecordingPanel::refresh()
     m_wasActive = active;
     m_previousState = m_recorder.state();
 
-    const bool copyPrompt = m_recorder.needsCopyPopup() && m_recorder.recoveryText() && !active;
+    // Anything that runs ends the microphone popup's preview.
+    m_previewingMicrophone = m_previewingMicrophone && m_previewing && !active;
+    const bool copyPrompt
+        = !m_previewingMicrophone && m_recorder.needsCopyPopup() && m_recorder.recoveryText() && !active;
     const bool show = m_recorder.speechFailure() || m_previewing || active || copyPrompt;
     if (!show) {
         if (m_panel)
@@ -142,6 +146,8 @@ void RecordingPanel::showPanel(bool note, bool active, bool copyPrompt)
 {
     if (!m_panel)
         m_panel = std::make_unique<FloatingPanelWindow>(m_content(m_recorder), FloatingPanelWindow::Kind::dictation);
+    if (RecordingPanelView* view = m_panel->dictationView())
+        view->setIdleLook(m_previewingMicrophone);
     QScreen* screen = chooseScreen();
     if (!screen)
         return;
@@ -152,7 +158,8 @@ void RecordingPanel::showPanel(bool note, bool active, bool copyPrompt)
     inputs.copyPrompt = copyPrompt;
     inputs.deliveryOutcome = m_recorder.deliveryOutcome();
     inputs.offersRecoveryCopy = m_recorder.offersRecoveryCopy();
-    inputs.speechFailure = m_recorder.speechFailure();
+    if (!m_previewingMicrophone)
+        inputs.speechFailure = m_recorder.speechFailure();
     inputs.active = active;
     inputs.placement = storedPlacement(m_defaults);
     const QSizeF size = PanelGeometry::panelContentSize(inputs);
@@ -258,6 +265,7 @@ void RecordingPanel::previewMicrophonePopup()
     }
     m_previewTask.cancel();
     m_previewing = true;
+    m_previewingMicrophone = true;
     m_screen = nullptr;
     refresh();
     startPreview(microphonePreview);

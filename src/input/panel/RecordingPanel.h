@@ -63,6 +63,8 @@ public:
     void performEdgeAction(EdgeAction action);
 
     bool previewing() const { return m_previewing; }
+    // The preview is the microphone popup's: the capsule shows its idle look.
+    bool previewingMicrophone() const { return m_previewingMicrophone; }
     // The capsule's window, once it was first shown.
     FloatingPanelWindow* window() const { return m_panel.get(); }
     bool panelVisible() const;
@@ -101,6 +103,7 @@ private:
     std::optional<EdgeNavigation> m_navigationRequest;
     TaskHandle<void> m_previewTask;
     bool m_previewing = false;
+    bool m_previewingMicrophone = false;
     bool m_wasActive = false;
     QString m_previousState = QStringLiteral("Ready");
     QPointer<QScreen> m_screen;

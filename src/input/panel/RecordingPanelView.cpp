@@ -32,6 +32,7 @@ const QString kWordSaved = QStringLiteral("Word saved");
 const QString kAlreadySaved = QStringLiteral("Already saved");
 const QString kWordsSaved = QStringLiteral("Words saved");
 const QString kInserted = QStringLiteral("Inserted into the original field.");
+const QString kReady = QStringLiteral("Ready");
 
 QFont panelFont(int size, QFont::Weight weight)
 {
@@ -61,6 +62,9 @@ QColor whiteAt(qreal opacity)
 
 struct RecordingPanelView::Look {
     RecordingPanelPlacement placement = RecordingPanelPlacement::bottom;
+    // The status text shown: the recorder's, or the idle one.
+    QString state;
+    std::optional<QString> speechFailure;
     bool recording = false;
     bool active = false;
     bool copyOffer = false;
@@ -116,15 +120,17 @@ RecordingPanelView::Look RecordingPanelView::look() const
     look.placement = placement();
     look.recording = m_recorder.recording();
     look.active = m_recorder.recording() || m_recorder.busy();
-    look.copyOffer = m_recorder.needsCopyPopup() && m_recorder.recoveryText() && !look.active;
+    const bool idle = m_idleLook && !look.active;
+    look.state = idle ? kReady : m_recorder.state();
+    look.speechFailure = idle ? std::nullopt : m_recorder.speechFailure();
+    look.copyOffer = !idle && m_recorder.needsCopyPopup() && m_recorder.recoveryText() && !look.active;
     look.secureOffer = look.copyOffer && m_recorder.deliveryOutcome() == InsertionOutcome::blockedBySecureInput;
     look.vertical = look.placement == RecordingPanelPlacement::left && !look.secureOffer;
-    look.reviewOffer = m_recorder.offersRecoveryCopy();
-    const QString& state = m_recorder.state();
-    const bool quiet = !look.active && !look.copyOffer && !m_recorder.speechFailure();
-    look.savedWord = quiet && (state == kWordSaved || state == kAlreadySaved);
-    look.wordsSaved = quiet && state == kWordsSaved && !m_recorder.savedRecap().isEmpty();
-    look.microphoneMessage = PanelGeometry::isMicrophoneMessage(m_recorder.speechFailure());
+    look.reviewOffer = !idle && m_recorder.offersRecoveryCopy();
+    const bool quiet = !look.active && !look.copyOffer && !look.speechFailure;
+    look.savedWord = quiet && (look.state == kWordSaved || look.state == kAlreadySaved);
+    look.wordsSaved = quiet && look.state == kWordsSaved && !m_recorder.savedRecap().isEmpty();
+    look.microphoneMessage = PanelGeometry::isMicrophoneMessage(look.speechFailure);
     return look;
 }
 
@@ -135,7 +141,7 @@ QSize RecordingPanelView::frameSize() const
     inputs.copyPrompt = l.copyOffer;
     inputs.deliveryOutcome = m_recorder.deliveryOutcome();
     inputs.offersRecoveryCopy = l.reviewOffer;
-    inputs.speechFailure = m_recorder.speechFailure();
+    inputs.speechFailure = l.speechFailure;
     inputs.active = l.active;
     inputs.placement = l.placement;
     return PanelGeometry::panelContentSize(inputs).toSize();
@@ -194,7 +200,7 @@ void RecordingPanelView::rebuild()
         addActiveContent(l);
     else if (l.copyOffer)
         addCopyOffer(l);
-    else if (m_recorder.speechFailure())
+    else if (l.speechFailure)
         addFailureMessage(l);
     else if (l.wordsSaved)
         addWordsSaved(l);
@@ -321,7 +327,7 @@ void RecordingPanelView::copyOrReview(bool review)
 
 void RecordingPanelView::addFailureMessage(const Look& l)
 {
-    const QString message = *m_recorder.speechFailure();
+    const QString message = *l.speechFailure;
     const QString oneLine = QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '));
     auto* icon = new SymbolButton(
         { l.microphoneMessage ? QStringLiteral("mic.slash.fill") : QStringLiteral("exclamationmark.triangle.fill"), 13,
@@ -385,9 +391,15 @@ void RecordingPanelView::addWordsSaved(const Look& l)
     addOpenButton();
 }
 
+void RecordingPanelView::setIdleLook(bool idle)
+{
+    if (std::exchange(m_idleLook, idle) != idle)
+        rebuild();
+}
+
 void RecordingPanelView::addStatus(const Look& l)
 {
-    const QString& state = m_recorder.state();
+    const QString& state = l.state;
     QLabel* status = nullptr;
     const auto chip = m_recorder.savedWord() ? RecordingPanelTexts::savedWordChip(state, *m_recorder.savedWord())
                                              : std::nullopt;

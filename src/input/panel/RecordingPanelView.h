@@ -63,6 +63,10 @@ public:
     RecordingPanelPlacement placement() const;
     // Re-reads the recorder now rather than on the next turn.
     void rebuild();
+    // While set, the capsule shows its idle look whatever the last dictation left in the
+    // recorder: the microphone popup's preview.
+    void setIdleLook(bool idle);
+    bool idleLook() const { return m_idleLook; }
 
 Q_SIGNALS:
     // The capsule's outline changed.
@@ -100,6 +104,7 @@ private:
     std::optional<QString> m_lastRecovery;
     bool m_lastCopyOffer = false;
     bool m_savedWordPulse = false;
+    bool m_idleLook = false;
 };
 
 } // namespace cantomelle

@@ -91,6 +91,12 @@ void DoubleTapShortcut::restart()
     Q_EMIT changed();
 }
 
+void DoubleTapShortcut::applicationActivated()
+{
+    if (m_key != DoubleTapKey::off && m_availability != Availability::monitoring)
+        restart();
+}
+
 void DoubleTapShortcut::startMonitor()
 {
     const QUuid epoch = m_epoch;

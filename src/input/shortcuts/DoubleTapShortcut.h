@@ -61,6 +61,10 @@ public:
 
     void configure(DoubleTapKey key, double window);
     void restart();
+    // The application became active. An X11 tap is never switched off behind its back, so
+    // only a tap that is not listening is started again; a listening one keeps running,
+    // with a gesture in progress.
+    void applicationActivated();
 
     // The recorder began listening at `uptime`: a start gesture shortly before it becomes
     // the start delay.

@@ -12,8 +12,8 @@
 
 namespace cantomelle {
 
-AppStyleRow::AppStyleRow(const AppStyleRule& rule, bool showNote, const QColor& accent, const QColor& secondary,
-    std::function<void(const AppStyleChoice&)> chose, QWidget* parent)
+AppStyleRow::AppStyleRow(const AppStyleRule& rule, const QString& name, bool showNote, const QColor& accent,
+    const QColor& secondary, std::function<void(const AppStyleChoice&)> chose, QWidget* parent)
     : QWidget(parent), m_rule(rule), m_options(AppStyleChoices::options(rule))
 {
     auto* layout = new QHBoxLayout(this);
@@ -23,9 +23,9 @@ AppStyleRow::AppStyleRow(const AppStyleRule& rule, bool showNote, const QColor& 
     texts->setSpacing(3);
     auto* title = new QHBoxLayout;
     title->setSpacing(6);
-    QLabel* name = plainLabel(rule.name, StudioFont::sized(13, QFont::Medium), this);
-    name->setWordWrap(false);
-    title->addWidget(name);
+    QLabel* nameLabel = plainLabel(name, StudioFont::sized(13, QFont::Medium), this);
+    nameLabel->setWordWrap(false);
+    title->addWidget(nameLabel);
     m_badge = plainLabel(QStringLiteral("Your pick"), StudioFont::sized(11, QFont::Medium), this);
     m_badge->setWordWrap(false);
     setTextColor(m_badge, accent);
@@ -42,7 +42,7 @@ AppStyleRow::AppStyleRow(const AppStyleRule& rule, bool showNote, const QColor& 
 
     m_picker = new QComboBox(this);
     m_picker->setObjectName(QStringLiteral("cleanup.appStyle.") + rule.id);
-    m_picker->setAccessibleName(rule.name + QStringLiteral(" style"));
+    m_picker->setAccessibleName(name + QStringLiteral(" style"));
     for (const AppStyleChoices::Option& option : m_options)
         m_picker->addItem(option.label);
     m_picker->setMaximumWidth(pickerWidth);

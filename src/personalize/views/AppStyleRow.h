@@ -19,7 +19,9 @@ class AppStyleRow final : public QWidget {
 public:
     static constexpr int pickerWidth = 236;
 
-    AppStyleRow(const AppStyleRule& rule, bool showNote, const QColor& accent, const QColor& secondary,
+    // `name` is what the row calls the rule's applications.
+    AppStyleRow(const AppStyleRule& rule, const QString& name, bool showNote, const QColor& accent,
+        const QColor& secondary,
         std::function<void(const AppStyleChoice&)> chose, QWidget* parent = nullptr);
 
     const AppStyleRule& rule() const { return m_rule; }

@@ -12,8 +12,8 @@
 
 namespace cantomelle {
 
-AppStyleTable::AppStyleTable(UserDefaults& defaults, Colors colors, QWidget* parent)
-    : QWidget(parent), m_defaults(defaults), m_colors(std::move(colors))
+AppStyleTable::AppStyleTable(UserDefaults& defaults, Colors colors, AppNames appNames, QWidget* parent)
+    : QWidget(parent), m_defaults(defaults), m_colors(std::move(colors)), m_appNames(std::move(appNames))
 {
     setObjectName(QStringLiteral("cleanup.appStyles"));
     setAccessibleName(QStringLiteral("Style for each app"));
@@ -67,8 +67,15 @@ void AppStyleTable::addGroup(const QString& title, CleanupStyle style, bool lite
         layout->addWidget(note);
     }
     for (const AppStyleRule* rule : rules) {
+        QString name = rule->name;
+        if (m_appNames && rule->kind == AppStyleRule::Kind::app) {
+            const QStringList names = m_appNames(rule->bundleIDs);
+            if (names.isEmpty())
+                continue;
+            name = names.join(QStringLiteral(", "));
+        }
         auto* row = new AppStyleRow(
-            *rule, !shared, m_colors.accent, m_colors.secondary,
+            *rule, name, !shared, m_colors.accent, m_colors.secondary,
             [this, id = rule->id](const std::optional<CleanupStyle>& choice) { choose(choice, id); }, group);
         m_rows.push_back(row);
         layout->addWidget(row);

@@ -3,8 +3,10 @@
 #include "personalize/AppStyleOverrides.h"
 
 #include <QColor>
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QPushButton;
@@ -14,7 +16,7 @@ namespace cantomelle {
 class AppStyleRow;
 class UserDefaults;
 
-// "Style for each app": every built-in rule in its five groups with a style picker, each
+// "Style for each app": the built-in rules in their five groups with a style picker, each
 // choice stored at once for the next dictation, and a reset while any choice is stored. The
 // picks are read again each time the table comes on screen.
 class AppStyleTable final : public QWidget {
@@ -27,7 +29,12 @@ public:
         QColor secondary;
     };
 
-    AppStyleTable(UserDefaults& defaults, Colors colors, QWidget* parent = nullptr);
+    // The applications of this desktop that carry an application rule's identifiers; a rule
+    // with none is left out of the table (its stored pick stays). Without it every rule shows
+    // by its own name.
+    using AppNames = std::function<QStringList(const QStringList& bundleIDs)>;
+
+    AppStyleTable(UserDefaults& defaults, Colors colors, AppNames appNames = {}, QWidget* parent = nullptr);
 
     const AppStyleOverrides& picks() const { return m_picks; }
     const std::vector<AppStyleRow*>& rows() const { return m_rows; }
@@ -46,6 +53,7 @@ private:
 
     UserDefaults& m_defaults;
     Colors m_colors;
+    AppNames m_appNames;
     AppStyleOverrides m_picks;
     std::vector<AppStyleRow*> m_rows;
     QPushButton* m_reset = nullptr;

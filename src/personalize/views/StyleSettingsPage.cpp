@@ -61,9 +61,9 @@ QStringList recentEmoji(const UserDefaults& defaults)
 
 } // namespace
 
-StyleSettingsPage::StyleSettingsPage(
-    WritingPreferenceModel& model, UserDefaults& defaults, NotificationCenter& notifications, QWidget* parent)
-    : QWidget(parent), m_model(model), m_defaults(defaults)
+StyleSettingsPage::StyleSettingsPage(WritingPreferenceModel& model, UserDefaults& defaults,
+    NotificationCenter& notifications, AppStyleTable::AppNames appNames, QWidget* parent)
+    : QWidget(parent), m_model(model), m_defaults(defaults), m_appNames(std::move(appNames))
 {
     setObjectName(QStringLiteral("style-page"));
     setAutoFillBackground(true);
@@ -114,7 +114,7 @@ QWidget* StyleSettingsPage::makeColumn()
         accent, [this](const QString& identifier) { m_model.choose(identifier); }, column);
     layout->addWidget(m_grid);
     layout->addWidget(makeDescription(column));
-    m_appStyles = new AppStyleTable(m_defaults, { accent, edge, secondary }, column);
+    m_appStyles = new AppStyleTable(m_defaults, { accent, edge, secondary }, m_appNames, column);
     m_appStyles->setMaximumWidth(blockWidth);
     layout->addWidget(m_appStyles);
     layout->addWidget(makeOptions(column));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "personalize/views/AppStyleTable.h"
+
 #include <QColor>
 #include <QStringList>
 #include <QWidget>
@@ -11,7 +13,6 @@ class QVBoxLayout;
 
 namespace cantomelle {
 
-class AppStyleTable;
 class NotificationCenter;
 class StyleChoiceGrid;
 class StyleExample;
@@ -34,7 +35,7 @@ public:
     static inline const QColor secondary = QColor::fromRgbF(0.64f, 0.67f, 0.71f);
 
     StyleSettingsPage(WritingPreferenceModel& model, UserDefaults& defaults, NotificationCenter& notifications,
-        QWidget* parent = nullptr);
+        AppStyleTable::AppNames appNames = {}, QWidget* parent = nullptr);
 
     StyleChoiceGrid& choices() const { return *m_grid; }
     QLabel& descriptionTitle() const { return *m_descriptionTitle; }
@@ -66,6 +67,7 @@ private:
 
     WritingPreferenceModel& m_model;
     UserDefaults& m_defaults;
+    AppStyleTable::AppNames m_appNames;
     StyleChoiceGrid* m_grid = nullptr;
     QWidget* m_messageRow = nullptr;
     QLabel* m_messageText = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -12,5 +13,9 @@ namespace cantomelle {
 // X11 WM_CLASS, matched exactly; none for any other application. The workspace layer asks
 // this first and otherwise answers the desktop-file id, else the WM_CLASS.
 std::optional<QString> bundleIDForLinuxApplication(QStringView desktopFileIDOrWMClass);
+
+// The Linux applications, by the names people know them by, that this table gives one of
+// `bundleIDs`, in table order and each once.
+QStringList linuxApplicationNames(const QStringList& bundleIDs);
 
 } // namespace cantomelle

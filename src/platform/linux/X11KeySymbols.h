@@ -14,6 +14,7 @@ std::optional<quint32> keyPositionForKeysym(quint32 keysym);
 namespace X11KeySym {
 inline constexpr quint32 shiftL = 0xffe1;
 inline constexpr quint32 controlL = 0xffe3;
+inline constexpr quint32 controlR = 0xffe4;
 inline constexpr quint32 altL = 0xffe9;
 inline constexpr quint32 superL = 0xffeb;
 inline constexpr quint32 numLock = 0xff7f;

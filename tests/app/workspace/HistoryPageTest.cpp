@@ -171,6 +171,24 @@ TEST_F(HistoryPageTest, LatestOpensTheNewestAndARemovalElsewhereMovesTheSelectio
     EXPECT_EQ(page(window).transcript()->row().id, ids[0]);
 }
 
+TEST_F(HistoryPageTest, AtTheNarrowestWindowLatestStaysClearOfTheSourceSwitch)
+{
+    const std::vector<QUuid> ids = setHistory({ QUuid::createUuid(), QUuid::createUuid() });
+    WorkspaceWindow& window = openWindow();
+    resizeTo(window, WorkspaceWindow::minimumWindowSize.width());
+    page(window).openHistoryEntry(ids[1]);
+    window.setHistoryVisible(true);
+    runUntilIdle();
+    auto* latest = window.findChild<QPushButton*>(QStringLiteral("history-latest"));
+    ASSERT_TRUE(shown(*latest));
+    EXPECT_EQ(latest->accessibleName(), HistoryPage::latestTitle);
+    const QWidget* sources = window.findChild<QWidget*>(QStringLiteral("history-source"));
+    const QRect switchRect(sources->mapTo(&window, QPoint()), sources->size());
+    const QRect latestRect(latest->mapTo(&window, QPoint()), latest->size());
+    EXPECT_GE(latestRect.left() - switchRect.right(), 8) << "a gap parts them";
+    EXPECT_LE(latestRect.right(), window.width());
+}
+
 TEST_F(HistoryPageTest, TheSourceSwitchShowsTheImportedHistoryWithItsCount)
 {
     setHistory({ QUuid::createUuid() });

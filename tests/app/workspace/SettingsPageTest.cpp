@@ -224,7 +224,10 @@ TEST_F(SettingsPageTest, TheLanguageCardListsTheEngineLanguagesAndStoresOnlyThos
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     fake.speechLocales = { QStringLiteral("en_US"), QStringLiteral("de-DE") };
     root->defaults().setString(SpeechLanguageDefaults::key, QStringLiteral("en_US"));
-    WorkspaceWindow& window = openWindow(Section::settings);
+    // Reached from another page, so the card fills its lines while on screen.
+    WorkspaceWindow& window = openWindow(Section::usage);
+    window.setSection(Section::settings);
+    runUntilIdle();
     auto& language = *window.page()->findChild<SpeechLanguageSettings*>();
     runUntilIdle();
     ASSERT_TRUE(language.loaded());
@@ -235,6 +238,10 @@ TEST_F(SettingsPageTest, TheLanguageCardListsTheEngineLanguagesAndStoresOnlyThos
     EXPECT_EQ(picker.currentData().toString(), QStringLiteral("en-US"));
     EXPECT_EQ(language.statusText(), QStringLiteral("On-device recognition available\nAI formatting is supported "
                                                     "when the on-device language model is available."));
+    // Both lines show whole, below the picker.
+    auto* status = language.findChild<QLabel*>(QStringLiteral("settings.speechLanguage.status"));
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    EXPECT_GE(status->mapTo(&language, QPoint()).y(), picker.mapTo(&language, QPoint(0, picker.height())).y());
 
     Q_EMIT picker.activated(1);
     EXPECT_EQ(root->defaults().string(SpeechLanguageDefaults::key).value, QStringLiteral("de-DE"));

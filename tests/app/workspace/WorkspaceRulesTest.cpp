@@ -50,6 +50,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusStripRule,
         StripCase { "usageRecovery", Section::usage, { .hasRecoveryText = true, .state = QStringLiteral("Ready") },
             true, false },
         StripCase { "usageCancelled", Section::usage, { .state = QStringLiteral("Cancelled") }, true, true },
+        StripCase { "usageInserted", Section::usage, { .state = QStringLiteral("Inserted into the original field.") },
+            false, true },
+        StripCase { "dictationInserted", Section::dictation,
+            { .state = QStringLiteral("Inserted into the original field.") }, true, true },
+        StripCase { "usageCopied", Section::usage, { .state = QStringLiteral("Copied to clipboard.") }, true, true },
         StripCase { "readyWithASpace", Section::notes, { .state = QStringLiteral("Ready ") }, true, true }),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -5,12 +5,14 @@
 #include "input/panel/RecordingControls.h"
 #include "input/panel/RecordingFeatureSettings.h"
 #include "input/panel/RecordingPanel.h"
+#include "input/panel/RecordingPanelView.h"
 #include "support/EventLoop.h"
 #include "support/Warnings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
@@ -176,6 +178,39 @@ TEST_F(RecordingPanelTest, TheMicrophonePreviewLastsFourSeconds)
     clock.advance(Seconds(0.01));
     settle();
     EXPECT_FALSE(shown());
+}
+
+TEST_F(RecordingPanelTest, TheMicrophonePreviewShowsTheIdleCapsuleNotTheLastResult)
+{
+    const auto shownTexts = [this] {
+        QStringList texts;
+        RecordingPanelView* view = panel->window()->dictationView();
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(view))
+                texts << label->text();
+        }
+        return texts.join(QLatin1Char('|'));
+    };
+    recorder->setState(QStringLiteral("Inserted into the original field."));
+    settle();
+    ASSERT_TRUE(shown());
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Pasted"))) << shownTexts().toStdString();
+    clock.advance(RecordingPanel::insertedPreview);
+    settle();
+    ASSERT_FALSE(shown());
+
+    panel->previewMicrophonePopup();
+    settle();
+    ASSERT_TRUE(shown());
+    EXPECT_TRUE(panel->previewingMicrophone());
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Cantomelle"))) << shownTexts().toStdString();
+    EXPECT_FALSE(shownTexts().contains(QStringLiteral("Pasted")));
+
+    // A new result ends the preview and shows itself.
+    recorder->setState(QStringLiteral("Copied to clipboard."));
+    settle();
+    EXPECT_FALSE(panel->previewingMicrophone());
+    EXPECT_FALSE(shownTexts().contains(QStringLiteral("Cantomelle"))) << shownTexts().toStdString();
 }
 
 TEST_F(RecordingPanelTest, ANoteShowsTheNoteLayoutButAnImportDoesNot)

@@ -72,6 +72,28 @@ TEST_F(AppStyleTableTest, GroupsHoldEveryRuleOnce)
     EXPECT_EQ(table().objectName(), QStringLiteral("cleanup.appStyles"));
 }
 
+TEST_F(AppStyleTableTest, WithThisDesktopsApplicationsRowsNameThemAndLeaveTheOthersOut)
+{
+    const auto names = [](const QStringList& bundleIDs) {
+        if (bundleIDs.contains(QStringLiteral("com.apple.mail")))
+            return QStringList { QStringLiteral("Thunderbird"), QStringLiteral("Evolution") };
+        return QStringList();
+    };
+    AppStyleTable desktop(*defaults, {}, names);
+    std::vector<std::pair<QString, QString>> rows;
+    for (AppStyleRow* row : desktop.rows())
+        rows.emplace_back(row->rule().id, row->findChild<QLabel*>()->text());
+    EXPECT_EQ(rows.front(), std::make_pair(QStringLiteral("com.apple.mail"), QStringLiteral("Thunderbird, Evolution")));
+    EXPECT_EQ(desktop.rows().front()->picker().accessibleName(), QStringLiteral("Thunderbird, Evolution style"));
+    for (AppStyleRow* row : desktop.rows()) {
+        EXPECT_TRUE(row->rule().kind == AppStyleRule::Kind::website || row->rule().id == QStringLiteral("com.apple.mail"))
+            << row->rule().id.toStdString();
+    }
+    const auto websites = std::count_if(AppStyleRule::builtInRules().begin(), AppStyleRule::builtInRules().end(),
+        [](const AppStyleRule& rule) { return rule.kind == AppStyleRule::Kind::website; });
+    EXPECT_EQ(desktop.rows().size(), std::size_t(websites) + 1);
+}
+
 TEST_F(AppStyleTableTest, OptionsMarkTheAutomaticBehaviour)
 {
     QComboBox& mail = row(QStringLiteral("com.apple.mail")).picker();

@@ -41,6 +41,23 @@ INSTANTIATE_TEST_SUITE_P(
                       AliasCase{u"kitty", u"net.kovidgoyal.kitty"}, AliasCase{u"kitty.desktop", u"net.kovidgoyal.kitty"},
                       AliasCase{u"Alacritty", u"org.alacritty"}, AliasCase{u"Alacritty.desktop", u"org.alacritty"},
                       AliasCase{u"alacritty", nullptr}, AliasCase{u"KITTY", nullptr}, AliasCase{u"firefox-esr.desktop.desktop", nullptr},
-                      AliasCase{u"org.gnome.Terminal", nullptr}, AliasCase{u".desktop", nullptr}, AliasCase{u"", nullptr}));
+                      AliasCase{u"org.gnome.Terminal", u"com.apple.Terminal"},
+                      AliasCase{u"org.kde.konsole.desktop", u"com.apple.Terminal"},
+                      AliasCase{u"debian-xterm.desktop", u"com.apple.Terminal"}, AliasCase{u"XTerm", u"com.apple.Terminal"},
+                      AliasCase{u"lxterminal", u"com.apple.Terminal"}, AliasCase{u"thunderbird", u"com.apple.mail"},
+                      AliasCase{u"org.gnome.Evolution", u"com.apple.mail"}, AliasCase{u"Mail", nullptr},
+                      AliasCase{u"gnome-terminal", nullptr}, AliasCase{u".desktop", nullptr}, AliasCase{u"", nullptr}));
+
+TEST(LinuxApplicationNames, NameTheApplicationsOfTheIdentifiersInTableOrderOnce)
+{
+    EXPECT_EQ(linuxApplicationNames({QStringLiteral("com.apple.mail")}),
+              (QStringList{QStringLiteral("Thunderbird"), QStringLiteral("Evolution")}));
+    EXPECT_EQ(linuxApplicationNames({QStringLiteral("com.apple.Terminal")}),
+              (QStringList{QStringLiteral("XTerm"), QStringLiteral("LXTerminal"), QStringLiteral("GNOME Terminal"),
+                           QStringLiteral("Konsole")}));
+    EXPECT_EQ(linuxApplicationNames({QStringLiteral("org.alacritty"), QStringLiteral("io.alacritty")}),
+              QStringList{QStringLiteral("Alacritty")});
+    EXPECT_TRUE(linuxApplicationNames({QStringLiteral("com.apple.dt.Xcode")}).isEmpty());
+}
 
 } // namespace
