@@ -60,9 +60,11 @@ QCoro::Task<DictationEditOutcome> LibraryStore::saveTranscriptEdit(
             co_return DictationEditOutcome {};
         previous = entry->text;
         text = edited;
-        entry->text = edited;
-        if (!entry->originalText)
-            entry->originalText = previous;
+        CaptureResult changed = *entry;
+        changed.text = edited;
+        if (!changed.originalText)
+            changed.originalText = previous;
+        library.history.replace(entry, std::move(changed));
         HistorySync::markEditToSend(library, id);
         co_await commitInTurn(std::move(library));
     }
