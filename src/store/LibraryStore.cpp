@@ -116,6 +116,9 @@ bool LibraryStore::prunes(const CaptureResult& capture, double date) const
 
 SharedList<CaptureResult> LibraryStore::pruneByRetention(SharedList<CaptureResult> history, double date) const
 {
+    // Kept forever and nothing asked to be removed: a long history is not walked at every save.
+    if (!m_privacy.deleteAll && m_privacy.deletedIDs.empty() && !cutoff(m_privacy.retention, date))
+        return history;
     history.eraseIf([&](const CaptureResult& capture) { return prunes(capture, date); });
     return history;
 }

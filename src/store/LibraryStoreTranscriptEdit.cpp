@@ -60,11 +60,11 @@ QCoro::Task<DictationEditOutcome> LibraryStore::saveTranscriptEdit(
             co_return DictationEditOutcome {};
         previous = entry->text;
         text = edited;
-        CaptureResult changed = *entry;
+        // A copy of this record alone: the library in memory and any write under way keep theirs.
+        CaptureResult& changed = library.history.edit(std::size_t(entry - library.history.begin()));
         changed.text = edited;
         if (!changed.originalText)
             changed.originalText = previous;
-        library.history.replace(entry, std::move(changed));
         HistorySync::markEditToSend(library, id);
         co_await commitInTurn(std::move(library));
     }
