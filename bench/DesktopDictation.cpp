@@ -1,8 +1,10 @@
 #include "DesktopDictation.h"
 
+#include "SampleDictations.h"
 #include "SpinEventsUntil.h"
 #include "dictation/DeliveryReceipt.h"
 #include "platform/linux/SphinxModel.h"
+#include "support/EventLoop.h"
 
 #include <QApplication>
 
@@ -31,6 +33,16 @@ DictationDesktop* dictationDesktop(benchmark::State& state)
         return nullptr;
     }
     return g_desktop.get();
+}
+
+void fillHistory(test::DesktopRecorder& desktop, int count)
+{
+    if (int(desktop.store->data().history.size()) == count)
+        return;
+    LibraryData data = desktop.store->data();
+    data.history = sampleDictations(count, 1, 790'000'000.0, SampleSyncOrigins::onHalf);
+    test::waitFor(desktop.store->commit(std::move(data)));
+    test::waitFor(desktop.store->writesFinished());
 }
 
 bool startDictation(DictationDesktop& desktop, benchmark::State& state)

@@ -20,6 +20,9 @@ struct DictationDesktop {
 // the session has no X server, no speech model or no desktop layers.
 DictationDesktop* dictationDesktop(benchmark::State& state);
 
+// Replaces the history with `count` made-up dictations, written before anything is measured.
+void fillHistory(test::DesktopRecorder& desktop, int count);
+
 // Presses the shortcut's toggle and waits for the recording; false, with the state skipped,
 // when it does not start.
 bool startDictation(DictationDesktop& desktop, benchmark::State& state);

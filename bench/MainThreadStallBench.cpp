@@ -1,11 +1,10 @@
 // The longest the main thread stops answering during one whole dictation into the test window
 // (the shortcut's start, 8 seconds of Debian's recordings played at three times real speed,
-// Stop, the text typed and the dictation kept), with 0, 10,000 and 100,000 dictations in the
-// history: a 5 ms timer on the main loop records the longest gap between two of its ticks.
+// Stop, the text typed and the dictation kept), over 20 dictations with 0, 10,000 and 100,000
+// dictations in the history: a 5 ms timer on the main loop records the longest gap between two of its ticks.
 // Also Stop to the text in the field, from the delivery receipt. Run inside a headless session:
 //   scripts/x11-session build-bench/bench/bench_main_thread_stall
 #include "DesktopDictation.h"
-#include "SampleDictations.h"
 #include "SpinEventsUntil.h"
 #include "SpokenDictation.h"
 #include "support/EventLoop.h"
@@ -21,7 +20,7 @@
 namespace cantomelle {
 namespace {
 
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 20;
 constexpr double kSpokenSeconds = 8;
 constexpr double kPlaySpeed = 3;
 
@@ -67,17 +66,6 @@ private:
     double m_longestMs = 0;
 };
 
-// Replaces the history with `count` made-up dictations, written before anything is measured.
-void fillHistory(test::DesktopRecorder& desktop, int count)
-{
-    if (int(desktop.store->data().history.size()) == count)
-        return;
-    LibraryData data = desktop.store->data();
-    data.history = sampleDictations(count, 1, 790'000'000.0, SampleSyncOrigins::onHalf);
-    test::waitFor(desktop.store->commit(std::move(data)));
-    test::waitFor(desktop.store->writesFinished());
-}
-
 void BM_MainThreadStallDuringADictation(benchmark::State& state)
 {
     DictationDesktop* made = dictationDesktop(state);
@@ -89,7 +77,7 @@ void BM_MainThreadStallDuringADictation(benchmark::State& state)
         state.SkipWithError("the decoder did not load");
         return;
     }
-    fillHistory(desktop, int(state.range(0)));
+    bench::fillHistory(desktop, int(state.range(0)));
     Recorder& recorder = *desktop.recorder;
     const auto buffers = bench::spokenDictation(kSpokenSeconds);
     StallMonitor monitor;

@@ -1,17 +1,18 @@
 // From Stop to the text in the test window, for 20 dictations of 5 to 20 seconds of Debian's
 // pocketsphinx recordings, with the engine's finalisation, the cleanup and the insertion
-// shown apiece (from the delivery receipt). The audio is played at three times real speed,
+// shown apiece (from the delivery receipt), with 0 and 100,000 dictations in the history so
+// that the two can be set side by side in one run. The audio is played at three times real speed,
 // which the decoder keeps up with, so that Stop finds the engine as a live dictation would.
 // Run inside a headless session:
 //   scripts/x11-session build/bench/bench_stop_to_insertion
 #include "DesktopDictation.h"
 #include "SpinEventsUntil.h"
 #include "SpokenDictation.h"
+#include "support/EventLoop.h"
 
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
-
 
 namespace cantomelle {
 namespace {
@@ -34,6 +35,7 @@ void BM_StopToInsertion(benchmark::State& state)
     test::DesktopRecorder& desktop = made->recorder;
     test::TextWindowProcess& window = made->window;
     static int dictation = 0;
+    bench::fillHistory(desktop, int(state.range(0)));
     Recorder& recorder = *desktop.recorder;
     for (auto _ : state) {
         const double seconds = kShortest + (kLongest - kShortest) * (dictation++ % kDictations) / (kDictations - 1);
@@ -57,10 +59,14 @@ void BM_StopToInsertion(benchmark::State& state)
         state.counters["cleanupMs"] = receiptPhase(*receipt, "preparation") + receiptPhase(*receipt, "editing");
         state.counters["insertionMs"] = receiptPhase(*receipt, "insertion");
         state.counters["stopToDeliveryMs"] = receiptPhase(*receipt, "stopToDelivery");
+        // Each dictation starts with no write of the one before left.
+        test::waitFor(desktop.store->writesFinished());
     }
 }
 
 BENCHMARK(BM_StopToInsertion)
+    ->Arg(0)
+    ->Arg(100'000)
     ->Iterations(1)
     ->Repetitions(kDictations)
     ->ReportAggregatesOnly(true)

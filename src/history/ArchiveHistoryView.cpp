@@ -350,7 +350,7 @@ void ArchiveHistoryView::syncRows()
 {
     // Rows are only ever emptied or extended by a page: a longer list with the same start
     // appends, anything else is shown afresh.
-    const std::vector<CaptureResult>& shown = m_list->rows().entries();
+    const SharedList<CaptureResult>& shown = m_list->rows().entries();
     const std::vector<CaptureResult>& rows = m_state.rows;
     const bool extends = !shown.empty() && shown.size() < rows.size() && shown.front().id == rows.front().id
         && shown.back().id == rows[shown.size() - 1].id;

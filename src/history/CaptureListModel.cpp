@@ -3,7 +3,6 @@
 #include "history/HistoryDateStamp.h"
 #include "runtime/ReferenceDate.h"
 
-#include <iterator>
 
 namespace cantomelle {
 
@@ -41,22 +40,22 @@ QVariant CaptureListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-void CaptureListModel::setEntries(std::vector<CaptureResult> entries)
+void CaptureListModel::setEntries(SharedList<CaptureResult> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
-    m_texts.assign(m_entries.size(), std::nullopt);
+    m_texts.clear();
     endResetModel();
 }
 
-void CaptureListModel::append(std::vector<CaptureResult> entries)
+void CaptureListModel::append(const std::vector<CaptureResult>& entries)
 {
     if (entries.empty())
         return;
     const int first = int(m_entries.size());
     beginInsertRows({}, first, first + int(entries.size()) - 1);
-    std::move(entries.begin(), entries.end(), std::back_inserter(m_entries));
-    m_texts.resize(m_entries.size());
+    for (const CaptureResult& entry : entries)
+        m_entries.push_back(entry);
     endInsertRows();
 }
 
@@ -71,17 +70,14 @@ std::optional<int> CaptureListModel::rowOf(const QUuid& id) const
 
 const CaptureListModel::Texts& CaptureListModel::textsOf(std::size_t row) const
 {
-    std::optional<Texts>& texts = m_texts[row];
-    if (texts)
-        return *texts;
+    if (const auto made = m_texts.find(row); made != m_texts.end())
+        return made->second;
     const CaptureResult& entry = m_entries[row];
     if (m_rows == Rows::imported)
-        texts = Texts { entry.text.isEmpty() ? noSavedText : entry.text,
-            ReferenceDate::format(entry.createdAt, QStringLiteral("yMMMd")), QString() };
-    else
-        texts = Texts { recentTitle(entry.text), HistoryDateStamp::dayText(entry.createdAt),
-            HistoryDateStamp::timeText(entry.createdAt) };
-    return *texts;
+        return m_texts[row] = Texts { entry.text.isEmpty() ? noSavedText : entry.text,
+                   ReferenceDate::format(entry.createdAt, QStringLiteral("yMMMd")), QString() };
+    return m_texts[row] = Texts { recentTitle(entry.text), HistoryDateStamp::dayText(entry.createdAt),
+               HistoryDateStamp::timeText(entry.createdAt) };
 }
 
 } // namespace cantomelle

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "runtime/SharedList.h"
 #include "store/CaptureResult.h"
 
 #include <QAbstractListModel>
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace cantomelle {
@@ -29,9 +31,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    void setEntries(std::vector<CaptureResult> entries);
-    void append(std::vector<CaptureResult> entries);
-    const std::vector<CaptureResult>& entries() const { return m_entries; }
+    void setEntries(SharedList<CaptureResult> entries);
+    void append(const std::vector<CaptureResult>& entries);
+    const SharedList<CaptureResult>& entries() const { return m_entries; }
     std::optional<int> rowOf(const QUuid& id) const;
 
 private:
@@ -43,8 +45,9 @@ private:
     const Texts& textsOf(std::size_t row) const;
 
     Rows m_rows;
-    std::vector<CaptureResult> m_entries;
-    mutable std::vector<std::optional<Texts>> m_texts;
+    SharedList<CaptureResult> m_entries;
+    // Only the rows shown so far: a long list costs nothing until it is scrolled.
+    mutable std::unordered_map<std::size_t, Texts> m_texts;
 };
 
 } // namespace cantomelle

@@ -1,5 +1,6 @@
 #include "history/DailyReadout.h"
 
+#include "runtime/Background.h"
 #include "runtime/ReferenceDate.h"
 #include "store/LibraryStore.h"
 #include "ui/StudioColors.h"
@@ -80,28 +81,29 @@ void DailyReadout::recount()
 {
     m_revision = QUuid::createUuid();
     armMidnight();
-    std::vector<CaptureResult> today;
+    SharedList<CaptureResult> history;
+    std::pair<double, double> today;
     if (const std::optional<QDateTime> now = ReferenceDate::toDateTime(clock().date())) {
         // Today's bounds once, so that a long history is compared by number only.
-        const double start = ReferenceDate::fromDateTime(QDateTime(now->date(), QTime(0, 0)));
-        const double end = ReferenceDate::fromDateTime(QDateTime(now->date().addDays(1), QTime(0, 0)));
-        for (const CaptureResult& entry : m_store.data().history) {
-            if (entry.createdAt >= start && entry.createdAt < end)
-                today.push_back(entry);
-        }
+        today = { ReferenceDate::fromDateTime(QDateTime(now->date(), QTime(0, 0))),
+            ReferenceDate::fromDateTime(QDateTime(now->date().addDays(1), QTime(0, 0))) };
+        history = m_store.data().history;
     }
-    m_count = spawn([self = QPointer(this), revision = m_revision, today = std::move(today)](CancelToken token) {
-        return count(self, revision, today, token);
-    });
+    m_count = spawn([self = QPointer(this), revision = m_revision, history = std::move(history), today](
+                        CancelToken token) { return count(self, revision, history, today, token); });
     render();
 }
 
-QCoro::Task<void> DailyReadout::count(
-    QPointer<DailyReadout> self, QUuid revision, std::vector<CaptureResult> today, CancelToken token)
+QCoro::Task<void> DailyReadout::count(QPointer<DailyReadout> self, QUuid revision, SharedList<CaptureResult> history,
+    std::pair<double, double> today, CancelToken token)
 {
+    auto fold = [history = std::move(history), today, token]() mutable {
+        history.eraseIf([&](const CaptureResult& entry) { return entry.createdAt < today.first || entry.createdAt >= today.second; });
+        return UsageSummary::summarize(history, token);
+    };
     std::optional<UsageSummary> summary;
     try {
-        summary = co_await UsageSummary::compute(std::move(today), token);
+        summary = co_await runInBackground(std::move(fold));
     } catch (const std::exception&) {
     }
     if (!self || token.isCancelled())

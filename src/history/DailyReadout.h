@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QLabel;
 
@@ -38,8 +39,9 @@ public:
     void recount();
 
 private:
-    static QCoro::Task<void> count(QPointer<DailyReadout> self, QUuid revision, std::vector<CaptureResult> today,
-        CancelToken token);
+    // Today's totals among `history`, picked out and counted on a worker.
+    static QCoro::Task<void> count(QPointer<DailyReadout> self, QUuid revision, SharedList<CaptureResult> history,
+        std::pair<double, double> today, CancelToken token);
     void armMidnight();
     void render();
 

@@ -14,21 +14,26 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <iterator>
 
 namespace cantomelle {
 
 namespace {
 
 // What a row shows and the search reads, compared exactly: cheaper than comparing whole
-// records as canonically equivalent text.
-bool sameRows(const std::vector<CaptureResult>& shown, const std::vector<CaptureResult>& history)
+// records as canonically equivalent text, and a record still shared is not compared at all.
+bool sameRows(const SharedList<CaptureResult>& shown, const SharedList<CaptureResult>& history)
 {
-    return std::equal(shown.begin(), shown.end(), history.begin(), history.end(),
-        [](const CaptureResult& a, const CaptureResult& b) {
-            return a.id == b.id && a.createdAt == b.createdAt && a.text == b.text && a.originalText == b.originalText;
-        });
+    if (shown.size() != history.size())
+        return false;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown.address(i) == history.address(i))
+            continue;
+        const CaptureResult& a = shown[i];
+        const CaptureResult& b = history[i];
+        if (!(a.id == b.id && a.createdAt == b.createdAt && a.text == b.text && a.originalText == b.originalText))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -38,15 +43,15 @@ QString DictationTimelineSection::noResultsTitle(const QString& query)
     return QStringLiteral("No Results for “%1”").arg(query);
 }
 
-std::vector<CaptureResult> DictationTimelineSection::filter(
-    const std::vector<CaptureResult>& history, const QString& query)
+SharedList<CaptureResult> DictationTimelineSection::filter(
+    const SharedList<CaptureResult>& history, const QString& query)
 {
     if (query.isEmpty())
         return history;
     const CaseInsensitiveSearch search(query);
-    std::vector<CaptureResult> kept;
-    std::copy_if(history.begin(), history.end(), std::back_inserter(kept), [&](const CaptureResult& capture) {
-        return search.isFoundIn(capture.text) || (capture.originalText && search.isFoundIn(*capture.originalText));
+    SharedList<CaptureResult> kept = history;
+    kept.eraseIf([&](const CaptureResult& capture) {
+        return !search.isFoundIn(capture.text) && !(capture.originalText && search.isFoundIn(*capture.originalText));
     });
     return kept;
 }
@@ -110,7 +115,7 @@ bool DictationTimelineSection::showsNoResults() const
 
 void DictationTimelineSection::refresh()
 {
-    const std::vector<CaptureResult>& history = m_store.data().history;
+    const SharedList<CaptureResult>& history = m_store.data().history;
     // The store signals every change of its state; the rows follow only the history's.
     if (m_filtered && sameRows(m_shownFrom, history))
         return;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "runtime/SharedList.h"
 #include "store/CaptureResult.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <optional>
-#include <vector>
 
 class QLabel;
 class QStackedLayout;
@@ -31,7 +31,8 @@ public:
     // The entries whose final or first recognised text contains `query` as the user's locale
     // compares without case, in their order; an empty query keeps them all. The query is
     // taken as typed. Pure; any thread.
-    static std::vector<CaptureResult> filter(const std::vector<CaptureResult>& history, const QString& query);
+    // The kept entries are shared with `history`, not copied.
+    static SharedList<CaptureResult> filter(const SharedList<CaptureResult>& history, const QString& query);
 
     // `copy` puts a text on the clipboard and says whether it was taken.
     DictationTimelineSection(LibraryStore& store, std::function<bool(const QString&)> copy, QWidget* parent = nullptr);
@@ -52,7 +53,7 @@ private:
     std::function<bool(const QString&)> m_copy;
     QString m_query;
     std::optional<QUuid> m_selected;
-    std::vector<CaptureResult> m_shownFrom;
+    SharedList<CaptureResult> m_shownFrom;
     bool m_filtered = false;
     CaptureListView* m_list = nullptr;
     QWidget* m_noResults = nullptr;

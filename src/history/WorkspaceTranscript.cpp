@@ -247,7 +247,7 @@ bool WorkspaceTranscript::canEdit() const
 {
     if (m_row.text.isEmpty() || m_row.cleanupState == QStringLiteral("pending"))
         return false;
-    const std::vector<CaptureResult>& history = m_services.store.data().history;
+    const SharedList<CaptureResult>& history = m_services.store.data().history;
     return std::any_of(history.begin(), history.end(), [&](const CaptureResult& entry) { return entry.id == m_row.id; });
 }
 

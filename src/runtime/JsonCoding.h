@@ -167,12 +167,12 @@ inline Json toJson(const QUuid& id)
     return Json(uuidString(id).toStdString());
 }
 
-// A JSON array of the encoded items, in order.
-template <class T, class Encode>
-Json jsonArray(const std::vector<T>& items, Encode&& encode)
+// A JSON array of the encoded items of any list, in order.
+template <class Items, class Encode>
+Json jsonArray(const Items& items, Encode&& encode)
 {
     Json out = Json::array();
-    for (const T& item : items)
+    for (const auto& item : items)
         out.push_back(encode(item));
     return out;
 }

@@ -20,7 +20,7 @@ bool blank(const QString& text)
     return text.trimmed().isEmpty();
 }
 
-void validateDictations(const std::vector<CaptureResult>& dictations)
+template <class Dictations> void validateDictations(const Dictations& dictations)
 {
     for (const CaptureResult& capture : dictations) {
         if (!std::isfinite(capture.createdAt))
@@ -149,8 +149,7 @@ LibraryData LibraryBackup::merge(LibraryData current, const std::set<QUuid>& pre
         if (present.insert(capture.id).second)
             current.history.push_back(capture);
     }
-    std::stable_sort(current.history.begin(), current.history.end(),
-        [](const CaptureResult& a, const CaptureResult& b) { return a.createdAt > b.createdAt; });
+    current.history.stableSort([](const CaptureResult& a, const CaptureResult& b) { return a.createdAt > b.createdAt; });
 
     appendNewEntries(current.words, backup.library.words, [](const WordEntry& word) { return word.spoken; });
     appendNewEntries(current.snippets, backup.library.snippets, [](const Snippet& snippet) { return snippet.phrase; });

@@ -118,7 +118,7 @@ LibraryData LibraryData::fromJson(const JsonValue& value, PrivateStorage flag)
 {
     JsonObjectReader r(value);
     LibraryData data;
-    data.history = decodeListOnAllCores<CaptureResult>(r.array("history"), QStringLiteral("history"),
+    data.history = decodeSharedListOnAllCores<CaptureResult>(r.array("history"), QStringLiteral("history"),
         [flag](const JsonValue& v) { return CaptureResult::fromJson(v, flag); });
     data.words = r.list<WordEntry>("words", WordEntry::fromJson);
     data.snippets = r.list<Snippet>("snippets", Snippet::fromJson);

@@ -2,6 +2,7 @@
 
 #include "runtime/JsonValue.h"
 #include "runtime/JsonWriter.h"
+#include "runtime/SharedList.h"
 #include "store/CaptureResult.h"
 #include "store/HistorySyncLink.h"
 #include "store/LibrarySyncLink.h"
@@ -22,7 +23,7 @@ namespace cantomelle {
 // and read only with the private-storage flag, so no backup or export ever holds them.
 struct LibraryData {
     // Newest first.
-    std::vector<CaptureResult> history;
+    SharedList<CaptureResult> history;
     std::vector<WordEntry> words;
     std::vector<Snippet> snippets;
     QString scratchpad;

@@ -76,7 +76,7 @@ QByteArray EncodedLibrary::joined() const
     return out;
 }
 
-std::vector<qsizetype> LibraryEncoder::reusableRecords(const std::vector<CaptureResult>& history) const
+std::vector<qsizetype> LibraryEncoder::reusableRecords(const SharedList<CaptureResult>& history) const
 {
     std::vector<qsizetype> reuse(history.size(), -1);
     const auto known = qsizetype(m_records.size());
@@ -84,10 +84,11 @@ std::vector<qsizetype> LibraryEncoder::reusableRecords(const std::vector<Capture
     for (std::size_t i = 0; i < history.size(); ++i) {
         const CaptureResult& record = history[i];
         for (qsizetype j = next; j < known && j < next + kLookAhead; ++j) {
-            const CaptureResult& known = m_records[std::size_t(j)]->record;
+            const CaptureResult& known = *m_records[std::size_t(j)]->record;
             if (known.id != record.id)
                 continue;
-            if (encodesIdentically(known, record))
+            // The same shared record is unchanged without comparing its fields.
+            if (&known == &record || encodesIdentically(known, record))
                 reuse[i] = j;
             next = j + 1;
             break;
@@ -98,7 +99,7 @@ std::vector<qsizetype> LibraryEncoder::reusableRecords(const std::vector<Capture
 
 Result<EncodedLibrary, JsonWriteError> LibraryEncoder::encode(const LibraryData& library)
 {
-    const std::vector<CaptureResult>& history = library.history;
+    const SharedList<CaptureResult>& history = library.history;
     const std::vector<qsizetype> reuse = reusableRecords(history);
 
     // Everything new is encoded into one buffer, in history order, before anything changes.
@@ -132,9 +133,11 @@ Result<EncodedLibrary, JsonWriteError> LibraryEncoder::encode(const LibraryData&
     for (std::size_t i = 0; i < history.size(); ++i) {
         if (reuse[i] < 0) {
             const auto [offset, size] = freshSpans[nextFresh++];
-            records.push_back(std::make_unique<Encoded>(Encoded { history[i], freshBuffer, offset, size }));
+            records.push_back(std::make_unique<Encoded>(Encoded { history.shared(i), freshBuffer, offset, size }));
         } else {
             records.push_back(std::move(m_records[std::size_t(reuse[i])]));
+            // An equal copy takes the place of the record it matched, which can then go.
+            records.back()->record = history.shared(i);
         }
         liveBytes += records.back()->size + 1;
     }

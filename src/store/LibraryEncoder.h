@@ -34,16 +34,17 @@ public:
     Result<EncodedLibrary, JsonWriteError> encode(const LibraryData& library);
 
 private:
-    // A history record as last encoded, and where its bytes lie.
+    // A history record as last encoded (shared with the library, not copied), and where its
+    // bytes lie.
     struct Encoded {
-        CaptureResult record;
+        std::shared_ptr<const CaptureResult> record;
         std::size_t buffer = 0;
         qsizetype offset = 0;
         qsizetype size = 0;
     };
 
     // Each record of the history: the index of its unchanged entry in `m_records`, or -1.
-    std::vector<qsizetype> reusableRecords(const std::vector<CaptureResult>& history) const;
+    std::vector<qsizetype> reusableRecords(const SharedList<CaptureResult>& history) const;
     // Copies every record's bytes into one buffer when too many or too wasteful buffers
     // hold them.
     void compactIfScattered(qsizetype liveBytes);

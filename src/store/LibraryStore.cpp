@@ -45,7 +45,7 @@ void LibraryStore::setHistoryError(std::optional<QString> error)
     Q_EMIT changed();
 }
 
-void LibraryStore::setHistory(std::vector<CaptureResult> history)
+void LibraryStore::setHistory(SharedList<CaptureResult> history)
 {
     m_data.history = std::move(history);
     dataChanged();
@@ -114,9 +114,12 @@ bool LibraryStore::prunes(const CaptureResult& capture, double date) const
         || !keeps(m_privacy.retention, capture, date);
 }
 
-std::vector<CaptureResult> LibraryStore::pruneByRetention(std::vector<CaptureResult> history, double date) const
+SharedList<CaptureResult> LibraryStore::pruneByRetention(SharedList<CaptureResult> history, double date) const
 {
-    std::erase_if(history, [&](const CaptureResult& capture) { return prunes(capture, date); });
+    // Kept forever and nothing asked to be removed: a long history is not walked at every save.
+    if (!m_privacy.deleteAll && m_privacy.deletedIDs.empty() && !cutoff(m_privacy.retention, date))
+        return history;
+    history.eraseIf([&](const CaptureResult& capture) { return prunes(capture, date); });
     return history;
 }
 
@@ -144,7 +147,7 @@ void LibraryStore::upsertCapture(CaptureResult capture, bool stampOrigin)
     auto known = std::find_if(history.begin(), history.end(), [&](const auto& c) { return c.id == capture.id; });
     if (known != history.end()) {
         capture.localSyncOrigin = known->localSyncOrigin;
-        *known = std::move(capture);
+        history.replace(known, std::move(capture));
     } else {
         if (stampOrigin)
             capture.localSyncOrigin = takeCaptureOrigin(capture.id);

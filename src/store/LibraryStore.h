@@ -102,7 +102,7 @@ public:
 
     // Which dictations the history may hold.
     bool historyAccepts(const CaptureResult& capture) const;
-    std::vector<CaptureResult> pruneByRetention(std::vector<CaptureResult> history, double date) const;
+    SharedList<CaptureResult> pruneByRetention(SharedList<CaptureResult> history, double date) const;
 
     // A dictation's life: its start, its checkpoint when stopped, its final commit.
     void beginCapture(const QUuid& id);
@@ -134,7 +134,7 @@ public:
         const std::vector<QUuid>& ids, std::map<QUuid, HistorySyncLink>& links);
     // The history that the retention keeps now; throws LibraryStoreError (unavailable) while
     // the history is hidden or blocked.
-    std::vector<CaptureResult> retainedHistory() const;
+    SharedList<CaptureResult> retainedHistory() const;
 
     // Reads of the imported-history archive and the usage totals. They refuse (unavailable)
     // while busy or blocked, and again when the history changed in bulk while they waited;
@@ -244,7 +244,7 @@ private:
     bool loadHistoryPrivacy();
 
     void setHistoryError(std::optional<QString> error);
-    void setHistory(std::vector<CaptureResult> history);
+    void setHistory(SharedList<CaptureResult> history);
     // After every change of `m_data`.
     void dataChanged();
     void setLibraryBusy(bool busy);

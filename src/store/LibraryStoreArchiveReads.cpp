@@ -1,3 +1,4 @@
+#include "runtime/Background.h"
 #include "store/LibraryStore.h"
 
 #include <set>
@@ -49,11 +50,15 @@ QCoro::Task<UsageSummary> LibraryStore::usageSummary(CancelToken token)
 {
     checkArchiveReadMayStart();
     const qint64 revision = m_historyRevision;
-    std::vector<CaptureResult> history = m_data.history;
-    std::set<QUuid> counted;
-    for (const CaptureResult& capture : history)
-        counted.insert(capture.id);
-    const UsageSummary own = co_await UsageSummary::compute(std::move(history), token);
+    // The history's ids are gathered on the worker with its totals: the main thread only
+    // hands over the shared records.
+    auto fold = [history = m_data.history, token] {
+        std::set<QUuid> counted;
+        for (const CaptureResult& capture : history)
+            counted.insert(capture.id);
+        return std::pair { UsageSummary::summarize(history, token), std::move(counted) };
+    };
+    auto [own, counted] = co_await runInBackground(std::move(fold));
     const UsageSummary totals = co_await m_archive.usageSummary(own, std::move(counted), token);
     checkArchiveReadStillValid(revision, token);
     co_return totals;

@@ -24,13 +24,14 @@ std::vector<CaptureResult> takeDictationsToArchive(
     for (const CaptureResult& capture : data.history)
         inHistory.insert(capture.id);
     std::vector<CaptureResult> kept;
-    for (auto* list : { &backup.library.history, &backup.importedHistory }) {
-        for (CaptureResult& capture : *list) {
-            if (!inHistory.contains(capture.id) && keeps(retention, capture, now))
-                kept.push_back(std::move(capture));
-        }
-        list->clear();
-    }
+    const auto take = [&](const CaptureResult& capture) {
+        if (!inHistory.contains(capture.id) && keeps(retention, capture, now))
+            kept.push_back(capture);
+    };
+    std::for_each(backup.library.history.begin(), backup.library.history.end(), take);
+    std::for_each(backup.importedHistory.begin(), backup.importedHistory.end(), take);
+    backup.library.history.clear();
+    backup.importedHistory.clear();
     return kept;
 }
 

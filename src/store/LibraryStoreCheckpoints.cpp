@@ -10,7 +10,7 @@ namespace cantomelle {
 
 namespace {
 
-const CaptureResult* findCapture(const std::vector<CaptureResult>& history, const QUuid& id)
+const CaptureResult* findCapture(const SharedList<CaptureResult>& history, const QUuid& id)
 {
     auto found = std::find_if(history.begin(), history.end(), [&](const auto& c) { return c.id == id; });
     return found == history.end() ? nullptr : &*found;

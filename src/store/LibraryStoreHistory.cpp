@@ -19,7 +19,7 @@ bool removalPending(const HistoryPrivacy& privacy)
     return privacy.deleteAll || !privacy.deletedIDs.empty();
 }
 
-std::vector<QUuid> historyIDs(const std::vector<CaptureResult>& history)
+std::vector<QUuid> historyIDs(const SharedList<CaptureResult>& history)
 {
     std::vector<QUuid> ids;
     ids.reserve(history.size());
@@ -144,7 +144,7 @@ QCoro::Task<void> LibraryStore::removeWriteLeftoversInTurn()
         throw LibraryStoreError(removed.error());
 }
 
-std::vector<CaptureResult> LibraryStore::retainedHistory() const
+SharedList<CaptureResult> LibraryStore::retainedHistory() const
 {
     if (!m_readable || !m_privacyReadable || m_historyError || m_error)
         throw unavailable();

@@ -60,9 +60,11 @@ QCoro::Task<DictationEditOutcome> LibraryStore::saveTranscriptEdit(
             co_return DictationEditOutcome {};
         previous = entry->text;
         text = edited;
-        entry->text = edited;
-        if (!entry->originalText)
-            entry->originalText = previous;
+        // A copy of this record alone: the library in memory and any write under way keep theirs.
+        CaptureResult& changed = library.history.edit(std::size_t(entry - library.history.begin()));
+        changed.text = edited;
+        if (!changed.originalText)
+            changed.originalText = previous;
         HistorySync::markEditToSend(library, id);
         co_await commitInTurn(std::move(library));
     }

@@ -2,11 +2,13 @@
 
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonValue.h"
+#include "runtime/SharedList.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <vector>
 
 namespace cantomelle {
@@ -60,6 +62,14 @@ std::vector<T> decodeListOnAllCores(const JsonValue& array, const QString& name,
         }
     }
     return out;
+}
+
+// The same into shared records, each made once on the core that decodes it.
+template <class T, class Decode>
+SharedList<T> decodeSharedListOnAllCores(const JsonValue& array, const QString& name, const Decode& decodeElement)
+{
+    return SharedList<T>::fromShared(decodeListOnAllCores<std::shared_ptr<T>>(
+        array, name, [&](const JsonValue& v) { return std::make_shared<T>(decodeElement(v)); }));
 }
 
 } // namespace cantomelle

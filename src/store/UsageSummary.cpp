@@ -1,11 +1,9 @@
 #include "store/UsageSummary.h"
 
-#include "runtime/Background.h"
 #include "runtime/Text.h"
 #include "store/CaptureResult.h"
 
 #include <cmath>
-#include <memory>
 #include <set>
 
 namespace cantomelle {
@@ -41,7 +39,7 @@ void UsageSummary::add(const CaptureResult& capture)
     recognizedWords += countWords(*capture.originalText);
 }
 
-UsageSummary UsageSummary::summarize(const std::vector<CaptureResult>& history, const CancelToken& token)
+UsageSummary UsageSummary::summarize(const SharedList<CaptureResult>& history, const CancelToken& token)
 {
     UsageSummary totals;
     std::set<QUuid> seen;
@@ -51,14 +49,6 @@ UsageSummary UsageSummary::summarize(const std::vector<CaptureResult>& history, 
             totals.add(capture);
     }
     return totals;
-}
-
-QCoro::Task<UsageSummary> UsageSummary::compute(std::vector<CaptureResult> history, CancelToken token)
-{
-    auto fold = [history = std::make_shared<const std::vector<CaptureResult>>(std::move(history)), token] {
-        return summarize(*history, token);
-    };
-    co_return co_await runInBackground(std::move(fold));
 }
 
 } // namespace cantomelle

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "runtime/CancelToken.h"
+#include "runtime/SharedList.h"
 
 #include <QtGlobal>
-
-#include <qcoro/qcorotask.h>
-
-#include <vector>
 
 namespace cantomelle {
 
@@ -32,9 +29,7 @@ struct UsageSummary {
 
     // The totals of a list, each dictation counted once however often its id occurs.
     // Tests the token before every entry and throws Cancelled, dropping the partial totals.
-    static UsageSummary summarize(const std::vector<CaptureResult>& history, const CancelToken& token = {});
-    // The same on a worker; the main thread only waits.
-    static QCoro::Task<UsageSummary> compute(std::vector<CaptureResult> history, CancelToken token = {});
+    static UsageSummary summarize(const SharedList<CaptureResult>& history, const CancelToken& token = {});
 
     bool operator==(const UsageSummary&) const = default;
 };

@@ -23,7 +23,7 @@ std::optional<std::vector<CaptureResult>> historyIn(const QString& libraryFile)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     try {
-        return LibraryStore::decodeLibrary(file.readAll()).history;
+        return LibraryStore::decodeLibrary(file.readAll()).history.toVector();
     } catch (...) {
         return std::nullopt;
     }

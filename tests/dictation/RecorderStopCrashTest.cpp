@@ -43,7 +43,7 @@ TEST(RecorderStopCrashTest, TheWordsOfAStoppedDictationSurviveAKillAtEveryMoment
         LibraryStore store(library, notifications, checker, *defaults);
         test::waitFor(store.writesFinished());
         EXPECT_FALSE(store.error());
-        const std::vector<CaptureResult>& history = store.data().history;
+        const auto& history = store.data().history;
         ASSERT_EQ(history.size(), 1u) << "the dictation is in the history after the launch";
         EXPECT_TRUE(history.front().text.contains(QStringLiteral("words said before the stop")))
             << history.front().text.toStdString();

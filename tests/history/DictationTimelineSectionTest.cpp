@@ -26,7 +26,7 @@ class TimelineFilter : public ::testing::TestWithParam<FilterCase> { };
 
 TEST_P(TimelineFilter, KeepsMatchingEntriesInTheirOrder)
 {
-    const std::vector<CaptureResult> found
+    const SharedList<CaptureResult> found
         = DictationTimelineSection::filter(kHistory, QString::fromUtf8(GetParam().query));
     std::vector<int> kept;
     for (const CaptureResult& capture : found) {

@@ -105,7 +105,7 @@ TEST(LibraryDataTest, TheEncodedFileIsTheDocumentWrittenCompact)
         QByteArray(R"({"history":[],"words":[],"snippets":[],"scratchpad":"","notes":[],"preferredWordClaims":{}})"));
 
     LibraryData broken = data;
-    broken.history.front().recordingSeconds = std::numeric_limits<double>::infinity();
+    broken.history.edit(0).recordingSeconds = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(broken.encode(PrivateStorage::on).ok());
 }
 

@@ -52,7 +52,7 @@ TEST_P(LibraryEncoderEditTest, WritesWhatTheRecordHoldsNow)
     LibraryEncoder encoder;
     LibraryData data = library();
     ASSERT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
-    GetParam().apply(data.history[2]);
+    GetParam().apply(data.history.edit(2));
     EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
 }
 
@@ -74,6 +74,44 @@ INSTANTIATE_TEST_SUITE_P(Fields, LibraryEncoderEditTest,
             } },
         Edit { "CleanupStyle", [](CaptureResult& c) { c.cleanupStyle = QStringLiteral("email"); } },
         Edit { "CleanupErrorKind", [](CaptureResult& c) { c.cleanupErrorKind = QStringLiteral("timeout"); } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ListChange {
+    const char* name;
+    std::function<void(LibraryData&)> apply;
+};
+
+class LibrarySnapshotTest : public ::testing::TestWithParam<ListChange> { };
+
+// A write's snapshot shares its records with memory: a change made to memory afterwards,
+// even once the encoder holds the new records, never reaches the snapshot's bytes.
+TEST_P(LibrarySnapshotTest, EncodesTheOldRecordsAfterAChange)
+{
+    LibraryEncoder encoder;
+    LibraryData data = library();
+    const LibraryData snapshot = data;
+    const QByteArray before = plainEncoding(snapshot);
+    ASSERT_EQ(encoder.encode(snapshot).value().joined(), before);
+
+    GetParam().apply(data);
+    ASSERT_NE(plainEncoding(data), before);
+    EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+    EXPECT_EQ(plainEncoding(snapshot), before);
+    EXPECT_EQ(snapshot.encode(PrivateStorage::on).value(), before);
+    EXPECT_EQ(encoder.encode(snapshot).value().joined(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LibrarySnapshotTest,
+    ::testing::Values(ListChange { "EditInPlace", [](LibraryData& d) { d.history.edit(1).text = QStringLiteral("edited"); } },
+        ListChange { "Replace", [](LibraryData& d) { d.history.replace(2, record(QStringLiteral("other"), 1.0)); } },
+        ListChange { "Insert",
+            [](LibraryData& d) { d.history.insert(d.history.begin(), record(QStringLiteral("newest"), 788918401.0)); } },
+        ListChange { "Erase", [](LibraryData& d) { d.history.erase(d.history.begin() + 1); } },
+        ListChange { "EraseIf",
+            [](LibraryData& d) { d.history.eraseIf([](const CaptureResult& c) { return c.createdAt < 788918398.0; }); } },
+        ListChange { "Sort",
+            [](LibraryData& d) { d.history.stableSort([](const auto& a, const auto& b) { return a.createdAt < b.createdAt; }); } },
+        ListChange { "Clear", [](LibraryData& d) { d.history.clear(); } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LibraryEncoderTest, FollowsInsertionsRemovalsAndRepeatedIds)
@@ -113,15 +151,20 @@ TEST(LibraryEncoderTest, StaysExactThroughALongRunOfEdits)
             break;
         case 1:
             if (!history.empty())
-                history[at()].text += QStringLiteral("!");
+                history.edit(at()).text += QStringLiteral("!");
             break;
         case 2:
             if (!history.empty())
                 history.erase(history.begin() + qsizetype(at()));
             break;
         case 3:
-            if (history.size() > 1)
-                std::swap(history[at()], history[at()]);
+            if (history.size() > 1) {
+                const std::size_t a = at();
+                const std::size_t b = at();
+                const CaptureResult first = history[a];
+                history.replace(a, history[b]);
+                history.replace(b, first);
+            }
             break;
         case 4:
             history.insert(history.begin() + qsizetype(at(1)), record(QStringLiteral("middle"), 788918000.0));
@@ -138,9 +181,9 @@ TEST(LibraryEncoderTest, RefusesANonFiniteNumber)
 {
     LibraryEncoder encoder;
     LibraryData data = library();
-    data.history[1].recordingSeconds = std::numeric_limits<double>::infinity();
+    data.history.edit(1).recordingSeconds = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(encoder.encode(data).ok());
-    data.history[1].recordingSeconds = 1.0;
+    data.history.edit(1).recordingSeconds = 1.0;
     EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
 }
 

@@ -82,7 +82,7 @@ protected:
         return test::waitFor(store.archive().page(QString(), 0, -1));
     }
 
-    static std::set<QUuid> ids(const std::vector<CaptureResult>& captures)
+    template <class Captures> static std::set<QUuid> ids(const Captures& captures)
     {
         std::set<QUuid> out;
         for (const CaptureResult& capture : captures)

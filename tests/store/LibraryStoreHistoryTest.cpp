@@ -231,7 +231,7 @@ public:
     using LibraryStoreHistoryTest::privacyOnDisk;
 
 protected:
-    static std::vector<QString> texts(const std::vector<CaptureResult>& captures)
+    template <class Captures> static std::vector<QString> texts(const Captures& captures)
     {
         std::vector<QString> out;
         for (const CaptureResult& capture : captures)

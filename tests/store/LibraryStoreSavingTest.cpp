@@ -253,7 +253,7 @@ TEST_F(LibraryStoreSavingTest, ANonFiniteRecordingLengthIsDroppedWhenADictationI
 
     // The same value put into the library by other means makes the save fail, not crash.
     LibraryData library = store->data();
-    library.history.front().recordingSeconds = std::numeric_limits<double>::infinity();
+    library.history.edit(0).recordingSeconds = std::numeric_limits<double>::infinity();
     store->setData(library);
     EXPECT_FALSE(test::waitFor(store->save()));
     EXPECT_EQ(store->error(), kSaveSentence);

@@ -144,7 +144,7 @@ void HistoryPage::buildHeader(QHBoxLayout* header)
     m_latest->setToolTip(latestHelp);
     m_latest->setAccessibleName(latestTitle);
     connect(m_latest, &QPushButton::clicked, this, [this] {
-        const std::vector<CaptureResult>& history = m_window.services().store.data().history;
+        const SharedList<CaptureResult>& history = m_window.services().store.data().history;
         if (!history.empty())
             chooseHistoryEntry(history.front().id);
     });
@@ -331,7 +331,7 @@ void HistoryPage::refreshHeader()
     m_sources->select(state.showArchive ? 1 : 0);
     m_sources->setLabels({ recentTitle, importedTitle(m_window.services().store.importedCount()) });
 
-    const std::vector<CaptureResult>& history = m_window.services().store.data().history;
+    const SharedList<CaptureResult>& history = m_window.services().store.data().history;
     const bool latest = state.reading && !state.showArchive && !history.empty() && history.front().id != state.selected;
     m_latest->setVisible(latest);
     // Below the readout's width the header is full: Latest keeps its symbol and says its name
@@ -358,7 +358,7 @@ void HistoryPage::refreshReader()
 
     const bool detailShown = !state.historyVisible || wide;
     m_detailHost->setVisible(detailShown);
-    const std::vector<CaptureResult>& history = m_window.services().store.data().history;
+    const SharedList<CaptureResult>& history = m_window.services().store.data().history;
     const auto entry = std::find_if(history.begin(), history.end(),
         [&](const CaptureResult& row) { return state.selected && row.id == *state.selected; });
     const TranscriptView view { state.viewportWidth, state.historyVisible, state.originalVisible };
