@@ -19,8 +19,6 @@ namespace cantomelle {
 
 namespace {
 
-const QString kReady = QStringLiteral("Ready");
-const QString kCopied = QStringLiteral("Copied to clipboard.");
 const QString kCancelledState = QStringLiteral("cancelled");
 
 } // namespace
@@ -32,76 +30,33 @@ void Recorder::forgetPreparedSession(const std::unique_ptr<DictationCleaner>& cl
 }
 
 Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_closures(std::move(closures)), m_state(kReady),
+    : QObject(parent), m_services(std::move(services)), m_closures(std::move(closures)),
       m_audioMeter(std::make_shared<AudioMeter>()), m_capturePerformance(m_services.capturePerformance),
-      m_generation(QUuid::createUuid()), m_previewCreatedAt(clock().date()),
-      m_captureBegan(m_previewCreatedAt), m_speculationGate { clock().now(), std::nullopt, 0 },
+      m_preview(m_services, m_session, m_speculation), m_speculationGate { clock().now(), std::nullopt, 0 },
       m_correctionLearner([self = QPointer<Recorder>(this)](const QString& word) {
           return self && self->m_closures.misspelled && self->m_closures.misspelled(word);
       })
 {
+    m_session.setNotifier([this] { Q_EMIT changed(); });
     if (!m_capturePerformance)
         m_capturePerformance = std::make_shared<CapturePerformance>();
 }
 
 Recorder::~Recorder() = default;
 
-void Recorder::setState(const QString& state)
-{
-    publish(m_state, state);
-}
-
-void Recorder::setSpeechFailure(const std::optional<QString>& failure)
-{
-    publish(m_speechFailure, failure);
-}
-
-void Recorder::setRecording(bool recording)
-{
-    publish(m_recording, recording);
-}
-
-void Recorder::setBusy(bool busy)
-{
-    publish(m_busy, busy);
-}
-
-void Recorder::setRecovery(const std::optional<QString>& text, bool required)
-{
-    publish(m_recoveryText, text);
-    publish(m_requiresRecovery, required);
-}
-
-void Recorder::setNeedsCopyPopup(bool needed)
-{
-    publish(m_needsCopyPopup, needed);
-}
-
-void Recorder::setDeliveryOutcome(InsertionOutcome outcome)
-{
-    publish(m_deliveryOutcome, outcome);
-}
-
-void Recorder::setSavedWords(const std::optional<QString>& word, const QStringList& saved, const QStringList& already)
-{
-    publish(m_savedWord, word);
-    publish(m_savedRecap, saved);
-    publish(m_savedRecapAlready, already);
-}
-
 void Recorder::toggle()
 {
     m_services.diagnostics.record(InputDiagnosticEvent::toggle);
-    if (m_recording)
+    if (m_session.recording())
         stop(true);
-    else if (!m_busy)
+    else if (!m_session.busy())
         start();
 }
 
 void Recorder::cancel(const QString& reason)
 {
-    const bool wasRecording = m_recording;
-    m_generation = QUuid::createUuid();
+    const bool wasRecording = m_session.recording();
+    m_session.drawGeneration();
     m_backupDelivery.reset();
     m_cleanupTask.reset();
     m_stopTimer.reset();
@@ -117,111 +72,34 @@ void Recorder::cancel(const QString& reason)
     if (wasRecording)
         m_services.sounds.playCue(RecordingCue::stop);
 
-    setRecording(false);
-    setBusy(false);
-    setState(reason);
+    m_session.becomeIdle(reason);
     forgetPreparedSession(m_cleaner);
 
     // The words spoken so far reach the history when retention and privacy allow.
-    if (auto pending = std::exchange(m_pendingResult, std::nullopt)) {
+    if (auto pending = std::exchange(m_session.pendingResult(), std::nullopt)) {
         pending->cleanupState = kCancelledState;
         (void)m_services.store.commitDictation(*pending); // queued; nothing waits for it
     }
-    m_captureID.reset();
+    m_session.setCaptureID(std::nullopt);
     m_target.reset();
     m_initialTarget.reset();
     m_initialField.reset();
-    if (m_requiresRecovery && m_recoveryText)
+    if (m_session.requiresRecovery() && m_session.recoveryText())
         setNeedsCopyPopup(true);
-}
-
-void Recorder::clearRecovery()
-{
-    setRecovery(std::nullopt, false);
-    setNeedsCopyPopup(false);
-}
-
-bool Recorder::copyRecoveryText(const std::function<bool(const QString& text)>& copy)
-{
-    if (!m_recoveryText || !copy(*m_recoveryText))
-        return false;
-    clearRecovery();
-    setState(kCopied);
-    return true;
-}
-
-bool Recorder::offersRecoveryCopy() const
-{
-    return m_deliveryOutcome == InsertionOutcome::unconfirmed && m_recoveryText;
-}
-
-QString Recorder::dictionarySaveMessage() const
-{
-    QString message = QStringLiteral("Saved to your Dictionary: ") + m_savedRecap.join(QStringLiteral(", "));
-    if (!m_savedRecapAlready.isEmpty())
-        message += QStringLiteral(". Already in your Dictionary: ") + m_savedRecapAlready.join(QStringLiteral(", "));
-    return message;
-}
-
-QString Recorder::dictionarySaveShortMessage() const
-{
-    QString message = QStringLiteral("Saved ") + m_savedRecap.join(QStringLiteral(", "));
-    if (!m_savedRecapAlready.isEmpty())
-        message += QStringLiteral(" · ") + m_savedRecapAlready.join(QStringLiteral(", "))
-            + QStringLiteral(" already saved");
-    return message;
-}
-
-void Recorder::setPreviewText(const QString& text)
-{
-    m_services.liveText.setText(text);
-}
-
-void Recorder::setPreviewID(const std::optional<QUuid>& id, double createdAt)
-{
-    m_previewID = id;
-    m_previewCreatedAt = createdAt;
-}
-
-void Recorder::clearPreview(const std::optional<QUuid>& id)
-{
-    if (id && id != m_previewID)
-        return;
-    cancelSpeculativeResult();
-    setPreviewText(QString());
-    m_lastText.clear();
-    m_previewID.reset();
-    clearRecovery();
-}
-
-void Recorder::dropPreviewIfRemoved()
-{
-    if (!m_previewID)
-        return;
-    const LibraryStore& store = m_services.store;
-    const HistoryPrivacy& privacy = store.privacy();
-    bool removed = privacy.deleteAll || privacy.deletedIDs.contains(*m_previewID)
-        || store.revokedHistory().contains(*m_previewID);
-    if (!removed) {
-        const auto oldestKept = cutoff(privacy.retention, clock().date());
-        removed = oldestKept && m_previewCreatedAt < *oldestKept;
-    }
-    if (removed)
-        clearPreview(m_previewID);
 }
 
 CleanupStyle Recorder::captureCleanupStyle() const
 {
     if (m_captureAutomatic)
         return m_capturedAutomaticRoute.style;
-    if (m_captureID)
+    if (m_session.captureID())
         return m_capturedManualStyle;
     return m_closures.cleanupStyle ? m_closures.cleanupStyle() : CleanupStyle::light;
 }
 
 bool Recorder::captureTakeBacks() const
 {
-    if (m_captureID)
+    if (m_session.captureID())
         return m_capturedTakeBacks;
     return m_closures.takeBacksSetting ? m_closures.takeBacksSetting() : true;
 }
@@ -298,20 +176,10 @@ QCoro::Task<std::optional<CleanupOutcome>> Recorder::finishTail(QUuid captureID,
 void Recorder::updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance)
 {
     m_recognizerResponded = true;
-    const QString updated = m_utterances.update(text, start, end, noTiming, endOfUtterance);
-    if (updated != m_lastText) {
-        // A mere end mark keeps a speculative cleanup of the words before it.
-        if (!addsOnlyEndMark(m_lastText, updated)) {
-            m_speculationGate.lastRevision = clock().now();
-            cancelSpeculativeResult();
-        }
-        m_lastText = updated;
-        setPreviewText(updated);
-    }
-    // The length only: the dictated words never go to the log.
-    const qsizetype length = updated.size();
-    m_services.diagnostics.recordValue(
-        InputDiagnosticEvent::speechPacket, m_captureID.value_or(QUuid()), [length] { return qint64(length); });
+    m_preview.update(text, start, end, noTiming, endOfUtterance, [this] {
+        m_speculationGate.lastRevision = clock().now();
+        cancelSpeculativeResult();
+    });
 }
 
 } // namespace cantomelle

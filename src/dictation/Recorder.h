@@ -3,6 +3,8 @@
 #include "cleanup/DictationCleaner.h"
 #include "dictation/FinalCleanupJob.h"
 #include "dictation/DeliveryReceipt.h"
+#include "dictation/DictationSession.h"
+#include "dictation/LivePreview.h"
 #include "dictation/LiveTranscriberStart.h"
 #include "dictation/MicrophoneTap.h"
 #include "dictation/SpeculationGate.h"
@@ -42,16 +44,7 @@ class Recorder final : public QObject {
 public:
     using OlderEngineAnswer = SpeechEngineAnswer<std::shared_ptr<SpeechRecognizer>>;
 
-    // How long the microphone was open.
-    struct RecordingClock {
-        std::optional<Seconds> began;
-        std::optional<double> elapsed;
-
-        // Seconds from the start to `now`, when that is a length of at most a day. The first
-        // such measurement (at Stop) is kept, so that later calls return the recorded time
-        // and not the time until completion.
-        std::optional<double> elapsedSeconds(Seconds now);
-    };
+    using RecordingClock = DictationSession::RecordingClock;
 
     // The waits for the engine's last words after Stop, from the stop instant.
     static constexpr Seconds quickLastWordsWait { 0.3 };
@@ -70,28 +63,31 @@ public:
     void setCleanupHooks(RecorderCleanupHooks hooks) { m_cleanup = std::move(hooks); }
 
     // Published state. The stop side, the panel and the recovery views write it too.
-    const QString& state() const { return m_state; }
-    void setState(const QString& state);
-    bool needsDictationSettings() const { return m_needsDictationSettings; }
-    const std::optional<QString>& speechFailure() const { return m_speechFailure; }
-    void setSpeechFailure(const std::optional<QString>& failure);
-    bool recording() const { return m_recording; }
-    void setRecording(bool recording);
-    bool busy() const { return m_busy; }
-    void setBusy(bool busy);
-    const QString& activeInputName() const { return m_activeInputName; }
-    const std::optional<QString>& recoveryText() const { return m_recoveryText; }
-    bool requiresRecovery() const { return m_requiresRecovery; }
+    const QString& state() const { return m_session.state(); }
+    void setState(const QString& state) { m_session.setState(state); }
+    bool needsDictationSettings() const { return m_session.needsDictationSettings(); }
+    const std::optional<QString>& speechFailure() const { return m_session.speechFailure(); }
+    void setSpeechFailure(const std::optional<QString>& failure) { m_session.setSpeechFailure(failure); }
+    bool recording() const { return m_session.recording(); }
+    void setRecording(bool recording) { m_session.setRecording(recording); }
+    bool busy() const { return m_session.busy(); }
+    void setBusy(bool busy) { m_session.setBusy(busy); }
+    const QString& activeInputName() const { return m_session.activeInputName(); }
+    const std::optional<QString>& recoveryText() const { return m_session.recoveryText(); }
+    bool requiresRecovery() const { return m_session.requiresRecovery(); }
     // A result that was not confirmed as inserted; while required it blocks every start.
-    void setRecovery(const std::optional<QString>& text, bool required);
-    bool needsCopyPopup() const { return m_needsCopyPopup; }
-    void setNeedsCopyPopup(bool needed);
-    InsertionOutcome deliveryOutcome() const { return m_deliveryOutcome; }
-    void setDeliveryOutcome(InsertionOutcome outcome);
-    const std::optional<QString>& savedWord() const { return m_savedWord; }
-    const QStringList& savedRecap() const { return m_savedRecap; }
-    const QStringList& savedRecapAlready() const { return m_savedRecapAlready; }
-    void setSavedWords(const std::optional<QString>& word, const QStringList& saved, const QStringList& already);
+    void setRecovery(const std::optional<QString>& text, bool required) { m_session.setRecovery(text, required); }
+    bool needsCopyPopup() const { return m_session.needsCopyPopup(); }
+    void setNeedsCopyPopup(bool needed) { m_session.setNeedsCopyPopup(needed); }
+    InsertionOutcome deliveryOutcome() const { return m_session.deliveryOutcome(); }
+    void setDeliveryOutcome(InsertionOutcome outcome) { m_session.setDeliveryOutcome(outcome); }
+    const std::optional<QString>& savedWord() const { return m_session.savedWord(); }
+    const QStringList& savedRecap() const { return m_session.savedRecap(); }
+    const QStringList& savedRecapAlready() const { return m_session.savedRecapAlready(); }
+    void setSavedWords(const std::optional<QString>& word, const QStringList& saved, const QStringList& already)
+    {
+        m_session.setSavedWords(word, saved, already);
+    }
     // The live preview, shared with the live-text line.
     LiveText& liveText() { return m_services.liveText; }
 
@@ -118,13 +114,16 @@ public:
     // The inserted text was found in the field after an unconfirmed insertion.
     void confirmLateInsertion(const QUuid& id, bool saved);
 
-    void clearRecovery();
+    void clearRecovery() { m_session.clearRecovery(); }
     // Copies the recovery text with `copy`; false, changing nothing, when there is none or
     // the copy fails.
-    bool copyRecoveryText(const std::function<bool(const QString& text)>& copy);
-    bool offersRecoveryCopy() const;
-    QString dictionarySaveMessage() const;
-    QString dictionarySaveShortMessage() const;
+    bool copyRecoveryText(const std::function<bool(const QString& text)>& copy)
+    {
+        return m_session.copyRecoveryText(copy);
+    }
+    bool offersRecoveryCopy() const { return m_session.offersRecoveryCopy(); }
+    QString dictionarySaveMessage() const { return m_session.dictionarySaveMessage(); }
+    QString dictionarySaveShortMessage() const { return m_session.dictionarySaveShortMessage(); }
 
     // Learning the words the user corrects in the field a dictation went into.
     static constexpr Seconds correctionWatchLimit { 60.0 };
@@ -151,13 +150,13 @@ public:
     void announceSavedWords();
 
     // The preview of a delivered dictation: set by the stop side, cleared by the views.
-    const std::optional<QUuid>& previewID() const { return m_previewID; }
-    void setPreviewText(const QString& text);
-    void setPreviewID(const std::optional<QUuid>& id, double createdAt);
+    const std::optional<QUuid>& previewID() const { return m_preview.previewID(); }
+    void setPreviewText(const QString& text) { m_preview.setPreviewText(text); }
+    void setPreviewID(const std::optional<QUuid>& id, double createdAt) { m_preview.setPreviewID(id, createdAt); }
     // Clears the preview when `id` is none or the dictation the preview shows.
-    void clearPreview(const std::optional<QUuid>& id);
+    void clearPreview(const std::optional<QUuid>& id) { m_preview.clearPreview(id); }
     // After history removals and retention or privacy changes.
-    void dropPreviewIfRemoved();
+    void dropPreviewIfRemoved() { m_preview.dropPreviewIfRemoved(); }
 
     // Values of the current dictation, read by the cleanup and the stop side.
     CleanupStyle captureCleanupStyle() const;
@@ -193,12 +192,12 @@ public:
     void dropNewerEngine();
 
     // The dictation in progress.
-    const QUuid& generation() const { return m_generation; }
-    const std::optional<QUuid>& captureID() const { return m_captureID; }
-    double captureBegan() const { return m_captureBegan; }
-    const QString& captureLocale() const { return m_captureLocale; }
-    const RecordingClock& recordingClock() const { return m_recordingClock; }
-    const std::optional<CaptureResult>& pendingResult() const { return m_pendingResult; }
+    const QUuid& generation() const { return m_session.generation(); }
+    const std::optional<QUuid>& captureID() const { return m_session.captureID(); }
+    double captureBegan() const { return m_session.captureBegan(); }
+    const QString& captureLocale() const { return m_session.captureLocale(); }
+    const RecordingClock& recordingClock() const { return m_session.recordingClock(); }
+    const std::optional<CaptureResult>& pendingResult() const { return m_session.pendingResult(); }
     const std::optional<Target>& target() const { return m_target; }
     const std::optional<Target>& initialTarget() const { return m_initialTarget; }
     const std::optional<FocusedField>& initialField() const { return m_initialField; }
@@ -210,8 +209,8 @@ public:
     const std::optional<RecordingWritingContext>& capturedWritingContext() const { return m_capturedWritingContext; }
     // The destination takes the rules alone: automatic, literal and not protected.
     bool isLiteralCapture() const;
-    const QString& lastText() const { return m_lastText; }
-    const SpeechUtteranceBuffer& utterances() const { return m_utterances; }
+    const QString& lastText() const { return m_preview.lastText(); }
+    const SpeechUtteranceBuffer& utterances() const { return m_preview.utterances(); }
     const SpeculationGate& speculationGate() const { return m_speculationGate; }
     SpeculationGate& speculationGate() { return m_speculationGate; }
     bool speculationRunning() const { return m_speculationTimer.isActive(); }
@@ -260,15 +259,6 @@ private:
     };
     using OlderEngineCheck = std::shared_ptr<TaskHandle<OlderEngineAnswer>>;
 
-    // Used by every part of the recorder, so defined here for all of them.
-    template <class T> void publish(T& field, T value)
-    {
-        if (field == value)
-            return;
-        field = std::move(value);
-        Q_EMIT changed();
-    }
-
     // Start.
     void clearPreviousDictation();
     // Drops a cleaner's prepared session when the cleaner was made.
@@ -292,7 +282,6 @@ private:
     void adoptStartTarget(std::optional<Target> target, std::optional<FocusedField> field);
     void checkPermissions(const QUuid& generation, const EngineChoice& choice);
     void requestMicrophone(const QUuid& generation, const EngineChoice& choice);
-    bool isStartCurrent(const QUuid& generation) const;
     void failStart(const QString& text);
     void startLiveCleanup(const QUuid& generation);
 
@@ -309,7 +298,6 @@ private:
         QPointer<Recorder> self, QUuid generation, std::shared_ptr<AudioEngine> stopped);
     // False when no engine could be started on the new route while the dictation went on.
     static QCoro::Task<bool> resumeAfterRouteChange(QPointer<Recorder> self, QUuid generation);
-    QString listeningState() const;
 
     // Engines.
     void startNewerEngine(
@@ -345,7 +333,6 @@ private:
     void writeStopCheckpoint(const QUuid& id, std::optional<double> recordingSeconds);
     static QCoro::Task<void> awaitLastWords(
         QPointer<Recorder> self, Seconds stopInstant, bool quick, QUuid generation, CancelToken token);
-    bool isFinishingAfterStop(const QUuid& generation) const;
     bool finishWithBackupIfReady(const QUuid& generation);
     void finishAfterLastWordsTimeout(const QUuid& generation);
 
@@ -371,7 +358,6 @@ private:
         CancelToken token);
     // The incomplete words must be recovered when the history could not keep them.
     static QCoro::Task<void> requireRecoveryUnlessCommitted(QPointer<Recorder> self, CaptureResult partial);
-    bool historyKeeps(const CaptureResult& result) const;
     JoiningSpace joiningSpaceFor(const CaptureResult& result) const;
     void applyInsertionOutcome(const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget);
     void offerRemovedDictation(const CaptureResult& result, bool inserted);
@@ -391,20 +377,7 @@ private:
     RecorderBackupStart m_backupStart;
     RecorderCleanupHooks m_cleanup;
 
-    // Published.
-    QString m_state;
-    bool m_needsDictationSettings = false;
-    std::optional<QString> m_speechFailure;
-    std::optional<QString> m_savedWord;
-    QStringList m_savedRecap;
-    QStringList m_savedRecapAlready;
-    bool m_recording = false;
-    bool m_busy = false;
-    std::optional<QString> m_recoveryText;
-    bool m_requiresRecovery = false;
-    bool m_needsCopyPopup = false;
-    InsertionOutcome m_deliveryOutcome = InsertionOutcome::notAttempted;
-    QString m_activeInputName;
+    DictationSession m_session;
 
     // The engines and the backup.
     bool m_recognizerResponded = false;
@@ -444,23 +417,12 @@ private:
     bool m_capturedTakeBacks = true;
     bool m_targetBlockedBySecureInput = false;
 
-    // The dictation.
-    QUuid m_generation;
-    QString m_lastText;
-    SpeechUtteranceBuffer m_utterances;
-    std::optional<QUuid> m_previewID;
-    double m_previewCreatedAt = 0;
-    std::optional<QUuid> m_captureID;
-    double m_captureBegan = 0;
-    RecordingClock m_recordingClock;
-    QString m_captureLocale = QStringLiteral("en-US");
-    std::optional<CaptureResult> m_pendingResult;
-
     std::unique_ptr<DictationCleaner> m_cleaner;
     std::unique_ptr<DictationCleaner> m_speculativeCleaner;
 
     // The live cleanup's loop and the stop side's tasks.
     SpeculativeResult m_speculation;
+    LivePreview m_preview;
     SpeculationGate m_speculationGate;
     TaskHandle<void> m_speculationTimer;
     TaskHandle<void> m_cleanupTask;

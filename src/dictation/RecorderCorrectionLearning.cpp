@@ -117,8 +117,8 @@ QCoro::Task<void> Recorder::saveCorrection(QPointer<Recorder> self, SpellingCorr
 
 bool Recorder::mayLearnCorrection(const CaptureResult& result) const
 {
-    return correctionLearningEnabled(m_services.defaults) && !m_recording && !m_busy && m_previewID == result.id
-        && historyKeeps(result) && !m_services.store.libraryBusy();
+    return correctionLearningEnabled(m_services.defaults) && !m_session.recording() && !m_session.busy() && m_preview.previewID() == result.id
+        && m_preview.historyKeeps(result) && !m_services.store.libraryBusy();
 }
 
 QCoro::Task<void> Recorder::announceSavedWord(QString word, bool atSentenceStart)
@@ -137,13 +137,13 @@ QCoro::Task<void> Recorder::announceSavedWord(QString word, bool atSentenceStart
     const QString key = noticeKey(word);
     // A dictation that started while the store wrote keeps the status line, and its delivery
     // is not the one the word proves: the word waits for the recap.
-    const bool announced = !m_recording && !m_busy;
+    const bool announced = !m_session.recording() && !m_session.busy();
     switch (outcome) {
     case LearnedSpellingOutcome::added:
     case LearnedSpellingOutcome::updated:
         if (announced) {
             confirmBySavedSpelling();
-            setSavedWords(word, m_savedRecap, m_savedRecapAlready);
+            setSavedWords(word, m_session.savedRecap(), m_session.savedRecapAlready());
             setState(kWordSaved);
             m_services.sounds.performHaptic(HapticPattern::levelChange);
         }
@@ -154,7 +154,7 @@ QCoro::Task<void> Recorder::announceSavedWord(QString word, bool atSentenceStart
     case LearnedSpellingOutcome::alreadyKnown:
         if (announced) {
             confirmBySavedSpelling();
-            setSavedWords(word, m_savedRecap, m_savedRecapAlready);
+            setSavedWords(word, m_session.savedRecap(), m_session.savedRecapAlready());
             setState(kAlreadySaved);
         }
         if (!listsKey(m_messageSaved, key) && !listsKey(m_messageAlready, key))
@@ -167,7 +167,7 @@ QCoro::Task<void> Recorder::announceSavedWord(QString word, bool atSentenceStart
 
 void Recorder::confirmBySavedSpelling()
 {
-    if (m_deliveryOutcome != InsertionOutcome::unconfirmed || m_requiresRecovery)
+    if (m_session.deliveryOutcome() != InsertionOutcome::unconfirmed || m_session.requiresRecovery())
         return;
     setDeliveryOutcome(InsertionOutcome::confirmed);
     setRecovery(std::nullopt, false);
@@ -176,16 +176,16 @@ void Recorder::confirmBySavedSpelling()
 
 void Recorder::announceSavedWords()
 {
-    if (m_recording || m_busy || (m_messageSaved.isEmpty() && m_messageAlready.isEmpty()))
+    if (m_session.recording() || m_session.busy() || (m_messageSaved.isEmpty() && m_messageAlready.isEmpty()))
         return;
     confirmBySavedSpelling();
     if (m_messageSaved.isEmpty()) {
-        setSavedWords(m_messageAlready.join(QStringLiteral(", ")), m_savedRecap, m_savedRecapAlready);
+        setSavedWords(m_messageAlready.join(QStringLiteral(", ")), m_session.savedRecap(), m_session.savedRecapAlready());
         setState(kAlreadySaved);
         m_messageAlready.clear();
         return;
     }
-    setSavedWords(m_savedWord, m_messageSaved, m_messageAlready);
+    setSavedWords(m_session.savedWord(), m_messageSaved, m_messageAlready);
     m_messageSaved.clear();
     m_messageAlready.clear();
     setState(kWordsSaved);

@@ -16,14 +16,6 @@ const QString kRemovedFromHistory = QStringLiteral("This dictation was removed f
 
 } // namespace
 
-bool Recorder::historyKeeps(const CaptureResult& result) const
-{
-    const LibraryStore& store = m_services.store;
-    const HistoryPrivacy& privacy = store.privacy();
-    return !privacy.deleteAll && !privacy.deletedIDs.contains(result.id) && !store.revokedHistory().contains(result.id)
-        && keeps(privacy.retention, result, clock().date());
-}
-
 QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> target, CancelToken token)
 {
     QPointer<Recorder> self(this);
@@ -32,7 +24,7 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
     m_services.diagnostics.recordValue(
         InputDiagnosticEvent::result, result.id, [hasTarget] { return qint64(hasTarget); });
 
-    if (!historyKeeps(result)) {
+    if (!m_preview.historyKeeps(result)) {
         offerRemovedDictation(result, false);
         co_return;
     }
@@ -48,11 +40,11 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
         setRecovery(result.text, true);
     m_services.receipt.mark(Stage::insertionStarted, result.id);
 
-    if (result.id == m_captureID && !target && m_targetBlockedBySecureInput) {
+    if (result.id == m_session.captureID() && !target && m_targetBlockedBySecureInput) {
         m_services.receipt.mark(Stage::insertionFinished, result.id);
         if (token.isCancelled())
             co_return;
-        if (m_previewID == result.id && historyKeeps(result))
+        if (m_preview.previewID() == result.id && m_preview.historyKeeps(result))
             applyInsertionOutcome(result, InsertionOutcome::blockedBySecureInput, saved, false);
         co_return;
     }
@@ -66,9 +58,9 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
     if (!self)
         co_return;
     m_services.receipt.mark(Stage::insertionFinished, result.id);
-    if (token.isCancelled() || m_previewID != result.id)
+    if (token.isCancelled() || m_preview.previewID() != result.id)
         co_return;
-    if (!historyKeeps(result)) {
+    if (!m_preview.historyKeeps(result)) {
         offerRemovedDictation(result, outcome == InsertionOutcome::confirmed);
         co_return;
     }
@@ -80,7 +72,7 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
 JoiningSpace Recorder::joiningSpaceFor(const CaptureResult& result) const
 {
     // A protected or literal destination gets the words exactly as they were kept.
-    const bool verbatim = result.id == m_captureID && m_captureAutomatic
+    const bool verbatim = result.id == m_session.captureID() && m_captureAutomatic
         && (m_capturedAutomaticRoute.isProtected || m_capturedAutomaticRoute.literal);
     return verbatim ? JoiningSpace::never : JoiningSpace::whenJoined;
 }
@@ -113,14 +105,14 @@ void Recorder::offerRemovedDictation(const CaptureResult& result, bool inserted)
 
 void Recorder::confirmLateInsertion(const QUuid& id, bool saved)
 {
-    if (m_previewID != id || m_deliveryOutcome != InsertionOutcome::unconfirmed)
+    if (m_preview.previewID() != id || m_session.deliveryOutcome() != InsertionOutcome::unconfirmed)
         return;
     setDeliveryOutcome(InsertionOutcome::confirmed);
-    if (!m_requiresRecovery) {
+    if (!m_session.requiresRecovery()) {
         setRecovery(std::nullopt, false);
         setNeedsCopyPopup(false);
     }
-    if (!m_recording && !m_busy)
+    if (!m_session.recording() && !m_session.busy())
         setState(insertionOutcomeMessage(InsertionOutcome::confirmed, saved));
 }
 

@@ -57,7 +57,7 @@ void Recorder::startNewerEngine(
         if (failed && self)
             self->newerEngineFailed(generation, engineErrorOf(failed));
     });
-    m_services.receipt.setSpeechEngine(DeliveryReceipt::SpeechEngine::analyzer, std::nullopt, m_captureID);
+    m_services.receipt.setSpeechEngine(DeliveryReceipt::SpeechEngine::analyzer, std::nullopt, m_session.captureID());
 }
 
 QCoro::Task<void> Recorder::readNewerEnginePieces(QPointer<Recorder> self,
@@ -88,7 +88,7 @@ QCoro::Task<void> Recorder::readNewerEnginePieces(QPointer<Recorder> self,
 void Recorder::handleNewerEnginePiece(
     const QUuid& generation, const LiveTranscriptPiece& piece, double arrival, CapturePerformance& performance)
 {
-    if (generation != m_generation || m_backupOnly || !m_transcription || m_transcriptionFailing)
+    if (generation != m_session.generation() || m_backupOnly || !m_transcription || m_transcriptionFailing)
         return;
     performance.recordHandoff(arrival, systemUptime());
     if (!m_transcriptionAnswered) {
@@ -116,7 +116,7 @@ SpeechRecognitionResultHandler Recorder::olderEngineHandler(const QUuid& generat
 void Recorder::handleRecognitionResult(const QUuid& generation, const std::optional<SpeechRecognitionResult>& result,
     const std::optional<SpeechEngineError>& error, double arrival, CapturePerformance& performance)
 {
-    if (generation != m_generation || m_backupOnly)
+    if (generation != m_session.generation() || m_backupOnly)
         return;
     performance.recordHandoff(arrival, systemUptime());
     if (result) {
@@ -139,56 +139,54 @@ void Recorder::handleRecognitionResult(const QUuid& generation, const std::optio
 
 void Recorder::handleFinalResult(const QUuid& generation)
 {
-    if (generation != m_generation || m_backupOnly)
+    if (generation != m_session.generation() || m_backupOnly)
         return;
-    if (m_recording) {
+    if (m_session.recording()) {
         // The engine ended before the user pressed Stop.
         if (continueForBackup(End::earlyFinal))
             return;
-        m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_captureID);
-        setRecording(false);
-        setBusy(true);
+        m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_session.captureID());
+        m_session.beginFinishing(std::nullopt);
         m_services.sounds.playCue(RecordingCue::stop);
         completeRecognition(generation, End::earlyFinal, std::nullopt, false);
         return;
     }
-    m_services.receipt.end(End::final, m_captureID);
+    m_services.receipt.end(End::final, m_session.captureID());
     recognitionFinished(generation);
 }
 
 void Recorder::handleRecognitionError(const SpeechEngineError& error)
 {
-    publish(m_needsDictationSettings, error.domain == SpeechEngineError::lsrDomain && error.code == 201);
+    m_session.setNeedsDictationSettings(error.domain == SpeechEngineError::lsrDomain && error.code == 201);
     const bool speechDomain = isSpeechRecognitionDomain(error.domain);
     qCWarning(lcRecognition(), "Recognition failed domain=%s code=%lld",
         speechDomain ? qUtf8Printable(error.domain) : "other", static_cast<long long>(error.code));
     if (continueForBackup(End::error))
         return;
-    if (!m_captureID) {
+    if (!m_session.captureID()) {
         cancel(speechFailureMessage(error));
         setSpeechFailure(speechEngineNeedsRestart(error) ? std::optional(speechRestartNotice()) : std::nullopt);
         return;
     }
-    if (m_recording) {
+    if (m_session.recording()) {
         if (m_captureAutomatic && m_closures.captureTarget)
             readDestinationAfterRecording(false, std::nullopt);
-        m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_captureID);
+        m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_session.captureID());
         m_services.sounds.playCue(RecordingCue::stop);
     }
-    setRecording(false);
-    setBusy(true);
-    m_services.receipt.setRecognitionError(error.code, speechDomain, m_captureID);
-    afterStopDestination([this, generation = m_generation, error] {
+    m_session.beginFinishing(std::nullopt);
+    m_services.receipt.setRecognitionError(error.code, speechDomain, m_session.captureID());
+    afterStopDestination([this, generation = m_session.generation(), error] {
         completeRecognition(generation, End::error, std::nullopt,
             error.domain == SpeechEngineError::assistantDomain && error.code == 1110);
-        if (m_speechFailure && speechEngineNeedsRestart(error))
+        if (m_session.speechFailure() && speechEngineNeedsRestart(error))
             setSpeechFailure(speechRestartNotice());
     });
 }
 
 void Recorder::newerEngineEnded(const QUuid& generation)
 {
-    if (generation != m_generation || !m_recording || !m_transcription || m_transcriptionFailing)
+    if (generation != m_session.generation() || !m_session.recording() || !m_transcription || m_transcriptionFailing)
         return;
     if (m_transcriptionAnswered) {
         handleFinalResult(generation);
@@ -199,7 +197,7 @@ void Recorder::newerEngineEnded(const QUuid& generation)
             if (!self)
                 co_return;
             const bool handedOver = co_await self->trySilentHandOver(self, transcription, generation);
-            if (!handedOver && self && self->m_generation == generation && self->m_transcription == transcription
+            if (!handedOver && self && self->m_session.generation() == generation && self->m_transcription == transcription
                 && !self->m_transcriptionFailing)
                 self->handleFinalResult(generation);
         });
@@ -208,20 +206,20 @@ void Recorder::newerEngineEnded(const QUuid& generation)
 QCoro::Task<bool> Recorder::trySilentHandOver(
     QPointer<Recorder> self, std::shared_ptr<LiveTranscription> transcription, QUuid generation)
 {
-    if (generation != m_generation || m_backupOnly || m_transcription != transcription || m_transcriptionAnswered
+    if (generation != m_session.generation() || m_backupOnly || m_transcription != transcription || m_transcriptionAnswered
         || m_transcriptionFailing)
         co_return false;
     m_transcriptionFailing = true;
     qCInfo(lcRecognition(), "Newer speech engine ended without words; handing its audio to the older engine");
     const bool handedOver = co_await handOverToOlderEngine(self, generation);
-    if (self && !handedOver && m_generation == generation && m_transcription == transcription)
+    if (self && !handedOver && m_session.generation() == generation && m_transcription == transcription)
         m_transcriptionFailing = false;
     co_return handedOver;
 }
 
 void Recorder::newerEngineFailed(const QUuid& generation, const SpeechEngineError& error)
 {
-    if (generation != m_generation || m_backupOnly || !m_transcription || m_transcriptionFailing)
+    if (generation != m_session.generation() || m_backupOnly || !m_transcription || m_transcriptionFailing)
         return;
     m_transcriptionFailing = true;
     qCWarning(lcRecognition(), "Newer speech engine failed answered=%s code=%lld",
@@ -235,7 +233,7 @@ void Recorder::newerEngineFailed(const QUuid& generation, const SpeechEngineErro
         if (!self)
             co_return;
         const bool handedOver = co_await self->handOverToOlderEngine(self, generation);
-        if (!handedOver && self && self->m_generation == generation) {
+        if (!handedOver && self && self->m_session.generation() == generation) {
             self->dropNewerEngine();
             self->handleRecognitionError(error);
         }
@@ -244,7 +242,7 @@ void Recorder::newerEngineFailed(const QUuid& generation, const SpeechEngineErro
 
 QCoro::Task<bool> Recorder::handOverToOlderEngine(QPointer<Recorder> self, QUuid generation)
 {
-    if (generation != m_generation || !m_feed || !m_olderEngineAnswer)
+    if (generation != m_session.generation() || !m_feed || !m_olderEngineAnswer)
         co_return false;
     const std::shared_ptr<RecognitionFeed> feed = m_feed;
     const OlderEngineCheck check = m_olderEngineAnswer;
@@ -253,7 +251,7 @@ QCoro::Task<bool> Recorder::handOverToOlderEngine(QPointer<Recorder> self, QUuid
         answer = co_await check->value();
     } catch (const Cancelled&) {
     }
-    if (!self || generation != m_generation || m_feed != feed || answer.kind != OlderEngineAnswer::Kind::ready
+    if (!self || generation != m_session.generation() || m_feed != feed || answer.kind != OlderEngineAnswer::Kind::ready
         || !answer.value || m_services.permissions.speechRecognitionStatus() != AuthorizationStatus::authorized)
         co_return false;
     auto request = makeOlderEngineRequest();
@@ -263,10 +261,10 @@ QCoro::Task<bool> Recorder::handOverToOlderEngine(QPointer<Recorder> self, QUuid
     m_request = request;
     m_task = (*answer.value)->recognitionTask(request, olderEngineHandler(generation));
     // Stop came already: the final result covers the audio replayed so far.
-    if (!m_recording)
+    if (!m_session.recording())
         m_task->finish();
     m_services.receipt.setSpeechEngine(
-        DeliveryReceipt::SpeechEngine::recognizerAfterAnalyzer, std::nullopt, m_captureID);
+        DeliveryReceipt::SpeechEngine::recognizerAfterAnalyzer, std::nullopt, m_session.captureID());
     qCInfo(lcRecognition(), "Newer speech engine failed at start; the older engine took over the same audio");
     co_return true;
 }
@@ -295,7 +293,7 @@ QCoro::Task<void> Recorder::finishNewerEngine(std::shared_ptr<LiveTranscription>
         }
     }
     const auto current = [&] {
-        return self && m_generation == generation && m_transcription == transcription && !m_transcriptionFailing;
+        return self && m_session.generation() == generation && m_transcription == transcription && !m_transcriptionFailing;
     };
     if (!current())
         co_return;

@@ -32,8 +32,8 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
 {
     m_services.receipt.mark(DeliveryReceipt::Stage::recognitionReady, id);
     m_cleanupTask.reset();
-    m_generation = QUuid::createUuid();
-    const QUuid generation = m_generation;
+    m_session.drawGeneration();
+    const QUuid generation = m_session.generation();
 
     const bool automatic = !style && m_captureAutomatic;
     const CleanupStyle cleanupStyle = style.value_or(captureCleanupStyle());
@@ -42,7 +42,7 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
 
     const std::optional<RecordingWritingContext> given = context
         ? context
-        : (m_captureID ? m_capturedWritingContext
+        : (m_session.captureID() ? m_capturedWritingContext
                        : (m_closures.writingContext ? m_closures.writingContext() : std::nullopt));
     RecordingWritingContext writing { surfaceForStyle(cleanupStyle), WritingTone::preserve, false };
     if (automatic)
@@ -59,18 +59,16 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
         cancelSpeculativeResult();
         setBusy(false);
         setState(kReady);
-        m_pendingResult.reset();
-        m_captureID.reset();
+        m_session.pendingResult().reset();
+        m_session.setCaptureID(std::nullopt);
         m_target.reset();
         forgetPreparedSession(m_cleaner);
         return false;
     }
 
-    setRecording(false);
-    setBusy(true);
-    setState(kFinishing);
+    m_session.beginFinishing(kFinishing);
     const CaptureResult pending = recognisedCapture(id, recognised, createdAt, kPending, locale, recordingSeconds);
-    m_pendingResult = pending;
+    m_session.pendingResult() = pending;
     auto checkpoint
         = std::make_shared<QCoro::Task<LibraryWriteResult>>(m_services.store.writeDictationCheckpoint(pending));
     setPreviewText(recognised);
@@ -156,7 +154,7 @@ void Recorder::cancelSpeculativeResult()
 QCoro::Task<void> Recorder::deliverUncleaned(
     QPointer<Recorder> self, QUuid generation, CaptureResult result, std::optional<Target> target, CancelToken token)
 {
-    if (!self || token.isCancelled() || self->m_generation != generation)
+    if (!self || token.isCancelled() || self->m_session.generation() != generation)
         co_return;
     co_await self->deliver(std::move(result), std::move(target), token);
     if (self && self->concludeDelivery(generation) && !self->m_closures.cleanupOverride)
@@ -165,12 +163,12 @@ QCoro::Task<void> Recorder::deliverUncleaned(
 
 bool Recorder::concludeDelivery(const QUuid& generation)
 {
-    if (m_generation != generation)
+    if (m_session.generation() != generation)
         return false;
     setBusy(false);
     m_cleanupTask = {};
-    m_pendingResult.reset();
-    m_captureID.reset();
+    m_session.pendingResult().reset();
+    m_session.setCaptureID(std::nullopt);
     m_target.reset();
     return true;
 }

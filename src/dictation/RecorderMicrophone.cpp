@@ -32,7 +32,7 @@ void Recorder::startMicrophone(const QUuid& generation, const EngineChoice& choi
         return;
     }
     m_tapInstalled = true;
-    publish(m_activeInputName, opened->deviceName);
+    m_session.setActiveInputName(opened->deviceName);
     m_engine = std::move(opened->engine);
     m_request = made.request;
     m_feed = made.feed;
@@ -49,12 +49,12 @@ void Recorder::startMicrophone(const QUuid& generation, const EngineChoice& choi
         break;
     case EngineChoice::Kind::backupOnly:
         m_backupOnly = true;
-        m_services.receipt.setSpeechEngine(DeliveryReceipt::SpeechEngine::backup, choice.unavailable, m_captureID);
+        m_services.receipt.setSpeechEngine(DeliveryReceipt::SpeechEngine::backup, choice.unavailable, m_session.captureID());
         break;
     case EngineChoice::Kind::older:
         m_backupOnly = false;
         m_services.receipt.setSpeechEngine(
-            DeliveryReceipt::SpeechEngine::recognizer, choice.unavailable, m_captureID);
+            DeliveryReceipt::SpeechEngine::recognizer, choice.unavailable, m_session.captureID());
         m_task = choice.recognizer->recognitionTask(m_request, olderEngineHandler(generation));
         break;
     }
@@ -68,7 +68,7 @@ QCoro::Task<void> Recorder::listenOnceStarted(QPointer<Recorder> self, QUuid gen
     const std::shared_ptr<AudioEngine> engine = self->m_engine;
     const std::optional<AudioEngineStartError> error = co_await AudioEngineCalls::start(engine);
     // A cancel meanwhile asked for the engine's stop, which runs after the start.
-    if (!self || self->m_generation != generation || self->m_engine != engine)
+    if (!self || self->m_session.generation() != generation || self->m_engine != engine)
         co_return;
     if (error) {
         qCInfo(lcRecognition(), "Microphone did not start: %s", qUtf8Printable(error->description));
@@ -76,10 +76,7 @@ QCoro::Task<void> Recorder::listenOnceStarted(QPointer<Recorder> self, QUuid gen
         self->setSpeechFailure(QStringLiteral("Microphone didn’t start.\nPick another one."));
         co_return;
     }
-    self->m_recordingClock = { clock().now(), std::nullopt };
-    self->setRecording(true);
-    self->setBusy(false);
-    self->setState(self->listeningState());
+    self->m_session.listen(self->m_session.activeInputName(), self->m_backupOnly);
     if (self->m_closures.onListening)
         self->m_closures.onListening(systemUptime());
     self->m_services.sounds.playCue(RecordingCue::start);
@@ -124,12 +121,6 @@ TapContext Recorder::tapContext() const
         m_capturePerformance };
 }
 
-QString Recorder::listeningState() const
-{
-    return QStringLiteral("Listening · ") + m_activeInputName
-        + (m_backupOnly ? QStringLiteral(" · online backup") : QString());
-}
-
 void Recorder::observeRouteChanges(const QUuid& generation)
 {
     m_engine->setConfigurationChangeHandler([self = QPointer<Recorder>(this), generation] {
@@ -154,7 +145,7 @@ void Recorder::releaseMicrophone()
 
 void Recorder::handleRouteChange(const QUuid& generation)
 {
-    if (generation != m_generation || !m_recording || !m_engine || !m_feed || m_engine->isRunning())
+    if (generation != m_session.generation() || !m_session.recording() || !m_engine || !m_feed || m_engine->isRunning())
         return;
     m_engine->setConfigurationChangeHandler({});
     m_routeObserver = false;
@@ -167,7 +158,7 @@ QCoro::Task<void> Recorder::followRouteChange(
 {
     co_await AudioEngineCalls::stop(stopped, lcRecognition());
     stopped.reset();
-    if (!self || self->m_generation != generation || !self->m_recording)
+    if (!self || self->m_session.generation() != generation || !self->m_session.recording())
         co_return;
     // At most four rebuilds per dictation.
     if (self->m_routeResumes <= 3) {
@@ -175,7 +166,7 @@ QCoro::Task<void> Recorder::followRouteChange(
         if (resumed)
             co_return;
     }
-    if (!self || self->m_generation != generation || !self->m_recording)
+    if (!self || self->m_session.generation() != generation || !self->m_session.recording())
         co_return;
     qCInfo(lcRecognition(), "Microphone changed during a dictation; finishing with what was heard");
     self->stop(true);
@@ -205,7 +196,7 @@ QCoro::Task<bool> Recorder::resumeAfterRouteChange(QPointer<Recorder> self, QUui
     self->m_engine->prepare();
     const std::optional<AudioEngineStartError> error = co_await AudioEngineCalls::start(engine);
     // A stop or cancel meanwhile let this engine go, and asked for its stop after the start.
-    if (!self || self->m_generation != generation || !self->m_recording || self->m_engine != engine)
+    if (!self || self->m_session.generation() != generation || !self->m_session.recording() || self->m_engine != engine)
         co_return true;
     if (error) {
         self->releaseMicrophone();
@@ -213,8 +204,8 @@ QCoro::Task<bool> Recorder::resumeAfterRouteChange(QPointer<Recorder> self, QUui
         self->m_engine.reset();
         co_return false;
     }
-    self->publish(self->m_activeInputName, *name);
-    self->setState(self->listeningState());
+    self->m_session.setActiveInputName(*name);
+    self->setState(DictationSession::listeningState(*name, self->m_backupOnly));
     qCInfo(lcRecognition(), "Microphone %s device=%u resumed after a change", qUtf8Printable(*name),
         currentInputDeviceID(engine->inputNode()));
     co_return true;

@@ -24,43 +24,42 @@ const QString kIncompleteRecognition = QStringLiteral("original:incompleteRecogn
 
 void Recorder::recognitionFinished(const QUuid& generation)
 {
-    if (generation != m_generation)
+    if (generation != m_session.generation())
         return;
     if (m_stopDestination) {
         afterStopDestination([this, generation] { recognitionFinished(generation); });
         return;
     }
-    const std::optional<double> recordingSeconds = m_recordingClock.elapsedSeconds(clock().now());
+    const std::optional<double> recordingSeconds = m_session.recordingClock().elapsedSeconds(clock().now());
     // A blank final result after a long silence from the recogniser is a failure to hear,
     // which the backup may still mend.
     const bool emptyFinalNeedsBackup
-        = !m_recognizerResponded && recordingSeconds && *recordingSeconds >= 1.5 && m_lastText.trimmed().isEmpty();
+        = !m_recognizerResponded && recordingSeconds && *recordingSeconds >= 1.5 && m_preview.lastText().trimmed().isEmpty();
     if (m_backupOnly || emptyFinalNeedsBackup) {
-        setRecording(false);
-        setBusy(true);
+        m_session.beginFinishing(std::nullopt);
         completeRecognition(generation, m_backupRecognitionEnd, std::nullopt, false);
         return;
     }
-    m_services.diagnostics.record(InputDiagnosticEvent::recognitionFinished, m_captureID.value_or(QUuid()));
+    m_services.diagnostics.record(InputDiagnosticEvent::recognitionFinished, m_session.captureID().value_or(QUuid()));
     m_speculationTimer.reset();
-    m_generation = QUuid::createUuid();
+    m_session.drawGeneration();
     m_stopTimer.reset();
     endCapture();
     setRecording(false);
 
-    const QUuid id = m_captureID.value_or(generation);
-    const double createdAt = m_captureBegan;
+    const QUuid id = m_session.captureID().value_or(generation);
+    const double createdAt = m_session.captureBegan();
     const std::optional<Target> target = m_target;
     m_initialTarget.reset();
     m_initialField.reset();
     m_backupOnly = false;
     m_services.backupAudio->reset();
-    finish(m_lastText, id, createdAt, target, m_captureLocale, recordingSeconds);
+    finish(m_preview.lastText(), id, createdAt, target, m_session.captureLocale(), recordingSeconds);
 }
 
 bool Recorder::continueForBackup(DeliveryReceipt::RecognitionEnd end)
 {
-    if (!m_recording || !m_captureID || !m_backupCapturedFromStart
+    if (!m_session.recording() || !m_session.captureID() || !m_backupCapturedFromStart
         || !m_services.defaults.boolean(speechBackupEnabledKey).valueOr(false) || !m_closures.speechBackupRouteReady
         || !m_closures.speechBackupRouteReady())
         return false;
@@ -74,10 +73,10 @@ bool Recorder::continueForBackup(DeliveryReceipt::RecognitionEnd end)
     m_request.reset();
     m_task.reset();
     dropNewerEngine();
-    m_services.receipt.setSpeechEngine(DeliveryReceipt::SpeechEngine::backup, std::nullopt, m_captureID);
+    m_services.receipt.setSpeechEngine(DeliveryReceipt::SpeechEngine::backup, std::nullopt, m_session.captureID());
     m_speculationTimer.reset();
     cancelSpeculativeResult();
-    setState(listeningState());
+    setState(DictationSession::listeningState(m_session.activeInputName(), m_backupOnly));
     qCInfo(lcRecognition(), "Speech request ended before Stop; still recording for the backup reason=%s",
         qUtf8Printable(rawValue(end)));
     return true;
@@ -86,19 +85,19 @@ bool Recorder::continueForBackup(DeliveryReceipt::RecognitionEnd end)
 void Recorder::completeRecognition(
     const QUuid& generation, DeliveryReceipt::RecognitionEnd end, std::optional<QByteArray> audio, bool noSpeech)
 {
-    if (generation != m_generation || m_recording || !m_captureID)
+    if (generation != m_session.generation() || m_session.recording() || !m_session.captureID())
         return;
     if (m_stopDestination) {
         afterStopDestination([this, generation, end, audio, noSpeech] { completeRecognition(generation, end, audio, noSpeech); });
         return;
     }
-    const QUuid id = *m_captureID;
-    const std::optional<double> recordingSeconds = m_recordingClock.elapsedSeconds(clock().now());
-    const double createdAt = m_captureBegan;
+    const QUuid id = *m_session.captureID();
+    const std::optional<double> recordingSeconds = m_session.recordingClock().elapsedSeconds(clock().now());
+    const double createdAt = m_session.captureBegan();
     const std::optional<Target> target = m_target;
     markIncompleteRecognition(id, recordingSeconds);
 
-    m_generation = QUuid::createUuid();
+    m_session.drawGeneration();
     m_stopTimer.reset();
     m_speculationTimer.reset();
     cancelSpeculativeResult();
@@ -122,10 +121,10 @@ void Recorder::completeRecognition(
     }
 
     setBusy(false);
-    m_captureID.reset();
+    m_session.setCaptureID(std::nullopt);
     m_target.reset();
-    setNeedsCopyPopup(m_recoveryText.has_value());
-    const RecognitionEndTexts texts = recognitionEndTexts(m_recoveryText.has_value(), noSpeech, truncated);
+    setNeedsCopyPopup(m_session.recoveryText().has_value());
+    const RecognitionEndTexts texts = recognitionEndTexts(m_session.recoveryText().has_value(), noSpeech, truncated);
     setState(texts.state);
     setSpeechFailure(texts.speechFailure);
     storeReceipt(id, InsertionOutcome::notAttempted, target.has_value());
@@ -133,21 +132,21 @@ void Recorder::completeRecognition(
 
 void Recorder::markIncompleteRecognition(const QUuid& id, std::optional<double> recordingSeconds)
 {
-    if (m_lastText.trimmed().isEmpty())
+    if (m_preview.lastText().trimmed().isEmpty())
         return;
     const CaptureResult partial
-        = recognisedCapture(id, m_lastText, m_captureBegan, kIncompleteRecognition, m_captureLocale, recordingSeconds);
-    setPreviewText(m_lastText);
-    setPreviewID(id, m_captureBegan);
-    setRecovery(m_lastText, false);
-    m_pendingResult.reset();
+        = recognisedCapture(id, m_preview.lastText(), m_session.captureBegan(), kIncompleteRecognition, m_session.captureLocale(), recordingSeconds);
+    setPreviewText(m_preview.lastText());
+    setPreviewID(id, m_session.captureBegan());
+    setRecovery(m_preview.lastText(), false);
+    m_session.pendingResult().reset();
     (void)requireRecoveryUnlessCommitted(QPointer<Recorder>(this), partial);
 }
 
 QCoro::Task<void> Recorder::requireRecoveryUnlessCommitted(QPointer<Recorder> self, CaptureResult partial)
 {
     const LibraryWriteResult committed = co_await self->m_services.store.commitDictation(partial);
-    if (!committed && self && self->m_previewID == partial.id && self->m_recoveryText == partial.text)
+    if (!committed && self && self->m_preview.previewID() == partial.id && self->m_session.recoveryText() == partial.text)
         self->setRecovery(partial.text, true);
 }
 

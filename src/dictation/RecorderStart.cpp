@@ -19,8 +19,6 @@ namespace cantomelle {
 
 namespace {
 
-const QString kCheckingPermissions = QStringLiteral("Checking permissions…");
-
 // Applications whose focused field may not be ready when the dictation starts.
 bool retriesTargetCapture(const std::optional<RunningApplication>& application)
 {
@@ -39,38 +37,35 @@ QString unavailableLanguageText(const QString& locale)
 
 void Recorder::start()
 {
-    if (m_busy || m_recording)
+    if (m_session.busy() || m_session.recording())
         return;
     if (m_closures.canBeginCapture && !m_closures.canBeginCapture()) {
         setState(QStringLiteral("Finish the recorded note before starting dictation."));
         return;
     }
-    if (m_requiresRecovery) {
+    if (m_session.requiresRecovery()) {
         setState(QStringLiteral("Copy the last result before starting another dictation."));
         return;
     }
     clearPreviousDictation();
 
-    m_generation = QUuid::createUuid();
-    const QUuid generation = m_generation;
-    setBusy(true);
-    setState(kCheckingPermissions);
+    const QUuid generation = m_session.acceptStart();
 
     m_services.store.beginCapture(generation);
-    m_recordingClock = {};
+    m_session.recordingClock() = {};
     m_services.receipt.begin(generation);
     m_services.clipboardRestore.setCurrentCapture(generation);
     snapshotWritingSettings(generation);
 
-    m_captureID = generation;
-    m_captureBegan = clock().date();
-    m_captureLocale = m_closures.language ? m_closures.language() : QStringLiteral("en-US");
-    m_pendingResult.reset();
+    m_session.setCaptureID(generation);
+    m_session.setCaptureBegan(clock().date());
+    m_session.setCaptureLocale(m_closures.language ? m_closures.language() : QStringLiteral("en-US"));
+    m_session.pendingResult().reset();
     m_backupOnly = false;
     const QStringList hints = recognitionHints(100);
 
     m_olderEngineAnswer = launchOlderEngineCheck();
-    spawnDetached([self = QPointer<Recorder>(this), generation, locale = m_captureLocale, hints,
+    spawnDetached([self = QPointer<Recorder>(this), generation, locale = m_session.captureLocale(), hints,
                       source = m_services.liveTranscriber, older = m_olderEngineAnswer]() -> QCoro::Task<void> {
         if (self)
             co_await self->runCaptureStart(self, generation, locale, hints, source, older);
@@ -87,7 +82,7 @@ void Recorder::clearPreviousDictation()
     forgetPreparedSession(m_speculativeCleaner);
     m_speculationGate = { clock().now(), std::nullopt, 0 };
     resetTail();
-    publish(m_needsDictationSettings, false);
+    m_session.setNeedsDictationSettings(false);
 }
 
 void Recorder::snapshotWritingSettings(const QUuid& generation)
@@ -111,7 +106,7 @@ QCoro::Task<void> Recorder::readWritingPreference(QPointer<Recorder> self, QUuid
 {
     const auto snapshot = self->m_closures.writingPreferenceSnapshot;
     const WritingPreferenceState preference = co_await snapshot();
-    if (self && self->m_generation == generation)
+    if (self && self->m_session.generation() == generation)
         self->adoptWritingPreference(preference);
     read.complete();
 }
@@ -129,7 +124,7 @@ Recorder::OlderEngineCheck Recorder::launchOlderEngineCheck()
 {
     // The probe runs the check on a thread of its own, so the recognizer is made there.
     auto check = [makeRecognizer = m_closures.makeRecognizer,
-                     locale = QLocale(m_captureLocale)]() -> std::optional<std::shared_ptr<SpeechRecognizer>> {
+                     locale = QLocale(m_session.captureLocale())]() -> std::optional<std::shared_ptr<SpeechRecognizer>> {
         std::shared_ptr<SpeechRecognizer> recognizer = makeRecognizer ? makeRecognizer(locale) : nullptr;
         if (recognizer && recognizer->supportsOnDeviceRecognition() && recognizer->isAvailable())
             return recognizer;
@@ -142,24 +137,19 @@ Recorder::OlderEngineCheck Recorder::launchOlderEngineCheck()
         }));
 }
 
-bool Recorder::isStartCurrent(const QUuid& generation) const
-{
-    return m_generation == generation && m_busy && !m_recording;
-}
-
 QCoro::Task<void> Recorder::runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale,
     QStringList hints, LiveTranscriberSource source, OlderEngineCheck olderEngine)
 {
     if (m_writingPreferenceRead) {
         const OneShot<> read = *m_writingPreferenceRead;
         co_await read;
-        if (!self || !isStartCurrent(generation))
+        if (!self || !m_session.isStartCurrent(generation))
             co_return;
     }
     const Seconds deadline = m_services.engineDeadline;
     LiveTranscriberStart::Answer newer
         = co_await LiveTranscriberStart::prepare(std::move(source), QLocale(locale), hints, deadline);
-    if (!self || !isStartCurrent(generation)) {
+    if (!self || !m_session.isStartCurrent(generation)) {
         if (newer.transcription) {
             auto late = newer.transcription;
             co_await late->cancel();
@@ -181,13 +171,11 @@ QCoro::Task<void> Recorder::runCaptureStart(QPointer<Recorder> self, QUuid gener
             co_return;
     }
     adoptStartTarget(std::move(target), std::move(field));
-    if (!m_requiresRecovery) {
+    if (!m_session.requiresRecovery()) {
         setRecovery(std::nullopt, false);
         setNeedsCopyPopup(false);
     }
-    m_lastText.clear();
-    setPreviewText(QString());
-    m_utterances = {};
+    m_preview.startOver();
     checkPermissions(generation, *choice);
 }
 
@@ -206,14 +194,14 @@ QCoro::Task<std::optional<Recorder::EngineChoice>> Recorder::chooseEngine(
         older = co_await olderEngine->value();
     } catch (const Cancelled&) {
     }
-    if (!self || !isStartCurrent(generation))
+    if (!self || !m_session.isStartCurrent(generation))
         co_return std::nullopt;
 
     switch (older.kind) {
     case OlderEngineAnswer::Kind::ready:
         co_return EngineChoice { EngineChoice::Kind::older, nullptr, *older.value, newer.reason };
     case OlderEngineAnswer::Kind::unavailable:
-        failStart(unavailableLanguageText(m_captureLocale));
+        failStart(unavailableLanguageText(m_session.captureLocale()));
         co_return std::nullopt;
     case OlderEngineAnswer::Kind::silent:
         break;
@@ -239,7 +227,7 @@ QCoro::Task<std::optional<Target>> Recorder::captureStartTarget(QPointer<Recorde
 
     auto attempt = [self, generation] { return captureTargetFor(self, generation, true); };
     auto keepTrying = [self, generation, retrying, frontPid, &secureInput, &workspace] {
-        if (!retrying || !self || !self->isStartCurrent(generation))
+        if (!retrying || !self || !self->m_session.isStartCurrent(generation))
             return false;
         const auto now = workspace.frontmostApplication();
         const std::optional<qint64> pid = now ? std::optional(now->processIdentifier) : std::nullopt;
@@ -264,7 +252,7 @@ QCoro::Task<std::optional<Target>> Recorder::captureTargetFor(
 
 bool Recorder::startWasLeft(const QUuid& generation, const EngineChoice& choice)
 {
-    if (isStartCurrent(generation))
+    if (m_session.isStartCurrent(generation))
         return false;
     if (choice.kind == EngineChoice::Kind::newer && m_transcription == choice.transcription)
         dropNewerEngine();
@@ -305,7 +293,7 @@ void Recorder::checkPermissions(const QUuid& generation, const EngineChoice& cho
     permissions.requestSpeechRecognition(
         [self = QPointer<Recorder>(this), generation, choice](AuthorizationStatus status) {
             postToMain([self, generation, choice, status] {
-                if (!self || self->m_generation != generation)
+                if (!self || self->m_session.generation() != generation)
                     return;
                 if (status == AuthorizationStatus::authorized)
                     self->requestMicrophone(generation, choice);
@@ -320,7 +308,7 @@ void Recorder::requestMicrophone(const QUuid& generation, const EngineChoice& ch
 {
     m_services.permissions.requestMicrophone([self = QPointer<Recorder>(this), generation, choice](bool granted) {
         postToMain([self, generation, choice, granted] {
-            if (!self || self->m_generation != generation)
+            if (!self || self->m_session.generation() != generation)
                 return;
             if (granted) {
                 self->startMicrophone(generation, choice);
@@ -336,13 +324,10 @@ void Recorder::requestMicrophone(const QUuid& generation, const EngineChoice& ch
 void Recorder::failStart(const QString& text)
 {
     dropNewerEngine();
-    setBusy(false);
-    setState(text);
+    m_session.failStart(text);
     m_target.reset();
     m_initialTarget.reset();
     m_initialField.reset();
-    m_captureID.reset();
-    m_pendingResult.reset();
 }
 
 bool Recorder::isLiteralCapture() const
@@ -356,13 +341,13 @@ void Recorder::startLiveCleanup(const QUuid& generation)
         return;
     const CleanupStyle style = captureCleanupStyle();
     const bool takeBacks = captureTakeBacks();
-    cleaner().prewarm(style, m_captureLocale, takeBacks);
-    speculativeCleaner().prewarm(style, m_captureLocale, takeBacks);
+    cleaner().prewarm(style, m_session.captureLocale(), takeBacks);
+    speculativeCleaner().prewarm(style, m_session.captureLocale(), takeBacks);
     m_speculationGate = { clock().now(), std::nullopt, 0 };
     m_speculationTimer.reset();
     if (!m_cleanup.speculationPass)
         return;
-    m_speculationTimer = spawn([self = QPointer<Recorder>(this), generation, locale = m_captureLocale](
+    m_speculationTimer = spawn([self = QPointer<Recorder>(this), generation, locale = m_session.captureLocale()](
                                    CancelToken token) -> QCoro::Task<void> {
         for (;;) {
             co_await clock().sleepFor(Seconds(0.1), token);

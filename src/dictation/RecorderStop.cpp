@@ -18,31 +18,16 @@ const QString kFinishingRemainingWords = QStringLiteral("Finishing remaining wor
 
 } // namespace
 
-std::optional<double> Recorder::RecordingClock::elapsedSeconds(Seconds now)
-{
-    if (elapsed)
-        return elapsed;
-    if (!began)
-        return std::nullopt;
-    const double seconds = (now - *began).count();
-    if (!std::isfinite(seconds) || seconds <= 0 || seconds > 86400)
-        return std::nullopt;
-    elapsed = seconds;
-    return seconds;
-}
-
 void Recorder::stop(bool playSound)
 {
-    if (!m_recording)
+    if (!m_session.recording())
         return;
-    setRecording(false);
-    setBusy(true);
-    setState(kFinishing);
+    m_session.beginFinishing(kFinishing);
     m_speculationTimer.reset();
-    m_services.diagnostics.record(InputDiagnosticEvent::stopped, m_captureID.value_or(QUuid()));
-    m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_captureID);
+    m_services.diagnostics.record(InputDiagnosticEvent::stopped, m_session.captureID().value_or(QUuid()));
+    m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_session.captureID());
 
-    const std::optional<double> recordingSeconds = m_recordingClock.elapsedSeconds(clock().now());
+    const std::optional<double> recordingSeconds = m_session.recordingClock().elapsedSeconds(clock().now());
     const Seconds stopInstant = clock().now();
 
     stopAudio();
@@ -54,20 +39,20 @@ void Recorder::stop(bool playSound)
 
     // The words are safe before anything waits on another application: a crash while the
     // destination is read again must not lose them.
-    if (m_captureID)
-        writeStopCheckpoint(*m_captureID, recordingSeconds);
+    if (m_session.captureID())
+        writeStopCheckpoint(*m_session.captureID(), recordingSeconds);
     readDestinationAfterRecording(true, recordingSeconds);
 
     if (m_transcription) {
         spawnDetached([self = QPointer<Recorder>(this), transcription = m_transcription,
-                          generation = m_generation]() -> QCoro::Task<void> {
+                          generation = m_session.generation()]() -> QCoro::Task<void> {
             if (self)
                 co_await self->finishNewerEngine(transcription, generation);
         });
     }
 
     const bool quick = m_backupOnly || (!m_recognizerResponded && backupAudioUsable() && !m_transcription);
-    m_stopTimer = spawn([self = QPointer<Recorder>(this), stopInstant, quick, generation = m_generation](
+    m_stopTimer = spawn([self = QPointer<Recorder>(this), stopInstant, quick, generation = m_session.generation()](
                             CancelToken token) -> QCoro::Task<void> {
         co_await awaitLastWords(self, stopInstant, quick, generation, token);
     });
@@ -81,16 +66,16 @@ void Recorder::readDestinationAfterRecording(bool atStop, std::optional<double> 
     m_stopDestination = token;
     // Runs at once up to its first wait, so a destination that answers at once is known
     // before Stop returns.
-    (void)readStopDestination(QPointer<Recorder>(this), m_generation, atStop, recordingSeconds, token);
+    (void)readStopDestination(QPointer<Recorder>(this), m_session.generation(), atStop, recordingSeconds, token);
 }
 
 QCoro::Task<void> Recorder::readStopDestination(QPointer<Recorder> self, QUuid generation, bool atStop,
     std::optional<double> recordingSeconds, CancelToken token)
 {
-    const auto current = [&] { return self && self->m_generation == generation; };
+    const auto current = [&] { return self && self->m_session.generation() == generation; };
     std::optional<Target> target;
-    if (current() && self->m_captureID && (atStop || self->m_captureAutomatic))
-        target = co_await captureTargetFor(self, *self->m_captureID, atStop);
+    if (current() && self->m_session.captureID() && (atStop || self->m_captureAutomatic))
+        target = co_await captureTargetFor(self, *self->m_session.captureID(), atStop);
     else if (current() && atStop)
         self->m_targetBlockedBySecureInput = false;
     if (current()) {
@@ -101,8 +86,8 @@ QCoro::Task<void> Recorder::readStopDestination(QPointer<Recorder> self, QUuid g
     if (current() && atStop) {
         self->m_initialTarget.reset();
         self->m_initialField.reset();
-        if (self->m_captureID)
-            self->writeStopCheckpoint(*self->m_captureID, recordingSeconds);
+        if (self->m_session.captureID())
+            self->writeStopCheckpoint(*self->m_session.captureID(), recordingSeconds);
     }
     // A later read replaced this one and holds the steps now.
     if (!self || token.isCancelled())
@@ -125,25 +110,25 @@ void Recorder::writeStopCheckpoint(const QUuid& id, std::optional<double> record
 {
     // A protected destination gets the words exactly as recognised.
     const bool keepsSpaces = m_captureAutomatic && m_capturedAutomaticRoute.isProtected;
-    const QString text = keepsSpaces ? m_lastText : m_lastText.trimmed();
+    const QString text = keepsSpaces ? m_preview.lastText() : m_preview.lastText().trimmed();
     if (text.trimmed().isEmpty())
         return;
     // Written again only when the destination read since changed how the words are kept.
-    if (m_pendingResult && m_pendingResult->id == id && m_pendingResult->text == text)
+    if (m_session.pendingResult() && m_session.pendingResult()->id == id && m_session.pendingResult()->text == text)
         return;
     const CaptureResult pending
-        = recognisedCapture(id, text, m_captureBegan, QStringLiteral("pending"), m_captureLocale, recordingSeconds);
-    m_pendingResult = pending;
+        = recognisedCapture(id, text, m_session.captureBegan(), QStringLiteral("pending"), m_session.captureLocale(), recordingSeconds);
+    m_session.pendingResult() = pending;
     // Queued in order with the writes after it; nothing waits for it.
     (void)m_services.store.writeDictationCheckpoint(pending);
     setPreviewText(text);
-    setPreviewID(id, m_captureBegan);
+    setPreviewID(id, m_session.captureBegan());
 }
 
 QCoro::Task<void> Recorder::awaitLastWords(
     QPointer<Recorder> self, Seconds stopInstant, bool quick, QUuid generation, CancelToken token)
 {
-    const auto waiting = [&] { return self && self->m_generation == generation && self->m_busy; };
+    const auto waiting = [&] { return self && self->m_session.generation() == generation && self->m_session.busy(); };
     co_await clock().sleepUntil(stopInstant + (quick ? quickLastWordsWait : lastWordsWait), token);
     if (!waiting())
         co_return;
@@ -159,14 +144,9 @@ QCoro::Task<void> Recorder::awaitLastWords(
         self->finishAfterLastWordsTimeout(generation);
 }
 
-bool Recorder::isFinishingAfterStop(const QUuid& generation) const
-{
-    return m_generation == generation && m_busy && !m_recording && m_captureID;
-}
-
 bool Recorder::finishWithBackupIfReady(const QUuid& generation)
 {
-    if (!isFinishingAfterStop(generation) || !backupAudioUsable())
+    if (!m_session.isFinishingAfterStop(generation) || !backupAudioUsable())
         return false;
     auto wav = m_services.backupAudio->wavData();
     if (!wav)
@@ -177,7 +157,7 @@ bool Recorder::finishWithBackupIfReady(const QUuid& generation)
 
 void Recorder::finishAfterLastWordsTimeout(const QUuid& generation)
 {
-    if (isFinishingAfterStop(generation))
+    if (m_session.isFinishingAfterStop(generation))
         completeRecognition(generation, DeliveryReceipt::RecognitionEnd::timeout, std::nullopt, false);
 }
 
