@@ -38,6 +38,7 @@ Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject
       })
 {
     m_session.setNotifier([this] { Q_EMIT changed(); });
+    m_destination = std::make_unique<DictationDestination>(m_services, m_closures, m_session);
     if (!m_capturePerformance)
         m_capturePerformance = std::make_shared<CapturePerformance>();
 }
@@ -81,41 +82,9 @@ void Recorder::cancel(const QString& reason)
         (void)m_services.store.commitDictation(*pending); // queued; nothing waits for it
     }
     m_session.setCaptureID(std::nullopt);
-    m_target.reset();
-    m_initialTarget.reset();
-    m_initialField.reset();
+    m_destination->forgetTargets();
     if (m_session.requiresRecovery() && m_session.recoveryText())
         setNeedsCopyPopup(true);
-}
-
-CleanupStyle Recorder::captureCleanupStyle() const
-{
-    if (m_captureAutomatic)
-        return m_capturedAutomaticRoute.style;
-    if (m_session.captureID())
-        return m_capturedManualStyle;
-    return m_closures.cleanupStyle ? m_closures.cleanupStyle() : CleanupStyle::light;
-}
-
-bool Recorder::captureTakeBacks() const
-{
-    if (m_session.captureID())
-        return m_capturedTakeBacks;
-    return m_closures.takeBacksSetting ? m_closures.takeBacksSetting() : true;
-}
-
-std::optional<SpokenTakeBack::Context> Recorder::cleanupDictionary(const QString& locale) const
-{
-    if (!captureTakeBacks() || localeLanguageCode(locale) != QLatin1String("en"))
-        return std::nullopt;
-    QStringList forms;
-    for (const WordEntry& word : m_services.store.data().words) {
-        for (const QString& form : { word.spoken, word.written }) {
-            if (!form.trimmed().isEmpty())
-                forms.push_back(form);
-        }
-    }
-    return SpokenTakeBack::Context(forms, false);
 }
 
 bool Recorder::backupAudioUsable() const

@@ -3,6 +3,7 @@
 #include "cleanup/DictationCleaner.h"
 #include "dictation/FinalCleanupJob.h"
 #include "dictation/DeliveryReceipt.h"
+#include "dictation/DictationDestination.h"
 #include "dictation/DictationSession.h"
 #include "dictation/LivePreview.h"
 #include "dictation/LiveTranscriberStart.h"
@@ -159,11 +160,14 @@ public:
     void dropPreviewIfRemoved() { m_preview.dropPreviewIfRemoved(); }
 
     // Values of the current dictation, read by the cleanup and the stop side.
-    CleanupStyle captureCleanupStyle() const;
-    bool captureTakeBacks() const;
+    CleanupStyle captureCleanupStyle() const { return m_destination->captureCleanupStyle(); }
+    bool captureTakeBacks() const { return m_destination->captureTakeBacks(); }
     // The take-backs of a dictation in English: they keep the spoken and written forms of the
     // dictionary words. None when take-backs are off or the language is another.
-    std::optional<SpokenTakeBack::Context> cleanupDictionary(const QString& locale) const;
+    std::optional<SpokenTakeBack::Context> cleanupDictionary(const QString& locale) const
+    {
+        return m_destination->cleanupDictionary(locale);
+    }
     bool backupAudioUsable() const;
     QStringList recognitionHints(int limit) const;
     QStringList backupRecognitionHints() const { return recognitionHints(600); }
@@ -198,17 +202,20 @@ public:
     const QString& captureLocale() const { return m_session.captureLocale(); }
     const RecordingClock& recordingClock() const { return m_session.recordingClock(); }
     const std::optional<CaptureResult>& pendingResult() const { return m_session.pendingResult(); }
-    const std::optional<Target>& target() const { return m_target; }
-    const std::optional<Target>& initialTarget() const { return m_initialTarget; }
-    const std::optional<FocusedField>& initialField() const { return m_initialField; }
-    bool targetBlockedBySecureInput() const { return m_targetBlockedBySecureInput; }
-    bool captureAutomatic() const { return m_captureAutomatic; }
-    const AutomaticRoute& capturedAutomaticRoute() const { return m_capturedAutomaticRoute; }
-    const AppStyleOverrides& capturedAppStyles() const { return m_capturedAppStyles; }
-    CleanupStyle capturedManualStyle() const { return m_capturedManualStyle; }
-    const std::optional<RecordingWritingContext>& capturedWritingContext() const { return m_capturedWritingContext; }
+    const std::optional<Target>& target() const { return m_destination->target(); }
+    const std::optional<Target>& initialTarget() const { return m_destination->initialTarget(); }
+    const std::optional<FocusedField>& initialField() const { return m_destination->initialField(); }
+    bool targetBlockedBySecureInput() const { return m_destination->targetBlockedBySecureInput(); }
+    bool captureAutomatic() const { return m_destination->captureAutomatic(); }
+    const AutomaticRoute& capturedAutomaticRoute() const { return m_destination->capturedAutomaticRoute(); }
+    const AppStyleOverrides& capturedAppStyles() const { return m_destination->capturedAppStyles(); }
+    CleanupStyle capturedManualStyle() const { return m_destination->capturedManualStyle(); }
+    const std::optional<RecordingWritingContext>& capturedWritingContext() const
+    {
+        return m_destination->capturedWritingContext();
+    }
     // The destination takes the rules alone: automatic, literal and not protected.
-    bool isLiteralCapture() const;
+    bool isLiteralCapture() const { return m_destination->isLiteralCapture(); }
     const QString& lastText() const { return m_preview.lastText(); }
     const SpeechUtteranceBuffer& utterances() const { return m_preview.utterances(); }
     const SpeculationGate& speculationGate() const { return m_speculationGate; }
@@ -263,23 +270,13 @@ private:
     void clearPreviousDictation();
     // Drops a cleaner's prepared session when the cleaner was made.
     static void forgetPreparedSession(const std::unique_ptr<DictationCleaner>& cleaner);
-    void snapshotWritingSettings(const QUuid& generation);
-    // Adopts the writing preference read for the dictation `generation`, then completes `read`.
-    static QCoro::Task<void> readWritingPreference(QPointer<Recorder> self, QUuid generation, OneShot<> read);
-    void adoptWritingPreference(const WritingPreferenceState& preference);
     OlderEngineCheck launchOlderEngineCheck();
     QCoro::Task<void> runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale, QStringList hints,
         LiveTranscriberSource source, OlderEngineCheck olderEngine);
     QCoro::Task<std::optional<EngineChoice>> chooseEngine(
         QPointer<Recorder> self, QUuid generation, LiveTranscriberStart::Answer newer, OlderEngineCheck olderEngine);
-    QCoro::Task<std::optional<Target>> captureStartTarget(QPointer<Recorder> self, QUuid generation);
-    // Captures the destination; tells the recorder whether a secure field refused it.
-    static QCoro::Task<std::optional<Target>> captureTargetFor(
-        QPointer<Recorder> self, QUuid captureID, bool recordsBlocked);
     // True when the start was cancelled or replaced meanwhile; the newer engine it chose goes.
     bool startWasLeft(const QUuid& generation, const EngineChoice& choice);
-    // `field` is the focused field read when no target was captured.
-    void adoptStartTarget(std::optional<Target> target, std::optional<FocusedField> field);
     void checkPermissions(const QUuid& generation, const EngineChoice& choice);
     void requestMicrophone(const QUuid& generation, const EngineChoice& choice);
     void failStart(const QString& text);
@@ -327,9 +324,6 @@ private:
     // Runs `step` now, or once the destination read after recording is known, so the
     // delivery sees the destination of Stop.
     void afterStopDestination(std::function<void()> step);
-    AutomaticRoute resolveCapturedRoute(const CleanupContext& context) const;
-    static QCoro::Task<void> refreshAutomaticRoute(
-        QPointer<Recorder> self, std::optional<Target> destination, bool refresh);
     void writeStopCheckpoint(const QUuid& id, std::optional<double> recordingSeconds);
     static QCoro::Task<void> awaitLastWords(
         QPointer<Recorder> self, Seconds stopInstant, bool quick, QUuid generation, CancelToken token);
@@ -358,7 +352,6 @@ private:
         CancelToken token);
     // The incomplete words must be recovered when the history could not keep them.
     static QCoro::Task<void> requireRecoveryUnlessCommitted(QPointer<Recorder> self, CaptureResult partial);
-    JoiningSpace joiningSpaceFor(const CaptureResult& result) const;
     void applyInsertionOutcome(const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget);
     void offerRemovedDictation(const CaptureResult& result, bool inserted);
 
@@ -402,20 +395,6 @@ private:
     bool m_transcriptionAnswered = false;
     bool m_transcriptionFailing = false;
     OlderEngineCheck m_olderEngineAnswer;
-    // Completed once the writing preference of the dictation starting is known.
-    std::optional<OneShot<>> m_writingPreferenceRead;
-
-    // The destination and the writing settings captured at start.
-    std::optional<Target> m_target;
-    std::optional<Target> m_initialTarget;
-    std::optional<FocusedField> m_initialField;
-    bool m_captureAutomatic = false;
-    AutomaticRoute m_capturedAutomaticRoute;
-    AppStyleOverrides m_capturedAppStyles;
-    CleanupStyle m_capturedManualStyle = CleanupStyle::light;
-    std::optional<RecordingWritingContext> m_capturedWritingContext;
-    bool m_capturedTakeBacks = true;
-    bool m_targetBlockedBySecureInput = false;
 
     std::unique_ptr<DictationCleaner> m_cleaner;
     std::unique_ptr<DictationCleaner> m_speculativeCleaner;
@@ -423,6 +402,8 @@ private:
     // The live cleanup's loop and the stop side's tasks.
     SpeculativeResult m_speculation;
     LivePreview m_preview;
+    // The collaborators below run coroutines, so they go before the state above.
+    std::unique_ptr<DictationDestination> m_destination;
     SpeculationGate m_speculationGate;
     TaskHandle<void> m_speculationTimer;
     TaskHandle<void> m_cleanupTask;

@@ -40,7 +40,7 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
         setRecovery(result.text, true);
     m_services.receipt.mark(Stage::insertionStarted, result.id);
 
-    if (result.id == m_session.captureID() && !target && m_targetBlockedBySecureInput) {
+    if (result.id == m_session.captureID() && !target && m_destination->targetBlockedBySecureInput()) {
         m_services.receipt.mark(Stage::insertionFinished, result.id);
         if (token.isCancelled())
             co_return;
@@ -51,7 +51,7 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
 
     InsertionResult inserted { InsertionOutcome::notAttempted, result.text };
     if (m_closures.insert) {
-        QCoro::Task<InsertionResult> inserting = m_closures.insert(result.text, target, joiningSpaceFor(result), token);
+        QCoro::Task<InsertionResult> inserting = m_closures.insert(result.text, target, m_destination->joiningSpaceFor(result), token);
         inserted = co_await inserting;
     }
     const InsertionOutcome outcome = inserted.outcome;
@@ -67,14 +67,6 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
     applyInsertionOutcome(result, outcome, saved, hasTarget);
     // The watch's first look comes on a later turn, after the delivery is concluded.
     startCorrectionLearning(result, target, outcome, saved, inserted.typed);
-}
-
-JoiningSpace Recorder::joiningSpaceFor(const CaptureResult& result) const
-{
-    // A protected or literal destination gets the words exactly as they were kept.
-    const bool verbatim = result.id == m_session.captureID() && m_captureAutomatic
-        && (m_capturedAutomaticRoute.isProtected || m_capturedAutomaticRoute.literal);
-    return verbatim ? JoiningSpace::never : JoiningSpace::whenJoined;
 }
 
 void Recorder::applyInsertionOutcome(

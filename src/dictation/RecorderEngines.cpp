@@ -169,7 +169,7 @@ void Recorder::handleRecognitionError(const SpeechEngineError& error)
         return;
     }
     if (m_session.recording()) {
-        if (m_captureAutomatic && m_closures.captureTarget)
+        if (m_destination->captureAutomatic() && m_closures.captureTarget)
             readDestinationAfterRecording(false, std::nullopt);
         m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_session.captureID());
         m_services.sounds.playCue(RecordingCue::stop);

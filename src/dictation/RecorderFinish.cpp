@@ -1,7 +1,6 @@
 #include "dictation/Recorder.h"
 
 #include "cleanup/SettledText.h"
-#include "dictation/EmailShape.h"
 #include "dictation/PreviewTextChecks.h"
 #include "dictation/RecognisedCapture.h"
 #include "runtime/Clock.h"
@@ -17,13 +16,6 @@ const QString kFinishing = QStringLiteral("Finishing…");
 const QString kPending = QStringLiteral("pending");
 const QString kStorageUnavailable = QStringLiteral("original:storageUnavailable");
 
-// The e-mail shape is looked for only where an e-mail can be written: an unknown
-// destination or a multi-line field.
-bool destinationTakesEmail(const std::optional<Target>& target)
-{
-    return !target || !target->element || target->multiline;
-}
-
 } // namespace
 
 bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, const std::optional<Target>& target,
@@ -35,25 +27,12 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
     m_session.drawGeneration();
     const QUuid generation = m_session.generation();
 
-    const bool automatic = !style && m_captureAutomatic;
-    const CleanupStyle cleanupStyle = style.value_or(captureCleanupStyle());
-    const bool isProtected = automatic && m_capturedAutomaticRoute.isProtected;
-    const bool literal = automatic && !isProtected && m_capturedAutomaticRoute.literal;
-
-    const std::optional<RecordingWritingContext> given = context
-        ? context
-        : (m_session.captureID() ? m_capturedWritingContext
-                       : (m_closures.writingContext ? m_closures.writingContext() : std::nullopt));
-    RecordingWritingContext writing { surfaceForStyle(cleanupStyle), WritingTone::preserve, false };
-    if (automatic)
-        writing.tone = given ? given->tone : WritingTone::preserve;
-    else if (given)
-        writing = *given;
-
-    const QString recognised = isProtected ? text : text.trimmed();
-    if (!isProtected && !literal && writing.surface == WritingSurface::plain && destinationTakesEmail(target)
-        && isShapedLikeEmail(recognised, locale))
-        writing.surface = WritingSurface::email;
+    const DictationDestination::Writing writing
+        = m_destination->writingFor(text, target, locale, style, std::move(context));
+    const CleanupStyle cleanupStyle = writing.style;
+    const bool isProtected = writing.isProtected;
+    const bool literal = writing.literal;
+    const QString& recognised = writing.recognised;
 
     if (recognised.trimmed().isEmpty()) {
         cancelSpeculativeResult();
@@ -61,7 +40,7 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
         setState(kReady);
         m_session.pendingResult().reset();
         m_session.setCaptureID(std::nullopt);
-        m_target.reset();
+        m_destination->setTarget(std::nullopt);
         forgetPreparedSession(m_cleaner);
         return false;
     }
@@ -90,7 +69,7 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
         job.snippet = stored.snippet;
     }
     job.takeBacks = cleanupDictionary(locale);
-    job.writingContext = writing;
+    job.writingContext = writing.context;
     job.createdAt = createdAt;
     job.recordingSeconds = recordingSeconds;
     job.target = target;
@@ -169,7 +148,7 @@ bool Recorder::concludeDelivery(const QUuid& generation)
     m_cleanupTask = {};
     m_session.pendingResult().reset();
     m_session.setCaptureID(std::nullopt);
-    m_target.reset();
+    m_destination->setTarget(std::nullopt);
     return true;
 }
 

@@ -49,9 +49,8 @@ void Recorder::recognitionFinished(const QUuid& generation)
 
     const QUuid id = m_session.captureID().value_or(generation);
     const double createdAt = m_session.captureBegan();
-    const std::optional<Target> target = m_target;
-    m_initialTarget.reset();
-    m_initialField.reset();
+    const std::optional<Target> target = m_destination->target();
+    m_destination->forgetInitialTarget();
     m_backupOnly = false;
     m_services.backupAudio->reset();
     finish(m_preview.lastText(), id, createdAt, target, m_session.captureLocale(), recordingSeconds);
@@ -94,7 +93,7 @@ void Recorder::completeRecognition(
     const QUuid id = *m_session.captureID();
     const std::optional<double> recordingSeconds = m_session.recordingClock().elapsedSeconds(clock().now());
     const double createdAt = m_session.captureBegan();
-    const std::optional<Target> target = m_target;
+    const std::optional<Target> target = m_destination->target();
     markIncompleteRecognition(id, recordingSeconds);
 
     m_session.drawGeneration();
@@ -104,8 +103,7 @@ void Recorder::completeRecognition(
     forgetPreparedSession(m_speculativeCleaner);
     resetTail();
     endCapture();
-    m_initialTarget.reset();
-    m_initialField.reset();
+    m_destination->forgetInitialTarget();
 
     std::optional<QByteArray> backup;
     if (backupAudioUsable())
@@ -122,7 +120,7 @@ void Recorder::completeRecognition(
 
     setBusy(false);
     m_session.setCaptureID(std::nullopt);
-    m_target.reset();
+    m_destination->setTarget(std::nullopt);
     setNeedsCopyPopup(m_session.recoveryText().has_value());
     const RecognitionEndTexts texts = recognitionEndTexts(m_session.recoveryText().has_value(), noSpeech, truncated);
     setState(texts.state);

@@ -3,10 +3,7 @@
 #include "dictation/LiveText.h"
 #include "dictation/SpeechFailureText.h"
 #include "input/insertion/PendingClipboardRestore.h"
-#include "input/insertion/TargetCapture.h"
 #include "platform/SpeechAuthorization.h"
-#include "platform/SecureInput.h"
-#include "platform/Workspace.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleNames.h"
 #include "runtime/Logging.h"
@@ -18,13 +15,6 @@
 namespace cantomelle {
 
 namespace {
-
-// Applications whose focused field may not be ready when the dictation starts.
-bool retriesTargetCapture(const std::optional<RunningApplication>& application)
-{
-    const std::optional<QString> id = application ? application->bundleIdentifier : std::nullopt;
-    return id == QLatin1String("com.anthropic.claudefordesktop") || id == QLatin1String("com.t3tools.t3code");
-}
 
 QString unavailableLanguageText(const QString& locale)
 {
@@ -55,7 +45,7 @@ void Recorder::start()
     m_session.recordingClock() = {};
     m_services.receipt.begin(generation);
     m_services.clipboardRestore.setCurrentCapture(generation);
-    snapshotWritingSettings(generation);
+    m_destination->snapshotWritingSettings(generation);
 
     m_session.setCaptureID(generation);
     m_session.setCaptureBegan(clock().date());
@@ -85,41 +75,6 @@ void Recorder::clearPreviousDictation()
     m_session.setNeedsDictationSettings(false);
 }
 
-void Recorder::snapshotWritingSettings(const QUuid& generation)
-{
-    m_writingPreferenceRead.reset();
-    if (m_closures.writingPreferenceSnapshot) {
-        const OneShot<> read;
-        m_writingPreferenceRead = read;
-        // Runs at once up to its first wait, so a preference known at once is adopted here.
-        (void)readWritingPreference(QPointer<Recorder>(this), generation, read);
-    } else {
-        m_capturedManualStyle = m_closures.cleanupStyle ? m_closures.cleanupStyle() : CleanupStyle::light;
-        m_captureAutomatic = false;
-        m_capturedTakeBacks = m_closures.takeBacksSetting ? m_closures.takeBacksSetting() : true;
-    }
-    m_capturedAppStyles = m_closures.appStyleOverrides ? m_closures.appStyleOverrides() : AppStyleOverrides();
-    m_capturedWritingContext = m_closures.writingContext ? m_closures.writingContext() : std::nullopt;
-}
-
-QCoro::Task<void> Recorder::readWritingPreference(QPointer<Recorder> self, QUuid generation, OneShot<> read)
-{
-    const auto snapshot = self->m_closures.writingPreferenceSnapshot;
-    const WritingPreferenceState preference = co_await snapshot();
-    if (self && self->m_session.generation() == generation)
-        self->adoptWritingPreference(preference);
-    read.complete();
-}
-
-void Recorder::adoptWritingPreference(const WritingPreferenceState& preference)
-{
-    const auto manualStyle
-        = [this] { return m_closures.cleanupStyle ? m_closures.cleanupStyle() : CleanupStyle::light; };
-    m_capturedManualStyle = fromRawValue<CleanupStyle>(rawValue(preference.style)).value_or(manualStyle());
-    m_captureAutomatic = preference.automatic;
-    m_capturedTakeBacks = preference.takeBacksLeftOut();
-}
-
 Recorder::OlderEngineCheck Recorder::launchOlderEngineCheck()
 {
     // The probe runs the check on a thread of its own, so the recognizer is made there.
@@ -140,8 +95,8 @@ Recorder::OlderEngineCheck Recorder::launchOlderEngineCheck()
 QCoro::Task<void> Recorder::runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale,
     QStringList hints, LiveTranscriberSource source, OlderEngineCheck olderEngine)
 {
-    if (m_writingPreferenceRead) {
-        const OneShot<> read = *m_writingPreferenceRead;
+    if (m_destination->writingPreferenceRead()) {
+        const OneShot<> read = *m_destination->writingPreferenceRead();
         co_await read;
         if (!self || !m_session.isStartCurrent(generation))
             co_return;
@@ -160,17 +115,18 @@ QCoro::Task<void> Recorder::runCaptureStart(QPointer<Recorder> self, QUuid gener
     if (!self || !choice)
         co_return;
 
-    std::optional<Target> target = co_await captureStartTarget(self, generation);
+    QCoro::Task<std::optional<Target>> capturing = m_destination->captureStartTarget(generation);
+    std::optional<Target> target = co_await capturing;
     if (!self || startWasLeft(generation, *choice))
         co_return;
     std::optional<FocusedField> field;
-    if (!target && m_captureAutomatic && m_closures.readFocusedField) {
+    if (!target && m_destination->captureAutomatic() && m_closures.readFocusedField) {
         const auto readFocusedField = m_closures.readFocusedField;
         field = co_await readFocusedField();
         if (!self || startWasLeft(generation, *choice))
             co_return;
     }
-    adoptStartTarget(std::move(target), std::move(field));
+    m_destination->adoptStartTarget(std::move(target), std::move(field));
     if (!m_session.requiresRecovery()) {
         setRecovery(std::nullopt, false);
         setNeedsCopyPopup(false);
@@ -217,39 +173,6 @@ QCoro::Task<std::optional<Recorder::EngineChoice>> Recorder::chooseEngine(
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<Target>> Recorder::captureStartTarget(QPointer<Recorder> self, QUuid generation)
-{
-    SecureInput& secureInput = m_services.secureInput;
-    Workspace& workspace = m_services.workspace;
-    const std::optional<RunningApplication> front = workspace.frontmostApplication();
-    const bool retrying = !secureInput.isEnabled() && retriesTargetCapture(front);
-    const std::optional<qint64> frontPid = front ? std::optional(front->processIdentifier) : std::nullopt;
-
-    auto attempt = [self, generation] { return captureTargetFor(self, generation, true); };
-    auto keepTrying = [self, generation, retrying, frontPid, &secureInput, &workspace] {
-        if (!retrying || !self || !self->m_session.isStartCurrent(generation))
-            return false;
-        const auto now = workspace.frontmostApplication();
-        const std::optional<qint64> pid = now ? std::optional(now->processIdentifier) : std::nullopt;
-        return pid == frontPid && !secureInput.isEnabled();
-    };
-    co_return co_await TargetCapture::retryTargetCapture(attempt, keepTrying, CancelToken());
-}
-
-QCoro::Task<std::optional<Target>> Recorder::captureTargetFor(
-    QPointer<Recorder> self, QUuid captureID, bool recordsBlocked)
-{
-    if (!self || !self->m_closures.captureTarget)
-        co_return std::nullopt;
-    const auto captureTarget = self->m_closures.captureTarget;
-    auto blocked = std::make_shared<bool>(false);
-    const auto onSecureField = [blocked] { *blocked = true; };
-    std::optional<Target> target = co_await captureTarget(captureID, onSecureField);
-    if (self && recordsBlocked)
-        self->m_targetBlockedBySecureInput = *blocked;
-    co_return target;
-}
-
 bool Recorder::startWasLeft(const QUuid& generation, const EngineChoice& choice)
 {
     if (m_session.isStartCurrent(generation))
@@ -257,21 +180,6 @@ bool Recorder::startWasLeft(const QUuid& generation, const EngineChoice& choice)
     if (choice.kind == EngineChoice::Kind::newer && m_transcription == choice.transcription)
         dropNewerEngine();
     return true;
-}
-
-void Recorder::adoptStartTarget(std::optional<Target> target, std::optional<FocusedField> field)
-{
-    m_target = target;
-    m_initialTarget = std::move(target);
-    m_initialField = std::move(field);
-    std::optional<CleanupContext> context;
-    if (m_target)
-        context = m_target->cleanupContext;
-    else if (m_initialField)
-        context = m_initialField->context;
-    m_capturedAutomaticRoute = context && m_closures.resolveAutomaticRoute
-        ? m_closures.resolveAutomaticRoute(m_capturedAppStyles, *context)
-        : AutomaticRoute { CleanupStyle::light, false, false };
 }
 
 void Recorder::checkPermissions(const QUuid& generation, const EngineChoice& choice)
@@ -325,14 +233,7 @@ void Recorder::failStart(const QString& text)
 {
     dropNewerEngine();
     m_session.failStart(text);
-    m_target.reset();
-    m_initialTarget.reset();
-    m_initialField.reset();
-}
-
-bool Recorder::isLiteralCapture() const
-{
-    return m_captureAutomatic && m_capturedAutomaticRoute.literal && !m_capturedAutomaticRoute.isProtected;
+    m_destination->forgetTargets();
 }
 
 void Recorder::startLiveCleanup(const QUuid& generation)

@@ -1,6 +1,5 @@
 #include "dictation/Recorder.h"
 
-#include "dictation/AutomaticRouteRefresh.h"
 #include "dictation/BackupAudio.h"
 #include "dictation/RecognitionFeed.h"
 #include "dictation/RecognisedCapture.h"
@@ -74,18 +73,18 @@ QCoro::Task<void> Recorder::readStopDestination(QPointer<Recorder> self, QUuid g
 {
     const auto current = [&] { return self && self->m_session.generation() == generation; };
     std::optional<Target> target;
-    if (current() && self->m_session.captureID() && (atStop || self->m_captureAutomatic))
-        target = co_await captureTargetFor(self, *self->m_session.captureID(), atStop);
+    if (current() && self->m_session.captureID() && (atStop || self->m_destination->captureAutomatic()))
+        target = co_await DictationDestination::captureTargetFor(
+            self->m_destination.get(), *self->m_session.captureID(), atStop);
     else if (current() && atStop)
-        self->m_targetBlockedBySecureInput = false;
+        self->m_destination->clearSecureInputBlock();
     if (current()) {
         if (atStop)
-            self->m_target = target;
-        co_await refreshAutomaticRoute(self, target, atStop);
+            self->m_destination->setTarget(target);
+        co_await DictationDestination::refreshAutomaticRoute(self->m_destination.get(), target, atStop);
     }
     if (current() && atStop) {
-        self->m_initialTarget.reset();
-        self->m_initialField.reset();
+        self->m_destination->forgetInitialTarget();
         if (self->m_session.captureID())
             self->writeStopCheckpoint(*self->m_session.captureID(), recordingSeconds);
     }
@@ -109,7 +108,7 @@ void Recorder::afterStopDestination(std::function<void()> step)
 void Recorder::writeStopCheckpoint(const QUuid& id, std::optional<double> recordingSeconds)
 {
     // A protected destination gets the words exactly as recognised.
-    const bool keepsSpaces = m_captureAutomatic && m_capturedAutomaticRoute.isProtected;
+    const bool keepsSpaces = m_destination->captureAutomatic() && m_destination->capturedAutomaticRoute().isProtected;
     const QString text = keepsSpaces ? m_preview.lastText() : m_preview.lastText().trimmed();
     if (text.trimmed().isEmpty())
         return;
@@ -159,24 +158,6 @@ void Recorder::finishAfterLastWordsTimeout(const QUuid& generation)
 {
     if (m_session.isFinishingAfterStop(generation))
         completeRecognition(generation, DeliveryReceipt::RecognitionEnd::timeout, std::nullopt, false);
-}
-
-AutomaticRoute Recorder::resolveCapturedRoute(const CleanupContext& context) const
-{
-    return m_closures.resolveAutomaticRoute ? m_closures.resolveAutomaticRoute(m_capturedAppStyles, context)
-                                            : AutomaticRoute {};
-}
-
-QCoro::Task<void> Recorder::refreshAutomaticRoute(
-    QPointer<Recorder> self, std::optional<Target> destination, bool refresh)
-{
-    if (!self || !self->m_captureAutomatic)
-        co_return;
-    const AutomaticRouteRefresh routes { self->m_initialTarget, self->m_initialField, self->m_closures.readFocusedField,
-        [self](const CleanupContext& context) { return self ? self->resolveCapturedRoute(context) : AutomaticRoute {}; } };
-    const AutomaticRoute route = co_await routes.routeFor(std::move(destination), refresh);
-    if (self)
-        self->m_capturedAutomaticRoute = route;
 }
 
 } // namespace cantomelle
