@@ -31,7 +31,6 @@ void Recorder::forgetPreparedSession(const std::unique_ptr<DictationCleaner>& cl
 
 Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_closures(std::move(closures)),
-      m_audioMeter(std::make_shared<AudioMeter>()), m_capturePerformance(m_services.capturePerformance),
       m_preview(m_services, m_session, m_speculation), m_speculationGate { clock().now(), std::nullopt, 0 },
       m_correctionLearner([self = QPointer<Recorder>(this)](const QString& word) {
           return self && self->m_closures.misspelled && self->m_closures.misspelled(word);
@@ -39,8 +38,11 @@ Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject
 {
     m_session.setNotifier([this] { Q_EMIT changed(); });
     m_destination = std::make_unique<DictationDestination>(m_services, m_closures, m_session);
-    if (!m_capturePerformance)
-        m_capturePerformance = std::make_shared<CapturePerformance>();
+    SpeechEngineEvents& engineEvents = *this;
+    MicrophoneEvents& microphoneEvents = *this;
+    m_engines = std::make_unique<SpeechEngines>(
+        m_services, m_closures, m_session, m_preview, m_speculationGate, m_speculation, engineEvents);
+    m_microphone = std::make_unique<MicrophoneCapture>(m_services, m_session, *m_engines, microphoneEvents);
 }
 
 Recorder::~Recorder() = default;
@@ -89,26 +91,12 @@ void Recorder::cancel(const QString& reason)
 
 bool Recorder::backupAudioUsable() const
 {
-    if (!m_backupCapturedFromStart)
+    if (!m_microphone->backupCapturedFromStart())
         return false;
-    if (!m_services.defaults.boolean(speechBackupEnabledKey).valueOr(false))
-        return false;
-    if (!m_closures.speechBackupRouteReady || !m_closures.speechBackupRouteReady())
+    if (!SpeechBackupSetting::ready(m_services.defaults, m_closures))
         return false;
     // 16-bit samples at 16 kHz.
     return double(m_services.backupAudio->byteCount()) / 2 / 16000 >= 1.0;
-}
-
-QStringList Recorder::recognitionHints(int limit) const
-{
-    const LibraryStore& store = m_services.store;
-    QStringList dictionary;
-    for (const WordEntry& word : wordsInSpeechPriorityOrder(store.data().words, store.speechPriority()))
-        dictionary.push_back(word.written);
-    QStringList learned;
-    for (const WordEntry& word : store.learnedHints())
-        learned.push_back(word.written);
-    return speechHintsFromWords(dictionary, learned, limit);
 }
 
 DictationCleaner& Recorder::cleaner()
@@ -140,15 +128,6 @@ QCoro::Task<std::optional<CleanupOutcome>> Recorder::finishTail(QUuid captureID,
     const auto finish = m_cleanup.finishTail;
     co_return co_await finish(
         captureID, std::move(text), style, std::move(locale), std::move(takeBacks), deadline, std::move(token));
-}
-
-void Recorder::updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance)
-{
-    m_recognizerResponded = true;
-    m_preview.update(text, start, end, noTiming, endOfUtterance, [this] {
-        m_speculationGate.lastRevision = clock().now();
-        cancelSpeculativeResult();
-    });
 }
 
 } // namespace cantomelle

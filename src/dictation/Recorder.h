@@ -6,6 +6,12 @@
 #include "dictation/DictationDestination.h"
 #include "dictation/DictationSession.h"
 #include "dictation/LivePreview.h"
+#include "dictation/MicrophoneCapture.h"
+#include "dictation/MicrophoneEvents.h"
+#include "dictation/RecognitionHints.h"
+#include "dictation/SpeechBackupSetting.h"
+#include "dictation/SpeechEngineEvents.h"
+#include "dictation/SpeechEngines.h"
 #include "dictation/LiveTranscriberStart.h"
 #include "dictation/MicrophoneTap.h"
 #include "dictation/SpeculationGate.h"
@@ -39,11 +45,11 @@ class RecognitionFeed;
 // meter, the backup audio and the capture performance. Every start and cancel draws a new
 // generation; each asynchronous step carries the generation it was launched with and does
 // nothing once it differs. Views re-read the published state when it signals `changed`.
-class Recorder final : public QObject {
+class Recorder final : public QObject, private MicrophoneEvents, private SpeechEngineEvents {
     Q_OBJECT
 
 public:
-    using OlderEngineAnswer = SpeechEngineAnswer<std::shared_ptr<SpeechRecognizer>>;
+    using OlderEngineAnswer = SpeechEngines::OlderEngineAnswer;
 
     using RecordingClock = DictationSession::RecordingClock;
 
@@ -54,7 +60,7 @@ public:
     // How long the final cleanup may take from the end of recognition.
     static constexpr Seconds finalCleanupDeadline { 4.0 };
 
-    static inline const QString speechBackupEnabledKey = QStringLiteral("speechBackupEnabled");
+    static inline const QString& speechBackupEnabledKey = SpeechBackupSetting::enabledKey;
 
     Recorder(RecorderServices services, RecorderClosures closures, QObject* parent = nullptr);
     ~Recorder() override;
@@ -169,7 +175,7 @@ public:
         return m_destination->cleanupDictionary(locale);
     }
     bool backupAudioUsable() const;
-    QStringList recognitionHints(int limit) const;
+    QStringList recognitionHints(int limit) const { return cantomelle::recognitionHints(m_services.store, limit); }
     QStringList backupRecognitionHints() const { return recognitionHints(600); }
     void resetTail();
     // At Stop: the final text made from the tail cleaned while the user spoke, or none.
@@ -186,14 +192,17 @@ public:
     DictationCleaner& speculativeCleaner();
 
     // One result of either engine into the live preview.
-    void updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance);
+    void updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance)
+    {
+        m_engines->updateLivePreview(text, start, end, noTiming, endOfUtterance);
+    }
     // Removes the tap and the route observer and resets the meter; the engine keeps running.
-    void releaseMicrophone();
-    // After Stop: finalises the newer engine through the end of its input, then ends
-    // recognition with its last result, or hands the audio to the older engine when it
-    // never answered.
-    QCoro::Task<void> finishNewerEngine(std::shared_ptr<LiveTranscription> transcription, QUuid generation);
-    void dropNewerEngine();
+    void releaseMicrophone() { m_microphone->release(); }
+    QCoro::Task<void> finishNewerEngine(std::shared_ptr<LiveTranscription> transcription, QUuid generation)
+    {
+        return m_engines->finishNewerEngine(std::move(transcription), generation);
+    }
+    void dropNewerEngine() { m_engines->dropNewerEngine(); }
 
     // The dictation in progress.
     const QUuid& generation() const { return m_session.generation(); }
@@ -222,29 +231,29 @@ public:
     SpeculationGate& speculationGate() { return m_speculationGate; }
     bool speculationRunning() const { return m_speculationTimer.isActive(); }
     // The older engine's check at start has answered.
-    bool olderEngineAnswered() const { return m_olderEngineAnswer && m_olderEngineAnswer->isFinished(); }
-    bool recognizerResponded() const { return m_recognizerResponded; }
-    bool backupOnly() const { return m_backupOnly; }
-    bool backupCapturedFromStart() const { return m_backupCapturedFromStart; }
+    bool olderEngineAnswered() const { return m_engines->olderEngineAnswered(); }
+    bool recognizerResponded() const { return m_engines->recognizerResponded(); }
+    bool backupOnly() const { return m_engines->backupOnly(); }
+    bool backupCapturedFromStart() const { return m_microphone->backupCapturedFromStart(); }
     DeliveryReceipt::RecognitionEnd backupRecognitionEnd() const { return m_backupRecognitionEnd; }
-    const std::shared_ptr<LiveTranscription>& transcription() const { return m_transcription; }
-    bool transcriptionAnswered() const { return m_transcriptionAnswered; }
-    bool transcriptionFailing() const { return m_transcriptionFailing; }
-    const std::shared_ptr<RecognitionFeed>& feed() const { return m_feed; }
-    const std::shared_ptr<SpeechAudioBufferRecognitionRequest>& request() const { return m_request; }
-    SpeechRecognitionTask* recognitionTask() const { return m_task.get(); }
-    AudioEngine* engine() const { return m_engine.get(); }
-    bool tapInstalled() const { return m_tapInstalled; }
-    bool observesRouteChanges() const { return m_routeObserver; }
-    int routeResumes() const { return m_routeResumes; }
+    const std::shared_ptr<LiveTranscription>& transcription() const { return m_engines->transcription(); }
+    bool transcriptionAnswered() const { return m_engines->transcriptionAnswered(); }
+    bool transcriptionFailing() const { return m_engines->transcriptionFailing(); }
+    const std::shared_ptr<RecognitionFeed>& feed() const { return m_engines->feed(); }
+    const std::shared_ptr<SpeechAudioBufferRecognitionRequest>& request() const { return m_engines->request(); }
+    SpeechRecognitionTask* recognitionTask() const { return m_engines->recognitionTask(); }
+    AudioEngine* engine() const { return m_microphone->engine(); }
+    bool tapInstalled() const { return m_microphone->tapInstalled(); }
+    bool observesRouteChanges() const { return m_microphone->observesRouteChanges(); }
+    int routeResumes() const { return m_microphone->routeResumes(); }
 
     LibraryStore& store() { return m_services.store; }
     DeliveryReceipt& receipt() { return m_services.receipt; }
     InputDiagnostics& diagnostics() { return m_services.diagnostics; }
     AudioInput& audioInput() { return m_services.audioInput; }
     RecordingSounds& sounds() { return m_services.sounds; }
-    AudioMeter& audioMeter() { return *m_audioMeter; }
-    CapturePerformance& capturePerformance() { return *m_capturePerformance; }
+    AudioMeter& audioMeter() { return m_microphone->audioMeter(); }
+    CapturePerformance& capturePerformance() { return *m_microphone->capturePerformance(); }
     BackupAudio& backupAudio() { return *m_services.backupAudio; }
 
 Q_SIGNALS:
@@ -252,29 +261,15 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct EngineChoice {
-        enum class Kind { newer, older, backupOnly };
-        Kind kind = Kind::backupOnly;
-        std::shared_ptr<LiveTranscription> transcription;
-        std::shared_ptr<SpeechRecognizer> recognizer;
-        std::optional<LiveTranscriptionUnavailable> unavailable;
-    };
-    struct EngineFeed {
-        std::shared_ptr<RecognitionFeed> feed;
-        std::shared_ptr<SpeechAudioBufferRecognitionRequest> request;
-        std::optional<AnalyzerInputStream> analyzerInput;
-    };
-    using OlderEngineCheck = std::shared_ptr<TaskHandle<OlderEngineAnswer>>;
+    using EngineChoice = SpeechEngines::EngineChoice;
+    using OlderEngineCheck = SpeechEngines::OlderEngineCheck;
 
     // Start.
     void clearPreviousDictation();
     // Drops a cleaner's prepared session when the cleaner was made.
     static void forgetPreparedSession(const std::unique_ptr<DictationCleaner>& cleaner);
-    OlderEngineCheck launchOlderEngineCheck();
     QCoro::Task<void> runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale, QStringList hints,
         LiveTranscriberSource source, OlderEngineCheck olderEngine);
-    QCoro::Task<std::optional<EngineChoice>> chooseEngine(
-        QPointer<Recorder> self, QUuid generation, LiveTranscriberStart::Answer newer, OlderEngineCheck olderEngine);
     // True when the start was cancelled or replaced meanwhile; the newer engine it chose goes.
     bool startWasLeft(const QUuid& generation, const EngineChoice& choice);
     void checkPermissions(const QUuid& generation, const EngineChoice& choice);
@@ -284,36 +279,15 @@ private:
 
     // Microphone.
     void startMicrophone(const QUuid& generation, const EngineChoice& choice);
-    // Awaits the engine's start off the main thread, then listens or cancels the dictation.
-    static QCoro::Task<void> listenOnceStarted(QPointer<Recorder> self, QUuid generation);
-    EngineFeed makeEngineFeed(const EngineChoice& choice) const;
-    std::shared_ptr<SpeechAudioBufferRecognitionRequest> makeOlderEngineRequest() const;
-    TapContext tapContext() const;
-    void observeRouteChanges(const QUuid& generation);
-    void handleRouteChange(const QUuid& generation);
-    static QCoro::Task<void> followRouteChange(
-        QPointer<Recorder> self, QUuid generation, std::shared_ptr<AudioEngine> stopped);
-    // False when no engine could be started on the new route while the dictation went on.
-    static QCoro::Task<bool> resumeAfterRouteChange(QPointer<Recorder> self, QUuid generation);
+    void listening(const QUuid& generation) override;
+    void failedToStart(const QUuid& generation, const AudioEngineStartError& error) override;
+    void routeLost(const QUuid& generation) override;
 
-    // Engines.
-    void startNewerEngine(
-        std::shared_ptr<LiveTranscription> transcription, AnalyzerInputStream input, const QUuid& generation);
-    QCoro::Task<void> readNewerEnginePieces(QPointer<Recorder> self,
-        std::shared_ptr<LiveTranscription> transcription, QUuid generation,
-        std::shared_ptr<CapturePerformance> performance, CancelToken token);
-    void handleNewerEnginePiece(const QUuid& generation, const LiveTranscriptPiece& piece, double arrival,
-        CapturePerformance& performance);
-    SpeechRecognitionResultHandler olderEngineHandler(const QUuid& generation);
-    void handleRecognitionResult(const QUuid& generation, const std::optional<SpeechRecognitionResult>& result,
-        const std::optional<SpeechEngineError>& error, double arrival, CapturePerformance& performance);
+    // The end of recognition as the engines tell it.
+    void finalResult(const QUuid& generation) override { handleFinalResult(generation); }
+    void recognitionError(const SpeechEngineError& error) override { handleRecognitionError(error); }
     void handleFinalResult(const QUuid& generation);
     void handleRecognitionError(const SpeechEngineError& error);
-    void newerEngineEnded(const QUuid& generation);
-    void newerEngineFailed(const QUuid& generation, const SpeechEngineError& error);
-    QCoro::Task<bool> trySilentHandOver(
-        QPointer<Recorder> self, std::shared_ptr<LiveTranscription> transcription, QUuid generation);
-    QCoro::Task<bool> handOverToOlderEngine(QPointer<Recorder> self, QUuid generation);
 
     // Stop.
     // The destination read when recording ends: at Stop it becomes the target and the
@@ -372,29 +346,9 @@ private:
 
     DictationSession m_session;
 
-    // The engines and the backup.
-    bool m_recognizerResponded = false;
-    bool m_backupOnly = false;
-    bool m_backupCapturedFromStart = false;
+    // The backup.
     DeliveryReceipt::RecognitionEnd m_backupRecognitionEnd = DeliveryReceipt::RecognitionEnd::silentBackup;
     TaskHandle<void> m_backupDelivery;
-
-    // The microphone.
-    std::shared_ptr<AudioMeter> m_audioMeter;
-    std::shared_ptr<CapturePerformance> m_capturePerformance;
-    std::shared_ptr<AudioEngine> m_engine;
-    bool m_tapInstalled = false;
-    bool m_routeObserver = false;
-    int m_routeResumes = 0;
-
-    std::shared_ptr<SpeechAudioBufferRecognitionRequest> m_request;
-    std::shared_ptr<RecognitionFeed> m_feed;
-    std::unique_ptr<SpeechRecognitionTask> m_task;
-    std::shared_ptr<LiveTranscription> m_transcription;
-    TaskHandle<void> m_transcriptionResults;
-    bool m_transcriptionAnswered = false;
-    bool m_transcriptionFailing = false;
-    OlderEngineCheck m_olderEngineAnswer;
 
     std::unique_ptr<DictationCleaner> m_cleaner;
     std::unique_ptr<DictationCleaner> m_speculativeCleaner;
@@ -402,9 +356,11 @@ private:
     // The live cleanup's loop and the stop side's tasks.
     SpeculativeResult m_speculation;
     LivePreview m_preview;
-    // The collaborators below run coroutines, so they go before the state above.
-    std::unique_ptr<DictationDestination> m_destination;
     SpeculationGate m_speculationGate;
+    // Declared after the state they work on, so they go first.
+    std::unique_ptr<DictationDestination> m_destination;
+    std::unique_ptr<SpeechEngines> m_engines;
+    std::unique_ptr<MicrophoneCapture> m_microphone;
     TaskHandle<void> m_speculationTimer;
     TaskHandle<void> m_cleanupTask;
     TaskHandle<void> m_stopTimer;

@@ -5,8 +5,9 @@
 #include "dictation/RecognitionFeed.h"
 #include "dictation/RecognisedCapture.h"
 #include "dictation/RecognitionEndTexts.h"
+#include "dictation/SpeechFailureText.h"
+#include "input/panel/RecordingSounds.h"
 #include "input/shortcuts/InputDiagnostics.h"
-#include "platform/AudioEngineCalls.h"
 #include "runtime/Clock.h"
 #include "runtime/Logging.h"
 #include "runtime/UserDefaults.h"
@@ -18,9 +19,61 @@ namespace {
 
 using End = DeliveryReceipt::RecognitionEnd;
 
+bool isSpeechRecognitionDomain(const QString& domain)
+{
+    return domain == SpeechEngineError::lsrDomain || domain == SpeechEngineError::assistantDomain;
+}
+
 const QString kIncompleteRecognition = QStringLiteral("original:incompleteRecognition");
 
 } // namespace
+
+void Recorder::handleFinalResult(const QUuid& generation)
+{
+    if (generation != m_session.generation() || m_engines->backupOnly())
+        return;
+    if (m_session.recording()) {
+        // The engine ended before the user pressed Stop.
+        if (continueForBackup(End::earlyFinal))
+            return;
+        m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_session.captureID());
+        m_session.beginFinishing(std::nullopt);
+        m_services.sounds.playCue(RecordingCue::stop);
+        completeRecognition(generation, End::earlyFinal, std::nullopt, false);
+        return;
+    }
+    m_services.receipt.end(End::final, m_session.captureID());
+    recognitionFinished(generation);
+}
+
+void Recorder::handleRecognitionError(const SpeechEngineError& error)
+{
+    m_session.setNeedsDictationSettings(error.domain == SpeechEngineError::lsrDomain && error.code == 201);
+    const bool speechDomain = isSpeechRecognitionDomain(error.domain);
+    qCWarning(lcRecognition(), "Recognition failed domain=%s code=%lld",
+        speechDomain ? qUtf8Printable(error.domain) : "other", static_cast<long long>(error.code));
+    if (continueForBackup(End::error))
+        return;
+    if (!m_session.captureID()) {
+        cancel(speechFailureMessage(error));
+        setSpeechFailure(speechEngineNeedsRestart(error) ? std::optional(speechRestartNotice()) : std::nullopt);
+        return;
+    }
+    if (m_session.recording()) {
+        if (m_destination->captureAutomatic() && m_closures.captureTarget)
+            readDestinationAfterRecording(false, std::nullopt);
+        m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_session.captureID());
+        m_services.sounds.playCue(RecordingCue::stop);
+    }
+    m_session.beginFinishing(std::nullopt);
+    m_services.receipt.setRecognitionError(error.code, speechDomain, m_session.captureID());
+    afterStopDestination([this, generation = m_session.generation(), error] {
+        completeRecognition(generation, End::error, std::nullopt,
+            error.domain == SpeechEngineError::assistantDomain && error.code == 1110);
+        if (m_session.speechFailure() && speechEngineNeedsRestart(error))
+            setSpeechFailure(speechRestartNotice());
+    });
+}
 
 void Recorder::recognitionFinished(const QUuid& generation)
 {
@@ -34,8 +87,8 @@ void Recorder::recognitionFinished(const QUuid& generation)
     // A blank final result after a long silence from the recogniser is a failure to hear,
     // which the backup may still mend.
     const bool emptyFinalNeedsBackup
-        = !m_recognizerResponded && recordingSeconds && *recordingSeconds >= 1.5 && m_preview.lastText().trimmed().isEmpty();
-    if (m_backupOnly || emptyFinalNeedsBackup) {
+        = !m_engines->recognizerResponded() && recordingSeconds && *recordingSeconds >= 1.5 && m_preview.lastText().trimmed().isEmpty();
+    if (m_engines->backupOnly() || emptyFinalNeedsBackup) {
         m_session.beginFinishing(std::nullopt);
         completeRecognition(generation, m_backupRecognitionEnd, std::nullopt, false);
         return;
@@ -51,31 +104,21 @@ void Recorder::recognitionFinished(const QUuid& generation)
     const double createdAt = m_session.captureBegan();
     const std::optional<Target> target = m_destination->target();
     m_destination->forgetInitialTarget();
-    m_backupOnly = false;
+    m_engines->setBackupOnly(false);
     m_services.backupAudio->reset();
     finish(m_preview.lastText(), id, createdAt, target, m_session.captureLocale(), recordingSeconds);
 }
 
 bool Recorder::continueForBackup(DeliveryReceipt::RecognitionEnd end)
 {
-    if (!m_session.recording() || !m_session.captureID() || !m_backupCapturedFromStart
-        || !m_services.defaults.boolean(speechBackupEnabledKey).valueOr(false) || !m_closures.speechBackupRouteReady
-        || !m_closures.speechBackupRouteReady())
+    if (!m_session.recording() || !m_session.captureID() || !m_microphone->backupCapturedFromStart()
+        || !SpeechBackupSetting::ready(m_services.defaults, m_closures))
         return false;
-    m_backupOnly = true;
     m_backupRecognitionEnd = end;
-    m_recognizerResponded = false;
-    if (m_task)
-        m_task->cancel();
-    if (m_feed)
-        m_feed->close();
-    m_request.reset();
-    m_task.reset();
-    dropNewerEngine();
-    m_services.receipt.setSpeechEngine(DeliveryReceipt::SpeechEngine::backup, std::nullopt, m_session.captureID());
+    m_engines->switchToBackupOnly();
     m_speculationTimer.reset();
     cancelSpeculativeResult();
-    setState(DictationSession::listeningState(m_session.activeInputName(), m_backupOnly));
+    setState(DictationSession::listeningState(m_session.activeInputName(), m_engines->backupOnly()));
     qCInfo(lcRecognition(), "Speech request ended before Stop; still recording for the backup reason=%s",
         qUtf8Printable(rawValue(end)));
     return true;
@@ -110,7 +153,7 @@ void Recorder::completeRecognition(
         backup = audio ? std::move(audio) : m_services.backupAudio->wavData();
     const bool truncated = m_services.backupAudio->truncated();
     m_services.receipt.end(truncated ? End::audioLimit : end, id);
-    m_backupOnly = false;
+    m_engines->setBackupOnly(false);
     m_services.backupAudio->reset();
 
     if (backup && m_backupStart.startOnlineBackup) {
@@ -150,31 +193,20 @@ QCoro::Task<void> Recorder::requireRecoveryUnlessCommitted(QPointer<Recorder> se
 
 void Recorder::stopAudio()
 {
-    // The tap goes at once, so no buffer reaches the closed feed; the engine stops on its worker.
-    if (m_engine)
-        (void)AudioEngineCalls::stop(m_engine, lcRecognition());
-    releaseMicrophone();
-    if (m_feed)
-        m_feed->close();
-    if (m_request)
-        m_request->endAudio();
+    m_microphone->stopEngine();
+    m_engines->endInput();
 }
 
 void Recorder::endCapture()
 {
     stopAudio();
-    if (m_task)
-        m_task->cancel();
-    dropNewerEngine();
-    m_engine.reset();
-    m_request.reset();
-    m_task.reset();
-    m_feed.reset();
+    m_engines->cancelAll();
+    m_microphone->forgetEngine();
 }
 
 void Recorder::storeReceipt(const QUuid& id, InsertionOutcome outcome, bool hasTarget)
 {
-    if (auto receipt = m_services.receipt.serialized(id, outcome, hasTarget, m_capturePerformance.get()))
+    if (auto receipt = m_services.receipt.serialized(id, outcome, hasTarget, m_microphone->capturePerformance().get()))
         DeliveryReceipt::store(std::move(*receipt), m_services.defaults, clock().date());
 }
 

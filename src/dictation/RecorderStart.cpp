@@ -3,9 +3,9 @@
 #include "dictation/LiveText.h"
 #include "dictation/SpeechFailureText.h"
 #include "input/insertion/PendingClipboardRestore.h"
+#include "input/panel/RecordingSounds.h"
 #include "platform/SpeechAuthorization.h"
 #include "runtime/Clock.h"
-#include "runtime/LocaleNames.h"
 #include "runtime/Logging.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
@@ -15,13 +15,6 @@
 namespace cantomelle {
 
 namespace {
-
-QString unavailableLanguageText(const QString& locale)
-{
-    const QString name = localeDisplayName(locale, QLocale().bcp47Name()).value_or(locale);
-    return QStringLiteral("On-device recognition is unavailable for ") + name
-        + QStringLiteral(". Choose another language in Settings.");
-}
 
 } // namespace
 
@@ -51,12 +44,12 @@ void Recorder::start()
     m_session.setCaptureBegan(clock().date());
     m_session.setCaptureLocale(m_closures.language ? m_closures.language() : QStringLiteral("en-US"));
     m_session.pendingResult().reset();
-    m_backupOnly = false;
+    m_engines->setBackupOnly(false);
     const QStringList hints = recognitionHints(100);
 
-    m_olderEngineAnswer = launchOlderEngineCheck();
+    const OlderEngineCheck older = m_engines->launchOlderEngineCheck(m_session.captureLocale());
     spawnDetached([self = QPointer<Recorder>(this), generation, locale = m_session.captureLocale(), hints,
-                      source = m_services.liveTranscriber, older = m_olderEngineAnswer]() -> QCoro::Task<void> {
+                      source = m_services.liveTranscriber, older]() -> QCoro::Task<void> {
         if (self)
             co_await self->runCaptureStart(self, generation, locale, hints, source, older);
     });
@@ -73,23 +66,6 @@ void Recorder::clearPreviousDictation()
     m_speculationGate = { clock().now(), std::nullopt, 0 };
     resetTail();
     m_session.setNeedsDictationSettings(false);
-}
-
-Recorder::OlderEngineCheck Recorder::launchOlderEngineCheck()
-{
-    // The probe runs the check on a thread of its own, so the recognizer is made there.
-    auto check = [makeRecognizer = m_closures.makeRecognizer,
-                     locale = QLocale(m_session.captureLocale())]() -> std::optional<std::shared_ptr<SpeechRecognizer>> {
-        std::shared_ptr<SpeechRecognizer> recognizer = makeRecognizer ? makeRecognizer(locale) : nullptr;
-        if (recognizer && recognizer->supportsOnDeviceRecognition() && recognizer->isAvailable())
-            return recognizer;
-        return std::nullopt;
-    };
-    auto* probe = &m_services.engineProbe;
-    return std::make_shared<TaskHandle<OlderEngineAnswer>>(
-        spawn([probe, deadline = m_services.engineDeadline, check]() -> QCoro::Task<OlderEngineAnswer> {
-            co_return co_await probe->ask(deadline, check);
-        }));
 }
 
 QCoro::Task<void> Recorder::runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale,
@@ -111,9 +87,18 @@ QCoro::Task<void> Recorder::runCaptureStart(QPointer<Recorder> self, QUuid gener
         }
         co_return;
     }
-    const std::optional<EngineChoice> choice = co_await chooseEngine(self, generation, newer, olderEngine);
-    if (!self || !choice)
+    QCoro::Task<std::optional<SpeechEngines::ChoiceAnswer>> choosing
+        = m_engines->chooseEngine(generation, newer, olderEngine);
+    const std::optional<SpeechEngines::ChoiceAnswer> answer = co_await choosing;
+    if (!self || !answer)
         co_return;
+    if (answer->failure) {
+        failStart(*answer->failure);
+        if (answer->notice)
+            setSpeechFailure(answer->notice);
+        co_return;
+    }
+    const std::optional<EngineChoice> choice = answer->choice;
 
     QCoro::Task<std::optional<Target>> capturing = m_destination->captureStartTarget(generation);
     std::optional<Target> target = co_await capturing;
@@ -135,49 +120,11 @@ QCoro::Task<void> Recorder::runCaptureStart(QPointer<Recorder> self, QUuid gener
     checkPermissions(generation, *choice);
 }
 
-QCoro::Task<std::optional<Recorder::EngineChoice>> Recorder::chooseEngine(
-    QPointer<Recorder> self, QUuid generation, LiveTranscriberStart::Answer newer, OlderEngineCheck olderEngine)
-{
-    if (newer.transcription) {
-        m_transcription = newer.transcription;
-        co_return EngineChoice { EngineChoice::Kind::newer, newer.transcription, nullptr, std::nullopt };
-    }
-    if (newer.reason != LiveTranscriptionUnavailable::off)
-        qCInfo(lcRecognition(), "Newer speech engine not used reason=%s", qUtf8Printable(rawValue(newer.reason)));
-
-    OlderEngineAnswer older = OlderEngineAnswer::silent();
-    try {
-        older = co_await olderEngine->value();
-    } catch (const Cancelled&) {
-    }
-    if (!self || !m_session.isStartCurrent(generation))
-        co_return std::nullopt;
-
-    switch (older.kind) {
-    case OlderEngineAnswer::Kind::ready:
-        co_return EngineChoice { EngineChoice::Kind::older, nullptr, *older.value, newer.reason };
-    case OlderEngineAnswer::Kind::unavailable:
-        failStart(unavailableLanguageText(m_session.captureLocale()));
-        co_return std::nullopt;
-    case OlderEngineAnswer::Kind::silent:
-        break;
-    }
-    const bool backupReady = m_services.defaults.boolean(speechBackupEnabledKey).valueOr(false)
-        && m_closures.speechBackupRouteReady && m_closures.speechBackupRouteReady();
-    if (backupReady)
-        co_return EngineChoice { EngineChoice::Kind::backupOnly, nullptr, nullptr, newer.reason };
-    qCWarning(lcRecognition(), "Speech engine gave no answer at start");
-    failStart(QStringLiteral(
-        "The speech engine didn’t answer. Restart the computer, or turn on the online speech backup in Settings."));
-    setSpeechFailure(speechRestartNotice());
-    co_return std::nullopt;
-}
-
 bool Recorder::startWasLeft(const QUuid& generation, const EngineChoice& choice)
 {
     if (m_session.isStartCurrent(generation))
         return false;
-    if (choice.kind == EngineChoice::Kind::newer && m_transcription == choice.transcription)
+    if (choice.kind == EngineChoice::Kind::newer && m_engines->transcription() == choice.transcription)
         dropNewerEngine();
     return true;
 }
@@ -227,6 +174,43 @@ void Recorder::requestMicrophone(const QUuid& generation, const EngineChoice& ch
             self->setSpeechFailure(QStringLiteral("Microphone is blocked.\nCheck sound settings."));
         });
     });
+}
+
+void Recorder::startMicrophone(const QUuid& generation, const EngineChoice& choice)
+{
+    m_microphone->beginCapture();
+    const SpeechEngines::EngineFeed made = m_engines->makeFeed(choice);
+    if (const std::optional<MicrophoneFailure> failure = m_microphone->open(generation, made.feed)) {
+        // Said where it is looked for too: a press without a microphone is not a silent one.
+        qCWarning(lcRecognition(), "Microphone did not start: %s", qUtf8Printable(microphoneFailureState(*failure)));
+        failStart(microphoneFailureState(*failure));
+        setSpeechFailure(microphoneFailureNotice(*failure));
+        return;
+    }
+    m_backupRecognitionEnd = DeliveryReceipt::RecognitionEnd::silentBackup;
+    m_engines->start(choice, made, generation, m_microphone->capturePerformance());
+    m_microphone->listenOnceStarted(generation);
+}
+
+void Recorder::listening(const QUuid& generation)
+{
+    m_session.listen(m_session.activeInputName(), m_engines->backupOnly());
+    if (m_closures.onListening)
+        m_closures.onListening(systemUptime());
+    m_services.sounds.playCue(RecordingCue::start);
+    startLiveCleanup(generation);
+}
+
+void Recorder::failedToStart(const QUuid&, const AudioEngineStartError& error)
+{
+    qCInfo(lcRecognition(), "Microphone did not start: %s", qUtf8Printable(error.description));
+    cancel(QStringLiteral("Couldn’t start the microphone. Check input and permission."));
+    setSpeechFailure(QStringLiteral("Microphone didn’t start.\nPick another one."));
+}
+
+void Recorder::routeLost(const QUuid&)
+{
+    stop(true);
 }
 
 void Recorder::failStart(const QString& text)

@@ -31,8 +31,7 @@ void Recorder::stop(bool playSound)
 
     stopAudio();
     // Finished, not cancelled: the older engine still delivers its final result.
-    if (m_task)
-        m_task->finish();
+    m_engines->finishAtStop();
     if (playSound)
         m_services.sounds.playCue(RecordingCue::stop);
 
@@ -42,15 +41,10 @@ void Recorder::stop(bool playSound)
         writeStopCheckpoint(*m_session.captureID(), recordingSeconds);
     readDestinationAfterRecording(true, recordingSeconds);
 
-    if (m_transcription) {
-        spawnDetached([self = QPointer<Recorder>(this), transcription = m_transcription,
-                          generation = m_session.generation()]() -> QCoro::Task<void> {
-            if (self)
-                co_await self->finishNewerEngine(transcription, generation);
-        });
-    }
+    m_engines->finishNewerEngineAtStop();
 
-    const bool quick = m_backupOnly || (!m_recognizerResponded && backupAudioUsable() && !m_transcription);
+    const bool quick = m_engines->backupOnly()
+        || (!m_engines->recognizerResponded() && backupAudioUsable() && !m_engines->transcription());
     m_stopTimer = spawn([self = QPointer<Recorder>(this), stopInstant, quick, generation = m_session.generation()](
                             CancelToken token) -> QCoro::Task<void> {
         co_await awaitLastWords(self, stopInstant, quick, generation, token);
