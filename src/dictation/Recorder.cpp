@@ -38,11 +38,26 @@ Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject
 {
     m_session.setNotifier([this] { Q_EMIT changed(); });
     m_destination = std::make_unique<DictationDestination>(m_services, m_closures, m_session);
-    SpeechEngineEvents& engineEvents = *this;
     MicrophoneEvents& microphoneEvents = *this;
     m_engines = std::make_unique<SpeechEngines>(
-        m_services, m_closures, m_session, m_preview, m_speculationGate, m_speculation, engineEvents);
+        m_services, m_closures, m_session, m_preview, m_speculationGate, m_speculation);
     m_microphone = std::make_unique<MicrophoneCapture>(m_services, m_session, *m_engines, microphoneEvents);
+    m_backup = std::make_unique<OnlineBackup>(m_services, m_closures, *m_microphone);
+    DictationStop::Steps steps;
+    steps.stopSpeculation = [this] { m_speculationTimer.reset(); };
+    steps.cancelSpeculativeResult = [this] { cancelSpeculativeResult(); };
+    steps.forgetSpeculation = [this] {
+        forgetPreparedSession(m_speculativeCleaner);
+        resetTail();
+    };
+    steps.finish = [this](const QString& text, const QUuid& id, double createdAt, const std::optional<Target>& target,
+                       const QString& locale, std::optional<double> recordingSeconds) {
+        return finish(text, id, createdAt, target, locale, recordingSeconds);
+    };
+    steps.cancel = [this](const QString& reason) { cancel(reason); };
+    m_stopSide = std::make_unique<DictationStop>(m_services, m_closures, m_session, m_preview, *m_destination,
+        *m_engines, *m_microphone, *m_backup, std::move(steps));
+    m_engines->setEvents(*m_stopSide);
 }
 
 Recorder::~Recorder() = default;
@@ -60,18 +75,18 @@ void Recorder::cancel(const QString& reason)
 {
     const bool wasRecording = m_session.recording();
     m_session.drawGeneration();
-    m_backupDelivery.reset();
+    m_backup->cancel();
     m_cleanupTask.reset();
-    m_stopTimer.reset();
-    if (auto reading = std::exchange(m_stopDestination, std::nullopt))
-        reading->cancel();
-    m_afterStopDestination.clear();
+    m_stopSide->cancel();
     m_speculationTimer.reset();
     cancelSpeculativeResult();
     forgetPreparedSession(m_speculativeCleaner);
     resetTail();
 
-    endCapture();
+    m_microphone->stopEngine();
+    m_engines->endInput();
+    m_engines->cancelAll();
+    m_microphone->forgetEngine();
     if (wasRecording)
         m_services.sounds.playCue(RecordingCue::stop);
 
@@ -87,16 +102,6 @@ void Recorder::cancel(const QString& reason)
     m_destination->forgetTargets();
     if (m_session.requiresRecovery() && m_session.recoveryText())
         setNeedsCopyPopup(true);
-}
-
-bool Recorder::backupAudioUsable() const
-{
-    if (!m_microphone->backupCapturedFromStart())
-        return false;
-    if (!SpeechBackupSetting::ready(m_services.defaults, m_closures))
-        return false;
-    // 16-bit samples at 16 kHz.
-    return double(m_services.backupAudio->byteCount()) / 2 / 16000 >= 1.0;
 }
 
 DictationCleaner& Recorder::cleaner()

@@ -5,9 +5,11 @@
 #include "dictation/DeliveryReceipt.h"
 #include "dictation/DictationDestination.h"
 #include "dictation/DictationSession.h"
+#include "dictation/DictationStop.h"
 #include "dictation/LivePreview.h"
 #include "dictation/MicrophoneCapture.h"
 #include "dictation/MicrophoneEvents.h"
+#include "dictation/OnlineBackup.h"
 #include "dictation/RecognitionHints.h"
 #include "dictation/SpeechBackupSetting.h"
 #include "dictation/SpeechEngineEvents.h"
@@ -45,7 +47,7 @@ class RecognitionFeed;
 // meter, the backup audio and the capture performance. Every start and cancel draws a new
 // generation; each asynchronous step carries the generation it was launched with and does
 // nothing once it differs. Views re-read the published state when it signals `changed`.
-class Recorder final : public QObject, private MicrophoneEvents, private SpeechEngineEvents {
+class Recorder final : public QObject, private MicrophoneEvents {
     Q_OBJECT
 
 public:
@@ -53,10 +55,6 @@ public:
 
     using RecordingClock = DictationSession::RecordingClock;
 
-    // The waits for the engine's last words after Stop, from the stop instant.
-    static constexpr Seconds quickLastWordsWait { 0.3 };
-    static constexpr Seconds lastWordsWait { 3.0 };
-    static constexpr Seconds lastWordsLimit { 15.0 };
     // How long the final cleanup may take from the end of recognition.
     static constexpr Seconds finalCleanupDeadline { 4.0 };
 
@@ -66,7 +64,7 @@ public:
     ~Recorder() override;
 
     RecorderClosures& closures() { return m_closures; }
-    void setBackupStart(RecorderBackupStart start) { m_backupStart = std::move(start); }
+    void setBackupStart(RecorderBackupStart start) { m_backup->setStart(std::move(start)); }
     void setCleanupHooks(RecorderCleanupHooks hooks) { m_cleanup = std::move(hooks); }
 
     // Published state. The stop side, the panel and the recovery views write it too.
@@ -105,7 +103,7 @@ public:
     void cancel(const QString& reason);
     // Ends capture, keeps the words said so far as the pending history entry, captures the
     // destination again and waits for the engine's last words.
-    void stop(bool playSound);
+    void stop(bool playSound) { m_stopSide->stop(playSound); }
 
     // Takes a recognised text to the final cleanup and delivery: false, with the dictation
     // over, when the text is blank. `style` and `context` replace the captured ones.
@@ -174,7 +172,7 @@ public:
     {
         return m_destination->cleanupDictionary(locale);
     }
-    bool backupAudioUsable() const;
+    bool backupAudioUsable() const { return m_backup->backupAudioUsable(); }
     QStringList recognitionHints(int limit) const { return cantomelle::recognitionHints(m_services.store, limit); }
     QStringList backupRecognitionHints() const { return recognitionHints(600); }
     void resetTail();
@@ -235,7 +233,7 @@ public:
     bool recognizerResponded() const { return m_engines->recognizerResponded(); }
     bool backupOnly() const { return m_engines->backupOnly(); }
     bool backupCapturedFromStart() const { return m_microphone->backupCapturedFromStart(); }
-    DeliveryReceipt::RecognitionEnd backupRecognitionEnd() const { return m_backupRecognitionEnd; }
+    DeliveryReceipt::RecognitionEnd backupRecognitionEnd() const { return m_backup->recognitionEnd(); }
     const std::shared_ptr<LiveTranscription>& transcription() const { return m_engines->transcription(); }
     bool transcriptionAnswered() const { return m_engines->transcriptionAnswered(); }
     bool transcriptionFailing() const { return m_engines->transcriptionFailing(); }
@@ -283,39 +281,6 @@ private:
     void failedToStart(const QUuid& generation, const AudioEngineStartError& error) override;
     void routeLost(const QUuid& generation) override;
 
-    // The end of recognition as the engines tell it.
-    void finalResult(const QUuid& generation) override { handleFinalResult(generation); }
-    void recognitionError(const SpeechEngineError& error) override { handleRecognitionError(error); }
-    void handleFinalResult(const QUuid& generation);
-    void handleRecognitionError(const SpeechEngineError& error);
-
-    // Stop.
-    // The destination read when recording ends: at Stop it becomes the target and the
-    // checkpoint follows; after a recognition error only the automatic route is refreshed.
-    static QCoro::Task<void> readStopDestination(QPointer<Recorder> self, QUuid generation, bool atStop,
-        std::optional<double> recordingSeconds, CancelToken token);
-    void readDestinationAfterRecording(bool atStop, std::optional<double> recordingSeconds);
-    // Runs `step` now, or once the destination read after recording is known, so the
-    // delivery sees the destination of Stop.
-    void afterStopDestination(std::function<void()> step);
-    void writeStopCheckpoint(const QUuid& id, std::optional<double> recordingSeconds);
-    static QCoro::Task<void> awaitLastWords(
-        QPointer<Recorder> self, Seconds stopInstant, bool quick, QUuid generation, CancelToken token);
-    bool finishWithBackupIfReady(const QUuid& generation);
-    void finishAfterLastWordsTimeout(const QUuid& generation);
-
-    // The end of recognition.
-    void recognitionFinished(const QUuid& generation);
-    bool continueForBackup(DeliveryReceipt::RecognitionEnd end);
-    void completeRecognition(const QUuid& generation, DeliveryReceipt::RecognitionEnd end,
-        std::optional<QByteArray> audio, bool noSpeech);
-    void markIncompleteRecognition(const QUuid& id, std::optional<double> recordingSeconds);
-    // Stops the audio engine and ends the speech engines' input.
-    void stopAudio();
-    // Also cancels both speech engines, and lets everything go.
-    void endCapture();
-    void storeReceipt(const QUuid& id, InsertionOutcome outcome, bool hasTarget);
-
     // Finishing and delivery.
     static QCoro::Task<void> deliverUncleaned(QPointer<Recorder> self, QUuid generation, CaptureResult result,
         std::optional<Target> target, CancelToken token);
@@ -324,8 +289,6 @@ private:
     static QCoro::Task<void> cleanAfterCheckpoint(QPointer<Recorder> self,
         std::shared_ptr<QCoro::Task<LibraryWriteResult>> checkpoint, CaptureResult pending, FinalCleanupJob job,
         CancelToken token);
-    // The incomplete words must be recovered when the history could not keep them.
-    static QCoro::Task<void> requireRecoveryUnlessCommitted(QPointer<Recorder> self, CaptureResult partial);
     void applyInsertionOutcome(const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget);
     void offerRemovedDictation(const CaptureResult& result, bool inserted);
 
@@ -341,14 +304,9 @@ private:
 
     RecorderServices m_services;
     RecorderClosures m_closures;
-    RecorderBackupStart m_backupStart;
     RecorderCleanupHooks m_cleanup;
 
     DictationSession m_session;
-
-    // The backup.
-    DeliveryReceipt::RecognitionEnd m_backupRecognitionEnd = DeliveryReceipt::RecognitionEnd::silentBackup;
-    TaskHandle<void> m_backupDelivery;
 
     std::unique_ptr<DictationCleaner> m_cleaner;
     std::unique_ptr<DictationCleaner> m_speculativeCleaner;
@@ -361,19 +319,16 @@ private:
     std::unique_ptr<DictationDestination> m_destination;
     std::unique_ptr<SpeechEngines> m_engines;
     std::unique_ptr<MicrophoneCapture> m_microphone;
+    std::unique_ptr<OnlineBackup> m_backup;
+    std::unique_ptr<DictationStop> m_stopSide;
     TaskHandle<void> m_speculationTimer;
     TaskHandle<void> m_cleanupTask;
-    TaskHandle<void> m_stopTimer;
 
     // The correction learner and the notices of the field it watches.
     CorrectionLearner m_correctionLearner;
     std::optional<OpenWatch> m_openWatch;
     QStringList m_messageSaved;
     QStringList m_messageAlready;
-    // Set while the destination after recording is read; cancelled when a cancel or a
-    // later read replaces it.
-    std::optional<CancelToken> m_stopDestination;
-    std::vector<std::function<void()>> m_afterStopDestination;
 };
 
 } // namespace cantomelle

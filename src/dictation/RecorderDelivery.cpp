@@ -76,7 +76,7 @@ void Recorder::applyInsertionOutcome(
     const std::optional<InsertionFailure> failure = outcome == InsertionOutcome::notAttempted
         ? insertionFailureFrom(m_services.receipt.events(result.id))
         : std::nullopt;
-    storeReceipt(result.id, outcome, hasTarget);
+    m_stopSide->storeReceipt(result.id, outcome, hasTarget);
     const bool confirmed = outcome == InsertionOutcome::confirmed;
     setDeliveryOutcome(outcome);
     setRecovery(confirmed && saved ? std::nullopt : std::optional(result.text), !confirmed && !saved);

@@ -187,7 +187,7 @@ void Recorder::startMicrophone(const QUuid& generation, const EngineChoice& choi
         setSpeechFailure(microphoneFailureNotice(*failure));
         return;
     }
-    m_backupRecognitionEnd = DeliveryReceipt::RecognitionEnd::silentBackup;
+    m_backup->setRecognitionEnd(DeliveryReceipt::RecognitionEnd::silentBackup);
     m_engines->start(choice, made, generation, m_microphone->capturePerformance());
     m_microphone->listenOnceStarted(generation);
 }

@@ -48,10 +48,9 @@ QString unavailableLanguageText(const QString& locale)
 } // namespace
 
 SpeechEngines::SpeechEngines(const RecorderServices& services, RecorderClosures& closures,
-    DictationSession& session, LivePreview& preview, SpeculationGate& gate, SpeculativeResult& speculation,
-    SpeechEngineEvents& events)
+    DictationSession& session, LivePreview& preview, SpeculationGate& gate, SpeculativeResult& speculation)
     : m_services(services), m_closures(closures), m_session(session), m_preview(preview), m_gate(gate),
-      m_speculation(speculation), m_events(events)
+      m_speculation(speculation)
 {
 }
 
@@ -324,12 +323,12 @@ void SpeechEngines::handleRecognitionResult(const QUuid& generation, const std::
         const double end = timed ? segments.back().timestamp + segments.back().duration : 0;
         updateLivePreview(best.formattedString, start, end, !timed, endOfUtterance);
         if (result->isFinal) {
-            m_events.finalResult(generation);
+            m_events->finalResult(generation);
             return;
         }
     }
     if (error)
-        m_events.recognitionError(*error);
+        m_events->recognitionError(*error);
 }
 
 void SpeechEngines::newerEngineEnded(const QUuid& generation)
@@ -337,7 +336,7 @@ void SpeechEngines::newerEngineEnded(const QUuid& generation)
     if (generation != m_session.generation() || !m_session.recording() || !m_transcription || m_transcriptionFailing)
         return;
     if (m_transcriptionAnswered) {
-        m_events.finalResult(generation);
+        m_events->finalResult(generation);
         return;
     }
     spawnDetached(
@@ -347,7 +346,7 @@ void SpeechEngines::newerEngineEnded(const QUuid& generation)
             const bool handedOver = co_await self->trySilentHandOver(self, transcription, generation);
             if (!handedOver && self && self->m_session.generation() == generation && self->m_transcription == transcription
                 && !self->m_transcriptionFailing)
-                self->m_events.finalResult(generation);
+                self->m_events->finalResult(generation);
         });
 }
 
@@ -374,7 +373,7 @@ void SpeechEngines::newerEngineFailed(const QUuid& generation, const SpeechEngin
         m_transcriptionAnswered ? "true" : "false", static_cast<long long>(error.code));
     if (m_transcriptionAnswered) {
         dropNewerEngine();
-        m_events.recognitionError(error);
+        m_events->recognitionError(error);
         return;
     }
     spawnDetached([self = QPointer<SpeechEngines>(this), generation, error]() -> QCoro::Task<void> {
@@ -383,7 +382,7 @@ void SpeechEngines::newerEngineFailed(const QUuid& generation, const SpeechEngin
         const bool handedOver = co_await self->handOverToOlderEngine(self, generation);
         if (!handedOver && self && self->m_session.generation() == generation) {
             self->dropNewerEngine();
-            self->m_events.recognitionError(error);
+            self->m_events->recognitionError(error);
         }
     });
 }
@@ -452,7 +451,7 @@ QCoro::Task<void> SpeechEngines::finishNewerEngine(std::shared_ptr<LiveTranscrip
     // The analyzer has finished: it is let go, not cancelled.
     m_transcriptionResults = {};
     m_transcription.reset();
-    m_events.finalResult(generation);
+    m_events->finalResult(generation);
 }
 
 void SpeechEngines::dropNewerEngine()

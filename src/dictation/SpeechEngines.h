@@ -57,7 +57,9 @@ public:
     };
 
     SpeechEngines(const RecorderServices& services, RecorderClosures& closures, DictationSession& session,
-        LivePreview& preview, SpeculationGate& gate, SpeculativeResult& speculation, SpeechEngineEvents& events);
+        LivePreview& preview, SpeculationGate& gate, SpeculativeResult& speculation);
+    // The stop side, which hears how recognition ends; set before any dictation starts.
+    void setEvents(SpeechEngineEvents& events) { m_events = &events; }
 
     bool recognizerResponded() const { return m_recognizerResponded; }
     bool backupOnly() const { return m_backupOnly; }
@@ -123,7 +125,7 @@ private:
     LivePreview& m_preview;
     SpeculationGate& m_gate;
     SpeculativeResult& m_speculation;
-    SpeechEngineEvents& m_events;
+    SpeechEngineEvents* m_events = nullptr;
 
     bool m_recognizerResponded = false;
     bool m_backupOnly = false;
