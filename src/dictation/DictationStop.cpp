@@ -4,11 +4,13 @@
 #include "dictation/CapturePerformance.h"
 #include "dictation/DictationDestination.h"
 #include "dictation/DictationSession.h"
+#include "dictation/FinishingPipeline.h"
 #include "dictation/LivePreview.h"
 #include "dictation/MicrophoneCapture.h"
 #include "dictation/OnlineBackup.h"
 #include "dictation/RecognisedCapture.h"
 #include "dictation/RecognitionEndTexts.h"
+#include "dictation/SpeculationControl.h"
 #include "dictation/SpeechEngines.h"
 #include "dictation/SpeechFailureText.h"
 #include "input/panel/RecordingSounds.h"
@@ -36,9 +38,10 @@ bool isSpeechRecognitionDomain(const QString& domain)
 
 DictationStop::DictationStop(const RecorderServices& services, RecorderClosures& closures, DictationSession& session,
     LivePreview& preview, DictationDestination& destination, SpeechEngines& engines, MicrophoneCapture& microphone,
-    OnlineBackup& backup, Steps steps)
+    SpeculationControl& speculation, OnlineBackup& backup, FinishingPipeline& finishing, Cancel cancel)
     : m_services(services), m_closures(closures), m_session(session), m_preview(preview), m_destination(destination),
-      m_engines(engines), m_microphone(microphone), m_backup(backup), m_steps(std::move(steps))
+      m_engines(engines), m_microphone(microphone), m_speculation(speculation), m_backup(backup),
+      m_finishing(finishing), m_cancel(std::move(cancel))
 {
 }
 
@@ -55,7 +58,7 @@ void DictationStop::stop(bool playSound)
     if (!m_session.recording())
         return;
     m_session.beginFinishing(kFinishing);
-    m_steps.stopSpeculation();
+    m_speculation.stop();
     m_services.diagnostics.record(InputDiagnosticEvent::stopped, m_session.captureID().value_or(QUuid()));
     m_services.receipt.mark(DeliveryReceipt::Stage::stopped, m_session.captureID());
 
@@ -214,7 +217,7 @@ void DictationStop::handleRecognitionError(const SpeechEngineError& error)
     if (continueForBackup(End::error))
         return;
     if (!m_session.captureID()) {
-        m_steps.cancel(speechFailureMessage(error));
+        m_cancel(speechFailureMessage(error));
         m_session.setSpeechFailure(speechEngineNeedsRestart(error) ? std::optional(speechRestartNotice()) : std::nullopt);
         return;
     }
@@ -253,7 +256,7 @@ void DictationStop::recognitionFinished(const QUuid& generation)
         return;
     }
     m_services.diagnostics.record(InputDiagnosticEvent::recognitionFinished, m_session.captureID().value_or(QUuid()));
-    m_steps.stopSpeculation();
+    m_speculation.stop();
     m_session.drawGeneration();
     m_stopTimer.reset();
     endCapture();
@@ -265,7 +268,8 @@ void DictationStop::recognitionFinished(const QUuid& generation)
     m_destination.forgetInitialTarget();
     m_engines.setBackupOnly(false);
     m_services.backupAudio->reset();
-    m_steps.finish(m_preview.lastText(), id, createdAt, target, m_session.captureLocale(), recordingSeconds);
+    m_finishing.finish(m_preview.lastText(), id, createdAt, target, m_session.captureLocale(), recordingSeconds,
+        std::nullopt, std::nullopt);
 }
 
 bool DictationStop::continueForBackup(DeliveryReceipt::RecognitionEnd end)
@@ -274,8 +278,8 @@ bool DictationStop::continueForBackup(DeliveryReceipt::RecognitionEnd end)
         return false;
     m_backup.setRecognitionEnd(end);
     m_engines.switchToBackupOnly();
-    m_steps.stopSpeculation();
-    m_steps.cancelSpeculativeResult();
+    m_speculation.stop();
+    m_speculation.cancelSpeculativeResult();
     m_session.setState(DictationSession::listeningState(m_session.activeInputName(), m_engines.backupOnly()));
     qCInfo(lcRecognition(), "Speech request ended before Stop; still recording for the backup reason=%s",
         qUtf8Printable(rawValue(end)));
@@ -299,9 +303,10 @@ void DictationStop::completeRecognition(
 
     m_session.drawGeneration();
     m_stopTimer.reset();
-    m_steps.stopSpeculation();
-    m_steps.cancelSpeculativeResult();
-    m_steps.forgetSpeculation();
+    m_speculation.stop();
+    m_speculation.cancelSpeculativeResult();
+    m_speculation.forgetPreparedSession();
+    m_speculation.resetTail();
     endCapture();
     m_destination.forgetInitialTarget();
 

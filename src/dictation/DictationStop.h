@@ -28,9 +28,11 @@ namespace cantomelle {
 
 class DictationDestination;
 class DictationSession;
+class FinishingPipeline;
 class LivePreview;
 class MicrophoneCapture;
 class OnlineBackup;
+class SpeculationControl;
 class SpeechEngines;
 
 // The end of recording and of recognition: Stop, the wait for the engine's last words, the
@@ -43,23 +45,13 @@ public:
     static constexpr Seconds lastWordsWait { 3.0 };
     static constexpr Seconds lastWordsLimit { 15.0 };
 
-    // What the stop side asks of the recorder's other parts.
-    struct Steps {
-        // The live cleanup's passes end.
-        std::function<void()> stopSpeculation;
-        std::function<void()> cancelSpeculativeResult;
-        // The cleanup while speaking forgets its prepared session and its tail.
-        std::function<void()> forgetSpeculation;
-        std::function<bool(const QString& text, const QUuid& id, double createdAt,
-            const std::optional<Target>& target, const QString& locale, std::optional<double> recordingSeconds)>
-            finish;
-        // Abandons the dictation; the text becomes the status.
-        std::function<void(const QString& reason)> cancel;
-    };
+    // Abandons the dictation; the text becomes the status.
+    using Cancel = std::function<void(const QString& reason)>;
 
     DictationStop(const RecorderServices& services, RecorderClosures& closures, DictationSession& session,
         LivePreview& preview, DictationDestination& destination, SpeechEngines& engines,
-        MicrophoneCapture& microphone, OnlineBackup& backup, Steps steps);
+        MicrophoneCapture& microphone, SpeculationControl& speculation, OnlineBackup& backup,
+        FinishingPipeline& finishing, Cancel cancel);
 
     // Ends capture, keeps the words said so far as the pending history entry, captures the
     // destination again and waits for the engine's last words.
@@ -109,8 +101,10 @@ private:
     DictationDestination& m_destination;
     SpeechEngines& m_engines;
     MicrophoneCapture& m_microphone;
+    SpeculationControl& m_speculation;
     OnlineBackup& m_backup;
-    Steps m_steps;
+    FinishingPipeline& m_finishing;
+    Cancel m_cancel;
 
     TaskHandle<void> m_stopTimer;
     // Set while the destination after recording is read; cancelled when a cancel or a

@@ -3,14 +3,14 @@
 #include "dictation/DictationSession.h"
 #include "dictation/LiveText.h"
 #include "dictation/PreviewTextChecks.h"
-#include "dictation/SpeculativeResult.h"
+#include "dictation/SpeculationControl.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "runtime/Clock.h"
 #include "store/LibraryStore.h"
 
 namespace cantomelle {
 
-LivePreview::LivePreview(const RecorderServices& services, DictationSession& session, SpeculativeResult& speculation)
+LivePreview::LivePreview(const RecorderServices& services, DictationSession& session, SpeculationControl& speculation)
     : m_services(services), m_session(session), m_speculation(speculation), m_previewCreatedAt(session.captureBegan())
 {
 }
@@ -54,7 +54,7 @@ void LivePreview::clearPreview(const std::optional<QUuid>& id)
 {
     if (id && id != m_previewID)
         return;
-    m_speculation.cancel();
+    m_speculation.cancelSpeculativeResult();
     setPreviewText(QString());
     m_lastText.clear();
     m_previewID.reset();

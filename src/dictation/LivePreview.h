@@ -13,13 +13,13 @@
 namespace cantomelle {
 
 class DictationSession;
-struct SpeculativeResult;
+class SpeculationControl;
 
 // The words of the dictation as they come in, and the preview of the dictation the live-text
 // line shows: set by the stop side, cleared by the views and by history removals.
 class LivePreview final {
 public:
-    LivePreview(const RecorderServices& services, DictationSession& session, SpeculativeResult& speculation);
+    LivePreview(const RecorderServices& services, DictationSession& session, SpeculationControl& speculation);
 
     const QString& lastText() const { return m_lastText; }
     const SpeechUtteranceBuffer& utterances() const { return m_utterances; }
@@ -42,7 +42,7 @@ public:
 private:
     const RecorderServices& m_services;
     DictationSession& m_session;
-    SpeculativeResult& m_speculation;
+    SpeculationControl& m_speculation;
 
     QString m_lastText;
     SpeechUtteranceBuffer m_utterances;

@@ -6,11 +6,13 @@
 #include "dictation/DictationDestination.h"
 #include "dictation/DictationSession.h"
 #include "dictation/DictationStop.h"
+#include "dictation/FinishingPipeline.h"
 #include "dictation/LivePreview.h"
 #include "dictation/MicrophoneCapture.h"
 #include "dictation/MicrophoneEvents.h"
 #include "dictation/OnlineBackup.h"
 #include "dictation/RecognitionHints.h"
+#include "dictation/SpeculationControl.h"
 #include "dictation/SpeechBackupSetting.h"
 #include "dictation/SpeechEngineEvents.h"
 #include "dictation/SpeechEngines.h"
@@ -55,8 +57,6 @@ public:
 
     using RecordingClock = DictationSession::RecordingClock;
 
-    // How long the final cleanup may take from the end of recognition.
-    static constexpr Seconds finalCleanupDeadline { 4.0 };
 
     static inline const QString& speechBackupEnabledKey = SpeechBackupSetting::enabledKey;
 
@@ -65,7 +65,7 @@ public:
 
     RecorderClosures& closures() { return m_closures; }
     void setBackupStart(RecorderBackupStart start) { m_backup->setStart(std::move(start)); }
-    void setCleanupHooks(RecorderCleanupHooks hooks) { m_cleanup = std::move(hooks); }
+    void setCleanupHooks(RecorderCleanupHooks hooks);
 
     // Published state. The stop side, the panel and the recovery views write it too.
     const QString& state() const { return m_session.state(); }
@@ -109,7 +109,10 @@ public:
     // over, when the text is blank. `style` and `context` replace the captured ones.
     bool finish(const QString& text, const QUuid& id, double createdAt, const std::optional<Target>& target,
         const QString& locale, std::optional<double> recordingSeconds, std::optional<CleanupStyle> style = std::nullopt,
-        std::optional<RecordingWritingContext> context = std::nullopt);
+        std::optional<RecordingWritingContext> context = std::nullopt)
+    {
+        return m_finishing->finish(text, id, createdAt, target, locale, recordingSeconds, style, std::move(context));
+    }
     // Saves the finished dictation to the history, then inserts it into `target`, and shows
     // how that went. A dictation the history no longer keeps is only offered for copying.
     QCoro::Task<void> deliver(CaptureResult result, std::optional<Target> target, CancelToken token);
@@ -175,19 +178,26 @@ public:
     bool backupAudioUsable() const { return m_backup->backupAudioUsable(); }
     QStringList recognitionHints(int limit) const { return cantomelle::recognitionHints(m_services.store, limit); }
     QStringList backupRecognitionHints() const { return recognitionHints(600); }
-    void resetTail();
+    void resetTail() { m_speculationControl->resetTail(); }
     // At Stop: the final text made from the tail cleaned while the user spoke, or none.
     QCoro::Task<std::optional<CleanupOutcome>> finishTail(QUuid captureID, QString text, CleanupStyle style,
-        QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token);
+        QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token)
+    {
+        return m_speculationControl->finishTail(
+            captureID, std::move(text), style, std::move(locale), std::move(takeBacks), deadline, std::move(token));
+    }
     // The cleanup of the live text made while the user speaks.
-    SpeculativeResult& speculation() { return m_speculation; }
-    void cancelSpeculativeResult();
+    SpeculativeResult& speculation() { return m_speculationControl->speculation(); }
+    void cancelSpeculativeResult() { m_speculationControl->cancelSpeculativeResult(); }
     // The speculative cleanup to reuse for the final text of `key`, or nothing.
-    std::shared_ptr<TaskHandle<CleanupOutcome>> reusableSpeculativeResult(const SpeculativeResult::Key& key);
+    std::shared_ptr<TaskHandle<CleanupOutcome>> reusableSpeculativeResult(const SpeculativeResult::Key& key)
+    {
+        return m_speculationControl->reusableSpeculativeResult(key);
+    }
     // The on-device cleaners of the final cleanup and of the cleanup while speaking, made on
     // first use.
-    DictationCleaner& cleaner();
-    DictationCleaner& speculativeCleaner();
+    DictationCleaner& cleaner() { return m_finishing->cleaner(); }
+    DictationCleaner& speculativeCleaner() { return m_speculationControl->speculativeCleaner(); }
 
     // One result of either engine into the live preview.
     void updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance)
@@ -225,9 +235,9 @@ public:
     bool isLiteralCapture() const { return m_destination->isLiteralCapture(); }
     const QString& lastText() const { return m_preview.lastText(); }
     const SpeechUtteranceBuffer& utterances() const { return m_preview.utterances(); }
-    const SpeculationGate& speculationGate() const { return m_speculationGate; }
-    SpeculationGate& speculationGate() { return m_speculationGate; }
-    bool speculationRunning() const { return m_speculationTimer.isActive(); }
+    const SpeculationGate& speculationGate() const { return m_speculationControl->gate(); }
+    SpeculationGate& speculationGate() { return m_speculationControl->gate(); }
+    bool speculationRunning() const { return m_speculationControl->running(); }
     // The older engine's check at start has answered.
     bool olderEngineAnswered() const { return m_engines->olderEngineAnswered(); }
     bool recognizerResponded() const { return m_engines->recognizerResponded(); }
@@ -265,7 +275,6 @@ private:
     // Start.
     void clearPreviousDictation();
     // Drops a cleaner's prepared session when the cleaner was made.
-    static void forgetPreparedSession(const std::unique_ptr<DictationCleaner>& cleaner);
     QCoro::Task<void> runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale, QStringList hints,
         LiveTranscriberSource source, OlderEngineCheck olderEngine);
     // True when the start was cancelled or replaced meanwhile; the newer engine it chose goes.
@@ -304,25 +313,20 @@ private:
 
     RecorderServices m_services;
     RecorderClosures m_closures;
-    RecorderCleanupHooks m_cleanup;
 
     DictationSession m_session;
 
-    std::unique_ptr<DictationCleaner> m_cleaner;
-    std::unique_ptr<DictationCleaner> m_speculativeCleaner;
-
-    // The live cleanup's loop and the stop side's tasks.
-    SpeculativeResult m_speculation;
+    // Before the preview, which clears the speculative result with the preview; still gone
+    // before the session.
+    std::unique_ptr<SpeculationControl> m_speculationControl;
     LivePreview m_preview;
-    SpeculationGate m_speculationGate;
     // Declared after the state they work on, so they go first.
     std::unique_ptr<DictationDestination> m_destination;
     std::unique_ptr<SpeechEngines> m_engines;
     std::unique_ptr<MicrophoneCapture> m_microphone;
     std::unique_ptr<OnlineBackup> m_backup;
+    std::unique_ptr<FinishingPipeline> m_finishing;
     std::unique_ptr<DictationStop> m_stopSide;
-    TaskHandle<void> m_speculationTimer;
-    TaskHandle<void> m_cleanupTask;
 
     // The correction learner and the notices of the field it watches.
     CorrectionLearner m_correctionLearner;

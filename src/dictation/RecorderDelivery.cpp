@@ -95,6 +95,18 @@ void Recorder::offerRemovedDictation(const CaptureResult& result, bool inserted)
     }
 }
 
+bool Recorder::concludeDelivery(const QUuid& generation)
+{
+    if (m_session.generation() != generation)
+        return false;
+    setBusy(false);
+    m_finishing->cancelCleanup();
+    m_session.pendingResult().reset();
+    m_session.setCaptureID(std::nullopt);
+    m_destination->setTarget(std::nullopt);
+    return true;
+}
+
 void Recorder::confirmLateInsertion(const QUuid& id, bool saved)
 {
     if (m_preview.previewID() != id || m_session.deliveryOutcome() != InsertionOutcome::unconfirmed)

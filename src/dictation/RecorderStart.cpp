@@ -60,11 +60,11 @@ void Recorder::clearPreviousDictation()
     cancelCorrectionLearning();
     setNeedsCopyPopup(false);
     setSpeechFailure(std::nullopt);
-    m_speculationTimer.reset();
-    cancelSpeculativeResult();
-    forgetPreparedSession(m_speculativeCleaner);
-    m_speculationGate = { clock().now(), std::nullopt, 0 };
-    resetTail();
+    m_speculationControl->stop();
+    m_speculationControl->cancelSpeculativeResult();
+    m_speculationControl->forgetPreparedSession();
+    m_speculationControl->resetGate();
+    m_speculationControl->resetTail();
     m_session.setNeedsDictationSettings(false);
 }
 
@@ -222,24 +222,12 @@ void Recorder::failStart(const QString& text)
 
 void Recorder::startLiveCleanup(const QUuid& generation)
 {
-    if (isLiteralCapture())
+    if (m_destination->isLiteralCapture())
         return;
-    const CleanupStyle style = captureCleanupStyle();
-    const bool takeBacks = captureTakeBacks();
-    cleaner().prewarm(style, m_session.captureLocale(), takeBacks);
-    speculativeCleaner().prewarm(style, m_session.captureLocale(), takeBacks);
-    m_speculationGate = { clock().now(), std::nullopt, 0 };
-    m_speculationTimer.reset();
-    if (!m_cleanup.speculationPass)
-        return;
-    m_speculationTimer = spawn([self = QPointer<Recorder>(this), generation, locale = m_session.captureLocale()](
-                                   CancelToken token) -> QCoro::Task<void> {
-        for (;;) {
-            co_await clock().sleepFor(Seconds(0.1), token);
-            if (!self || !self->m_cleanup.speculationPass(generation, locale))
-                co_return;
-        }
-    });
+    const CleanupStyle style = m_destination->captureCleanupStyle();
+    const bool takeBacks = m_destination->captureTakeBacks();
+    m_finishing->cleaner().prewarm(style, m_session.captureLocale(), takeBacks);
+    m_speculationControl->start(generation, m_session.captureLocale(), style, takeBacks);
 }
 
 } // namespace cantomelle

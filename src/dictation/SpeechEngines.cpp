@@ -7,13 +7,11 @@
 #include "dictation/MicrophoneTap.h"
 #include "dictation/RecognitionFeed.h"
 #include "dictation/RecognitionHints.h"
-#include "dictation/SpeculationGate.h"
-#include "dictation/SpeculativeResult.h"
+#include "dictation/SpeculationControl.h"
 #include "dictation/SpeechBackupSetting.h"
 #include "dictation/SpeechEngineEvents.h"
 #include "dictation/SpeechFailureText.h"
 #include "platform/SpeechAuthorization.h"
-#include "runtime/Clock.h"
 #include "runtime/LocaleNames.h"
 #include "runtime/Logging.h"
 
@@ -48,9 +46,8 @@ QString unavailableLanguageText(const QString& locale)
 } // namespace
 
 SpeechEngines::SpeechEngines(const RecorderServices& services, RecorderClosures& closures,
-    DictationSession& session, LivePreview& preview, SpeculationGate& gate, SpeculativeResult& speculation)
-    : m_services(services), m_closures(closures), m_session(session), m_preview(preview), m_gate(gate),
-      m_speculation(speculation)
+    DictationSession& session, LivePreview& preview, SpeculationControl& speculation)
+    : m_services(services), m_closures(closures), m_session(session), m_preview(preview), m_speculation(speculation)
 {
 }
 
@@ -174,10 +171,7 @@ void SpeechEngines::updateLivePreview(
     const QString& text, double start, double end, bool noTiming, bool endOfUtterance)
 {
     m_recognizerResponded = true;
-    m_preview.update(text, start, end, noTiming, endOfUtterance, [this] {
-        m_gate.lastRevision = clock().now();
-        m_speculation.cancel();
-    });
+    m_preview.update(text, start, end, noTiming, endOfUtterance, [this] { m_speculation.textRevised(); });
 }
 
 void SpeechEngines::finishAtStop()

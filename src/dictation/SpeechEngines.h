@@ -25,8 +25,7 @@ class DictationSession;
 class LivePreview;
 class RecognitionFeed;
 class SpeechEngineEvents;
-struct SpeculationGate;
-struct SpeculativeResult;
+class SpeculationControl;
 
 // The speech engines of the dictation in progress: the check of the older engine at start,
 // the choice between the engines, the feed the microphone fills, and the results of the
@@ -57,7 +56,7 @@ public:
     };
 
     SpeechEngines(const RecorderServices& services, RecorderClosures& closures, DictationSession& session,
-        LivePreview& preview, SpeculationGate& gate, SpeculativeResult& speculation);
+        LivePreview& preview, SpeculationControl& speculation);
     // The stop side, which hears how recognition ends; set before any dictation starts.
     void setEvents(SpeechEngineEvents& events) { m_events = &events; }
 
@@ -123,8 +122,7 @@ private:
     RecorderClosures& m_closures;
     DictationSession& m_session;
     LivePreview& m_preview;
-    SpeculationGate& m_gate;
-    SpeculativeResult& m_speculation;
+    SpeculationControl& m_speculation;
     SpeechEngineEvents* m_events = nullptr;
 
     bool m_recognizerResponded = false;

@@ -1,10 +1,12 @@
-#include "dictation/Recorder.h"
+#include "dictation/FinishingPipeline.h"
 
-#include "cleanup/SettledText.h"
-#include "dictation/PreviewTextChecks.h"
+#include "dictation/DeliveryReceipt.h"
+#include "dictation/DictationDestination.h"
+#include "dictation/DictationSession.h"
+#include "dictation/LivePreview.h"
 #include "dictation/RecognisedCapture.h"
+#include "dictation/SpeculationControl.h"
 #include "runtime/Clock.h"
-#include "runtime/Text.h"
 #include "store/LibraryStore.h"
 
 namespace cantomelle {
@@ -18,9 +20,30 @@ const QString kStorageUnavailable = QStringLiteral("original:storageUnavailable"
 
 } // namespace
 
-bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, const std::optional<Target>& target,
-    const QString& locale, std::optional<double> recordingSeconds, std::optional<CleanupStyle> style,
-    std::optional<RecordingWritingContext> context)
+FinishingPipeline::FinishingPipeline(const RecorderServices& services, RecorderClosures& closures,
+    DictationSession& session, LivePreview& preview, DictationDestination& destination,
+    SpeculationControl& speculation, Delivery delivery)
+    : m_services(services), m_closures(closures), m_session(session), m_preview(preview), m_destination(destination),
+      m_speculation(speculation), m_delivery(std::move(delivery))
+{
+}
+
+DictationCleaner& FinishingPipeline::cleaner()
+{
+    if (!m_cleaner)
+        m_cleaner = std::make_unique<DictationCleaner>(m_services.languageModel);
+    return *m_cleaner;
+}
+
+void FinishingPipeline::forgetPreparedSession()
+{
+    if (m_cleaner)
+        m_cleaner->clearPrepared();
+}
+
+bool FinishingPipeline::finish(const QString& text, const QUuid& id, double createdAt,
+    const std::optional<Target>& target, const QString& locale, std::optional<double> recordingSeconds,
+    std::optional<CleanupStyle> style, std::optional<RecordingWritingContext> context)
 {
     m_services.receipt.mark(DeliveryReceipt::Stage::recognitionReady, id);
     m_cleanupTask.reset();
@@ -28,20 +51,20 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
     const QUuid generation = m_session.generation();
 
     const DictationDestination::Writing writing
-        = m_destination->writingFor(text, target, locale, style, std::move(context));
+        = m_destination.writingFor(text, target, locale, style, std::move(context));
     const CleanupStyle cleanupStyle = writing.style;
     const bool isProtected = writing.isProtected;
     const bool literal = writing.literal;
     const QString& recognised = writing.recognised;
 
     if (recognised.trimmed().isEmpty()) {
-        cancelSpeculativeResult();
-        setBusy(false);
-        setState(kReady);
+        m_speculation.cancelSpeculativeResult();
+        m_session.setBusy(false);
+        m_session.setState(kReady);
         m_session.pendingResult().reset();
         m_session.setCaptureID(std::nullopt);
-        m_destination->setTarget(std::nullopt);
-        forgetPreparedSession(m_cleaner);
+        m_destination.setTarget(std::nullopt);
+        forgetPreparedSession();
         return false;
     }
 
@@ -50,8 +73,8 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
     m_session.pendingResult() = pending;
     auto checkpoint
         = std::make_shared<QCoro::Task<LibraryWriteResult>>(m_services.store.writeDictationCheckpoint(pending));
-    setPreviewText(recognised);
-    setPreviewID(id, createdAt);
+    m_preview.setPreviewText(recognised);
+    m_preview.setPreviewID(id, createdAt);
 
     FinalCleanupJob job;
     job.generation = generation;
@@ -68,7 +91,7 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
         job.text = stored.text;
         job.snippet = stored.snippet;
     }
-    job.takeBacks = cleanupDictionary(locale);
+    job.takeBacks = m_destination.cleanupDictionary(locale);
     job.writingContext = writing.context;
     job.createdAt = createdAt;
     job.recordingSeconds = recordingSeconds;
@@ -77,18 +100,18 @@ bool Recorder::finish(const QString& text, const QUuid& id, double createdAt, co
     // Without an editor, a cleanup made while the user spoke may still serve the final text.
     const SpeculativeResult::Key key { id, recognised, job.text, cleanupStyle, locale };
     if (!job.snippet && !isProtected && !literal)
-        job.speculative = reusableSpeculativeResult(key);
+        job.speculative = m_speculation.reusableSpeculativeResult(key);
     if (!job.speculative)
-        cancelSpeculativeResult();
+        m_speculation.cancelSpeculativeResult();
 
-    m_cleanupTask = spawn([self = QPointer<Recorder>(this), checkpoint, pending, job = std::move(job)](
+    m_cleanupTask = spawn([self = QPointer<FinishingPipeline>(this), checkpoint, pending, job = std::move(job)](
                               CancelToken token) -> QCoro::Task<void> {
         co_await cleanAfterCheckpoint(self, checkpoint, pending, job, token);
     });
     return true;
 }
 
-QCoro::Task<void> Recorder::cleanAfterCheckpoint(QPointer<Recorder> self,
+QCoro::Task<void> FinishingPipeline::cleanAfterCheckpoint(QPointer<FinishingPipeline> self,
     std::shared_ptr<QCoro::Task<LibraryWriteResult>> checkpoint, CaptureResult pending, FinalCleanupJob job,
     CancelToken token)
 {
@@ -96,60 +119,26 @@ QCoro::Task<void> Recorder::cleanAfterCheckpoint(QPointer<Recorder> self,
     if (!self || token.isCancelled())
         co_return;
     if (!checkpointed) {
-        self->cancelSpeculativeResult();
+        self->m_speculation.cancelSpeculativeResult();
         pending.cleanupState = kStorageUnavailable;
         co_await deliverUncleaned(self, job.generation, std::move(pending), job.target, token);
         co_return;
     }
     job.deadline = clock().now() + finalCleanupDeadline;
-    if (const auto run = self->m_cleanup.finalCleanup)
-        co_await run(self, std::move(job), token);
+    if (const auto run = self->m_finalCleanup)
+        co_await run(std::move(job), token);
 }
 
-std::shared_ptr<TaskHandle<CleanupOutcome>> Recorder::reusableSpeculativeResult(const SpeculativeResult::Key& key)
-{
-    const auto& held = m_speculation.key;
-    const auto task = m_speculation.task;
-    if (!held || !task)
-        return nullptr;
-    if (*held == key)
-        return task;
-    const bool endMarkOnly = held->id == key.id && held->style == key.style && held->locale == key.locale
-        && addsOnlyEndMark(held->raw, key.raw)
-        && (textEquals(key.text, held->text) || addsOnlyEndMark(held->text, key.text));
-    if (!endMarkOnly)
-        return nullptr;
-    const QString endMark = key.raw.right(1);
-    return std::make_shared<TaskHandle<CleanupOutcome>>(spawn([task, endMark]() -> QCoro::Task<CleanupOutcome> {
-        co_return splitSettledText(co_await task->value(), endMark);
-    }));
-}
-
-void Recorder::cancelSpeculativeResult()
-{
-    m_speculation.cancel();
-}
-
-QCoro::Task<void> Recorder::deliverUncleaned(
-    QPointer<Recorder> self, QUuid generation, CaptureResult result, std::optional<Target> target, CancelToken token)
+QCoro::Task<void> FinishingPipeline::deliverUncleaned(
+    QPointer<FinishingPipeline> self, QUuid generation, CaptureResult result, std::optional<Target> target, CancelToken token)
 {
     if (!self || token.isCancelled() || self->m_session.generation() != generation)
         co_return;
-    co_await self->deliver(std::move(result), std::move(target), token);
-    if (self && self->concludeDelivery(generation) && !self->m_closures.cleanupOverride)
-        forgetPreparedSession(self->m_cleaner);
-}
-
-bool Recorder::concludeDelivery(const QUuid& generation)
-{
-    if (m_session.generation() != generation)
-        return false;
-    setBusy(false);
-    m_cleanupTask = {};
-    m_session.pendingResult().reset();
-    m_session.setCaptureID(std::nullopt);
-    m_destination->setTarget(std::nullopt);
-    return true;
+    const auto deliver = self->m_delivery.deliver;
+    QCoro::Task<void> delivering = deliver(std::move(result), std::move(target), token);
+    co_await delivering;
+    if (self && self->m_delivery.conclude(generation) && !self->m_closures.cleanupOverride)
+        self->forgetPreparedSession();
 }
 
 } // namespace cantomelle
