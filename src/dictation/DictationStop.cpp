@@ -1,7 +1,7 @@
 #include "dictation/DictationStop.h"
 
 #include "dictation/BackupAudio.h"
-#include "dictation/CapturePerformance.h"
+#include "dictation/DictationDelivery.h"
 #include "dictation/DictationDestination.h"
 #include "dictation/DictationSession.h"
 #include "dictation/FinishingPipeline.h"
@@ -38,10 +38,11 @@ bool isSpeechRecognitionDomain(const QString& domain)
 
 DictationStop::DictationStop(const RecorderServices& services, RecorderClosures& closures, DictationSession& session,
     LivePreview& preview, DictationDestination& destination, SpeechEngines& engines, MicrophoneCapture& microphone,
-    SpeculationControl& speculation, OnlineBackup& backup, FinishingPipeline& finishing, Cancel cancel)
+    SpeculationControl& speculation, OnlineBackup& backup, FinishingPipeline& finishing, DictationDelivery& delivery,
+    Cancel cancel)
     : m_services(services), m_closures(closures), m_session(session), m_preview(preview), m_destination(destination),
       m_engines(engines), m_microphone(microphone), m_speculation(speculation), m_backup(backup),
-      m_finishing(finishing), m_cancel(std::move(cancel))
+      m_finishing(finishing), m_delivery(delivery), m_cancel(std::move(cancel))
 {
 }
 
@@ -328,7 +329,7 @@ void DictationStop::completeRecognition(
     const RecognitionEndTexts texts = recognitionEndTexts(m_session.recoveryText().has_value(), noSpeech, truncated);
     m_session.setState(texts.state);
     m_session.setSpeechFailure(texts.speechFailure);
-    storeReceipt(id, InsertionOutcome::notAttempted, target.has_value());
+    m_delivery.storeReceipt(id, InsertionOutcome::notAttempted, target.has_value());
 }
 
 void DictationStop::markIncompleteRecognition(const QUuid& id, std::optional<double> recordingSeconds)
@@ -362,12 +363,6 @@ void DictationStop::endCapture()
     stopAudio();
     m_engines.cancelAll();
     m_microphone.forgetEngine();
-}
-
-void DictationStop::storeReceipt(const QUuid& id, InsertionOutcome outcome, bool hasTarget)
-{
-    if (auto receipt = m_services.receipt.serialized(id, outcome, hasTarget, m_microphone.capturePerformance().get()))
-        DeliveryReceipt::store(std::move(*receipt), m_services.defaults, clock().date());
 }
 
 } // namespace cantomelle

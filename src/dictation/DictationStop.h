@@ -26,6 +26,7 @@
 
 namespace cantomelle {
 
+class DictationDelivery;
 class DictationDestination;
 class DictationSession;
 class FinishingPipeline;
@@ -51,7 +52,7 @@ public:
     DictationStop(const RecorderServices& services, RecorderClosures& closures, DictationSession& session,
         LivePreview& preview, DictationDestination& destination, SpeechEngines& engines,
         MicrophoneCapture& microphone, SpeculationControl& speculation, OnlineBackup& backup,
-        FinishingPipeline& finishing, Cancel cancel);
+        FinishingPipeline& finishing, DictationDelivery& delivery, Cancel cancel);
 
     // Ends capture, keeps the words said so far as the pending history entry, captures the
     // destination again and waits for the engine's last words.
@@ -61,8 +62,6 @@ public:
 
     void finalResult(const QUuid& generation) override { handleFinalResult(generation); }
     void recognitionError(const SpeechEngineError& error) override { handleRecognitionError(error); }
-
-    void storeReceipt(const QUuid& id, InsertionOutcome outcome, bool hasTarget);
 
 private:
     void handleFinalResult(const QUuid& generation);
@@ -104,6 +103,7 @@ private:
     SpeculationControl& m_speculation;
     OnlineBackup& m_backup;
     FinishingPipeline& m_finishing;
+    DictationDelivery& m_delivery;
     Cancel m_cancel;
 
     TaskHandle<void> m_stopTimer;

@@ -1,6 +1,7 @@
 #include "dictation/FinishingPipeline.h"
 
 #include "dictation/DeliveryReceipt.h"
+#include "dictation/DictationDelivery.h"
 #include "dictation/DictationDestination.h"
 #include "dictation/DictationSession.h"
 #include "dictation/LivePreview.h"
@@ -22,9 +23,9 @@ const QString kStorageUnavailable = QStringLiteral("original:storageUnavailable"
 
 FinishingPipeline::FinishingPipeline(const RecorderServices& services, RecorderClosures& closures,
     DictationSession& session, LivePreview& preview, DictationDestination& destination,
-    SpeculationControl& speculation, Delivery delivery)
+    SpeculationControl& speculation, DictationDelivery& delivery)
     : m_services(services), m_closures(closures), m_session(session), m_preview(preview), m_destination(destination),
-      m_speculation(speculation), m_delivery(std::move(delivery))
+      m_speculation(speculation), m_delivery(delivery)
 {
 }
 
@@ -33,6 +34,14 @@ DictationCleaner& FinishingPipeline::cleaner()
     if (!m_cleaner)
         m_cleaner = std::make_unique<DictationCleaner>(m_services.languageModel);
     return *m_cleaner;
+}
+
+bool FinishingPipeline::concludeDelivery(const QUuid& generation)
+{
+    if (!m_delivery.concludeDelivery(generation))
+        return false;
+    m_cleanupTask = {};
+    return true;
 }
 
 void FinishingPipeline::forgetPreparedSession()
@@ -134,10 +143,9 @@ QCoro::Task<void> FinishingPipeline::deliverUncleaned(
 {
     if (!self || token.isCancelled() || self->m_session.generation() != generation)
         co_return;
-    const auto deliver = self->m_delivery.deliver;
-    QCoro::Task<void> delivering = deliver(std::move(result), std::move(target), token);
+    QCoro::Task<void> delivering = self->m_delivery.deliver(std::move(result), std::move(target), token);
     co_await delivering;
-    if (self && self->m_delivery.conclude(generation) && !self->m_closures.cleanupOverride)
+    if (self && self->concludeDelivery(generation) && !self->m_closures.cleanupOverride)
         self->forgetPreparedSession();
 }
 

@@ -25,6 +25,7 @@
 
 namespace cantomelle {
 
+class DictationDelivery;
 class DictationDestination;
 class DictationSession;
 class LivePreview;
@@ -38,15 +39,10 @@ public:
     static constexpr Seconds finalCleanupDeadline { 4.0 };
 
     using FinalCleanup = std::function<QCoro::Task<void>(FinalCleanupJob job, CancelToken token)>;
-    // What finishing asks of the delivery.
-    struct Delivery {
-        std::function<QCoro::Task<void>(CaptureResult result, std::optional<Target> target, CancelToken token)>
-            deliver;
-        std::function<bool(const QUuid& generation)> conclude;
-    };
 
     FinishingPipeline(const RecorderServices& services, RecorderClosures& closures, DictationSession& session,
-        LivePreview& preview, DictationDestination& destination, SpeculationControl& speculation, Delivery delivery);
+        LivePreview& preview, DictationDestination& destination, SpeculationControl& speculation,
+        DictationDelivery& delivery);
 
     void setFinalCleanup(FinalCleanup finalCleanup) { m_finalCleanup = std::move(finalCleanup); }
 
@@ -55,6 +51,9 @@ public:
     // Drops the cleaner's prepared session when the cleaner was made.
     void forgetPreparedSession();
     void cancelCleanup() { m_cleanupTask.reset(); }
+    // The delivery is over and the cleanup task is let go, unless `generation` was
+    // superseded. True when it was still current.
+    bool concludeDelivery(const QUuid& generation);
 
     // Takes a recognised text to the final cleanup and delivery: false, with the dictation
     // over, when the text is blank. `style` and `context` replace the captured ones.
@@ -77,7 +76,7 @@ private:
     LivePreview& m_preview;
     DictationDestination& m_destination;
     SpeculationControl& m_speculation;
-    Delivery m_delivery;
+    DictationDelivery& m_delivery;
 
     FinalCleanup m_finalCleanup;
     std::unique_ptr<DictationCleaner> m_cleaner;

@@ -26,10 +26,7 @@ const QString kCancelledState = QStringLiteral("cancelled");
 Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_closures(std::move(closures)),
       m_speculationControl(std::make_unique<SpeculationControl>(m_services)),
-      m_preview(m_services, m_session, *m_speculationControl),
-      m_correctionLearner([self = QPointer<Recorder>(this)](const QString& word) {
-          return self && self->m_closures.misspelled && self->m_closures.misspelled(word);
-      })
+      m_preview(m_services, m_session, *m_speculationControl)
 {
     m_session.setNotifier([this] { Q_EMIT changed(); });
     m_destination = std::make_unique<DictationDestination>(m_services, m_closures, m_session);
@@ -38,15 +35,13 @@ Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject
         m_services, m_closures, m_session, m_preview, *m_speculationControl);
     m_microphone = std::make_unique<MicrophoneCapture>(m_services, m_session, *m_engines, microphoneEvents);
     m_backup = std::make_unique<OnlineBackup>(m_services, m_closures, *m_microphone);
-    FinishingPipeline::Delivery delivery;
-    delivery.deliver = [this](CaptureResult result, std::optional<Target> target, CancelToken token) {
-        return deliver(std::move(result), std::move(target), std::move(token));
-    };
-    delivery.conclude = [this](const QUuid& generation) { return concludeDelivery(generation); };
-    m_finishing = std::make_unique<FinishingPipeline>(m_services, m_closures, m_session, m_preview, *m_destination,
-        *m_speculationControl, std::move(delivery));
+    m_corrections = std::make_unique<CorrectionFollowUp>(m_services, m_closures, m_session, m_preview);
+    m_delivery = std::make_unique<DictationDelivery>(
+        m_services, m_closures, m_session, m_preview, *m_destination, *m_microphone, *m_corrections);
+    m_finishing = std::make_unique<FinishingPipeline>(
+        m_services, m_closures, m_session, m_preview, *m_destination, *m_speculationControl, *m_delivery);
     m_stopSide = std::make_unique<DictationStop>(m_services, m_closures, m_session, m_preview, *m_destination,
-        *m_engines, *m_microphone, *m_speculationControl, *m_backup, *m_finishing,
+        *m_engines, *m_microphone, *m_speculationControl, *m_backup, *m_finishing, *m_delivery,
         [this](const QString& reason) { cancel(reason); });
     m_engines->setEvents(*m_stopSide);
 }

@@ -2,7 +2,9 @@
 
 #include "cleanup/DictationCleaner.h"
 #include "dictation/FinalCleanupJob.h"
+#include "dictation/CorrectionFollowUp.h"
 #include "dictation/DeliveryReceipt.h"
+#include "dictation/DictationDelivery.h"
 #include "dictation/DictationDestination.h"
 #include "dictation/DictationSession.h"
 #include "dictation/DictationStop.h"
@@ -115,12 +117,15 @@ public:
     }
     // Saves the finished dictation to the history, then inserts it into `target`, and shows
     // how that went. A dictation the history no longer keeps is only offered for copying.
-    QCoro::Task<void> deliver(CaptureResult result, std::optional<Target> target, CancelToken token);
+    QCoro::Task<void> deliver(CaptureResult result, std::optional<Target> target, CancelToken token)
+    {
+        return m_delivery->deliver(std::move(result), std::move(target), std::move(token));
+    }
     // After delivery: the recorder is free for the next dictation, unless `generation` was
     // superseded. True when it was still current.
-    bool concludeDelivery(const QUuid& generation);
+    bool concludeDelivery(const QUuid& generation) { return m_finishing->concludeDelivery(generation); }
     // The inserted text was found in the field after an unconfirmed insertion.
-    void confirmLateInsertion(const QUuid& id, bool saved);
+    void confirmLateInsertion(const QUuid& id, bool saved) { m_delivery->confirmLateInsertion(id, saved); }
 
     void clearRecovery() { m_session.clearRecovery(); }
     // Copies the recovery text with `copy`; false, changing nothing, when there is none or
@@ -134,28 +139,18 @@ public:
     QString dictionarySaveShortMessage() const { return m_session.dictionarySaveShortMessage(); }
 
     // Learning the words the user corrects in the field a dictation went into.
-    static constexpr Seconds correctionWatchLimit { 60.0 };
-    static constexpr Seconds correctionReadInterval { 0.4 };
-    // Deliveries into one field this close together share their notices.
-    static constexpr Seconds sharedNoticesWindow { 120.0 };
-    // The watched field and when its watch began.
-    struct OpenWatch {
-        qint64 pid = 0;
-        ElementRef element;
-        Seconds began {};
-    };
-    CorrectionLearner& correctionLearner() { return m_correctionLearner; }
-    void cancelCorrectionLearning() { m_correctionLearner.cancel(); }
-    const std::optional<OpenWatch>& openWatch() const { return m_openWatch; }
-    const QStringList& messageSaved() const { return m_messageSaved; }
-    const QStringList& messageAlready() const { return m_messageAlready; }
-    // Learning is on and `result` is still the dictation on display, kept by the history,
-    // with nothing recording, finishing or writing the library.
-    bool mayLearnCorrection(const CaptureResult& result) const;
-    // Saves one corrected spelling and tells the user.
-    QCoro::Task<void> announceSavedWord(QString word, bool atSentenceStart);
-    // The recap at the end of a watch.
-    void announceSavedWords();
+    using OpenWatch = CorrectionFollowUp::OpenWatch;
+    CorrectionLearner& correctionLearner() { return m_corrections->correctionLearner(); }
+    void cancelCorrectionLearning() { m_corrections->cancel(); }
+    const std::optional<OpenWatch>& openWatch() const { return m_corrections->openWatch(); }
+    const QStringList& messageSaved() const { return m_corrections->messageSaved(); }
+    const QStringList& messageAlready() const { return m_corrections->messageAlready(); }
+    bool mayLearnCorrection(const CaptureResult& result) const { return m_corrections->mayLearnCorrection(result); }
+    QCoro::Task<void> announceSavedWord(QString word, bool atSentenceStart)
+    {
+        return m_corrections->announceSavedWord(std::move(word), atSentenceStart);
+    }
+    void announceSavedWords() { m_corrections->announceSavedWords(); }
 
     // The preview of a delivered dictation: set by the stop side, cleared by the views.
     const std::optional<QUuid>& previewID() const { return m_preview.previewID(); }
@@ -274,7 +269,6 @@ private:
 
     // Start.
     void clearPreviousDictation();
-    // Drops a cleaner's prepared session when the cleaner was made.
     QCoro::Task<void> runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale, QStringList hints,
         LiveTranscriberSource source, OlderEngineCheck olderEngine);
     // True when the start was cancelled or replaced meanwhile; the newer engine it chose goes.
@@ -290,27 +284,6 @@ private:
     void failedToStart(const QUuid& generation, const AudioEngineStartError& error) override;
     void routeLost(const QUuid& generation) override;
 
-    // Finishing and delivery.
-    static QCoro::Task<void> deliverUncleaned(QPointer<Recorder> self, QUuid generation, CaptureResult result,
-        std::optional<Target> target, CancelToken token);
-    // The final cleanup starts once the checkpoint is written; without one the words go out
-    // as recognised.
-    static QCoro::Task<void> cleanAfterCheckpoint(QPointer<Recorder> self,
-        std::shared_ptr<QCoro::Task<LibraryWriteResult>> checkpoint, CaptureResult pending, FinalCleanupJob job,
-        CancelToken token);
-    void applyInsertionOutcome(const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget);
-    void offerRemovedDictation(const CaptureResult& result, bool inserted);
-
-    // Correction learning after a delivery; `typed` is the text as it went into the field.
-    void startCorrectionLearning(const CaptureResult& result, const std::optional<Target>& target,
-        InsertionOutcome outcome, bool saved, const QString& typed);
-    CorrectionWatch correctionWatch(const CaptureResult& result, const Target& target, bool saved);
-    static QCoro::Task<std::optional<CorrectionSnapshot>> readCorrectionSnapshot(
-        QPointer<Recorder> self, Target target);
-    static QCoro::Task<void> saveCorrection(QPointer<Recorder> self, SpellingCorrection correction);
-    void confirmBySavedSpelling();
-    void keepOrClearNotices(const Target& target);
-
     RecorderServices m_services;
     RecorderClosures m_closures;
 
@@ -325,14 +298,10 @@ private:
     std::unique_ptr<SpeechEngines> m_engines;
     std::unique_ptr<MicrophoneCapture> m_microphone;
     std::unique_ptr<OnlineBackup> m_backup;
+    std::unique_ptr<CorrectionFollowUp> m_corrections;
+    std::unique_ptr<DictationDelivery> m_delivery;
     std::unique_ptr<FinishingPipeline> m_finishing;
     std::unique_ptr<DictationStop> m_stopSide;
-
-    // The correction learner and the notices of the field it watches.
-    CorrectionLearner m_correctionLearner;
-    std::optional<OpenWatch> m_openWatch;
-    QStringList m_messageSaved;
-    QStringList m_messageAlready;
 };
 
 } // namespace cantomelle

@@ -1,10 +1,19 @@
-#include "dictation/Recorder.h"
+#include "dictation/DictationDelivery.h"
 
+#include "dictation/CapturePerformance.h"
+#include "dictation/CorrectionFollowUp.h"
+#include "dictation/DeliveryReceipt.h"
+#include "dictation/DictationDestination.h"
+#include "dictation/DictationSession.h"
 #include "dictation/InsertionFailure.h"
 #include "dictation/InsertionOutcomeMessage.h"
+#include "dictation/LivePreview.h"
+#include "dictation/MicrophoneCapture.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "runtime/Clock.h"
 #include "store/LibraryStore.h"
+
+#include <QPointer>
 
 namespace cantomelle {
 
@@ -16,10 +25,18 @@ const QString kRemovedFromHistory = QStringLiteral("This dictation was removed f
 
 } // namespace
 
-QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> target, CancelToken token)
+DictationDelivery::DictationDelivery(const RecorderServices& services, RecorderClosures& closures,
+    DictationSession& session, LivePreview& preview, DictationDestination& destination, MicrophoneCapture& microphone,
+    CorrectionFollowUp& corrections)
+    : m_services(services), m_closures(closures), m_session(session), m_preview(preview), m_destination(destination),
+      m_microphone(microphone), m_corrections(corrections)
 {
-    QPointer<Recorder> self(this);
-    cancelCorrectionLearning();
+}
+
+QCoro::Task<void> DictationDelivery::deliver(CaptureResult result, std::optional<Target> target, CancelToken token)
+{
+    QPointer<DictationDelivery> self(this);
+    m_corrections.cancel();
     const bool hasTarget = target.has_value();
     m_services.diagnostics.recordValue(
         InputDiagnosticEvent::result, result.id, [hasTarget] { return qint64(hasTarget); });
@@ -34,13 +51,13 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
     if (!self || token.isCancelled())
         co_return;
     m_services.receipt.mark(Stage::historyFinished, result.id);
-    setPreviewText(result.text);
-    setPreviewID(result.id, result.createdAt);
+    m_preview.setPreviewText(result.text);
+    m_preview.setPreviewID(result.id, result.createdAt);
     if (!saved)
-        setRecovery(result.text, true);
+        m_session.setRecovery(result.text, true);
     m_services.receipt.mark(Stage::insertionStarted, result.id);
 
-    if (result.id == m_session.captureID() && !target && m_destination->targetBlockedBySecureInput()) {
+    if (result.id == m_session.captureID() && !target && m_destination.targetBlockedBySecureInput()) {
         m_services.receipt.mark(Stage::insertionFinished, result.id);
         if (token.isCancelled())
             co_return;
@@ -51,7 +68,7 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
 
     InsertionResult inserted { InsertionOutcome::notAttempted, result.text };
     if (m_closures.insert) {
-        QCoro::Task<InsertionResult> inserting = m_closures.insert(result.text, target, m_destination->joiningSpaceFor(result), token);
+        QCoro::Task<InsertionResult> inserting = m_closures.insert(result.text, target, m_destination.joiningSpaceFor(result), token);
         inserted = co_await inserting;
     }
     const InsertionOutcome outcome = inserted.outcome;
@@ -66,58 +83,66 @@ QCoro::Task<void> Recorder::deliver(CaptureResult result, std::optional<Target> 
     }
     applyInsertionOutcome(result, outcome, saved, hasTarget);
     // The watch's first look comes on a later turn, after the delivery is concluded.
-    startCorrectionLearning(result, target, outcome, saved, inserted.typed);
+    m_corrections.start(result, target, outcome, inserted.typed, [self, id = result.id, saved] {
+        if (self)
+            self->confirmLateInsertion(id, saved);
+    });
 }
 
-void Recorder::applyInsertionOutcome(
+void DictationDelivery::applyInsertionOutcome(
     const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget)
 {
     // Why nothing was put in the field is in the receipt's events, which storing it ends.
     const std::optional<InsertionFailure> failure = outcome == InsertionOutcome::notAttempted
         ? insertionFailureFrom(m_services.receipt.events(result.id))
         : std::nullopt;
-    m_stopSide->storeReceipt(result.id, outcome, hasTarget);
+    storeReceipt(result.id, outcome, hasTarget);
     const bool confirmed = outcome == InsertionOutcome::confirmed;
-    setDeliveryOutcome(outcome);
-    setRecovery(confirmed && saved ? std::nullopt : std::optional(result.text), !confirmed && !saved);
-    setNeedsCopyPopup(!confirmed);
-    setState(failure ? failedInsertionMessage(*failure, saved) : insertionOutcomeMessage(outcome, saved));
+    m_session.setDeliveryOutcome(outcome);
+    m_session.setRecovery(confirmed && saved ? std::nullopt : std::optional(result.text), !confirmed && !saved);
+    m_session.setNeedsCopyPopup(!confirmed);
+    m_session.setState(failure ? failedInsertionMessage(*failure, saved) : insertionOutcomeMessage(outcome, saved));
 }
 
-void Recorder::offerRemovedDictation(const CaptureResult& result, bool inserted)
+void DictationDelivery::offerRemovedDictation(const CaptureResult& result, bool inserted)
 {
-    clearPreview(result.id);
-    setState(kRemovedFromHistory);
+    m_preview.clearPreview(result.id);
+    m_session.setState(kRemovedFromHistory);
     // The history no longer takes it, but the words must not be lost with it.
     if (!inserted) {
-        setRecovery(result.text, true);
-        setNeedsCopyPopup(true);
+        m_session.setRecovery(result.text, true);
+        m_session.setNeedsCopyPopup(true);
     }
 }
 
-bool Recorder::concludeDelivery(const QUuid& generation)
+bool DictationDelivery::concludeDelivery(const QUuid& generation)
 {
     if (m_session.generation() != generation)
         return false;
-    setBusy(false);
-    m_finishing->cancelCleanup();
+    m_session.setBusy(false);
     m_session.pendingResult().reset();
     m_session.setCaptureID(std::nullopt);
-    m_destination->setTarget(std::nullopt);
+    m_destination.setTarget(std::nullopt);
     return true;
 }
 
-void Recorder::confirmLateInsertion(const QUuid& id, bool saved)
+void DictationDelivery::confirmLateInsertion(const QUuid& id, bool saved)
 {
     if (m_preview.previewID() != id || m_session.deliveryOutcome() != InsertionOutcome::unconfirmed)
         return;
-    setDeliveryOutcome(InsertionOutcome::confirmed);
+    m_session.setDeliveryOutcome(InsertionOutcome::confirmed);
     if (!m_session.requiresRecovery()) {
-        setRecovery(std::nullopt, false);
-        setNeedsCopyPopup(false);
+        m_session.setRecovery(std::nullopt, false);
+        m_session.setNeedsCopyPopup(false);
     }
     if (!m_session.recording() && !m_session.busy())
-        setState(insertionOutcomeMessage(InsertionOutcome::confirmed, saved));
+        m_session.setState(insertionOutcomeMessage(InsertionOutcome::confirmed, saved));
+}
+
+void DictationDelivery::storeReceipt(const QUuid& id, InsertionOutcome outcome, bool hasTarget)
+{
+    if (auto receipt = m_services.receipt.serialized(id, outcome, hasTarget, m_microphone.capturePerformance().get()))
+        DeliveryReceipt::store(std::move(*receipt), m_services.defaults, clock().date());
 }
 
 } // namespace cantomelle
