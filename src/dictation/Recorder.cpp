@@ -19,299 +19,86 @@ namespace cantomelle {
 
 namespace {
 
-const QString kReady = QStringLiteral("Ready");
-const QString kCopied = QStringLiteral("Copied to clipboard.");
 const QString kCancelledState = QStringLiteral("cancelled");
 
 } // namespace
 
-void Recorder::forgetPreparedSession(const std::unique_ptr<DictationCleaner>& cleaner)
-{
-    if (cleaner)
-        cleaner->clearPrepared();
-}
-
 Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_closures(std::move(closures)), m_state(kReady),
-      m_audioMeter(std::make_shared<AudioMeter>()), m_capturePerformance(m_services.capturePerformance),
-      m_generation(QUuid::createUuid()), m_previewCreatedAt(clock().date()),
-      m_captureBegan(m_previewCreatedAt), m_speculationGate { clock().now(), std::nullopt, 0 },
-      m_correctionLearner([self = QPointer<Recorder>(this)](const QString& word) {
-          return self && self->m_closures.misspelled && self->m_closures.misspelled(word);
-      })
+    : QObject(parent), m_services(std::move(services)), m_closures(std::move(closures)),
+      m_speculationControl(std::make_unique<SpeculationControl>(m_services)),
+      m_preview(m_services, m_session, *m_speculationControl)
 {
-    if (!m_capturePerformance)
-        m_capturePerformance = std::make_shared<CapturePerformance>();
+    m_session.setNotifier([this] { Q_EMIT changed(); });
+    m_destination = std::make_unique<DictationDestination>(m_services, m_closures, m_session);
+    MicrophoneEvents& microphoneEvents = *this;
+    m_engines = std::make_unique<SpeechEngines>(
+        m_services, m_closures, m_session, m_preview, *m_speculationControl);
+    m_microphone = std::make_unique<MicrophoneCapture>(m_services, m_session, *m_engines, microphoneEvents);
+    m_backup = std::make_unique<OnlineBackup>(m_services, m_closures, *m_microphone);
+    m_corrections = std::make_unique<CorrectionFollowUp>(m_services, m_closures, m_session, m_preview);
+    m_delivery = std::make_unique<DictationDelivery>(
+        m_services, m_closures, m_session, m_preview, *m_destination, *m_microphone, *m_corrections);
+    m_finishing = std::make_unique<FinishingPipeline>(
+        m_services, m_closures, m_session, m_preview, *m_destination, *m_speculationControl, *m_delivery);
+    m_stopSide = std::make_unique<DictationStop>(m_services, m_closures, m_session, m_preview, *m_destination,
+        *m_engines, *m_microphone, *m_speculationControl, *m_backup, *m_finishing, *m_delivery,
+        [this](const QString& reason) { cancel(reason); });
+    m_engines->setEvents(*m_stopSide);
 }
 
 Recorder::~Recorder() = default;
 
-void Recorder::setState(const QString& state)
+void Recorder::setCleanupHooks(RecorderCleanupHooks hooks)
 {
-    publish(m_state, state);
-}
-
-void Recorder::setSpeechFailure(const std::optional<QString>& failure)
-{
-    publish(m_speechFailure, failure);
-}
-
-void Recorder::setRecording(bool recording)
-{
-    publish(m_recording, recording);
-}
-
-void Recorder::setBusy(bool busy)
-{
-    publish(m_busy, busy);
-}
-
-void Recorder::setRecovery(const std::optional<QString>& text, bool required)
-{
-    publish(m_recoveryText, text);
-    publish(m_requiresRecovery, required);
-}
-
-void Recorder::setNeedsCopyPopup(bool needed)
-{
-    publish(m_needsCopyPopup, needed);
-}
-
-void Recorder::setDeliveryOutcome(InsertionOutcome outcome)
-{
-    publish(m_deliveryOutcome, outcome);
-}
-
-void Recorder::setSavedWords(const std::optional<QString>& word, const QStringList& saved, const QStringList& already)
-{
-    publish(m_savedWord, word);
-    publish(m_savedRecap, saved);
-    publish(m_savedRecapAlready, already);
+    m_speculationControl->setHooks(hooks);
+    FinishingPipeline::FinalCleanup finalCleanup;
+    if (hooks.finalCleanup) {
+        finalCleanup = [self = QPointer<Recorder>(this), run = std::move(hooks.finalCleanup)](
+                           FinalCleanupJob job, CancelToken token) { return run(self, std::move(job), std::move(token)); };
+    }
+    m_finishing->setFinalCleanup(std::move(finalCleanup));
 }
 
 void Recorder::toggle()
 {
     m_services.diagnostics.record(InputDiagnosticEvent::toggle);
-    if (m_recording)
+    if (m_session.recording())
         stop(true);
-    else if (!m_busy)
+    else if (!m_session.busy())
         start();
 }
 
 void Recorder::cancel(const QString& reason)
 {
-    const bool wasRecording = m_recording;
-    m_generation = QUuid::createUuid();
-    m_backupDelivery.reset();
-    m_cleanupTask.reset();
-    m_stopTimer.reset();
-    if (auto reading = std::exchange(m_stopDestination, std::nullopt))
-        reading->cancel();
-    m_afterStopDestination.clear();
-    m_speculationTimer.reset();
-    cancelSpeculativeResult();
-    forgetPreparedSession(m_speculativeCleaner);
-    resetTail();
+    const bool wasRecording = m_session.recording();
+    m_session.drawGeneration();
+    m_backup->cancel();
+    m_finishing->cancelCleanup();
+    m_stopSide->cancel();
+    m_speculationControl->stop();
+    m_speculationControl->cancelSpeculativeResult();
+    m_speculationControl->forgetPreparedSession();
+    m_speculationControl->resetTail();
 
-    endCapture();
+    m_microphone->stopEngine();
+    m_engines->endInput();
+    m_engines->cancelAll();
+    m_microphone->forgetEngine();
     if (wasRecording)
         m_services.sounds.playCue(RecordingCue::stop);
 
-    setRecording(false);
-    setBusy(false);
-    setState(reason);
-    forgetPreparedSession(m_cleaner);
+    m_session.becomeIdle(reason);
+    m_finishing->forgetPreparedSession();
 
     // The words spoken so far reach the history when retention and privacy allow.
-    if (auto pending = std::exchange(m_pendingResult, std::nullopt)) {
+    if (auto pending = std::exchange(m_session.pendingResult(), std::nullopt)) {
         pending->cleanupState = kCancelledState;
         (void)m_services.store.commitDictation(*pending); // queued; nothing waits for it
     }
-    m_captureID.reset();
-    m_target.reset();
-    m_initialTarget.reset();
-    m_initialField.reset();
-    if (m_requiresRecovery && m_recoveryText)
+    m_session.setCaptureID(std::nullopt);
+    m_destination->forgetTargets();
+    if (m_session.requiresRecovery() && m_session.recoveryText())
         setNeedsCopyPopup(true);
-}
-
-void Recorder::clearRecovery()
-{
-    setRecovery(std::nullopt, false);
-    setNeedsCopyPopup(false);
-}
-
-bool Recorder::copyRecoveryText(const std::function<bool(const QString& text)>& copy)
-{
-    if (!m_recoveryText || !copy(*m_recoveryText))
-        return false;
-    clearRecovery();
-    setState(kCopied);
-    return true;
-}
-
-bool Recorder::offersRecoveryCopy() const
-{
-    return m_deliveryOutcome == InsertionOutcome::unconfirmed && m_recoveryText;
-}
-
-QString Recorder::dictionarySaveMessage() const
-{
-    QString message = QStringLiteral("Saved to your Dictionary: ") + m_savedRecap.join(QStringLiteral(", "));
-    if (!m_savedRecapAlready.isEmpty())
-        message += QStringLiteral(". Already in your Dictionary: ") + m_savedRecapAlready.join(QStringLiteral(", "));
-    return message;
-}
-
-QString Recorder::dictionarySaveShortMessage() const
-{
-    QString message = QStringLiteral("Saved ") + m_savedRecap.join(QStringLiteral(", "));
-    if (!m_savedRecapAlready.isEmpty())
-        message += QStringLiteral(" · ") + m_savedRecapAlready.join(QStringLiteral(", "))
-            + QStringLiteral(" already saved");
-    return message;
-}
-
-void Recorder::setPreviewText(const QString& text)
-{
-    m_services.liveText.setText(text);
-}
-
-void Recorder::setPreviewID(const std::optional<QUuid>& id, double createdAt)
-{
-    m_previewID = id;
-    m_previewCreatedAt = createdAt;
-}
-
-void Recorder::clearPreview(const std::optional<QUuid>& id)
-{
-    if (id && id != m_previewID)
-        return;
-    cancelSpeculativeResult();
-    setPreviewText(QString());
-    m_lastText.clear();
-    m_previewID.reset();
-    clearRecovery();
-}
-
-void Recorder::dropPreviewIfRemoved()
-{
-    if (!m_previewID)
-        return;
-    const LibraryStore& store = m_services.store;
-    const HistoryPrivacy& privacy = store.privacy();
-    bool removed = privacy.deleteAll || privacy.deletedIDs.contains(*m_previewID)
-        || store.revokedHistory().contains(*m_previewID);
-    if (!removed) {
-        const auto oldestKept = cutoff(privacy.retention, clock().date());
-        removed = oldestKept && m_previewCreatedAt < *oldestKept;
-    }
-    if (removed)
-        clearPreview(m_previewID);
-}
-
-CleanupStyle Recorder::captureCleanupStyle() const
-{
-    if (m_captureAutomatic)
-        return m_capturedAutomaticRoute.style;
-    if (m_captureID)
-        return m_capturedManualStyle;
-    return m_closures.cleanupStyle ? m_closures.cleanupStyle() : CleanupStyle::light;
-}
-
-bool Recorder::captureTakeBacks() const
-{
-    if (m_captureID)
-        return m_capturedTakeBacks;
-    return m_closures.takeBacksSetting ? m_closures.takeBacksSetting() : true;
-}
-
-std::optional<SpokenTakeBack::Context> Recorder::cleanupDictionary(const QString& locale) const
-{
-    if (!captureTakeBacks() || localeLanguageCode(locale) != QLatin1String("en"))
-        return std::nullopt;
-    QStringList forms;
-    for (const WordEntry& word : m_services.store.data().words) {
-        for (const QString& form : { word.spoken, word.written }) {
-            if (!form.trimmed().isEmpty())
-                forms.push_back(form);
-        }
-    }
-    return SpokenTakeBack::Context(forms, false);
-}
-
-bool Recorder::backupAudioUsable() const
-{
-    if (!m_backupCapturedFromStart)
-        return false;
-    if (!m_services.defaults.boolean(speechBackupEnabledKey).valueOr(false))
-        return false;
-    if (!m_closures.speechBackupRouteReady || !m_closures.speechBackupRouteReady())
-        return false;
-    // 16-bit samples at 16 kHz.
-    return double(m_services.backupAudio->byteCount()) / 2 / 16000 >= 1.0;
-}
-
-QStringList Recorder::recognitionHints(int limit) const
-{
-    const LibraryStore& store = m_services.store;
-    QStringList dictionary;
-    for (const WordEntry& word : wordsInSpeechPriorityOrder(store.data().words, store.speechPriority()))
-        dictionary.push_back(word.written);
-    QStringList learned;
-    for (const WordEntry& word : store.learnedHints())
-        learned.push_back(word.written);
-    return speechHintsFromWords(dictionary, learned, limit);
-}
-
-DictationCleaner& Recorder::cleaner()
-{
-    if (!m_cleaner)
-        m_cleaner = std::make_unique<DictationCleaner>(m_services.languageModel);
-    return *m_cleaner;
-}
-
-DictationCleaner& Recorder::speculativeCleaner()
-{
-    if (!m_speculativeCleaner)
-        m_speculativeCleaner = std::make_unique<DictationCleaner>(m_services.languageModel);
-    return *m_speculativeCleaner;
-}
-
-void Recorder::resetTail()
-{
-    if (m_cleanup.resetTail)
-        m_cleanup.resetTail();
-}
-
-QCoro::Task<std::optional<CleanupOutcome>> Recorder::finishTail(QUuid captureID, QString text, CleanupStyle style,
-    QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token)
-{
-    if (!m_cleanup.finishTail)
-        co_return std::nullopt;
-    // A copy: the hooks may be replaced while the tail finishes.
-    const auto finish = m_cleanup.finishTail;
-    co_return co_await finish(
-        captureID, std::move(text), style, std::move(locale), std::move(takeBacks), deadline, std::move(token));
-}
-
-void Recorder::updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance)
-{
-    m_recognizerResponded = true;
-    const QString updated = m_utterances.update(text, start, end, noTiming, endOfUtterance);
-    if (updated != m_lastText) {
-        // A mere end mark keeps a speculative cleanup of the words before it.
-        if (!addsOnlyEndMark(m_lastText, updated)) {
-            m_speculationGate.lastRevision = clock().now();
-            cancelSpeculativeResult();
-        }
-        m_lastText = updated;
-        setPreviewText(updated);
-    }
-    // The length only: the dictated words never go to the log.
-    const qsizetype length = updated.size();
-    m_services.diagnostics.recordValue(
-        InputDiagnosticEvent::speechPacket, m_captureID.value_or(QUuid()), [length] { return qint64(length); });
 }
 
 } // namespace cantomelle

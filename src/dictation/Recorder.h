@@ -2,7 +2,22 @@
 
 #include "cleanup/DictationCleaner.h"
 #include "dictation/FinalCleanupJob.h"
+#include "dictation/CorrectionFollowUp.h"
 #include "dictation/DeliveryReceipt.h"
+#include "dictation/DictationDelivery.h"
+#include "dictation/DictationDestination.h"
+#include "dictation/DictationSession.h"
+#include "dictation/DictationStop.h"
+#include "dictation/FinishingPipeline.h"
+#include "dictation/LivePreview.h"
+#include "dictation/MicrophoneCapture.h"
+#include "dictation/MicrophoneEvents.h"
+#include "dictation/OnlineBackup.h"
+#include "dictation/RecognitionHints.h"
+#include "dictation/SpeculationControl.h"
+#include "dictation/SpeechBackupSetting.h"
+#include "dictation/SpeechEngineEvents.h"
+#include "dictation/SpeechEngines.h"
 #include "dictation/LiveTranscriberStart.h"
 #include "dictation/MicrophoneTap.h"
 #include "dictation/SpeculationGate.h"
@@ -36,62 +51,50 @@ class RecognitionFeed;
 // meter, the backup audio and the capture performance. Every start and cancel draws a new
 // generation; each asynchronous step carries the generation it was launched with and does
 // nothing once it differs. Views re-read the published state when it signals `changed`.
-class Recorder final : public QObject {
+class Recorder final : public QObject, private MicrophoneEvents {
     Q_OBJECT
 
 public:
-    using OlderEngineAnswer = SpeechEngineAnswer<std::shared_ptr<SpeechRecognizer>>;
+    using OlderEngineAnswer = SpeechEngines::OlderEngineAnswer;
 
-    // How long the microphone was open.
-    struct RecordingClock {
-        std::optional<Seconds> began;
-        std::optional<double> elapsed;
+    using RecordingClock = DictationSession::RecordingClock;
 
-        // Seconds from the start to `now`, when that is a length of at most a day. The first
-        // such measurement (at Stop) is kept, so that later calls return the recorded time
-        // and not the time until completion.
-        std::optional<double> elapsedSeconds(Seconds now);
-    };
 
-    // The waits for the engine's last words after Stop, from the stop instant.
-    static constexpr Seconds quickLastWordsWait { 0.3 };
-    static constexpr Seconds lastWordsWait { 3.0 };
-    static constexpr Seconds lastWordsLimit { 15.0 };
-    // How long the final cleanup may take from the end of recognition.
-    static constexpr Seconds finalCleanupDeadline { 4.0 };
-
-    static inline const QString speechBackupEnabledKey = QStringLiteral("speechBackupEnabled");
+    static inline const QString& speechBackupEnabledKey = SpeechBackupSetting::enabledKey;
 
     Recorder(RecorderServices services, RecorderClosures closures, QObject* parent = nullptr);
     ~Recorder() override;
 
     RecorderClosures& closures() { return m_closures; }
-    void setBackupStart(RecorderBackupStart start) { m_backupStart = std::move(start); }
-    void setCleanupHooks(RecorderCleanupHooks hooks) { m_cleanup = std::move(hooks); }
+    void setBackupStart(RecorderBackupStart start) { m_backup->setStart(std::move(start)); }
+    void setCleanupHooks(RecorderCleanupHooks hooks);
 
     // Published state. The stop side, the panel and the recovery views write it too.
-    const QString& state() const { return m_state; }
-    void setState(const QString& state);
-    bool needsDictationSettings() const { return m_needsDictationSettings; }
-    const std::optional<QString>& speechFailure() const { return m_speechFailure; }
-    void setSpeechFailure(const std::optional<QString>& failure);
-    bool recording() const { return m_recording; }
-    void setRecording(bool recording);
-    bool busy() const { return m_busy; }
-    void setBusy(bool busy);
-    const QString& activeInputName() const { return m_activeInputName; }
-    const std::optional<QString>& recoveryText() const { return m_recoveryText; }
-    bool requiresRecovery() const { return m_requiresRecovery; }
+    const QString& state() const { return m_session.state(); }
+    void setState(const QString& state) { m_session.setState(state); }
+    bool needsDictationSettings() const { return m_session.needsDictationSettings(); }
+    const std::optional<QString>& speechFailure() const { return m_session.speechFailure(); }
+    void setSpeechFailure(const std::optional<QString>& failure) { m_session.setSpeechFailure(failure); }
+    bool recording() const { return m_session.recording(); }
+    void setRecording(bool recording) { m_session.setRecording(recording); }
+    bool busy() const { return m_session.busy(); }
+    void setBusy(bool busy) { m_session.setBusy(busy); }
+    const QString& activeInputName() const { return m_session.activeInputName(); }
+    const std::optional<QString>& recoveryText() const { return m_session.recoveryText(); }
+    bool requiresRecovery() const { return m_session.requiresRecovery(); }
     // A result that was not confirmed as inserted; while required it blocks every start.
-    void setRecovery(const std::optional<QString>& text, bool required);
-    bool needsCopyPopup() const { return m_needsCopyPopup; }
-    void setNeedsCopyPopup(bool needed);
-    InsertionOutcome deliveryOutcome() const { return m_deliveryOutcome; }
-    void setDeliveryOutcome(InsertionOutcome outcome);
-    const std::optional<QString>& savedWord() const { return m_savedWord; }
-    const QStringList& savedRecap() const { return m_savedRecap; }
-    const QStringList& savedRecapAlready() const { return m_savedRecapAlready; }
-    void setSavedWords(const std::optional<QString>& word, const QStringList& saved, const QStringList& already);
+    void setRecovery(const std::optional<QString>& text, bool required) { m_session.setRecovery(text, required); }
+    bool needsCopyPopup() const { return m_session.needsCopyPopup(); }
+    void setNeedsCopyPopup(bool needed) { m_session.setNeedsCopyPopup(needed); }
+    InsertionOutcome deliveryOutcome() const { return m_session.deliveryOutcome(); }
+    void setDeliveryOutcome(InsertionOutcome outcome) { m_session.setDeliveryOutcome(outcome); }
+    const std::optional<QString>& savedWord() const { return m_session.savedWord(); }
+    const QStringList& savedRecap() const { return m_session.savedRecap(); }
+    const QStringList& savedRecapAlready() const { return m_session.savedRecapAlready(); }
+    void setSavedWords(const std::optional<QString>& word, const QStringList& saved, const QStringList& already)
+    {
+        m_session.setSavedWords(word, saved, already);
+    }
     // The live preview, shared with the live-text line.
     LiveText& liveText() { return m_services.liveText; }
 
@@ -102,143 +105,158 @@ public:
     void cancel(const QString& reason);
     // Ends capture, keeps the words said so far as the pending history entry, captures the
     // destination again and waits for the engine's last words.
-    void stop(bool playSound);
+    void stop(bool playSound) { m_stopSide->stop(playSound); }
 
     // Takes a recognised text to the final cleanup and delivery: false, with the dictation
     // over, when the text is blank. `style` and `context` replace the captured ones.
     bool finish(const QString& text, const QUuid& id, double createdAt, const std::optional<Target>& target,
         const QString& locale, std::optional<double> recordingSeconds, std::optional<CleanupStyle> style = std::nullopt,
-        std::optional<RecordingWritingContext> context = std::nullopt);
+        std::optional<RecordingWritingContext> context = std::nullopt)
+    {
+        return m_finishing->finish(text, id, createdAt, target, locale, recordingSeconds, style, std::move(context));
+    }
     // Saves the finished dictation to the history, then inserts it into `target`, and shows
     // how that went. A dictation the history no longer keeps is only offered for copying.
-    QCoro::Task<void> deliver(CaptureResult result, std::optional<Target> target, CancelToken token);
+    QCoro::Task<void> deliver(CaptureResult result, std::optional<Target> target, CancelToken token)
+    {
+        return m_delivery->deliver(std::move(result), std::move(target), std::move(token));
+    }
     // After delivery: the recorder is free for the next dictation, unless `generation` was
     // superseded. True when it was still current.
-    bool concludeDelivery(const QUuid& generation);
+    bool concludeDelivery(const QUuid& generation) { return m_finishing->concludeDelivery(generation); }
     // The inserted text was found in the field after an unconfirmed insertion.
-    void confirmLateInsertion(const QUuid& id, bool saved);
+    void confirmLateInsertion(const QUuid& id, bool saved) { m_delivery->confirmLateInsertion(id, saved); }
 
-    void clearRecovery();
+    void clearRecovery() { m_session.clearRecovery(); }
     // Copies the recovery text with `copy`; false, changing nothing, when there is none or
     // the copy fails.
-    bool copyRecoveryText(const std::function<bool(const QString& text)>& copy);
-    bool offersRecoveryCopy() const;
-    QString dictionarySaveMessage() const;
-    QString dictionarySaveShortMessage() const;
+    bool copyRecoveryText(const std::function<bool(const QString& text)>& copy)
+    {
+        return m_session.copyRecoveryText(copy);
+    }
+    bool offersRecoveryCopy() const { return m_session.offersRecoveryCopy(); }
+    QString dictionarySaveMessage() const { return m_session.dictionarySaveMessage(); }
+    QString dictionarySaveShortMessage() const { return m_session.dictionarySaveShortMessage(); }
 
     // Learning the words the user corrects in the field a dictation went into.
-    static constexpr Seconds correctionWatchLimit { 60.0 };
-    static constexpr Seconds correctionReadInterval { 0.4 };
-    // Deliveries into one field this close together share their notices.
-    static constexpr Seconds sharedNoticesWindow { 120.0 };
-    // The watched field and when its watch began.
-    struct OpenWatch {
-        qint64 pid = 0;
-        ElementRef element;
-        Seconds began {};
-    };
-    CorrectionLearner& correctionLearner() { return m_correctionLearner; }
-    void cancelCorrectionLearning() { m_correctionLearner.cancel(); }
-    const std::optional<OpenWatch>& openWatch() const { return m_openWatch; }
-    const QStringList& messageSaved() const { return m_messageSaved; }
-    const QStringList& messageAlready() const { return m_messageAlready; }
-    // Learning is on and `result` is still the dictation on display, kept by the history,
-    // with nothing recording, finishing or writing the library.
-    bool mayLearnCorrection(const CaptureResult& result) const;
-    // Saves one corrected spelling and tells the user.
-    QCoro::Task<void> announceSavedWord(QString word, bool atSentenceStart);
-    // The recap at the end of a watch.
-    void announceSavedWords();
+    using OpenWatch = CorrectionFollowUp::OpenWatch;
+    CorrectionLearner& correctionLearner() { return m_corrections->correctionLearner(); }
+    void cancelCorrectionLearning() { m_corrections->cancel(); }
+    const std::optional<OpenWatch>& openWatch() const { return m_corrections->openWatch(); }
+    const QStringList& messageSaved() const { return m_corrections->messageSaved(); }
+    const QStringList& messageAlready() const { return m_corrections->messageAlready(); }
+    bool mayLearnCorrection(const CaptureResult& result) const { return m_corrections->mayLearnCorrection(result); }
+    QCoro::Task<void> announceSavedWord(QString word, bool atSentenceStart)
+    {
+        return m_corrections->announceSavedWord(std::move(word), atSentenceStart);
+    }
+    void announceSavedWords() { m_corrections->announceSavedWords(); }
 
     // The preview of a delivered dictation: set by the stop side, cleared by the views.
-    const std::optional<QUuid>& previewID() const { return m_previewID; }
-    void setPreviewText(const QString& text);
-    void setPreviewID(const std::optional<QUuid>& id, double createdAt);
+    const std::optional<QUuid>& previewID() const { return m_preview.previewID(); }
+    void setPreviewText(const QString& text) { m_preview.setPreviewText(text); }
+    void setPreviewID(const std::optional<QUuid>& id, double createdAt) { m_preview.setPreviewID(id, createdAt); }
     // Clears the preview when `id` is none or the dictation the preview shows.
-    void clearPreview(const std::optional<QUuid>& id);
+    void clearPreview(const std::optional<QUuid>& id) { m_preview.clearPreview(id); }
     // After history removals and retention or privacy changes.
-    void dropPreviewIfRemoved();
+    void dropPreviewIfRemoved() { m_preview.dropPreviewIfRemoved(); }
 
     // Values of the current dictation, read by the cleanup and the stop side.
-    CleanupStyle captureCleanupStyle() const;
-    bool captureTakeBacks() const;
+    CleanupStyle captureCleanupStyle() const { return m_destination->captureCleanupStyle(); }
+    bool captureTakeBacks() const { return m_destination->captureTakeBacks(); }
     // The take-backs of a dictation in English: they keep the spoken and written forms of the
     // dictionary words. None when take-backs are off or the language is another.
-    std::optional<SpokenTakeBack::Context> cleanupDictionary(const QString& locale) const;
-    bool backupAudioUsable() const;
-    QStringList recognitionHints(int limit) const;
+    std::optional<SpokenTakeBack::Context> cleanupDictionary(const QString& locale) const
+    {
+        return m_destination->cleanupDictionary(locale);
+    }
+    bool backupAudioUsable() const { return m_backup->backupAudioUsable(); }
+    QStringList recognitionHints(int limit) const { return cantomelle::recognitionHints(m_services.store, limit); }
     QStringList backupRecognitionHints() const { return recognitionHints(600); }
-    void resetTail();
+    void resetTail() { m_speculationControl->resetTail(); }
     // At Stop: the final text made from the tail cleaned while the user spoke, or none.
     QCoro::Task<std::optional<CleanupOutcome>> finishTail(QUuid captureID, QString text, CleanupStyle style,
-        QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token);
+        QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token)
+    {
+        return m_speculationControl->finishTail(
+            captureID, std::move(text), style, std::move(locale), std::move(takeBacks), deadline, std::move(token));
+    }
     // The cleanup of the live text made while the user speaks.
-    SpeculativeResult& speculation() { return m_speculation; }
-    void cancelSpeculativeResult();
+    SpeculativeResult& speculation() { return m_speculationControl->speculation(); }
+    void cancelSpeculativeResult() { m_speculationControl->cancelSpeculativeResult(); }
     // The speculative cleanup to reuse for the final text of `key`, or nothing.
-    std::shared_ptr<TaskHandle<CleanupOutcome>> reusableSpeculativeResult(const SpeculativeResult::Key& key);
+    std::shared_ptr<TaskHandle<CleanupOutcome>> reusableSpeculativeResult(const SpeculativeResult::Key& key)
+    {
+        return m_speculationControl->reusableSpeculativeResult(key);
+    }
     // The on-device cleaners of the final cleanup and of the cleanup while speaking, made on
     // first use.
-    DictationCleaner& cleaner();
-    DictationCleaner& speculativeCleaner();
+    DictationCleaner& cleaner() { return m_finishing->cleaner(); }
+    DictationCleaner& speculativeCleaner() { return m_speculationControl->speculativeCleaner(); }
 
     // One result of either engine into the live preview.
-    void updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance);
+    void updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance)
+    {
+        m_engines->updateLivePreview(text, start, end, noTiming, endOfUtterance);
+    }
     // Removes the tap and the route observer and resets the meter; the engine keeps running.
-    void releaseMicrophone();
-    // After Stop: finalises the newer engine through the end of its input, then ends
-    // recognition with its last result, or hands the audio to the older engine when it
-    // never answered.
-    QCoro::Task<void> finishNewerEngine(std::shared_ptr<LiveTranscription> transcription, QUuid generation);
-    void dropNewerEngine();
+    void releaseMicrophone() { m_microphone->release(); }
+    QCoro::Task<void> finishNewerEngine(std::shared_ptr<LiveTranscription> transcription, QUuid generation)
+    {
+        return m_engines->finishNewerEngine(std::move(transcription), generation);
+    }
+    void dropNewerEngine() { m_engines->dropNewerEngine(); }
 
     // The dictation in progress.
-    const QUuid& generation() const { return m_generation; }
-    const std::optional<QUuid>& captureID() const { return m_captureID; }
-    double captureBegan() const { return m_captureBegan; }
-    const QString& captureLocale() const { return m_captureLocale; }
-    const RecordingClock& recordingClock() const { return m_recordingClock; }
-    const std::optional<CaptureResult>& pendingResult() const { return m_pendingResult; }
-    const std::optional<Target>& target() const { return m_target; }
-    const std::optional<Target>& initialTarget() const { return m_initialTarget; }
-    const std::optional<FocusedField>& initialField() const { return m_initialField; }
-    bool targetBlockedBySecureInput() const { return m_targetBlockedBySecureInput; }
-    bool captureAutomatic() const { return m_captureAutomatic; }
-    const AutomaticRoute& capturedAutomaticRoute() const { return m_capturedAutomaticRoute; }
-    const AppStyleOverrides& capturedAppStyles() const { return m_capturedAppStyles; }
-    CleanupStyle capturedManualStyle() const { return m_capturedManualStyle; }
-    const std::optional<RecordingWritingContext>& capturedWritingContext() const { return m_capturedWritingContext; }
+    const QUuid& generation() const { return m_session.generation(); }
+    const std::optional<QUuid>& captureID() const { return m_session.captureID(); }
+    double captureBegan() const { return m_session.captureBegan(); }
+    const QString& captureLocale() const { return m_session.captureLocale(); }
+    const RecordingClock& recordingClock() const { return m_session.recordingClock(); }
+    const std::optional<CaptureResult>& pendingResult() const { return m_session.pendingResult(); }
+    const std::optional<Target>& target() const { return m_destination->target(); }
+    const std::optional<Target>& initialTarget() const { return m_destination->initialTarget(); }
+    const std::optional<FocusedField>& initialField() const { return m_destination->initialField(); }
+    bool targetBlockedBySecureInput() const { return m_destination->targetBlockedBySecureInput(); }
+    bool captureAutomatic() const { return m_destination->captureAutomatic(); }
+    const AutomaticRoute& capturedAutomaticRoute() const { return m_destination->capturedAutomaticRoute(); }
+    const AppStyleOverrides& capturedAppStyles() const { return m_destination->capturedAppStyles(); }
+    CleanupStyle capturedManualStyle() const { return m_destination->capturedManualStyle(); }
+    const std::optional<RecordingWritingContext>& capturedWritingContext() const
+    {
+        return m_destination->capturedWritingContext();
+    }
     // The destination takes the rules alone: automatic, literal and not protected.
-    bool isLiteralCapture() const;
-    const QString& lastText() const { return m_lastText; }
-    const SpeechUtteranceBuffer& utterances() const { return m_utterances; }
-    const SpeculationGate& speculationGate() const { return m_speculationGate; }
-    SpeculationGate& speculationGate() { return m_speculationGate; }
-    bool speculationRunning() const { return m_speculationTimer.isActive(); }
+    bool isLiteralCapture() const { return m_destination->isLiteralCapture(); }
+    const QString& lastText() const { return m_preview.lastText(); }
+    const SpeechUtteranceBuffer& utterances() const { return m_preview.utterances(); }
+    const SpeculationGate& speculationGate() const { return m_speculationControl->gate(); }
+    SpeculationGate& speculationGate() { return m_speculationControl->gate(); }
+    bool speculationRunning() const { return m_speculationControl->running(); }
     // The older engine's check at start has answered.
-    bool olderEngineAnswered() const { return m_olderEngineAnswer && m_olderEngineAnswer->isFinished(); }
-    bool recognizerResponded() const { return m_recognizerResponded; }
-    bool backupOnly() const { return m_backupOnly; }
-    bool backupCapturedFromStart() const { return m_backupCapturedFromStart; }
-    DeliveryReceipt::RecognitionEnd backupRecognitionEnd() const { return m_backupRecognitionEnd; }
-    const std::shared_ptr<LiveTranscription>& transcription() const { return m_transcription; }
-    bool transcriptionAnswered() const { return m_transcriptionAnswered; }
-    bool transcriptionFailing() const { return m_transcriptionFailing; }
-    const std::shared_ptr<RecognitionFeed>& feed() const { return m_feed; }
-    const std::shared_ptr<SpeechAudioBufferRecognitionRequest>& request() const { return m_request; }
-    SpeechRecognitionTask* recognitionTask() const { return m_task.get(); }
-    AudioEngine* engine() const { return m_engine.get(); }
-    bool tapInstalled() const { return m_tapInstalled; }
-    bool observesRouteChanges() const { return m_routeObserver; }
-    int routeResumes() const { return m_routeResumes; }
+    bool olderEngineAnswered() const { return m_engines->olderEngineAnswered(); }
+    bool recognizerResponded() const { return m_engines->recognizerResponded(); }
+    bool backupOnly() const { return m_engines->backupOnly(); }
+    bool backupCapturedFromStart() const { return m_microphone->backupCapturedFromStart(); }
+    DeliveryReceipt::RecognitionEnd backupRecognitionEnd() const { return m_backup->recognitionEnd(); }
+    const std::shared_ptr<LiveTranscription>& transcription() const { return m_engines->transcription(); }
+    bool transcriptionAnswered() const { return m_engines->transcriptionAnswered(); }
+    bool transcriptionFailing() const { return m_engines->transcriptionFailing(); }
+    const std::shared_ptr<RecognitionFeed>& feed() const { return m_engines->feed(); }
+    const std::shared_ptr<SpeechAudioBufferRecognitionRequest>& request() const { return m_engines->request(); }
+    SpeechRecognitionTask* recognitionTask() const { return m_engines->recognitionTask(); }
+    AudioEngine* engine() const { return m_microphone->engine(); }
+    bool tapInstalled() const { return m_microphone->tapInstalled(); }
+    bool observesRouteChanges() const { return m_microphone->observesRouteChanges(); }
+    int routeResumes() const { return m_microphone->routeResumes(); }
 
     LibraryStore& store() { return m_services.store; }
     DeliveryReceipt& receipt() { return m_services.receipt; }
     InputDiagnostics& diagnostics() { return m_services.diagnostics; }
     AudioInput& audioInput() { return m_services.audioInput; }
     RecordingSounds& sounds() { return m_services.sounds; }
-    AudioMeter& audioMeter() { return *m_audioMeter; }
-    CapturePerformance& capturePerformance() { return *m_capturePerformance; }
+    AudioMeter& audioMeter() { return m_microphone->audioMeter(); }
+    CapturePerformance& capturePerformance() { return *m_microphone->capturePerformance(); }
     BackupAudio& backupAudio() { return *m_services.backupAudio; }
 
 Q_SIGNALS:
@@ -246,235 +264,44 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct EngineChoice {
-        enum class Kind { newer, older, backupOnly };
-        Kind kind = Kind::backupOnly;
-        std::shared_ptr<LiveTranscription> transcription;
-        std::shared_ptr<SpeechRecognizer> recognizer;
-        std::optional<LiveTranscriptionUnavailable> unavailable;
-    };
-    struct EngineFeed {
-        std::shared_ptr<RecognitionFeed> feed;
-        std::shared_ptr<SpeechAudioBufferRecognitionRequest> request;
-        std::optional<AnalyzerInputStream> analyzerInput;
-    };
-    using OlderEngineCheck = std::shared_ptr<TaskHandle<OlderEngineAnswer>>;
-
-    // Used by every part of the recorder, so defined here for all of them.
-    template <class T> void publish(T& field, T value)
-    {
-        if (field == value)
-            return;
-        field = std::move(value);
-        Q_EMIT changed();
-    }
+    using EngineChoice = SpeechEngines::EngineChoice;
+    using OlderEngineCheck = SpeechEngines::OlderEngineCheck;
 
     // Start.
     void clearPreviousDictation();
-    // Drops a cleaner's prepared session when the cleaner was made.
-    static void forgetPreparedSession(const std::unique_ptr<DictationCleaner>& cleaner);
-    void snapshotWritingSettings(const QUuid& generation);
-    // Adopts the writing preference read for the dictation `generation`, then completes `read`.
-    static QCoro::Task<void> readWritingPreference(QPointer<Recorder> self, QUuid generation, OneShot<> read);
-    void adoptWritingPreference(const WritingPreferenceState& preference);
-    OlderEngineCheck launchOlderEngineCheck();
     QCoro::Task<void> runCaptureStart(QPointer<Recorder> self, QUuid generation, QString locale, QStringList hints,
         LiveTranscriberSource source, OlderEngineCheck olderEngine);
-    QCoro::Task<std::optional<EngineChoice>> chooseEngine(
-        QPointer<Recorder> self, QUuid generation, LiveTranscriberStart::Answer newer, OlderEngineCheck olderEngine);
-    QCoro::Task<std::optional<Target>> captureStartTarget(QPointer<Recorder> self, QUuid generation);
-    // Captures the destination; tells the recorder whether a secure field refused it.
-    static QCoro::Task<std::optional<Target>> captureTargetFor(
-        QPointer<Recorder> self, QUuid captureID, bool recordsBlocked);
     // True when the start was cancelled or replaced meanwhile; the newer engine it chose goes.
     bool startWasLeft(const QUuid& generation, const EngineChoice& choice);
-    // `field` is the focused field read when no target was captured.
-    void adoptStartTarget(std::optional<Target> target, std::optional<FocusedField> field);
     void checkPermissions(const QUuid& generation, const EngineChoice& choice);
     void requestMicrophone(const QUuid& generation, const EngineChoice& choice);
-    bool isStartCurrent(const QUuid& generation) const;
     void failStart(const QString& text);
     void startLiveCleanup(const QUuid& generation);
 
     // Microphone.
     void startMicrophone(const QUuid& generation, const EngineChoice& choice);
-    // Awaits the engine's start off the main thread, then listens or cancels the dictation.
-    static QCoro::Task<void> listenOnceStarted(QPointer<Recorder> self, QUuid generation);
-    EngineFeed makeEngineFeed(const EngineChoice& choice) const;
-    std::shared_ptr<SpeechAudioBufferRecognitionRequest> makeOlderEngineRequest() const;
-    TapContext tapContext() const;
-    void observeRouteChanges(const QUuid& generation);
-    void handleRouteChange(const QUuid& generation);
-    static QCoro::Task<void> followRouteChange(
-        QPointer<Recorder> self, QUuid generation, std::shared_ptr<AudioEngine> stopped);
-    // False when no engine could be started on the new route while the dictation went on.
-    static QCoro::Task<bool> resumeAfterRouteChange(QPointer<Recorder> self, QUuid generation);
-    QString listeningState() const;
-
-    // Engines.
-    void startNewerEngine(
-        std::shared_ptr<LiveTranscription> transcription, AnalyzerInputStream input, const QUuid& generation);
-    QCoro::Task<void> readNewerEnginePieces(QPointer<Recorder> self,
-        std::shared_ptr<LiveTranscription> transcription, QUuid generation,
-        std::shared_ptr<CapturePerformance> performance, CancelToken token);
-    void handleNewerEnginePiece(const QUuid& generation, const LiveTranscriptPiece& piece, double arrival,
-        CapturePerformance& performance);
-    SpeechRecognitionResultHandler olderEngineHandler(const QUuid& generation);
-    void handleRecognitionResult(const QUuid& generation, const std::optional<SpeechRecognitionResult>& result,
-        const std::optional<SpeechEngineError>& error, double arrival, CapturePerformance& performance);
-    void handleFinalResult(const QUuid& generation);
-    void handleRecognitionError(const SpeechEngineError& error);
-    void newerEngineEnded(const QUuid& generation);
-    void newerEngineFailed(const QUuid& generation, const SpeechEngineError& error);
-    QCoro::Task<bool> trySilentHandOver(
-        QPointer<Recorder> self, std::shared_ptr<LiveTranscription> transcription, QUuid generation);
-    QCoro::Task<bool> handOverToOlderEngine(QPointer<Recorder> self, QUuid generation);
-
-    // Stop.
-    // The destination read when recording ends: at Stop it becomes the target and the
-    // checkpoint follows; after a recognition error only the automatic route is refreshed.
-    static QCoro::Task<void> readStopDestination(QPointer<Recorder> self, QUuid generation, bool atStop,
-        std::optional<double> recordingSeconds, CancelToken token);
-    void readDestinationAfterRecording(bool atStop, std::optional<double> recordingSeconds);
-    // Runs `step` now, or once the destination read after recording is known, so the
-    // delivery sees the destination of Stop.
-    void afterStopDestination(std::function<void()> step);
-    AutomaticRoute resolveCapturedRoute(const CleanupContext& context) const;
-    static QCoro::Task<void> refreshAutomaticRoute(
-        QPointer<Recorder> self, std::optional<Target> destination, bool refresh);
-    void writeStopCheckpoint(const QUuid& id, std::optional<double> recordingSeconds);
-    static QCoro::Task<void> awaitLastWords(
-        QPointer<Recorder> self, Seconds stopInstant, bool quick, QUuid generation, CancelToken token);
-    bool isFinishingAfterStop(const QUuid& generation) const;
-    bool finishWithBackupIfReady(const QUuid& generation);
-    void finishAfterLastWordsTimeout(const QUuid& generation);
-
-    // The end of recognition.
-    void recognitionFinished(const QUuid& generation);
-    bool continueForBackup(DeliveryReceipt::RecognitionEnd end);
-    void completeRecognition(const QUuid& generation, DeliveryReceipt::RecognitionEnd end,
-        std::optional<QByteArray> audio, bool noSpeech);
-    void markIncompleteRecognition(const QUuid& id, std::optional<double> recordingSeconds);
-    // Stops the audio engine and ends the speech engines' input.
-    void stopAudio();
-    // Also cancels both speech engines, and lets everything go.
-    void endCapture();
-    void storeReceipt(const QUuid& id, InsertionOutcome outcome, bool hasTarget);
-
-    // Finishing and delivery.
-    static QCoro::Task<void> deliverUncleaned(QPointer<Recorder> self, QUuid generation, CaptureResult result,
-        std::optional<Target> target, CancelToken token);
-    // The final cleanup starts once the checkpoint is written; without one the words go out
-    // as recognised.
-    static QCoro::Task<void> cleanAfterCheckpoint(QPointer<Recorder> self,
-        std::shared_ptr<QCoro::Task<LibraryWriteResult>> checkpoint, CaptureResult pending, FinalCleanupJob job,
-        CancelToken token);
-    // The incomplete words must be recovered when the history could not keep them.
-    static QCoro::Task<void> requireRecoveryUnlessCommitted(QPointer<Recorder> self, CaptureResult partial);
-    bool historyKeeps(const CaptureResult& result) const;
-    JoiningSpace joiningSpaceFor(const CaptureResult& result) const;
-    void applyInsertionOutcome(const CaptureResult& result, InsertionOutcome outcome, bool saved, bool hasTarget);
-    void offerRemovedDictation(const CaptureResult& result, bool inserted);
-
-    // Correction learning after a delivery; `typed` is the text as it went into the field.
-    void startCorrectionLearning(const CaptureResult& result, const std::optional<Target>& target,
-        InsertionOutcome outcome, bool saved, const QString& typed);
-    CorrectionWatch correctionWatch(const CaptureResult& result, const Target& target, bool saved);
-    static QCoro::Task<std::optional<CorrectionSnapshot>> readCorrectionSnapshot(
-        QPointer<Recorder> self, Target target);
-    static QCoro::Task<void> saveCorrection(QPointer<Recorder> self, SpellingCorrection correction);
-    void confirmBySavedSpelling();
-    void keepOrClearNotices(const Target& target);
+    void listening(const QUuid& generation) override;
+    void failedToStart(const QUuid& generation, const AudioEngineStartError& error) override;
+    void routeLost(const QUuid& generation) override;
 
     RecorderServices m_services;
     RecorderClosures m_closures;
-    RecorderBackupStart m_backupStart;
-    RecorderCleanupHooks m_cleanup;
 
-    // Published.
-    QString m_state;
-    bool m_needsDictationSettings = false;
-    std::optional<QString> m_speechFailure;
-    std::optional<QString> m_savedWord;
-    QStringList m_savedRecap;
-    QStringList m_savedRecapAlready;
-    bool m_recording = false;
-    bool m_busy = false;
-    std::optional<QString> m_recoveryText;
-    bool m_requiresRecovery = false;
-    bool m_needsCopyPopup = false;
-    InsertionOutcome m_deliveryOutcome = InsertionOutcome::notAttempted;
-    QString m_activeInputName;
+    DictationSession m_session;
 
-    // The engines and the backup.
-    bool m_recognizerResponded = false;
-    bool m_backupOnly = false;
-    bool m_backupCapturedFromStart = false;
-    DeliveryReceipt::RecognitionEnd m_backupRecognitionEnd = DeliveryReceipt::RecognitionEnd::silentBackup;
-    TaskHandle<void> m_backupDelivery;
-
-    // The microphone.
-    std::shared_ptr<AudioMeter> m_audioMeter;
-    std::shared_ptr<CapturePerformance> m_capturePerformance;
-    std::shared_ptr<AudioEngine> m_engine;
-    bool m_tapInstalled = false;
-    bool m_routeObserver = false;
-    int m_routeResumes = 0;
-
-    std::shared_ptr<SpeechAudioBufferRecognitionRequest> m_request;
-    std::shared_ptr<RecognitionFeed> m_feed;
-    std::unique_ptr<SpeechRecognitionTask> m_task;
-    std::shared_ptr<LiveTranscription> m_transcription;
-    TaskHandle<void> m_transcriptionResults;
-    bool m_transcriptionAnswered = false;
-    bool m_transcriptionFailing = false;
-    OlderEngineCheck m_olderEngineAnswer;
-    // Completed once the writing preference of the dictation starting is known.
-    std::optional<OneShot<>> m_writingPreferenceRead;
-
-    // The destination and the writing settings captured at start.
-    std::optional<Target> m_target;
-    std::optional<Target> m_initialTarget;
-    std::optional<FocusedField> m_initialField;
-    bool m_captureAutomatic = false;
-    AutomaticRoute m_capturedAutomaticRoute;
-    AppStyleOverrides m_capturedAppStyles;
-    CleanupStyle m_capturedManualStyle = CleanupStyle::light;
-    std::optional<RecordingWritingContext> m_capturedWritingContext;
-    bool m_capturedTakeBacks = true;
-    bool m_targetBlockedBySecureInput = false;
-
-    // The dictation.
-    QUuid m_generation;
-    QString m_lastText;
-    SpeechUtteranceBuffer m_utterances;
-    std::optional<QUuid> m_previewID;
-    double m_previewCreatedAt = 0;
-    std::optional<QUuid> m_captureID;
-    double m_captureBegan = 0;
-    RecordingClock m_recordingClock;
-    QString m_captureLocale = QStringLiteral("en-US");
-    std::optional<CaptureResult> m_pendingResult;
-
-    std::unique_ptr<DictationCleaner> m_cleaner;
-    std::unique_ptr<DictationCleaner> m_speculativeCleaner;
-
-    // The live cleanup's loop and the stop side's tasks.
-    SpeculativeResult m_speculation;
-    SpeculationGate m_speculationGate;
-    TaskHandle<void> m_speculationTimer;
-    TaskHandle<void> m_cleanupTask;
-    TaskHandle<void> m_stopTimer;
-
-    // The correction learner and the notices of the field it watches.
-    CorrectionLearner m_correctionLearner;
-    std::optional<OpenWatch> m_openWatch;
-    QStringList m_messageSaved;
-    QStringList m_messageAlready;
-    // Set while the destination after recording is read; cancelled when a cancel or a
-    // later read replaces it.
-    std::optional<CancelToken> m_stopDestination;
-    std::vector<std::function<void()>> m_afterStopDestination;
+    // Before the preview, which clears the speculative result with the preview; still gone
+    // before the session.
+    std::unique_ptr<SpeculationControl> m_speculationControl;
+    LivePreview m_preview;
+    // Declared after the state they work on, so they go first.
+    std::unique_ptr<DictationDestination> m_destination;
+    std::unique_ptr<SpeechEngines> m_engines;
+    std::unique_ptr<MicrophoneCapture> m_microphone;
+    std::unique_ptr<OnlineBackup> m_backup;
+    std::unique_ptr<CorrectionFollowUp> m_corrections;
+    std::unique_ptr<DictationDelivery> m_delivery;
+    std::unique_ptr<FinishingPipeline> m_finishing;
+    std::unique_ptr<DictationStop> m_stopSide;
 };
 
 } // namespace cantomelle

@@ -1,6 +1,7 @@
-#include "dictation/Recorder.h"
+#include "dictation/CorrectionFollowUp.h"
 
-#include "dictation/InsertionOutcomeMessage.h"
+#include "dictation/DictationSession.h"
+#include "dictation/LivePreview.h"
 #include "input/panel/RecordingSounds.h"
 #include "personalize/DictionarySettings.h"
 #include "runtime/Clock.h"
@@ -29,12 +30,21 @@ bool listsKey(const QStringList& list, const QString& key)
 
 } // namespace
 
-void Recorder::startCorrectionLearning(const CaptureResult& result, const std::optional<Target>& target,
-    InsertionOutcome outcome, bool saved, const QString& typed)
+CorrectionFollowUp::CorrectionFollowUp(
+    const RecorderServices& services, RecorderClosures& closures, DictationSession& session, LivePreview& preview)
+    : m_services(services), m_closures(closures), m_session(session), m_preview(preview),
+      m_correctionLearner([self = QPointer<CorrectionFollowUp>(this)](const QString& word) {
+          return self && self->m_closures.misspelled && self->m_closures.misspelled(word);
+      })
+{
+}
+
+void CorrectionFollowUp::start(const CaptureResult& result, const std::optional<Target>& target,
+    InsertionOutcome outcome, const QString& typed, std::function<void()> confirmInsertion)
 {
     if (!target)
         return;
-    CorrectionWatch watch = correctionWatch(result, *target, saved);
+    CorrectionWatch watch = this->watch(result, *target, std::move(confirmInsertion));
     // The window is the field as the typed text left it: a joining space typed in front of
     // the dictation parts it from the word before, so it goes with the text before.
     const QString ahead = typed.endsWith(result.text) ? typed.chopped(result.text.size()) : QString();
@@ -67,7 +77,7 @@ void Recorder::startCorrectionLearning(const CaptureResult& result, const std::o
     m_correctionLearner.watch(std::move(watch));
 }
 
-void Recorder::keepOrClearNotices(const Target& target)
+void CorrectionFollowUp::keepOrClearNotices(const Target& target)
 {
     const bool sameField = m_openWatch && m_openWatch->pid == target.pid && m_openWatch->element && target.element
         && m_openWatch->element->isSameElement(*target.element)
@@ -78,14 +88,12 @@ void Recorder::keepOrClearNotices(const Target& target)
     }
 }
 
-CorrectionWatch Recorder::correctionWatch(const CaptureResult& result, const Target& target, bool saved)
+CorrectionWatch CorrectionFollowUp::watch(
+    const CaptureResult& result, const Target& target, std::function<void()> confirmInsertion)
 {
-    const QPointer<Recorder> self(this);
+    const QPointer<CorrectionFollowUp> self(this);
     CorrectionWatch watch;
-    watch.confirmInsertion = [self, id = result.id, saved] {
-        if (self)
-            self->confirmLateInsertion(id, saved);
-    };
+    watch.confirmInsertion = std::move(confirmInsertion);
     watch.read = [self, target] { return readCorrectionSnapshot(self, target); };
     watch.isCurrent = [self, result] { return self && self->mayLearnCorrection(result); };
     watch.save = [self](SpellingCorrection correction) { return saveCorrection(self, std::move(correction)); };
@@ -100,8 +108,8 @@ CorrectionWatch Recorder::correctionWatch(const CaptureResult& result, const Tar
     return watch;
 }
 
-QCoro::Task<std::optional<CorrectionSnapshot>> Recorder::readCorrectionSnapshot(
-    QPointer<Recorder> self, Target target)
+QCoro::Task<std::optional<CorrectionSnapshot>> CorrectionFollowUp::readCorrectionSnapshot(
+    QPointer<CorrectionFollowUp> self, Target target)
 {
     if (!self || !self->m_closures.readCorrection)
         co_return std::nullopt;
@@ -109,21 +117,21 @@ QCoro::Task<std::optional<CorrectionSnapshot>> Recorder::readCorrectionSnapshot(
     co_return snapshot;
 }
 
-QCoro::Task<void> Recorder::saveCorrection(QPointer<Recorder> self, SpellingCorrection correction)
+QCoro::Task<void> CorrectionFollowUp::saveCorrection(QPointer<CorrectionFollowUp> self, SpellingCorrection correction)
 {
     if (self)
         co_await self->announceSavedWord(std::move(correction.spelling), correction.atSentenceStart);
 }
 
-bool Recorder::mayLearnCorrection(const CaptureResult& result) const
+bool CorrectionFollowUp::mayLearnCorrection(const CaptureResult& result) const
 {
-    return correctionLearningEnabled(m_services.defaults) && !m_recording && !m_busy && m_previewID == result.id
-        && historyKeeps(result) && !m_services.store.libraryBusy();
+    return correctionLearningEnabled(m_services.defaults) && !m_session.recording() && !m_session.busy() && m_preview.previewID() == result.id
+        && m_preview.historyKeeps(result) && !m_services.store.libraryBusy();
 }
 
-QCoro::Task<void> Recorder::announceSavedWord(QString word, bool atSentenceStart)
+QCoro::Task<void> CorrectionFollowUp::announceSavedWord(QString word, bool atSentenceStart)
 {
-    QPointer<Recorder> self(this);
+    QPointer<CorrectionFollowUp> self(this);
     LearnedSpellingOutcome outcome = LearnedSpellingOutcome::notLearned;
     try {
         outcome = co_await m_services.store.learnCorrectedWords(word, atSentenceStart);
@@ -137,14 +145,14 @@ QCoro::Task<void> Recorder::announceSavedWord(QString word, bool atSentenceStart
     const QString key = noticeKey(word);
     // A dictation that started while the store wrote keeps the status line, and its delivery
     // is not the one the word proves: the word waits for the recap.
-    const bool announced = !m_recording && !m_busy;
+    const bool announced = !m_session.recording() && !m_session.busy();
     switch (outcome) {
     case LearnedSpellingOutcome::added:
     case LearnedSpellingOutcome::updated:
         if (announced) {
             confirmBySavedSpelling();
-            setSavedWords(word, m_savedRecap, m_savedRecapAlready);
-            setState(kWordSaved);
+            m_session.setSavedWords(word, m_session.savedRecap(), m_session.savedRecapAlready());
+            m_session.setState(kWordSaved);
             m_services.sounds.performHaptic(HapticPattern::levelChange);
         }
         m_messageSaved.removeIf([&](const QString& listed) { return noticeKey(listed) == key; });
@@ -154,8 +162,8 @@ QCoro::Task<void> Recorder::announceSavedWord(QString word, bool atSentenceStart
     case LearnedSpellingOutcome::alreadyKnown:
         if (announced) {
             confirmBySavedSpelling();
-            setSavedWords(word, m_savedRecap, m_savedRecapAlready);
-            setState(kAlreadySaved);
+            m_session.setSavedWords(word, m_session.savedRecap(), m_session.savedRecapAlready());
+            m_session.setState(kAlreadySaved);
         }
         if (!listsKey(m_messageSaved, key) && !listsKey(m_messageAlready, key))
             m_messageAlready.append(word);
@@ -165,32 +173,32 @@ QCoro::Task<void> Recorder::announceSavedWord(QString word, bool atSentenceStart
     }
 }
 
-void Recorder::confirmBySavedSpelling()
+void CorrectionFollowUp::confirmBySavedSpelling()
 {
-    if (m_deliveryOutcome != InsertionOutcome::unconfirmed || m_requiresRecovery)
+    if (m_session.deliveryOutcome() != InsertionOutcome::unconfirmed || m_session.requiresRecovery())
         return;
-    setDeliveryOutcome(InsertionOutcome::confirmed);
-    setRecovery(std::nullopt, false);
-    setNeedsCopyPopup(false);
+    m_session.setDeliveryOutcome(InsertionOutcome::confirmed);
+    m_session.setRecovery(std::nullopt, false);
+    m_session.setNeedsCopyPopup(false);
 }
 
-void Recorder::announceSavedWords()
+void CorrectionFollowUp::announceSavedWords()
 {
-    if (m_recording || m_busy || (m_messageSaved.isEmpty() && m_messageAlready.isEmpty()))
+    if (m_session.recording() || m_session.busy() || (m_messageSaved.isEmpty() && m_messageAlready.isEmpty()))
         return;
     confirmBySavedSpelling();
     if (m_messageSaved.isEmpty()) {
-        setSavedWords(m_messageAlready.join(QStringLiteral(", ")), m_savedRecap, m_savedRecapAlready);
-        setState(kAlreadySaved);
+        m_session.setSavedWords(m_messageAlready.join(QStringLiteral(", ")), m_session.savedRecap(), m_session.savedRecapAlready());
+        m_session.setState(kAlreadySaved);
         m_messageAlready.clear();
         return;
     }
-    setSavedWords(m_savedWord, m_messageSaved, m_messageAlready);
+    m_session.setSavedWords(m_session.savedWord(), m_messageSaved, m_messageAlready);
     m_messageSaved.clear();
     m_messageAlready.clear();
-    setState(kWordsSaved);
+    m_session.setState(kWordsSaved);
     if (m_closures.announce)
-        m_closures.announce(dictionarySaveMessage());
+        m_closures.announce(m_session.dictionarySaveMessage());
 }
 
 } // namespace cantomelle

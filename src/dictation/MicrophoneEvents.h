@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/AudioEngine.h"
+
+#include <QUuid>
+
+namespace cantomelle {
+
+// What the microphone tells the recorder about the dictation `generation`.
+class MicrophoneEvents {
+public:
+    virtual void listening(const QUuid& generation) = 0;
+    virtual void failedToStart(const QUuid& generation, const AudioEngineStartError& error) = 0;
+    // The route changed and no microphone could be rebuilt on the new one.
+    virtual void routeLost(const QUuid& generation) = 0;
+
+protected:
+    ~MicrophoneEvents() = default;
+};
+
+} // namespace cantomelle
