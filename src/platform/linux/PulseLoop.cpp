@@ -258,14 +258,6 @@ void PulseLoop::connected()
         std::lock_guard guard(m_lock);
         m_connected = true;
     }
-    if (m_follow == Follow::nothing) {
-        {
-            std::lock_guard guard(m_lock);
-            m_answered = true;
-        }
-        notifyListeners();
-        return;
-    }
     pa_context_set_subscribe_callback(m_context, subscribed, this);
     m_listing = 2;
     if (m_follow == Follow::playback) {

@@ -41,8 +41,7 @@ struct PulseSinkInput {
 // here locks the loop from the main thread.
 class PulseLoop : public std::enable_shared_from_this<PulseLoop> {
 public:
-    // What it keeps lists of: the playing streams, the inputs, or nothing but the connection.
-    enum class Follow { playback, inputs, nothing };
+    enum class Follow { playback, inputs };
     static constexpr std::uint64_t reconnectMicroseconds = 1'000'000;
 
     // Connects in the background; until the server answers the lists are empty. `threadName`

@@ -3,7 +3,6 @@
 #include "platform/WaveAudio.h"
 #include "platform/linux/PulseLoop.h"
 #include "platform/linux/PulseSound.h"
-#include "runtime/Logging.h"
 
 namespace cantomelle {
 
@@ -25,11 +24,6 @@ pa_sample_format_t pulseSampleFormat(WaveAudio::SampleFormat format)
 }
 
 } // namespace
-
-PulseSoundOutput::PulseSoundOutput()
-    : PulseSoundOutput(PulseLoop::start(QStringLiteral("Cantomelle"), PulseLoop::Follow::nothing, "sounds", lcRecognition()))
-{
-}
 
 PulseSoundOutput::PulseSoundOutput(std::shared_ptr<PulseLoop> loop) : m_loop(std::move(loop))
 {

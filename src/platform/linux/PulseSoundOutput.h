@@ -9,11 +9,9 @@ namespace cantomelle {
 class PulseLoop;
 
 // Sounds played on the sound server's default output (PulseAudio, or PipeWire's PulseAudio
-// service) over a connection that follows the server through a restart: a connection of
-// their own, or one they share.
+// service) over a connection that follows the server through a restart.
 class PulseSoundOutput final : public SoundOutput {
 public:
-    PulseSoundOutput();
     explicit PulseSoundOutput(std::shared_ptr<PulseLoop> loop);
     ~PulseSoundOutput() override;
 

@@ -1,6 +1,8 @@
+#include "platform/linux/PulseLoop.h"
 #include "platform/linux/PulseSoundOutput.h"
 #include "../SoundOutputContract.h"
 #include "PrivatePulseAudio.h"
+#include "runtime/Logging.h"
 #include "support/EventLoop.h"
 #include "support/SkipWhenMissing.h"
 #include "support/Warnings.h"
@@ -18,6 +20,12 @@ namespace cantomelle::test {
 
 namespace {
 
+// The program's connection to the sound server, which the microphone shares.
+std::shared_ptr<PulseLoop> soundServer()
+{
+    return PulseLoop::start(QStringLiteral("Cantomelle tests"), PulseLoop::Follow::inputs, "microphone", lcRecognition());
+}
+
 // The output on a sound server of its own, so that it connects as it does in use.
 class PulseSoundOutputOnItsServer final : public SoundOutput {
 public:
@@ -25,7 +33,7 @@ public:
 
 private:
     std::unique_ptr<PrivatePulseAudio> m_server = PrivatePulseAudio::start();
-    PulseSoundOutput m_output;
+    PulseSoundOutput m_output { soundServer() };
 };
 
 } // namespace
@@ -140,7 +148,7 @@ protected:
 
 TEST_F(PulseSoundPlaybackTest, PlaysAtItsVolumeAndAgainFromTheStart)
 {
-    PulseSoundOutput output;
+    PulseSoundOutput output(soundServer());
     auto sound = output.makeSound(toneWave());
     ASSERT_TRUE(sound);
     sound->setVolume(0.85f);
@@ -154,7 +162,7 @@ TEST_F(PulseSoundPlaybackTest, PlaysAtItsVolumeAndAgainFromTheStart)
 
 TEST_F(PulseSoundPlaybackTest, PlaysAgainOnceTheSoundServerIsBackAfterARestart)
 {
-    PulseSoundOutput output;
+    PulseSoundOutput output(soundServer());
     auto sound = output.makeSound(toneWave());
     ASSERT_TRUE(sound);
     ASSERT_GT(peakOnceConnected(*sound, *listener), 0);
