@@ -16,6 +16,25 @@
 
 namespace cantomelle {
 
+namespace {
+
+// The name a temporary file of the atomic write gets: a dot, the file's name, a dot and
+// six characters of mkstemp.
+constexpr qsizetype kRandomPart = 6;
+
+// Looked at without following a link.
+bool isOwnRegularFile(const QByteArray& encoded, struct stat& st)
+{
+    return ::lstat(encoded.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool earlier(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+} // namespace
+
 LibraryFiles::LibraryFiles(QString library) : m_library(std::move(library))
 {
 }
@@ -58,9 +77,6 @@ Result<void, FileError> LibraryFiles::remove(const QString& path)
 
 bool LibraryFiles::isWriteLeftover(const QString& name) const
 {
-    // The name a temporary file of the atomic write gets: a dot, the file's name, a dot and
-    // six characters of mkstemp.
-    constexpr qsizetype kRandomPart = 6;
     if (name.size() < 2 + kRandomPart || !name.startsWith(QLatin1Char('.'))
         || name.at(name.size() - kRandomPart - 1) != QLatin1Char('.'))
         return false;
@@ -84,11 +100,55 @@ Result<void, FileError> LibraryFiles::removeWriteLeftovers() const
         const QString path = dir.filePath(name);
         const QByteArray encoded = QFile::encodeName(path);
         struct stat st { };
-        if (::lstat(encoded.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        if (!isOwnRegularFile(encoded, st))
             continue;
         if (::unlink(encoded.constData()) != 0 && errno != ENOENT)
             return failure(FileError { FileError::Kind::writeFailed, path, errno });
     }
+    return {};
+}
+
+QStringList LibraryFiles::writeLeftoversOf(const QString& file) const
+{
+    const QDir dir(folder());
+    const QString prefix = QLatin1Char('.') + QFileInfo(file).fileName() + QLatin1Char('.');
+    QStringList leftovers;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.size() != prefix.size() + kRandomPart || !name.startsWith(prefix))
+            continue;
+        struct stat st { };
+        if (isOwnRegularFile(QFile::encodeName(dir.filePath(name)), st))
+            leftovers << dir.filePath(name);
+    }
+    return leftovers;
+}
+
+std::optional<QString> LibraryFiles::newestCheckpointLeftover() const
+{
+    // A leftover older than the library file is from an earlier run: the store wrote
+    // the library after it, so it may hold a dictation since removed.
+    struct stat library { };
+    const bool hasLibrary = ::stat(QFile::encodeName(m_library).constData(), &library) == 0;
+    std::optional<QString> newest;
+    timespec newestTime { };
+    for (const QString& path : writeLeftoversOf(pending())) {
+        struct stat st { };
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        if (hasLibrary && earlier(st.st_mtim, library.st_mtim))
+            continue;
+        if (!newest || earlier(newestTime, st.st_mtim)) {
+            newest = path;
+            newestTime = st.st_mtim;
+        }
+    }
+    return newest;
+}
+
+Result<void, FileError> LibraryFiles::adoptAsCheckpoint(const QString& leftover) const
+{
+    if (::rename(QFile::encodeName(leftover).constData(), QFile::encodeName(pending()).constData()) != 0)
+        return failure(FileError { FileError::Kind::writeFailed, pending(), errno });
     return {};
 }
 

@@ -5,7 +5,9 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
+#include <optional>
 #include <span>
 
 namespace cantomelle {
@@ -52,10 +54,17 @@ public:
     // (".<file name>.XXXXXX", which may hold a whole library): regular files of this user
     // only, never through a link. Run only while none of the store's writes is under way.
     Result<void, FileError> removeWriteLeftovers() const;
+    // The newest temporary copy of the checkpoint that a write cut short left, when it is newer
+    // than the library file: a kill while the checkpoint was flushed leaves it whole.
+    std::optional<QString> newestCheckpointLeftover() const;
+    // Puts a leftover copy in the checkpoint's place.
+    Result<void, FileError> adoptAsCheckpoint(const QString& leftover) const;
 
 private:
     QString sideFile(const char* extension) const;
     bool isWriteLeftover(const QString& name) const;
+    // Of the temporary copies of `file`, the regular files of this user, never through a link.
+    QStringList writeLeftoversOf(const QString& file) const;
 
     QString m_library;
 };

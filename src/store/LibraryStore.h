@@ -239,6 +239,7 @@ private:
     bool prunes(const CaptureResult& capture, double date) const;
 
     void load();
+    void adoptCheckpointLeftover();
     void loadLibrary();
     void loadSpeechPriority();
     bool loadHistoryPrivacy();

@@ -147,6 +147,26 @@ QCoro::Task<void> LibraryStore::runLaunchWrites()
         setError(pendingRecoveryMessage());
 }
 
+// A kill while a stop checkpoint was flushed leaves its whole copy under its temporary
+// name, and that copy is the dictation just stopped. One that a power cut left damaged
+// does not decode, and goes with the other leftovers.
+void LibraryStore::adoptCheckpointLeftover()
+{
+    if (LibraryFiles::exists(m_files.pending()))
+        return;
+    const std::optional<QString> leftover = m_files.newestCheckpointLeftover();
+    if (!leftover)
+        return;
+    try {
+        const CaptureResult held = decodeCapture(LibraryFiles::read(*leftover, LibraryFiles::maxRecordBytes));
+        if (held.text.isEmpty() || !std::isfinite(held.createdAt))
+            return;
+    } catch (const LibraryStoreError&) {
+        return;
+    }
+    (void)m_files.adoptAsCheckpoint(*leftover);
+}
+
 // Part of the launch, whose reads run before the application shows anything; only its
 // writes go to the worker.
 QCoro::Task<void> LibraryStore::recoverCheckpointInTurn()

@@ -23,6 +23,7 @@ QByteArray readSizedSideFile(const QString& path, qint64 maxBytes)
 
 void LibraryStore::load()
 {
+    adoptCheckpointLeftover();
     // A write cut short leaves its temporary copy, which may hold removed text; no write of
     // ours is under way yet. A failure is retried by the next removal pass.
     (void)m_files.removeWriteLeftovers();

@@ -1,7 +1,16 @@
 #include "LibraryStoreFixture.h"
 #include "support/EventLoop.h"
 
+#include "runtime/JsonWriter.h"
+#include "store/PrivateStorage.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace cantomelle;
 using namespace cantomelle::test::sentences;
@@ -277,3 +286,57 @@ TEST_F(LibraryStoreCheckpointTest, ACommitThatCannotSaveKeepsTheCheckpointForThe
 }
 
 } // namespace
+
+// A kill while the checkpoint was flushed leaves its copy under the atomic write's
+// temporary name; what a launch makes of it.
+struct CheckpointLeftover {
+    const char* name;
+    bool whole;            // else cut short
+    bool olderThanLibrary; // written before the library file's last write
+    bool checkpointInPlace;
+    bool broughtBack;
+};
+
+class CheckpointLeftoverTest : public LibraryStoreCheckpointTest,
+                               public ::testing::WithParamInterface<CheckpointLeftover> { };
+
+TEST_P(CheckpointLeftoverTest, ALaunchBringsBackOnlyAWholeCopyWrittenAfterTheLibrary)
+{
+    const CheckpointLeftover& c = GetParam();
+    const CaptureResult earlier = finished(stopped(QStringLiteral("Earlier words")));
+    LibraryData library;
+    library.history = { earlier };
+    writeLibrary(library);
+    const CaptureResult inPlace = stopped(QStringLiteral("Checkpoint in place"));
+    if (c.checkpointInPlace)
+        writeCheckpoint(inPlace);
+
+    const CaptureResult cut = stopped(QStringLiteral("Killed while flushed"));
+    const QByteArray bytes = JsonWriter::write(cut.toJson(PrivateStorage::on)).value();
+    const QString leftover = libraryFolder() + QStringLiteral("/.mac-library.json.pending.Xy12Zq");
+    writeRaw(leftover, c.whole ? bytes : bytes.left(bytes.size() / 2));
+    const QDateTime libraryTime = QFileInfo(libraryPath()).lastModified();
+    QFile file(leftover);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(libraryTime.addSecs(c.olderThanLibrary ? -60 : 60), QFileDevice::FileModificationTime));
+    file.close();
+
+    auto store = open();
+    const auto& history = store->data().history;
+    const bool found = std::any_of(history.begin(), history.end(), [&](const auto& d) { return d.id == cut.id; });
+    EXPECT_EQ(found, c.broughtBack);
+    if (c.broughtBack) {
+        EXPECT_EQ(libraryOnDisk().history.size(), 2u);
+        EXPECT_FALSE(store->error());
+    }
+    EXPECT_FALSE(exists(leftover));
+    EXPECT_FALSE(exists(files().pending()));
+    EXPECT_TRUE(std::any_of(history.begin(), history.end(), [&](const auto& d) { return d.id == earlier.id; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckpointLeftoverTest,
+    ::testing::Values(CheckpointLeftover { "WholeAndNewer", true, false, false, true },
+        CheckpointLeftover { "CutShort", false, false, false, false },
+        CheckpointLeftover { "OlderThanTheLibrary", true, true, false, false },
+        CheckpointLeftover { "BesideACheckpoint", true, false, true, false }),
+    [](const auto& info) { return std::string(info.param.name); });
