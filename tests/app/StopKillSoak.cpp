@@ -12,8 +12,10 @@
 #include "support/EventLoop.h"
 #include "support/SkipWhenMissing.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -86,6 +88,11 @@ TEST(StopKillSoak, EveryStoppedDictationOutlivesAKill)
         ASSERT_TRUE(app->waitForExit(kTimeoutMs));
         ++killed;
         const bool checkpointed = QFile::exists(home.libraryFile() + QStringLiteral(".pending"));
+        const QFileInfo library(home.libraryFile());
+        const bool leftover = !QDir(library.absolutePath())
+                                   .entryList({ QLatin1Char('.') + library.fileName() + QStringLiteral(".pending.*") },
+                                       QDir::Files | QDir::Hidden)
+                                   .isEmpty();
         const QStringList lastLines = app->lines().mid(std::max(0, int(app->lines().size()) - 12));
 
         app = std::make_unique<AppProcess>(home, arguments);
@@ -94,7 +101,8 @@ TEST(StopKillSoak, EveryStoppedDictationOutlivesAKill)
         const bool kept = processEventsUntil(
             [&] { return historySize(home.libraryFile()) > before; }, 10000);
         std::cout << "kill " << round + 1 << ": " << delayMs << " ms after the stop, "
-                  << (kept ? "kept" : "LOST") << (checkpointed ? " (a checkpoint was on disk)" : "") << std::endl;
+                  << (kept ? "kept" : "LOST") << (checkpointed ? " (a checkpoint was on disk)" : "")
+                  << (leftover ? " (a checkpoint cut short was on disk)" : "") << std::endl;
         if (!kept) {
             lost.append(QStringLiteral("%1 ms").arg(delayMs));
             std::cout << "  its last lines:\n" << joined(lastLines) << std::endl;
