@@ -2,6 +2,7 @@
 // a killed program does not keep the next one from starting. Runs inside scripts/x11-session.
 #include "AppProcess.h"
 #include "DesktopUser.h"
+#include "SetupGuideWindow.h"
 #include "SpeakersAndMicrophone.h"
 
 #include "platform/x11/X11Session.h"
@@ -29,6 +30,7 @@ protected:
         ASSERT_TRUE(user.isValid());
         first = launch();
         ASSERT_TRUE(first->waitUntilReady()) << first->exitDescription().toStdString() << joined(first->lines());
+        ASSERT_TRUE(waitForSetupGuide(user, first->pid(), kProcessTimeoutMs)) << joined(first->lines());
     }
 
     std::unique_ptr<AppProcess> launch(QStringList arguments = {})
@@ -58,7 +60,9 @@ TEST_F(SingleInstanceTest, ASecondLaunchExitsWithStatusZeroAndTheFirstFrontsItsW
     ASSERT_TRUE(other.start());
     ASSERT_TRUE(
         processEventsUntil([&] { return user.frontmostPid() == other.pid() && user.topmostWindowPid() == other.pid(); },
-            kProcessTimeoutMs));
+            kProcessTimeoutMs))
+        << "text window " << other.pid() << ", program " << first->pid() << "; focused "
+        << user.frontmostPid().value_or(0) << ", on top " << user.topmostWindowPid().value_or(0) << joined(first->lines());
 
     const auto second = launch();
     ASSERT_TRUE(second->waitForExit(kProcessTimeoutMs)) << "the second launch ended by itself";

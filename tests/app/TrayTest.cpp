@@ -2,6 +2,7 @@
 // program without a tray host. Runs inside scripts/x11-session.
 #include "AppProcess.h"
 #include "DesktopUser.h"
+#include "SetupGuideWindow.h"
 #include "SpeakersAndMicrophone.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "runtime/UserDefaults.h"
@@ -138,6 +139,7 @@ TEST_F(TrayTest, OpenCantomelleFrontsTheWindowOverAnotherApplication)
 {
     DesktopUser user;
     ASSERT_TRUE(user.isValid());
+    ASSERT_TRUE(waitForSetupGuide(user, app->pid(), kProcessTimeoutMs)) << joined(app->lines());
     TextWindowProcess other(textWindowProgram());
     ASSERT_TRUE(other.start());
     ASSERT_TRUE(
