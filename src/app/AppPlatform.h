@@ -72,6 +72,8 @@ struct AppPlatform {
     // True while a thread of the engines is still loading for a dictation or a note that
     // waits for it; a warm-up that nobody waits for yet is not waited out at quit.
     std::function<bool()> speechEngineLoadAwaited;
+    // At quit: answers what still waits for the engines with nothing, so that it ends.
+    std::function<void()> dismissSpeechEngineWaits;
     AudioConverterFactory makeConverter;
     // What imported recordings are read, extracted and transcribed with (the staging folder is
     // `noteImportFolder`); none: imports are refused.

@@ -105,6 +105,9 @@ CompositionRoot::~CompositionRoot()
     m_recordingPanel.reset();
     m_panelNotes.reset();
     m_notes.reset();
+    // A borrower still waiting for a decoder is answered now, while its work can still end.
+    if (m_platform.dismissSpeechEngineWaits)
+        m_platform.dismissSpeechEngineWaits();
     // Their cancelled tasks end while the recorder and the services they use still exist.
     runPostedWork();
     m_doubleTap.reset();

@@ -96,6 +96,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .supportedSpeechLocales = sphinxSupportedLocales,
         .warmUpSpeechEngines = [decoders] { decoders->warmUp(); },
         .speechEngineLoadAwaited = [decoders] { return decoders->isLoadingForBorrower(); },
+        .dismissSpeechEngineWaits = [decoders] { decoders->dismissWaiting(); },
         .makeConverter = SwrAudioConverter::make,
         .makeNoteImport =
             [decoders] {

@@ -1,6 +1,8 @@
 #include "AppProcess.h"
 
 #include "platform/x11/X11Session.h"
+#include "runtime/UserDefaults.h"
+#include "setup/SetupModel.h"
 
 #include <QFile>
 
@@ -26,6 +28,16 @@ bool AppHome::isValid() const
 QString AppHome::libraryFile() const
 {
     return home() + QStringLiteral("/.local/share/Cantomelle/mac-library.json");
+}
+
+QString AppHome::defaultsFile() const
+{
+    return home() + QStringLiteral("/.config/Cantomelle/defaults.json");
+}
+
+void AppHome::putOffSetup() const
+{
+    UserDefaults(defaultsFile()).setBoolean(SetupModel::dismissedKey, true);
 }
 
 QProcessEnvironment AppHome::environment() const

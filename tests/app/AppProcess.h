@@ -16,6 +16,10 @@ public:
     QString home() const { return m_home.path(); }
     QString runtimeFolder() const { return m_runtime.path(); }
     QString libraryFile() const;
+    QString defaultsFile() const;
+    // As a user who put the guided setup off: a first launch's guide would come to the front
+    // after the program reports ready.
+    void putOffSetup() const;
     QProcessEnvironment environment() const;
     // The sound server its programs use; without one they find none.
     void setSoundServer(const QString& address) { m_soundServer = address; }

@@ -182,6 +182,12 @@ void DesktopUser::activate(xcb_window_t window)
     xcb_flush(m_connection->get());
 }
 
+void DesktopUser::focus(xcb_window_t window)
+{
+    xcb_set_input_focus(m_connection->get(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    roundTrip();
+}
+
 bool DesktopUser::windowManagerRuns()
 {
     const auto check = m_connection->windowProperty(m_connection->root(), "_NET_SUPPORTING_WM_CHECK");

@@ -49,6 +49,9 @@ public:
     // Asks the window manager to bring the window forward and focus it, as a click on its
     // task-bar entry does (_NET_ACTIVE_WINDOW from a pager).
     void activate(xcb_window_t window);
+    // Gives the window the keyboard focus as a click on it does where no window manager
+    // runs: a program cannot take the focus from a newer window itself there.
+    void focus(xcb_window_t window);
     // The shown window of the process on top of its others; nothing when it shows none.
     std::optional<xcb_window_t> topWindowOf(qint64 pid);
     // The shown window of the process with this title (_NET_WM_NAME).

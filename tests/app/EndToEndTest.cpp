@@ -52,9 +52,7 @@ protected:
         ASSERT_TRUE(user.isValid());
         ASSERT_TRUE(home.isValid());
         home.setSoundServer(audio->serverAddress());
-        // A user who put the setup off: the guide of a first launch would come to the front.
-        UserDefaults(home.home() + QStringLiteral("/.config/Cantomelle/defaults.json"))
-            .setBoolean(QStringLiteral("macSetup.dismissed"), true);
+        home.putOffSetup();
         app = std::make_unique<AppProcess>(home);
         ASSERT_TRUE(app->start());
         ASSERT_TRUE(app->waitUntilReady()) << app->exitDescription().toStdString() << joined(app->lines());
@@ -103,7 +101,7 @@ TEST_F(EndToEndTest, TheShortcutDictatesASpokenSentenceIntoTheFrontApplicationAn
         << (field ? field->toStdString() : std::string("the field could not be read"));
 
     // The delivery's receipt is the last thing it writes: quitting comes after the delivery ended.
-    const QString defaultsFile = home.home() + QStringLiteral("/.config/Cantomelle/defaults.json");
+    const QString defaultsFile = home.defaultsFile();
     EXPECT_TRUE(processEventsUntil(
         [&] { return UserDefaults(defaultsFile).contains(QStringLiteral("lastDictationDeliveryReceipt")); },
         kProcessTimeoutMs))

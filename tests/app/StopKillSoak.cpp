@@ -8,7 +8,6 @@
 
 #include "platform/linux/SphinxModel.h"
 #include "platform/x11/X11Session.h"
-#include "runtime/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/SkipWhenMissing.h"
 
@@ -54,8 +53,7 @@ TEST(StopKillSoak, EveryStoppedDictationOutlivesAKill)
     AppHome home;
     ASSERT_TRUE(home.isValid());
     home.setSoundServer(audio->serverAddress());
-    UserDefaults(home.home() + QStringLiteral("/.config/Cantomelle/defaults.json"))
-        .setBoolean(QStringLiteral("macSetup.dismissed"), true);
+    home.putOffSetup();
     SpeakerListener listener(*audio);
     const QStringList arguments { QStringLiteral("--input-diagnostic") };
 

@@ -2,7 +2,6 @@
 // program without a tray host. Runs inside scripts/x11-session.
 #include "AppProcess.h"
 #include "DesktopUser.h"
-#include "SetupGuideWindow.h"
 #include "SpeakersAndMicrophone.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "runtime/UserDefaults.h"
@@ -73,6 +72,7 @@ protected:
         ASSERT_TRUE(watcher.start()) << "the tray watcher's name is free on the session bus";
         ASSERT_TRUE(home.isValid());
         home.setSoundServer(audio->serverAddress());
+        home.putOffSetup();
         prepareHome();
         app = std::make_unique<AppProcess>(home);
         ASSERT_TRUE(app->start());
@@ -139,7 +139,6 @@ TEST_F(TrayTest, OpenCantomelleFrontsTheWindowOverAnotherApplication)
 {
     DesktopUser user;
     ASSERT_TRUE(user.isValid());
-    ASSERT_TRUE(waitForSetupGuide(user, app->pid(), kProcessTimeoutMs)) << joined(app->lines());
     TextWindowProcess other(textWindowProgram());
     ASSERT_TRUE(other.start());
     ASSERT_TRUE(
@@ -184,7 +183,7 @@ class TrayDoubleTapTest : public TrayTest {
 protected:
     void prepareHome() override
     {
-        UserDefaults(home.home() + QStringLiteral("/.config/Cantomelle/defaults.json"))
+        UserDefaults(home.defaultsFile())
             .setString(DoubleTapShortcut::keyDefaultsKey, QStringLiteral("control"));
     }
     bool waitUntilListening()
@@ -232,12 +231,16 @@ TEST_P(TrayTimedDoubleTapTest, ADoubleTapWithAPersonsTimingStartsDictationAndOne
     ASSERT_TRUE(user.isValid());
     ASSERT_TRUE(waitUntilListening()) << joined(app->lines());
 
-    // The program becoming active, its window brought over another application's, leaves the
-    // listening tap as it is.
+    // The program becoming active, its window brought over another application's and clicked,
+    // leaves the listening tap as it is.
     TextWindowProcess other(textWindowProgram());
     ASSERT_TRUE(other.start());
     ASSERT_TRUE(processEventsUntil([&] { return user.frontmostPid() == other.pid(); }, kProcessTimeoutMs));
     ASSERT_TRUE(clickEntry(QStringLiteral("Open Cantomelle")));
+    ASSERT_TRUE(processEventsUntil([&] { return user.topmostWindowPid() == app->pid(); }, kProcessTimeoutMs));
+    const auto window = user.topWindowOf(app->pid());
+    ASSERT_TRUE(window);
+    user.focus(*window);
     ASSERT_TRUE(processEventsUntil([&] { return user.frontmostPid() == app->pid(); }, kProcessTimeoutMs));
 
     const quint32 control = GetParam();
@@ -314,6 +317,7 @@ TEST_P(NoTrayHostTest, ClosingTheWindowQuits)
     }
     AppHome home;
     home.setSoundServer(audio->serverAddress());
+    home.putOffSetup();
     AppProcess app(home);
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.waitUntilReady()) << app.exitDescription().toStdString() << joined(app.lines());

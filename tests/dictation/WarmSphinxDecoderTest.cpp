@@ -269,5 +269,27 @@ TEST(WarmSphinxDecoderLoads, AWarmUpIsAwaitedOnlyOnceABorrowerWaitsForIt)
     EXPECT_FALSE(decoders->isLoadingForBorrower());
 }
 
+TEST(WarmSphinxDecoderLoads, AtQuitABorrowerWaitingForALoadIsAnsweredWithNothing)
+{
+    std::mutex gate;
+    std::unique_lock closed(gate);
+    auto decoders = std::make_shared<WarmSphinxDecoder>(SphinxModel::installed(), [&gate] {
+        std::lock_guard opened(gate);
+        return std::unique_ptr<SphinxDecoder>();
+    });
+    std::atomic<int> answers = 0;
+    decoders->borrow([&answers](std::shared_ptr<SphinxDecoder> decoder) {
+        EXPECT_FALSE(decoder);
+        ++answers;
+    });
+    ASSERT_TRUE(decoders->isLoadingForBorrower());
+    decoders->dismissWaiting();
+    EXPECT_EQ(answers, 1) << "answered at once, not when the load ends";
+    EXPECT_FALSE(decoders->isLoadingForBorrower()) << "quit need not wait for the load";
+    closed.unlock();
+    pumpUntil([&] { return !decoders->isLoading(); });
+    EXPECT_EQ(answers, 1);
+}
+
 } // namespace
 } // namespace cantomelle

@@ -198,6 +198,17 @@ QCoro::Task<std::shared_ptr<SphinxDecoder>> WarmSphinxDecoder::borrowedFreeOrOwn
     co_return co_await once;
 }
 
+void WarmSphinxDecoder::dismissWaiting()
+{
+    std::deque<Receiver> dismissed;
+    {
+        std::lock_guard guard(m_state->lock);
+        dismissed.swap(m_state->waiting);
+    }
+    for (Receiver& receive : dismissed)
+        receive(nullptr);
+}
+
 int WarmSphinxDecoder::loads() const
 {
     std::lock_guard guard(m_state->lock);

@@ -44,6 +44,9 @@ public:
     // loaded for this borrower alone, so that it never waits for another to give one back.
     // Resumes on the main thread.
     QCoro::Task<std::shared_ptr<SphinxDecoder>> borrowedFreeOrOwn();
+    // At quit: every borrower still waiting is answered with nothing, so that what waits ends
+    // while the program still runs the work it posts. A load under way keeps its decoder.
+    void dismissWaiting();
 
     // Decoders loaded since this object was made, and whether a load is under way (for tests
     // and benchmarks, which wait for a load before they end).
