@@ -105,6 +105,8 @@ CompositionRoot::~CompositionRoot()
     m_recordingPanel.reset();
     m_panelNotes.reset();
     m_notes.reset();
+    // A field read still waiting for its application ends too: no timeout fires any more.
+    m_recorder->cancelCorrectionLearning();
     // Their cancelled tasks end while the recorder and the services they use still exist.
     runPostedWork();
     m_doubleTap.reset();
