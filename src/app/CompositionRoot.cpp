@@ -108,6 +108,8 @@ CompositionRoot::~CompositionRoot()
     // A borrower still waiting for a decoder is answered now, while its work can still end.
     if (m_platform.dismissSpeechEngineWaits)
         m_platform.dismissSpeechEngineWaits();
+    // A field read still waiting for its application ends too: no timeout fires any more.
+    m_recorder->cancelCorrectionLearning();
     // Their cancelled tasks end while the recorder and the services they use still exist.
     runPostedWork();
     m_doubleTap.reset();

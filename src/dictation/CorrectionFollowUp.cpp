@@ -94,7 +94,7 @@ CorrectionWatch CorrectionFollowUp::watch(
     const QPointer<CorrectionFollowUp> self(this);
     CorrectionWatch watch;
     watch.confirmInsertion = std::move(confirmInsertion);
-    watch.read = [self, target] { return readCorrectionSnapshot(self, target); };
+    watch.read = [self, target](CancelToken token) { return readCorrectionSnapshot(self, target, std::move(token)); };
     watch.isCurrent = [self, result] { return self && self->mayLearnCorrection(result); };
     watch.save = [self](SpellingCorrection correction) { return saveCorrection(self, std::move(correction)); };
     watch.limit = correctionWatchLimit;
@@ -109,11 +109,12 @@ CorrectionWatch CorrectionFollowUp::watch(
 }
 
 QCoro::Task<std::optional<CorrectionSnapshot>> CorrectionFollowUp::readCorrectionSnapshot(
-    QPointer<CorrectionFollowUp> self, Target target)
+    QPointer<CorrectionFollowUp> self, Target target, CancelToken token)
 {
     if (!self || !self->m_closures.readCorrection)
         co_return std::nullopt;
-    const std::optional<CorrectionSnapshot> snapshot = co_await self->m_closures.readCorrection(std::move(target));
+    const std::optional<CorrectionSnapshot> snapshot
+        = co_await self->m_closures.readCorrection(std::move(target), std::move(token));
     co_return snapshot;
 }
 

@@ -61,7 +61,7 @@ public:
 private:
     CorrectionWatch watch(const CaptureResult& result, const Target& target, std::function<void()> confirmInsertion);
     static QCoro::Task<std::optional<CorrectionSnapshot>> readCorrectionSnapshot(
-        QPointer<CorrectionFollowUp> self, Target target);
+        QPointer<CorrectionFollowUp> self, Target target, CancelToken token);
     static QCoro::Task<void> saveCorrection(QPointer<CorrectionFollowUp> self, SpellingCorrection correction);
     void confirmBySavedSpelling();
     void keepOrClearNotices(const Target& target);

@@ -61,7 +61,7 @@ struct RecorderClosures {
     std::function<void(double uptime)> onListening;
     // Reads the destination field back for the correction learning; none when it cannot be
     // read or must not be.
-    std::function<QCoro::Task<std::optional<CorrectionSnapshot>>(Target target)> readCorrection;
+    std::function<QCoro::Task<std::optional<CorrectionSnapshot>>(Target target, CancelToken token)> readCorrection;
     // The spell checker does not know the word.
     std::function<bool(const QString& word)> misspelled;
     // Tells assistive technologies a sentence at medium priority.

@@ -22,10 +22,11 @@ QCoro::Task<InsertionResult> insertInto(
     co_return co_await inserting;
 }
 
-QCoro::Task<std::optional<CorrectionSnapshot>> readCorrectionField(InsertionPlatform& platform, Target target)
+QCoro::Task<std::optional<CorrectionSnapshot>> readCorrectionField(
+    InsertionPlatform& platform, Target target, CancelToken token)
 {
     co_return co_await readLiveCorrectionSnapshot(
-        platform.accessibility, platform.workspace, platform.secureInput, target.pid, target.element);
+        platform.accessibility, platform.workspace, platform.secureInput, target.pid, target.element, std::move(token));
 }
 
 WritingPreferenceState seedState(const UserDefaults& defaults, const WritingPreferenceLocation& location)
@@ -69,8 +70,8 @@ RecorderClosures standardRecorderClosures(UserDefaults& defaults, TargetCapture&
         return targetCapture.captureInsertionTarget(captureID, true, std::move(onSecureField));
     };
     closures.readFocusedField = [&targetCapture] { return targetCapture.currentFocusedField(); };
-    closures.readCorrection = [&platform = targetCapture.platform()](Target target) {
-        return readCorrectionField(platform, std::move(target));
+    closures.readCorrection = [&platform = targetCapture.platform()](Target target, CancelToken token) {
+        return readCorrectionField(platform, std::move(target), std::move(token));
     };
     closures.writingPreferenceSnapshot = [&defaults, location, last] { return readPreference(defaults, location, last); };
     closures.takeBacksSetting = [preference] { return preference().takeBacksLeftOut(); };

@@ -46,7 +46,7 @@ private:
         while (true) {
             if (stopped())
                 co_return false;
-            const std::optional<CorrectionSnapshot> snapshot = co_await m_watch.read();
+            const std::optional<CorrectionSnapshot> snapshot = co_await m_watch.read(m_token);
             if (snapshot) {
                 if (stopped())
                     co_return false;
@@ -74,7 +74,7 @@ private:
                 m_watch.finish();
                 co_return;
             }
-            const std::optional<CorrectionSnapshot> snapshot = co_await m_watch.read();
+            const std::optional<CorrectionSnapshot> snapshot = co_await m_watch.read(m_token);
             if (stopped())
                 co_return;
             if (!snapshot && !std::exchange(m_lastReadFailed, true))

@@ -24,8 +24,8 @@ struct CorrectionWatch {
     std::function<std::optional<CorrectionWindow>(const QString& text, AccessibilityRange selection)> makeWindow;
     // Run once when `makeWindow` found the dictated text in the field.
     std::function<void()> confirmInsertion;
-    // One read of the field, or none.
-    std::function<QCoro::Task<std::optional<CorrectionSnapshot>>()> read;
+    // One read of the field, or none; none at once when `token` is cancelled meanwhile.
+    std::function<QCoro::Task<std::optional<CorrectionSnapshot>>(CancelToken token)> read;
     // The watched dictation is still current and learning still allowed.
     std::function<bool()> isCurrent;
     std::function<QCoro::Task<void>(SpellingCorrection correction)> save;

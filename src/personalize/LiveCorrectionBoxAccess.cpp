@@ -86,7 +86,7 @@ std::optional<CorrectionSnapshot> readField(AccessibilityClient& accessibility, 
 } // namespace
 
 QCoro::Task<std::optional<CorrectionSnapshot>> readLiveCorrectionSnapshot(AccessibilityClient& accessibility,
-    Workspace& workspace, SecureInput& secureInput, qint64 processIdentifier, ElementRef field)
+    Workspace& workspace, SecureInput& secureInput, qint64 processIdentifier, ElementRef field, CancelToken token)
 {
     const DesktopAnswers before = desktopAnswers(workspace, secureInput, processIdentifier);
     if (!before.notSecure || !before.frontmost)
@@ -95,7 +95,7 @@ QCoro::Task<std::optional<CorrectionSnapshot>> readLiveCorrectionSnapshot(Access
         return readField(accessibility, workspace, secureInput, processIdentifier, field, before);
     };
     const std::optional<std::optional<CorrectionSnapshot>> snapshot
-        = co_await runOnAccessibilityThread(accessibility, kMessagingTimeout, read);
+        = co_await runOnAccessibilityThread(accessibility, kMessagingTimeout, read, std::move(token));
     if (!snapshot || !*snapshot)
         co_return std::nullopt;
     // The field may have changed hands while it was read.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "personalize/CorrectionBoxAccess.h"
+#include "runtime/CancelToken.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,7 +21,8 @@ CorrectionBoxAccess liveCorrectionBoxAccess(AccessibilityClient& accessibility, 
 // One read of the field through the live access: the desktop's answers (secure input, the
 // application in front and its identifier) on the main thread before and after, the
 // field's on the accessibility thread, each call awaited for at most one messaging timeout.
+// Cancelling `token` ends the wait for the field at once (at quit, when no timeout fires).
 QCoro::Task<std::optional<CorrectionSnapshot>> readLiveCorrectionSnapshot(AccessibilityClient& accessibility,
-    Workspace& workspace, SecureInput& secureInput, qint64 processIdentifier, ElementRef field);
+    Workspace& workspace, SecureInput& secureInput, qint64 processIdentifier, ElementRef field, CancelToken token);
 
 } // namespace cantomelle

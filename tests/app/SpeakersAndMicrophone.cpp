@@ -150,6 +150,12 @@ int SpeakerListener::soundsHeard()
     return m_sounds;
 }
 
+bool SpeakerListener::isQuiet()
+{
+    take();
+    return !m_inSound;
+}
+
 void SpeakerListener::take()
 {
     m_partial += m_recorder.readAllStandardOutput();

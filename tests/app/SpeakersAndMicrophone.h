@@ -44,6 +44,8 @@ public:
     // Waits until the recorder delivers audio at all.
     bool start();
     int soundsHeard();
+    // No sound is going on: none was heard yet, or the last one was followed by 0.1 s of quiet.
+    bool isQuiet();
 
 private:
     void take();

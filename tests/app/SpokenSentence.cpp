@@ -32,6 +32,10 @@ std::optional<std::vector<CaptureResult>> historyIn(const QString& libraryFile)
 std::optional<QString> dictateTheSentence(
     DesktopUser& user, SpeakersAndMicrophone& audio, SpeakerListener& listener, int timeoutMs)
 {
+    // A dictation started right after the last one's stop cue plays its start cue less than
+    // 0.1 s after it, and the listener would hear the two as one sound.
+    if (!processEventsUntil([&] { return listener.isQuiet(); }, timeoutMs))
+        return QStringLiteral("the speakers did not fall quiet before the shortcut");
     const int before = listener.soundsHeard();
     user.pressControlAltD();
     if (!processEventsUntil([&] { return listener.soundsHeard() > before; }, timeoutMs))

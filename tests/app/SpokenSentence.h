@@ -23,9 +23,9 @@ bool isTheSpokenSentence(const QString& text);
 // The history of the program's library file; nothing while it cannot be read.
 std::optional<std::vector<CaptureResult>> historyIn(const QString& libraryFile);
 
-// Dictates the sentence as a person does: the shortcut, the start cue, the sentence into the
-// microphone, the shortcut, the stop cue. Nothing when every step came within `timeoutMs`,
-// else the step that did not.
+// Dictates the sentence as a person does: the shortcut once the speakers are quiet, the start
+// cue, the sentence into the microphone, the shortcut, the stop cue. Nothing when every step
+// came within `timeoutMs`, else the step that did not.
 std::optional<QString> dictateTheSentence(
     DesktopUser& user, SpeakersAndMicrophone& audio, SpeakerListener& listener, int timeoutMs);
 

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         StopSideTest::SetUp();
-        recorder->closures().readCorrection = [this](Target target) {
+        recorder->closures().readCorrection = [this](Target target, CancelToken) {
             readTargets.push_back(target.element);
             return snapshotOf(&field);
         };

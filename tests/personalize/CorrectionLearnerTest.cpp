@@ -70,7 +70,7 @@ protected:
     {
         CorrectionWatch w;
         w.window = std::move(window);
-        w.read = [this] { return readField(&field); };
+        w.read = [this](CancelToken) { return readField(&field); };
         w.isCurrent = [this] { return current; };
         w.save = [this](SpellingCorrection correction) { return noteSaved(&saved, std::move(correction)); };
         w.finish = [this] { ++finished; };

@@ -1,10 +1,17 @@
 #include "personalize/LiveCorrectionBoxAccess.h"
 
+#include "personalize/CorrectionLearner.h"
+#include "runtime/MainThread.h"
 #include "support/EventLoop.h"
 #include "support/FakeAccessibility.h"
 #include "support/FakeDesktop.h"
+#include "support/Fixtures.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace cantomelle;
 using namespace cantomelle::test;
@@ -14,7 +21,8 @@ namespace {
 
 constexpr qint64 kPid = 42;
 
-class LiveCorrectionBoxAccessTest : public ::testing::Test {
+// On the manual clock no messaging timeout passes unless the test moves it.
+class LiveCorrectionBoxAccessTest : public ManualClockTest {
 protected:
     LiveCorrectionBoxAccessTest()
     {
@@ -25,7 +33,7 @@ protected:
 
     std::optional<CorrectionSnapshot> read()
     {
-        return test::waitFor(readLiveCorrectionSnapshot(accessibility, workspace, secureInput, kPid, field));
+        return test::waitFor(readLiveCorrectionSnapshot(accessibility, workspace, secureInput, kPid, field, {}));
     }
 
     FakeAccessibilityClient accessibility;
@@ -81,6 +89,36 @@ TEST_F(LiveCorrectionBoxAccessTest, ASingleLineFieldIsNeverRead)
     accessibility.focus(kPid, field);
     EXPECT_FALSE(read());
     EXPECT_EQ(field->readCounts[AccessibilityAttribute::value], 0);
+}
+
+// At quit the event loop runs no more, so no timeout ends a read the application has not
+// answered yet: the learner's going does, and the watch is gone once the posted work ran.
+TEST_F(LiveCorrectionBoxAccessTest, AWatchWaitingForTheFieldEndsWithItsLearner)
+{
+    std::promise<void> answer;
+    const std::shared_future<void> answered = answer.get_future().share();
+    std::atomic<bool> asked = false;
+    field->beforeRead[AccessibilityAttribute::value] = [&asked, answered] {
+        asked = true;
+        answered.wait();
+    };
+    // The accessibility thread goes on, and the fixture can end, once the field answers.
+    const auto answerAtLast = qScopeGuard([&answer] { answer.set_value(); });
+    auto inTheWatch = std::make_shared<int>(0);
+    const std::weak_ptr<int> watchAlive = inTheWatch;
+    {
+        CorrectionLearner learner([](const QString&) { return true; });
+        CorrectionWatch watch;
+        watch.makeWindow = [](const QString&, AccessibilityRange) { return std::nullopt; };
+        watch.read = [this](CancelToken token) {
+            return readLiveCorrectionSnapshot(accessibility, workspace, secureInput, kPid, field, std::move(token));
+        };
+        watch.isCurrent = [inTheWatch = std::move(inTheWatch)] { return true; };
+        learner.watch(std::move(watch));
+        ASSERT_TRUE(processEventsUntil([&] { return asked.load(); })) << "the field is being read";
+    }
+    runPostedWork();
+    EXPECT_TRUE(watchAlive.expired()) << "the watch still waits for the field";
 }
 
 } // namespace
