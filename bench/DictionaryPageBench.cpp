@@ -3,8 +3,8 @@
 // "budget_share" is one keystroke's time as a share of a 16 ms frame; "ratio_to_500" is
 // the keystroke with this many words against the same keystroke with 500 words (rows are
 // built lazily, so it should stay near the ratio of the word counts or below).
-#include "personalize/views/LibraryListColumn.h"
-#include "personalize/views/PersonalizeLibraryPage.h"
+#include "librarypages/LibraryListColumn.h"
+#include "librarypages/PersonalizeLibraryPage.h"
 #include "platform/HapticPerformer.h"
 #include "platform/linux/HunspellSpellChecker.h"
 #include "runtime/NotificationCenter.h"

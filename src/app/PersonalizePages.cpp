@@ -2,8 +2,8 @@
 
 #include "app/workspace/WorkspacePages.h"
 #include "app/workspace/WorkspaceWindow.h"
+#include "librarypages/PersonalizeLibraryPage.h"
 #include "personalize/WritingPreferenceModel.h"
-#include "personalize/views/PersonalizeLibraryPage.h"
 #include "personalize/views/StyleSettingsPage.h"
 #include "platform/linux/LinuxApplicationAliases.h"
 

@@ -55,10 +55,7 @@ class Recorder final : public QObject, private MicrophoneEvents {
     Q_OBJECT
 
 public:
-    using OlderEngineAnswer = SpeechEngines::OlderEngineAnswer;
-
     using RecordingClock = DictationSession::RecordingClock;
-
 
     static inline const QString& speechBackupEnabledKey = SpeechBackupSetting::enabledKey;
 
@@ -139,18 +136,7 @@ public:
     QString dictionarySaveShortMessage() const { return m_session.dictionarySaveShortMessage(); }
 
     // Learning the words the user corrects in the field a dictation went into.
-    using OpenWatch = CorrectionFollowUp::OpenWatch;
-    CorrectionLearner& correctionLearner() { return m_corrections->correctionLearner(); }
     void cancelCorrectionLearning() { m_corrections->cancel(); }
-    const std::optional<OpenWatch>& openWatch() const { return m_corrections->openWatch(); }
-    const QStringList& messageSaved() const { return m_corrections->messageSaved(); }
-    const QStringList& messageAlready() const { return m_corrections->messageAlready(); }
-    bool mayLearnCorrection(const CaptureResult& result) const { return m_corrections->mayLearnCorrection(result); }
-    QCoro::Task<void> announceSavedWord(QString word, bool atSentenceStart)
-    {
-        return m_corrections->announceSavedWord(std::move(word), atSentenceStart);
-    }
-    void announceSavedWords() { m_corrections->announceSavedWords(); }
 
     // The preview of a delivered dictation: set by the stop side, cleared by the views.
     const std::optional<QUuid>& previewID() const { return m_preview.previewID(); }
@@ -194,61 +180,16 @@ public:
     DictationCleaner& cleaner() { return m_finishing->cleaner(); }
     DictationCleaner& speculativeCleaner() { return m_speculationControl->speculativeCleaner(); }
 
-    // One result of either engine into the live preview.
-    void updateLivePreview(const QString& text, double start, double end, bool noTiming, bool endOfUtterance)
-    {
-        m_engines->updateLivePreview(text, start, end, noTiming, endOfUtterance);
-    }
-    // Removes the tap and the route observer and resets the meter; the engine keeps running.
-    void releaseMicrophone() { m_microphone->release(); }
-    QCoro::Task<void> finishNewerEngine(std::shared_ptr<LiveTranscription> transcription, QUuid generation)
-    {
-        return m_engines->finishNewerEngine(std::move(transcription), generation);
-    }
-    void dropNewerEngine() { m_engines->dropNewerEngine(); }
-
     // The dictation in progress.
     const QUuid& generation() const { return m_session.generation(); }
     const std::optional<QUuid>& captureID() const { return m_session.captureID(); }
-    double captureBegan() const { return m_session.captureBegan(); }
     const QString& captureLocale() const { return m_session.captureLocale(); }
-    const RecordingClock& recordingClock() const { return m_session.recordingClock(); }
-    const std::optional<CaptureResult>& pendingResult() const { return m_session.pendingResult(); }
-    const std::optional<Target>& target() const { return m_destination->target(); }
-    const std::optional<Target>& initialTarget() const { return m_destination->initialTarget(); }
-    const std::optional<FocusedField>& initialField() const { return m_destination->initialField(); }
-    bool targetBlockedBySecureInput() const { return m_destination->targetBlockedBySecureInput(); }
-    bool captureAutomatic() const { return m_destination->captureAutomatic(); }
-    const AutomaticRoute& capturedAutomaticRoute() const { return m_destination->capturedAutomaticRoute(); }
-    const AppStyleOverrides& capturedAppStyles() const { return m_destination->capturedAppStyles(); }
-    CleanupStyle capturedManualStyle() const { return m_destination->capturedManualStyle(); }
-    const std::optional<RecordingWritingContext>& capturedWritingContext() const
-    {
-        return m_destination->capturedWritingContext();
-    }
     // The destination takes the rules alone: automatic, literal and not protected.
     bool isLiteralCapture() const { return m_destination->isLiteralCapture(); }
     const QString& lastText() const { return m_preview.lastText(); }
     const SpeechUtteranceBuffer& utterances() const { return m_preview.utterances(); }
     const SpeculationGate& speculationGate() const { return m_speculationControl->gate(); }
     SpeculationGate& speculationGate() { return m_speculationControl->gate(); }
-    bool speculationRunning() const { return m_speculationControl->running(); }
-    // The older engine's check at start has answered.
-    bool olderEngineAnswered() const { return m_engines->olderEngineAnswered(); }
-    bool recognizerResponded() const { return m_engines->recognizerResponded(); }
-    bool backupOnly() const { return m_engines->backupOnly(); }
-    bool backupCapturedFromStart() const { return m_microphone->backupCapturedFromStart(); }
-    DeliveryReceipt::RecognitionEnd backupRecognitionEnd() const { return m_backup->recognitionEnd(); }
-    const std::shared_ptr<LiveTranscription>& transcription() const { return m_engines->transcription(); }
-    bool transcriptionAnswered() const { return m_engines->transcriptionAnswered(); }
-    bool transcriptionFailing() const { return m_engines->transcriptionFailing(); }
-    const std::shared_ptr<RecognitionFeed>& feed() const { return m_engines->feed(); }
-    const std::shared_ptr<SpeechAudioBufferRecognitionRequest>& request() const { return m_engines->request(); }
-    SpeechRecognitionTask* recognitionTask() const { return m_engines->recognitionTask(); }
-    AudioEngine* engine() const { return m_microphone->engine(); }
-    bool tapInstalled() const { return m_microphone->tapInstalled(); }
-    bool observesRouteChanges() const { return m_microphone->observesRouteChanges(); }
-    int routeResumes() const { return m_microphone->routeResumes(); }
 
     LibraryStore& store() { return m_services.store; }
     DeliveryReceipt& receipt() { return m_services.receipt; }
@@ -258,6 +199,14 @@ public:
     AudioMeter& audioMeter() { return m_microphone->audioMeter(); }
     CapturePerformance& capturePerformance() { return *m_microphone->capturePerformance(); }
     BackupAudio& backupAudio() { return *m_services.backupAudio; }
+
+    // The collaborators, for tests that look inside one concern.
+    const DictationSession& session() const { return m_session; }
+    DictationDestination& destination() { return *m_destination; }
+    SpeechEngines& engines() { return *m_engines; }
+    MicrophoneCapture& microphone() { return *m_microphone; }
+    SpeculationControl& speculationControl() { return *m_speculationControl; }
+    CorrectionFollowUp& corrections() { return *m_corrections; }
 
 Q_SIGNALS:
     // Some published property changed.

@@ -125,7 +125,7 @@ bool Recorder::startWasLeft(const QUuid& generation, const EngineChoice& choice)
     if (m_session.isStartCurrent(generation))
         return false;
     if (choice.kind == EngineChoice::Kind::newer && m_engines->transcription() == choice.transcription)
-        dropNewerEngine();
+        m_engines->dropNewerEngine();
     return true;
 }
 
@@ -215,7 +215,7 @@ void Recorder::routeLost(const QUuid&)
 
 void Recorder::failStart(const QString& text)
 {
-    dropNewerEngine();
+    m_engines->dropNewerEngine();
     m_session.failStart(text);
     m_destination->forgetTargets();
 }

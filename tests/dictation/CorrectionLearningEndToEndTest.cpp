@@ -72,7 +72,7 @@ TEST_F(CorrectionLearningEndToEndTest, AWordFixedInTheTextBoxIsLearned)
     ASSERT_TRUE(window->command("focus text", "focused text"));
     ASSERT_NO_FATAL_FAILURE(dictateTheRecording());
     ASSERT_EQ(recorder.deliveryOutcome(), InsertionOutcome::confirmed) << recorder.state().toStdString();
-    ASSERT_TRUE(recorder.correctionLearner().watching());
+    ASSERT_TRUE(recorder.corrections().correctionLearner().watching());
 
     fixMetersByHand();
     EXPECT_TRUE(processEventsUntil([&] { return learned().contains(u"metres"_s); })) << learned().join(u' ').toStdString();
@@ -90,7 +90,7 @@ TEST_F(CorrectionLearningEndToEndTest, ASingleLineFieldIsNeverLearnedFrom)
     ASSERT_EQ(recorder.deliveryOutcome(), InsertionOutcome::confirmed) << recorder.state().toStdString();
     fixMetersByHand();
     // Two reads that give nothing end the watch.
-    EXPECT_TRUE(processEventsUntil([&] { return !recorder.correctionLearner().watching(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return !recorder.corrections().correctionLearner().watching(); }));
     EXPECT_TRUE(learned().isEmpty());
     EXPECT_FALSE(recorder.savedWord());
 }
@@ -101,7 +101,7 @@ TEST_F(CorrectionLearningEndToEndTest, APasswordFieldIsNeverWatched)
     ASSERT_TRUE(window->command("focus password", "focused password"));
     ASSERT_NO_FATAL_FAILURE(dictateTheRecording());
     EXPECT_NE(recorder.deliveryOutcome(), InsertionOutcome::confirmed);
-    EXPECT_FALSE(recorder.correctionLearner().watching());
+    EXPECT_FALSE(recorder.corrections().correctionLearner().watching());
     EXPECT_TRUE(learned().isEmpty());
 }
 

@@ -52,15 +52,15 @@ TEST_F(RecorderTest, CancelWhileListeningReleasesTheMicrophoneAndTheEngine)
 
     EXPECT_EQ(cues(), (std::vector<RecordingCue> { RecordingCue::start, RecordingCue::stop }));
     EXPECT_TRUE(hardware.engines.empty()) << "the audio engine is let go";
-    EXPECT_FALSE(recorder->tapInstalled());
-    EXPECT_FALSE(recorder->observesRouteChanges());
-    EXPECT_FALSE(recorder->feed());
-    EXPECT_FALSE(recorder->transcription());
+    EXPECT_FALSE(recorder->microphone().tapInstalled());
+    EXPECT_FALSE(recorder->microphone().observesRouteChanges());
+    EXPECT_FALSE(recorder->engines().feed());
+    EXPECT_FALSE(recorder->engines().transcription());
     EXPECT_EQ(transcription()->cancels, 1);
     EXPECT_FALSE(recorder->recording());
     EXPECT_FALSE(recorder->busy());
     EXPECT_FALSE(recorder->captureID());
-    EXPECT_FALSE(recorder->speculationRunning());
+    EXPECT_FALSE(recorder->speculationControl().running());
     EXPECT_FALSE(speculationHeld());
     EXPECT_EQ(recorder->state(), kCancelled);
 }
@@ -69,11 +69,11 @@ TEST_F(RecorderTest, CancelEndsTheOlderEnginesRequest)
 {
     newer.refusal = LiveTranscriptionUnavailable::off;
     startListening();
-    const auto request = recorder->request();
+    const auto request = recorder->engines().request();
     ASSERT_TRUE(request);
     recorder->cancel(kCancelled);
-    EXPECT_FALSE(recorder->request());
-    EXPECT_FALSE(recorder->recognitionTask());
+    EXPECT_FALSE(recorder->engines().request());
+    EXPECT_FALSE(recorder->engines().recognitionTask());
     EXPECT_FALSE(request->takeAudio()) << "its audio has ended";
 }
 
@@ -89,7 +89,7 @@ TEST_F(RecorderTest, CancelAfterStopCommitsThePendingResultAsCancelled)
     const QUuid id = *recorder->captureID();
     recorder->cancel(kCancelled);
 
-    EXPECT_FALSE(recorder->pendingResult());
+    EXPECT_FALSE(recorder->session().pendingResult());
     ASSERT_EQ(store->data().history.size(), 1u);
     const CaptureResult& kept = store->data().history.front();
     EXPECT_EQ(kept.id, id);
@@ -115,7 +115,7 @@ TEST_F(RecorderTest, ALateResultOfACancelledDictationChangesNothing)
     test::runUntilIdle();
 
     EXPECT_EQ(liveText.text(), QString());
-    EXPECT_FALSE(recorder->recognizerResponded());
+    EXPECT_FALSE(recorder->engines().recognizerResponded());
     EXPECT_FALSE(recorder->needsDictationSettings());
     EXPECT_TRUE(store->data().history.empty()) << "nothing was finished or kept as incomplete";
     EXPECT_EQ(recorder->state(), kCancelled);
@@ -126,7 +126,7 @@ TEST_F(RecorderTest, ALatePermissionAnswerOfACancelledStartChangesNothing)
     permissions.microphone = AuthorizationStatus::notDetermined;
     permissions.holdsAnswers = true;
     recorder->start();
-    pumpUntil([this] { return recorder->olderEngineAnswered(); });
+    pumpUntil([this] { return recorder->engines().olderEngineAnswered(); });
     clock.advance(0s);
     ASSERT_EQ(permissions.held.size(), 1u);
     recorder->cancel(kCancelled);
@@ -148,7 +148,7 @@ TEST_F(RecorderTest, ALateTargetCaptureOfACancelledStartIsDropped)
     capturedTarget = Target {};
     clock.advance(0.5s);
     EXPECT_EQ(targetCaptures, 1) << "the retries stopped with the new generation";
-    EXPECT_FALSE(recorder->target());
+    EXPECT_FALSE(recorder->destination().target());
     EXPECT_EQ(hardware.enginesMade, 0);
 }
 

@@ -74,7 +74,7 @@ protected:
     }
     void announce(const QString& word)
     {
-        test::waitFor(recorder->announceSavedWord(word, false));
+        test::waitFor(recorder->corrections().announceSavedWord(word, false));
     }
 
     std::optional<CorrectionSnapshot> field;
@@ -87,7 +87,7 @@ protected:
 TEST_F(RecorderCorrectionLearningTest, AWordFixedInTheFieldIsSavedAndTheRecapFollowsTheSend)
 {
     deliver(result(kDictated), target());
-    ASSERT_TRUE(recorder->correctionLearner().watching());
+    ASSERT_TRUE(recorder->corrections().correctionLearner().watching());
     setField(kDictated);
     clock.advance(Seconds(0.4));
     ASSERT_EQ(readTargets.size(), 1u);
@@ -100,7 +100,7 @@ TEST_F(RecorderCorrectionLearningTest, AWordFixedInTheFieldIsSavedAndTheRecapFol
     EXPECT_EQ(recorder->state(), u"Word saved"_s);
     EXPECT_EQ(recorder->savedWord(), u"Zebulon"_s);
     EXPECT_EQ(learned(), QStringList { u"Zebulon"_s });
-    EXPECT_EQ(recorder->messageSaved(), QStringList { u"Zebulon"_s });
+    EXPECT_EQ(recorder->corrections().messageSaved(), QStringList { u"Zebulon"_s });
 
     setField(u""_s);
     clock.advance(Seconds(0.4));
@@ -108,8 +108,8 @@ TEST_F(RecorderCorrectionLearningTest, AWordFixedInTheFieldIsSavedAndTheRecapFol
     EXPECT_EQ(recorder->state(), u"Words saved"_s);
     EXPECT_EQ(recorder->savedRecap(), QStringList { u"Zebulon"_s });
     EXPECT_EQ(announced, QStringList { u"Saved to your Dictionary: Zebulon"_s });
-    EXPECT_FALSE(recorder->openWatch());
-    EXPECT_TRUE(recorder->messageSaved().isEmpty());
+    EXPECT_FALSE(recorder->corrections().openWatch());
+    EXPECT_TRUE(recorder->corrections().messageSaved().isEmpty());
 }
 
 struct TextBeforeCase {
@@ -146,7 +146,7 @@ protected:
 TEST_P(CorrectionAfterTextTest, AWordFixedAfterAConfirmedInsertionIsSaved)
 {
     deliver(result(kDictated), target(before(), { before().size(), 0 }));
-    ASSERT_TRUE(recorder->correctionLearner().watching()) << "a window for the text as it went in";
+    ASSERT_TRUE(recorder->corrections().correctionLearner().watching()) << "a window for the text as it went in";
     setField(fieldAfterDelivery());
     clock.advance(Seconds(0.4));
     fixTheWordAndWatch();
@@ -176,17 +176,17 @@ TEST_F(RecorderCorrectionLearningTest, NoWatchWhenTheDeliveryCannotBeLearnedFrom
     Target outlook = target();
     outlook.cleanupContext.kind = CleanupContext::Kind::outlookField;
     deliver(result(kDictated, u"de-DE"_s), target());
-    EXPECT_FALSE(recorder->correctionLearner().watching());
+    EXPECT_FALSE(recorder->corrections().correctionLearner().watching());
     deliver(result(kDictated), outlook);
-    EXPECT_FALSE(recorder->correctionLearner().watching());
+    EXPECT_FALSE(recorder->corrections().correctionLearner().watching());
     deliver(result(kDictated), target(QString(40000, u' '), { 40000, 0 }));
-    EXPECT_FALSE(recorder->correctionLearner().watching());
+    EXPECT_FALSE(recorder->corrections().correctionLearner().watching());
     deliver(result(kDictated), std::nullopt);
-    EXPECT_FALSE(recorder->correctionLearner().watching());
+    EXPECT_FALSE(recorder->corrections().correctionLearner().watching());
     (*defaults).setBoolean(u"learnCorrectedSpellings"_s, false);
     deliver(result(kDictated), target());
-    EXPECT_FALSE(recorder->correctionLearner().watching());
-    EXPECT_FALSE(recorder->openWatch());
+    EXPECT_FALSE(recorder->corrections().correctionLearner().watching());
+    EXPECT_FALSE(recorder->corrections().openWatch());
     clock.advance(Seconds(5));
     EXPECT_TRUE(readTargets.empty());
 }
@@ -199,7 +199,7 @@ TEST_F(RecorderCorrectionLearningTest, AnUnconfirmedInsertionFoundInTheFieldBeco
     EXPECT_EQ(readTargets.size(), 1u);
     EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::confirmed);
     EXPECT_EQ(recorder->state(), u"Inserted into the original field."_s);
-    EXPECT_TRUE(recorder->correctionLearner().watching());
+    EXPECT_TRUE(recorder->corrections().correctionLearner().watching());
 }
 
 TEST_F(RecorderCorrectionLearningTest, AnUnconfirmedInsertionNotFoundEndsTheWatchSilently)
@@ -210,7 +210,7 @@ TEST_F(RecorderCorrectionLearningTest, AnUnconfirmedInsertionNotFoundEndsTheWatc
     const QString shown = recorder->state();
     clock.advance(Seconds(2));
     EXPECT_EQ(readTargets.size(), 9u);
-    EXPECT_FALSE(recorder->correctionLearner().watching());
+    EXPECT_FALSE(recorder->corrections().correctionLearner().watching());
     EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::unconfirmed);
     EXPECT_EQ(recorder->state(), shown);
 }
@@ -224,18 +224,18 @@ TEST_F(RecorderCorrectionLearningTest, DeliveriesIntoOneFieldShareTheirNoticesFo
     recorder->setBusy(true);
     clock.advance(Seconds(0.4));
     recorder->setBusy(false);
-    EXPECT_FALSE(recorder->correctionLearner().watching());
+    EXPECT_FALSE(recorder->corrections().correctionLearner().watching());
 
     clock.advance(Seconds(29.6));
     deliver(result(kDictated), target());
-    EXPECT_EQ(recorder->messageSaved(), QStringList { u"Zebulon"_s });
+    EXPECT_EQ(recorder->corrections().messageSaved(), QStringList { u"Zebulon"_s });
 
     recorder->setBusy(true);
     clock.advance(Seconds(0.4));
     recorder->setBusy(false);
     clock.advance(Seconds(130));
     deliver(result(kDictated), target());
-    EXPECT_TRUE(recorder->messageSaved().isEmpty());
+    EXPECT_TRUE(recorder->corrections().messageSaved().isEmpty());
 }
 
 TEST_F(RecorderCorrectionLearningTest, AnotherFieldClearsTheNotices)
@@ -245,7 +245,7 @@ TEST_F(RecorderCorrectionLearningTest, AnotherFieldClearsTheNotices)
     announce(u"Zebulon"_s);
     element = FakeElement::textField(u""_s, -1, true);
     deliver(result(kDictated), target());
-    EXPECT_TRUE(recorder->messageSaved().isEmpty());
+    EXPECT_TRUE(recorder->corrections().messageSaved().isEmpty());
 }
 
 TEST_F(RecorderCorrectionLearningTest, AWordFoundAlreadySavedMovesWhenItIsSaved)
@@ -254,11 +254,11 @@ TEST_F(RecorderCorrectionLearningTest, AWordFoundAlreadySavedMovesWhenItIsSaved)
     announce(u"Zebulon"_s);
     announce(u" zebulon "_s);
     EXPECT_EQ(recorder->state(), u"Already saved"_s);
-    EXPECT_EQ(recorder->messageAlready(), QStringList { u"Zebulon"_s });
+    EXPECT_EQ(recorder->corrections().messageAlready(), QStringList { u"Zebulon"_s });
     announce(u"ZebuLon"_s);
     EXPECT_EQ(recorder->state(), u"Word saved"_s);
-    EXPECT_TRUE(recorder->messageAlready().isEmpty());
-    EXPECT_EQ(recorder->messageSaved(), QStringList { u"ZebuLon"_s });
+    EXPECT_TRUE(recorder->corrections().messageAlready().isEmpty());
+    EXPECT_EQ(recorder->corrections().messageSaved(), QStringList { u"ZebuLon"_s });
     EXPECT_EQ(haptics.performed.back(), HapticPattern::levelChange);
 }
 
@@ -268,10 +268,10 @@ TEST_F(RecorderCorrectionLearningTest, ARecapOfKnownWordsOnlySaysAlreadySaved)
     test::waitFor(store->learnCorrectedWords(u"Quillan"_s, false));
     announce(u"Zebulon"_s);
     announce(u"Quillan"_s);
-    recorder->announceSavedWords();
+    recorder->corrections().announceSavedWords();
     EXPECT_EQ(recorder->state(), u"Already saved"_s);
     EXPECT_EQ(recorder->savedWord(), u"Zebulon, Quillan"_s);
-    EXPECT_TRUE(recorder->messageAlready().isEmpty());
+    EXPECT_TRUE(recorder->corrections().messageAlready().isEmpty());
     EXPECT_TRUE(announced.isEmpty());
 }
 
@@ -279,10 +279,10 @@ TEST_F(RecorderCorrectionLearningTest, TheRecapWaitsWhileTheRecorderIsBusy)
 {
     announce(u"Zebulon"_s);
     recorder->setBusy(true);
-    recorder->announceSavedWords();
-    EXPECT_EQ(recorder->messageSaved(), QStringList { u"Zebulon"_s });
+    recorder->corrections().announceSavedWords();
+    EXPECT_EQ(recorder->corrections().messageSaved(), QStringList { u"Zebulon"_s });
     recorder->setBusy(false);
-    recorder->announceSavedWords();
+    recorder->corrections().announceSavedWords();
     EXPECT_EQ(recorder->savedRecap(), QStringList { u"Zebulon"_s });
 }
 
@@ -316,7 +316,7 @@ TEST_P(SavedDuringNewDictationTest, AWordWhoseSaveEndsAfterANewDictationStartedW
     // store knows is answered at once, so that dictation started first.
     if (c.known)
         nextDictation();
-    QCoro::Task<void> saving = recorder->announceSavedWord(u"Zebulon"_s, false);
+    QCoro::Task<void> saving = recorder->corrections().announceSavedWord(u"Zebulon"_s, false);
     if (!c.known)
         nextDictation();
     test::waitFor(saving);
@@ -324,11 +324,12 @@ TEST_P(SavedDuringNewDictationTest, AWordWhoseSaveEndsAfterANewDictationStartedW
     EXPECT_FALSE(recorder->savedWord());
     EXPECT_TRUE(haptics.performed.empty());
     EXPECT_EQ(recorder->deliveryOutcome(), InsertionOutcome::unconfirmed) << "the new dictation's outcome is its own";
-    EXPECT_EQ(c.known ? recorder->messageAlready() : recorder->messageSaved(), QStringList { u"Zebulon"_s });
+    EXPECT_EQ(c.known ? recorder->corrections().messageAlready() : recorder->corrections().messageSaved(),
+        QStringList { u"Zebulon"_s });
 
     recorder->setRecording(false);
     recorder->setBusy(false);
-    recorder->announceSavedWords();
+    recorder->corrections().announceSavedWords();
     EXPECT_EQ(recorder->state(), c.known ? u"Already saved"_s : u"Words saved"_s) << "the word came with the recap";
 }
 
@@ -341,15 +342,15 @@ TEST_F(RecorderCorrectionLearningTest, NothingIsLearnedWhileBusyOrOnceTheEntryIs
 {
     const CaptureResult r = result(kDictated);
     deliver(r, target());
-    EXPECT_TRUE(recorder->mayLearnCorrection(r));
+    EXPECT_TRUE(recorder->corrections().mayLearnCorrection(r));
     recorder->setBusy(true);
-    EXPECT_FALSE(recorder->mayLearnCorrection(r));
+    EXPECT_FALSE(recorder->corrections().mayLearnCorrection(r));
     recorder->setBusy(false);
     HistoryPrivacy privacy = store->privacy();
     privacy.deletedIDs.insert(r.id);
     test::waitFor(store->writeHistoryPrivacy(privacy));
-    EXPECT_FALSE(recorder->mayLearnCorrection(r));
-    EXPECT_FALSE(recorder->mayLearnCorrection(result(kDictated)));
+    EXPECT_FALSE(recorder->corrections().mayLearnCorrection(r));
+    EXPECT_FALSE(recorder->corrections().mayLearnCorrection(result(kDictated)));
 }
 
 TEST_F(RecorderCorrectionLearningTest, AStoreFailureIsShownOnTheDictionaryPage)
@@ -357,7 +358,7 @@ TEST_F(RecorderCorrectionLearningTest, AStoreFailureIsShownOnTheDictionaryPage)
     ASSERT_TRUE(test::waitFor(store->finishWrites(Seconds(1))));
     announce(u"Zebulon"_s);
     EXPECT_EQ(store->learningError(), LibraryStoreMessages::correctedSpellingUnsaved());
-    EXPECT_TRUE(recorder->messageSaved().isEmpty());
+    EXPECT_TRUE(recorder->corrections().messageSaved().isEmpty());
     EXPECT_FALSE(recorder->savedWord());
 }
 
@@ -368,7 +369,7 @@ TEST_F(RecorderCorrectionLearningTest, ANewDictationCancelsTheWatchWithoutARecap
     announce(u"Zebulon"_s);
     recorder->cancelCorrectionLearning();
     clock.advance(Seconds(61));
-    EXPECT_FALSE(recorder->correctionLearner().watching());
+    EXPECT_FALSE(recorder->corrections().correctionLearner().watching());
     EXPECT_TRUE(recorder->savedRecap().isEmpty());
 }
 

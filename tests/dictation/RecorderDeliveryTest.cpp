@@ -108,8 +108,8 @@ TEST_F(RecorderDeliveryTest, SavedAndConfirmedLeavesNothingToRecover)
     for (const char* phase : { "stopToRecognition", "editing", "historySave", "insertion", "stopToDelivery" })
         EXPECT_TRUE((*json)["phaseMilliseconds"].contains(phase)) << phase;
     EXPECT_FALSE(recorder->busy());
-    EXPECT_FALSE(recorder->pendingResult());
-    EXPECT_FALSE(recorder->target());
+    EXPECT_FALSE(recorder->session().pendingResult());
+    EXPECT_FALSE(recorder->destination().target());
 }
 
 TEST_F(RecorderDeliveryTest, NotSavedButConfirmedKeepsTheTextWithoutAPopup)

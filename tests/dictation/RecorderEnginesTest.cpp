@@ -52,7 +52,7 @@ protected:
     int takeHeldAudio(int expected)
     {
         int taken = 0;
-        for (; taken < expected && recorder->request()->takeAudio(); ++taken) { }
+        for (; taken < expected && recorder->engines().request()->takeAudio(); ++taken) { }
         return taken;
     }
 };
@@ -61,13 +61,13 @@ TEST_F(RecorderEnginesTest, NewerEnginePiecesDriveThePreviewAndTheFirstEndsTheRe
 {
     startListening();
     deliver(2);
-    EXPECT_TRUE(recorder->feed()->holdsReplay());
+    EXPECT_TRUE(recorder->engines().feed()->holdsReplay());
 
     report("hello", 0, 0.5, false);
     EXPECT_EQ(liveText.text(), QStringLiteral("hello"));
-    EXPECT_TRUE(recorder->recognizerResponded());
-    EXPECT_TRUE(recorder->transcriptionAnswered());
-    EXPECT_FALSE(recorder->feed()->holdsReplay()) << "the older engine will not be needed";
+    EXPECT_TRUE(recorder->engines().recognizerResponded());
+    EXPECT_TRUE(recorder->engines().transcriptionAnswered());
+    EXPECT_FALSE(recorder->engines().feed()->holdsReplay()) << "the older engine will not be needed";
 
     report("hello there", 0, 1, true);
     report("again", 1.5, 1.5, false);
@@ -87,7 +87,7 @@ TEST_F(RecorderEnginesTest, AFailureAfterTheFirstPieceIsARecognitionError)
     transcription()->fail(SpeechEngineError(SpeechEngineError::lsrDomain, 201, QStringLiteral("off")));
     runUntilIdle();
 
-    EXPECT_FALSE(recorder->transcription());
+    EXPECT_FALSE(recorder->engines().transcription());
     EXPECT_FALSE(olderTask()) << "no hand-over after the engine answered";
     EXPECT_TRUE(recorder->needsDictationSettings());
     EXPECT_FALSE(recorder->recording());
@@ -114,11 +114,11 @@ TEST_F(RecorderEnginesTest, AFailureBeforeAnyPieceHandsTheHeldAudioToTheOlderEng
     transcription()->fail(SpeechEngineError(SpeechEngineError::assistantDomain, 1101, QStringLiteral("stuck")));
     runUntilIdle();
 
-    EXPECT_FALSE(recorder->transcription());
-    EXPECT_FALSE(recorder->transcriptionFailing());
+    EXPECT_FALSE(recorder->engines().transcription());
+    EXPECT_FALSE(recorder->engines().transcriptionFailing());
     EXPECT_EQ(transcription()->cancels, 1);
     ASSERT_TRUE(olderTask());
-    EXPECT_EQ(olderTask()->request, recorder->request());
+    EXPECT_EQ(olderTask()->request, recorder->engines().request());
     EXPECT_EQ(olderTask()->finishes, 0) << "still recording";
     EXPECT_EQ(takeHeldAudio(3), 3) << "the same audio from its first buffer";
     deliver(1);
@@ -135,7 +135,7 @@ TEST_F(RecorderEnginesTest, ANewerEngineEndingWithoutWordsHandsItsAudioOver)
     runUntilIdle();
     ASSERT_TRUE(olderTask());
     EXPECT_EQ(takeHeldAudio(2), 2);
-    EXPECT_FALSE(recorder->transcription());
+    EXPECT_FALSE(recorder->engines().transcription());
     EXPECT_TRUE(recorder->recording());
 }
 
@@ -176,7 +176,7 @@ TEST_F(RecorderEnginesTest, AfterStopTheAnsweredNewerEngineIsFinalisedAndItsResu
     pumpUntil([this] { return !recorder->busy(); });
     EXPECT_EQ(transcription()->finishes, 1);
     EXPECT_EQ(transcription()->cancels, 0) << "a finished analyzer is let go, not cancelled";
-    EXPECT_FALSE(recorder->transcription());
+    EXPECT_FALSE(recorder->engines().transcription());
     EXPECT_EQ(insertions.size(), 1u) << "the final result was finished and delivered";
     EXPECT_EQ((*finishedReceipt())["recognitionEnd"], "final");
 }
@@ -241,7 +241,7 @@ TEST_P(FailedHandOverTest, TheDictationEndsWithTheError)
     startListening();
     deliver(2);
     if (failure == HandOverFailure::replayGone)
-        recorder->feed()->dropReplay();
+        recorder->engines().feed()->dropReplay();
     if (failure == HandOverFailure::notAuthorised)
         permissions.speech = AuthorizationStatus::denied;
     transcription()->fail(SpeechEngineError(SpeechEngineError::assistantDomain, 1101, QStringLiteral("stuck")));
@@ -250,8 +250,8 @@ TEST_P(FailedHandOverTest, TheDictationEndsWithTheError)
     pumpUntil([this] { return !recorder->busy() && !recorder->recording(); });
 
     EXPECT_FALSE(olderTask()) << "nothing took over";
-    EXPECT_FALSE(recorder->transcription());
-    EXPECT_FALSE(recorder->transcriptionFailing());
+    EXPECT_FALSE(recorder->engines().transcription());
+    EXPECT_FALSE(recorder->engines().transcriptionFailing());
     EXPECT_EQ((*finishedReceipt())["recognitionEnd"], "error");
     EXPECT_EQ(cues(), (std::vector<RecordingCue> { RecordingCue::start, RecordingCue::stop }));
 }
@@ -282,7 +282,7 @@ TEST_F(RecorderEnginesTest, AnAnsweredEngineWhoseFinalizingFailsAfterStopEndsThe
     pumpUntil([this] { return !recorder->busy(); });
 
     EXPECT_EQ(transcription()->finishes, 1);
-    EXPECT_FALSE(recorder->transcription());
+    EXPECT_FALSE(recorder->engines().transcription());
     EXPECT_EQ((*finishedReceipt())["recognitionEnd"], "error");
     ASSERT_FALSE(store->data().history.empty()) << "the words heard are kept";
     EXPECT_EQ(store->data().history.front().text, QStringLiteral("hello there"));
@@ -299,8 +299,8 @@ TEST_F(RecorderEnginesTest, ALatePieceOrFailureOfAnEarlierDictationChangesNothin
     runUntilIdle();
 
     EXPECT_NE(transcription(), earlier);
-    EXPECT_EQ(recorder->transcription(), transcription()) << "the new dictation keeps its engine";
-    EXPECT_FALSE(recorder->transcriptionFailing());
+    EXPECT_EQ(recorder->engines().transcription(), transcription()) << "the new dictation keeps its engine";
+    EXPECT_FALSE(recorder->engines().transcriptionFailing());
     EXPECT_TRUE(recorder->recording());
     EXPECT_EQ(liveText.text(), QString());
     EXPECT_FALSE(olderTask()) << "no hand-over for the old failure";
@@ -335,7 +335,8 @@ TEST_P(RecorderErrorTest, AnErrorWhileRecordingEndsRecognition)
     EXPECT_EQ(recorder->state(),
         c.noSpeech ? QStringLiteral("Ready") : QStringLiteral("The speech engine did not answer. Try again."));
     EXPECT_EQ(targetCaptures, 2) << "the automatic route looks at the destination again";
-    EXPECT_EQ(recorder->capturedAutomaticRoute(), (AutomaticRoute { CleanupStyle::unchanged, true, false }))
+    EXPECT_EQ(
+        recorder->destination().capturedAutomaticRoute(), (AutomaticRoute { CleanupStyle::unchanged, true, false }))
         << "no destination then or now: kept as spoken";
     EXPECT_EQ(cues(), (std::vector<RecordingCue> { RecordingCue::start, RecordingCue::stop }));
     EXPECT_EQ((*finishedReceipt())["recognitionErrorCode"], c.storedCode);

@@ -31,7 +31,8 @@ protected:
     {
         listen();
         recorder->toggle();
-        recorder->finish(text, id, recorder->captureBegan(), recorder->target(), recorder->captureLocale(), 2.0);
+        recorder->finish(text, id, recorder->session().captureBegan(), recorder->destination().target(),
+            recorder->captureLocale(), 2.0);
         pumpUntil([this] { return !recorder->busy(); });
     }
     void useAutomaticRoute(AutomaticRoute route)
@@ -55,7 +56,7 @@ TEST_F(RecorderFinishTest, ABlankTextEndsTheDictationWithoutAnEntry)
     EXPECT_EQ(recorder->state(), QStringLiteral("Ready"));
     EXPECT_FALSE(recorder->busy());
     EXPECT_FALSE(recorder->captureID());
-    EXPECT_FALSE(recorder->pendingResult());
+    EXPECT_FALSE(recorder->session().pendingResult());
     EXPECT_TRUE(store->data().history.empty());
     EXPECT_TRUE(insertions.empty());
     EXPECT_FALSE(recorder->cleaner().hasPrepared());

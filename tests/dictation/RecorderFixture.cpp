@@ -143,7 +143,7 @@ void RecorderTest::startListening()
     newer.transcription = std::make_shared<FakeLiveTranscription>();
     recorder->start();
     if (older->answer != OlderEngineScript::Answer::silent)
-        pumpUntil([this] { return recorder->olderEngineAnswered(); });
+        pumpUntil([this] { return recorder->engines().olderEngineAnswered(); });
     clock.advance(Seconds(0));
     pumpUntil([this] { return recorder->recording() || !recorder->busy(); });
     ASSERT_TRUE(recorder->recording()) << recorder->state().toStdString();

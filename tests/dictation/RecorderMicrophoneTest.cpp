@@ -17,7 +17,7 @@ protected:
     {
         newer.transcription = std::make_shared<FakeLiveTranscription>();
         recorder->start();
-        pumpUntil([this] { return recorder->olderEngineAnswered(); });
+        pumpUntil([this] { return recorder->engines().olderEngineAnswered(); });
         clock.advance(0s);
         pumpUntil([this] { return !recorder->busy(); });
     }
@@ -61,7 +61,7 @@ TEST_F(RecorderMicrophoneTest, AnAudioEngineThatDoesNotStartCancelsTheDictation)
     hardware.script.startFails = true;
     recorder->start();
     const QUuid started = recorder->generation();
-    pumpUntil([this] { return recorder->olderEngineAnswered(); });
+    pumpUntil([this] { return recorder->engines().olderEngineAnswered(); });
     clock.advance(0s);
     pumpUntil([this] { return !recorder->busy(); });
     EXPECT_NE(recorder->generation(), started) << "a late callback finds a new generation";
@@ -89,7 +89,7 @@ TEST_F(RecorderMicrophoneTest, AStartThatNeverAnswersFailsAfterTwoSecondsAndTheE
     {
         const HeldWorker held;
         recorder->start();
-        pumpUntil([this] { return recorder->olderEngineAnswered(); });
+        pumpUntil([this] { return recorder->engines().olderEngineAnswered(); });
         clock.advance(0s);
         pumpUntil([this] { return hardware.startGate.waiting() == 1; });
         clock.advance(1.9s);
@@ -138,12 +138,12 @@ TEST_F(RecorderMicrophoneTest, TheBackupRecordsOnlyWhenSwitchedOnAsTheMicrophone
     defaults->setBoolean(Recorder::speechBackupEnabledKey, true);
     microphone().deliver(*speechBuffer());
     EXPECT_EQ(backupAudio->byteCount(), 0);
-    EXPECT_FALSE(recorder->backupCapturedFromStart());
+    EXPECT_FALSE(recorder->microphone().backupCapturedFromStart());
     recorder->cancel(QStringLiteral("Cancelled"));
 
     startListening();
     microphone().deliver(*speechBuffer());
-    EXPECT_TRUE(recorder->backupCapturedFromStart());
+    EXPECT_TRUE(recorder->microphone().backupCapturedFromStart());
     EXPECT_EQ(backupAudio->byteCount(), 2048);
 }
 
@@ -153,14 +153,14 @@ TEST_F(RecorderMicrophoneTest, ALostDeviceIsFollowedFourTimesAndTheFifthFinishes
     for (int change = 1; change <= 4; ++change) {
         microphone().loseDevice();
         runUntilIdle();
-        EXPECT_EQ(recorder->routeResumes(), change);
+        EXPECT_EQ(recorder->microphone().routeResumes(), change);
         EXPECT_EQ(hardware.enginesMade, change + 1);
-        EXPECT_TRUE(recorder->tapInstalled());
+        EXPECT_TRUE(recorder->microphone().tapInstalled());
         EXPECT_TRUE(microphone().isRunning());
         EXPECT_EQ(recorder->state(), QStringLiteral("Listening · Test Mic"));
     }
     microphone().deliver(*speechBuffer());
-    EXPECT_TRUE(recorder->feed()->holdsReplay()) << "the same feed goes on";
+    EXPECT_TRUE(recorder->engines().feed()->holdsReplay()) << "the same feed goes on";
     EXPECT_TRUE(recorder->recording());
 
     microphone().loseDevice();
@@ -168,7 +168,7 @@ TEST_F(RecorderMicrophoneTest, ALostDeviceIsFollowedFourTimesAndTheFifthFinishes
     EXPECT_FALSE(recorder->recording()) << "stopped";
     EXPECT_EQ(recorder->state(), QStringLiteral("Finishing…"));
     EXPECT_EQ(cues().back(), RecordingCue::stop);
-    EXPECT_FALSE(recorder->engine());
+    EXPECT_FALSE(recorder->microphone().engine());
     EXPECT_EQ(hardware.enginesMade, 5);
 }
 
@@ -181,7 +181,7 @@ TEST_F(RecorderMicrophoneTest, ARouteChangeThatCannotBeFollowedFinishesTheDictat
     runUntilIdle();
     EXPECT_FALSE(recorder->recording()) << "stopped";
     EXPECT_EQ(cues().back(), RecordingCue::stop);
-    EXPECT_FALSE(recorder->tapInstalled());
+    EXPECT_FALSE(recorder->microphone().tapInstalled());
 }
 
 TEST_F(RecorderMicrophoneTest, RouteChangesThatDoNotConcernTheDictationAreIgnored)
@@ -189,7 +189,7 @@ TEST_F(RecorderMicrophoneTest, RouteChangesThatDoNotConcernTheDictationAreIgnore
     startListening();
     microphone().changeConfiguration();
     runUntilIdle();
-    EXPECT_EQ(recorder->routeResumes(), 0) << "the engine still runs";
+    EXPECT_EQ(recorder->microphone().routeResumes(), 0) << "the engine still runs";
 
     microphone().loseDevice();
     recorder->setRecording(false);

@@ -118,7 +118,7 @@ protected:
     void startBeforeTheLoadEnds()
     {
         recorder->toggle();
-        pumpUntil([this] { return recorder->olderEngineAnswered(); });
+        pumpUntil([this] { return recorder->engines().olderEngineAnswered(); });
         clock.advance(Seconds(1.0));
         EXPECT_TRUE(recorder->busy());
         EXPECT_FALSE(recorder->recording()) << "the start waits for the load";

@@ -60,7 +60,7 @@ protected:
     {
         const ExpectWarning said(QStringLiteral("Microphone did not start"));
         recorder->toggle();
-        pumpUntil([&] { return recorder->olderEngineAnswered(); });
+        pumpUntil([&] { return recorder->engines().olderEngineAnswered(); });
         clock.advance(0s);
         pumpUntil([&] { return !recorder->busy(); });
         EXPECT_FALSE(recorder->recording());

@@ -88,12 +88,12 @@ TEST_F(RecorderTest, AnAcceptedStartTakesTheSettingsAndGivesTheDictationItsIdent
     EXPECT_EQ(recorder->captureID(), generation);
     EXPECT_EQ(receipt.activeID(), generation);
     EXPECT_EQ(clipboardRestore.currentCapture(), generation);
-    EXPECT_EQ(recorder->capturedManualStyle(), CleanupStyle::email);
+    EXPECT_EQ(recorder->destination().capturedManualStyle(), CleanupStyle::email);
     EXPECT_EQ(recorder->captureCleanupStyle(), CleanupStyle::email);
     EXPECT_FALSE(recorder->captureTakeBacks());
-    EXPECT_EQ(recorder->capturedAppStyles().at(QStringLiteral("slack")), CleanupStyle::social);
+    EXPECT_EQ(recorder->destination().capturedAppStyles().at(QStringLiteral("slack")), CleanupStyle::social);
     EXPECT_EQ(recorder->captureLocale(), QStringLiteral("en-US"));
-    EXPECT_EQ(recorder->captureBegan(), clock.date());
+    EXPECT_EQ(recorder->session().captureBegan(), clock.date());
     EXPECT_FALSE(recorder->speechFailure());
     EXPECT_FALSE(recorder->needsCopyPopup());
 }
@@ -103,8 +103,8 @@ TEST_F(RecorderTest, WithoutAWritingPreferenceTheStyleAndTakeBacksComeFromTheirS
     recorder->closures().writingPreferenceSnapshot = nullptr;
     recorder->closures().takeBacksSetting = [] { return false; };
     recorder->start();
-    EXPECT_EQ(recorder->capturedManualStyle(), CleanupStyle::notes);
-    EXPECT_FALSE(recorder->captureAutomatic());
+    EXPECT_EQ(recorder->destination().capturedManualStyle(), CleanupStyle::notes);
+    EXPECT_FALSE(recorder->destination().captureAutomatic());
     EXPECT_FALSE(recorder->captureTakeBacks());
 }
 
@@ -145,7 +145,7 @@ TEST_P(RecorderEngineChoiceTest, TheNewerEngineWhenReadyInTimeElseTheOlderElseTh
 
     recorder->start();
     if (c.older != Answer::silent)
-        pumpUntil([this] { return recorder->olderEngineAnswered(); });
+        pumpUntil([this] { return recorder->engines().olderEngineAnswered(); });
     clock.advance(c.wait);
     pumpUntil([this] { return !recorder->busy(); });
 
@@ -218,17 +218,17 @@ TEST_F(RecorderTest, ANewerEngineReadyAfterTheDeadlineIsCancelledAndTheOlderOneL
     store->setData(library);
     newer.delay = 2s;
     recorder->start();
-    pumpUntil([this] { return recorder->olderEngineAnswered(); });
+    pumpUntil([this] { return recorder->engines().olderEngineAnswered(); });
     clock.advance(1.5s);
     pumpUntil([this] { return recorder->recording(); });
     EXPECT_EQ(transcription()->cancels, 0);
     clock.advance(0.5s);
     EXPECT_EQ(transcription()->cancels, 1);
     EXPECT_EQ(transcription()->starts, 0);
-    EXPECT_FALSE(recorder->transcription());
+    EXPECT_FALSE(recorder->engines().transcription());
     ASSERT_TRUE(olderTask());
-    EXPECT_EQ(olderTask()->request, recorder->request());
-    EXPECT_EQ(recorder->request()->contextualStrings,
+    EXPECT_EQ(olderTask()->request, recorder->engines().request());
+    EXPECT_EQ(recorder->engines().request()->contextualStrings,
         (QStringList { QStringLiteral("Cantomelle"), QStringLiteral("pocketsphinx") }));
 }
 
@@ -237,8 +237,8 @@ TEST_F(RecorderTest, ListeningBeginsWithTheStartCueTheUptimeAndTheLiveCleanupLoo
     startListening();
     EXPECT_EQ(cues(), std::vector<RecordingCue> { RecordingCue::start });
     EXPECT_EQ(listeningUptimes.size(), 1u);
-    EXPECT_TRUE(recorder->recordingClock().began);
-    EXPECT_TRUE(recorder->speculationRunning());
+    EXPECT_TRUE(recorder->session().recordingClock().began);
+    EXPECT_TRUE(recorder->speculationControl().running());
     EXPECT_EQ(transcription()->starts, 1);
     clock.advance(0.35s);
     EXPECT_EQ(speculationPasses, 3);
@@ -257,7 +257,7 @@ TEST_F(RecorderTest, ALiteralDestinationGetsNoLiveCleanup)
     capturedTarget = Target {};
     automaticRoute = AutomaticRoute { CleanupStyle::unchanged, false, true };
     startListening();
-    EXPECT_FALSE(recorder->speculationRunning());
+    EXPECT_FALSE(recorder->speculationControl().running());
     clock.advance(1s);
     EXPECT_EQ(speculationPasses, 0);
     EXPECT_TRUE(languageModel.sessions().empty()) << "nothing is prewarmed";
@@ -269,24 +269,24 @@ TEST_F(RecorderTest, TheTargetDecidesTheAutomaticRouteAndWithoutOneTheFocusedFie
     capturedTarget = Target {};
     capturedTarget->cleanupContext = CleanupContext::app(QStringLiteral("slack"), false);
     startListening();
-    EXPECT_TRUE(recorder->target());
-    EXPECT_TRUE(recorder->initialTarget());
-    EXPECT_FALSE(recorder->initialField());
-    EXPECT_EQ(recorder->capturedAutomaticRoute(), automaticRoute);
+    EXPECT_TRUE(recorder->destination().target());
+    EXPECT_TRUE(recorder->destination().initialTarget());
+    EXPECT_FALSE(recorder->destination().initialField());
+    EXPECT_EQ(recorder->destination().capturedAutomaticRoute(), automaticRoute);
     EXPECT_EQ(recorder->captureCleanupStyle(), CleanupStyle::message);
     recorder->cancel(QStringLiteral("Cancelled"));
 
     capturedTarget.reset();
     focusedField = FocusedField {};
     startListening();
-    EXPECT_FALSE(recorder->target());
-    EXPECT_TRUE(recorder->initialField());
-    EXPECT_EQ(recorder->capturedAutomaticRoute(), automaticRoute);
+    EXPECT_FALSE(recorder->destination().target());
+    EXPECT_TRUE(recorder->destination().initialField());
+    EXPECT_EQ(recorder->destination().capturedAutomaticRoute(), automaticRoute);
     recorder->cancel(QStringLiteral("Cancelled"));
 
     focusedField.reset();
     startListening();
-    EXPECT_EQ(recorder->capturedAutomaticRoute(), (AutomaticRoute { CleanupStyle::light, false, false }));
+    EXPECT_EQ(recorder->destination().capturedAutomaticRoute(), (AutomaticRoute { CleanupStyle::light, false, false }));
 }
 
 TEST_F(RecorderTest, TheCaptureIsRetriedForListedAppsUntilTheyLoseTheFront)
@@ -301,7 +301,7 @@ TEST_F(RecorderTest, TheCaptureIsRetriedForListedAppsUntilTheyLoseTheFront)
     clock.advance(0.025s);
     pumpUntil([this] { return recorder->recording(); });
     EXPECT_EQ(targetCaptures, 6);
-    EXPECT_TRUE(recorder->target());
+    EXPECT_TRUE(recorder->destination().target());
     recorder->cancel(QStringLiteral("Cancelled"));
 
     capturedTarget.reset();
@@ -323,8 +323,8 @@ TEST_F(RecorderTest, SecureInputStopsTheRetriesAndASecureFieldIsRemembered)
     targetIsSecure = true;
     startListening();
     EXPECT_EQ(targetCaptures, 1);
-    EXPECT_TRUE(recorder->targetBlockedBySecureInput());
-    EXPECT_FALSE(recorder->target());
+    EXPECT_TRUE(recorder->destination().targetBlockedBySecureInput());
+    EXPECT_FALSE(recorder->destination().target());
 }
 
 TEST_F(RecorderTest, ForgottenPermissionsAreAskedForAndARefusalFailsTheStart)
@@ -345,7 +345,7 @@ TEST_F(RecorderTest, ForgottenPermissionsAreAskedForAndARefusalFailsTheStart)
     EXPECT_EQ(recorder->state(),
         QStringLiteral("Speech recognition is unavailable. Install the package pocketsphinx-en-us."));
     EXPECT_FALSE(recorder->speechFailure());
-    EXPECT_FALSE(recorder->transcription()) << "the prepared engine is let go";
+    EXPECT_FALSE(recorder->engines().transcription()) << "the prepared engine is let go";
     EXPECT_EQ(transcription()->cancels, 1);
 
     permissions.speechAnswer = AuthorizationStatus::authorized;
@@ -371,7 +371,7 @@ TEST_F(RecorderTest, ABackupOnlyRecordingAsksOnlyForTheMicrophone)
     clock.advance(1.5s);
     pumpUntil([this] { return !recorder->busy(); });
     EXPECT_TRUE(recorder->recording());
-    EXPECT_TRUE(recorder->backupOnly());
+    EXPECT_TRUE(recorder->engines().backupOnly());
     EXPECT_EQ(permissions.speechRequests, 0);
     EXPECT_EQ(permissions.microphoneRequests, 1);
 }

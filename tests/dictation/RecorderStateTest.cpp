@@ -186,21 +186,21 @@ TEST_F(RecorderTest, TheEnginesGetAHundredHintsAndTheBackupSixHundred)
 TEST_F(RecorderTest, AnEndMarkKeepsTheSpeculativeCleanupAndOtherChangesCancelIt)
 {
     holdSpeculation();
-    recorder->updateLivePreview(QStringLiteral("hello there"), 0, 0, true, false);
+    recorder->engines().updateLivePreview(QStringLiteral("hello there"), 0, 0, true, false);
     EXPECT_FALSE(speculationHeld());
     holdSpeculation();
     const Seconds revised = recorder->speculationGate().lastRevision;
 
     clock.advance(1s);
-    recorder->updateLivePreview(QStringLiteral("hello there."), 0, 0, true, false);
+    recorder->engines().updateLivePreview(QStringLiteral("hello there."), 0, 0, true, false);
     EXPECT_EQ(liveText.text(), QStringLiteral("hello there."));
     EXPECT_TRUE(speculationHeld());
     EXPECT_EQ(recorder->speculationGate().lastRevision, revised);
 
-    recorder->updateLivePreview(QStringLiteral("hello there."), 0, 0, true, false);
+    recorder->engines().updateLivePreview(QStringLiteral("hello there."), 0, 0, true, false);
     EXPECT_TRUE(speculationHeld()) << "the same text";
 
-    recorder->updateLivePreview(QStringLiteral("hello there. Friend"), 0, 0, true, false);
+    recorder->engines().updateLivePreview(QStringLiteral("hello there. Friend"), 0, 0, true, false);
     EXPECT_FALSE(speculationHeld());
     EXPECT_EQ(recorder->speculationGate().lastRevision, clock.now());
     EXPECT_EQ(recorder->lastText(), QStringLiteral("hello there. Friend"));

@@ -33,7 +33,7 @@ TEST_F(RecorderStopTest, StopEndsCaptureCheckpointsTheWordsAndWaits)
     EXPECT_FALSE(recorder->recording());
     EXPECT_TRUE(recorder->busy());
     EXPECT_EQ(recorder->state(), kFinishing);
-    EXPECT_FALSE(recorder->tapInstalled());
+    EXPECT_FALSE(recorder->microphone().tapInstalled());
     EXPECT_EQ(olderTask()->finishes, 1) << "finished, not cancelled: the final result is still to come";
     EXPECT_EQ(olderTask()->cancels, 0);
     EXPECT_EQ(cues().back(), RecordingCue::stop);
@@ -45,7 +45,7 @@ TEST_F(RecorderStopTest, StopEndsCaptureCheckpointsTheWordsAndWaits)
     EXPECT_EQ(historyEntry()->cleanupState, QStringLiteral("pending"));
     EXPECT_EQ(historyEntry()->recognitionLocale, QStringLiteral("en-US"));
     EXPECT_EQ(historyEntry()->recordingSeconds, 2.0);
-    EXPECT_EQ(recorder->pendingResult()->text, QStringLiteral("the words so far"));
+    EXPECT_EQ(recorder->session().pendingResult()->text, QStringLiteral("the words so far"));
     EXPECT_EQ(recorder->previewID(), id);
     EXPECT_EQ(liveText.text(), QStringLiteral("the words so far"));
 
@@ -59,7 +59,7 @@ TEST_F(RecorderStopTest, BlankWordsWriteNoCheckpoint)
     hear(QStringLiteral(" \n "));
     recorder->toggle();
     EXPECT_FALSE(historyEntry());
-    EXPECT_FALSE(recorder->pendingResult());
+    EXPECT_FALSE(recorder->session().pendingResult());
     EXPECT_FALSE(recorder->previewID());
     EXPECT_TRUE(recorder->busy()) << "still waiting for the final result";
 }
@@ -71,10 +71,11 @@ TEST_F(RecorderStopTest, WithoutADestinationOrFieldAnAutomaticRouteKeepsTheWords
     focusedField = FocusedField { 7, FakeElement::textField(QString()),
         CleanupContext::of(CleanupContext::Kind::otherApp) };
     listen();
-    EXPECT_EQ(recorder->capturedAutomaticRoute(), automaticRoute) << "the field at start";
+    EXPECT_EQ(recorder->destination().capturedAutomaticRoute(), automaticRoute) << "the field at start";
     focusedField.reset();
     recorder->toggle();
-    EXPECT_EQ(recorder->capturedAutomaticRoute(), (AutomaticRoute { CleanupStyle::unchanged, true, false }));
+    EXPECT_EQ(
+        recorder->destination().capturedAutomaticRoute(), (AutomaticRoute { CleanupStyle::unchanged, true, false }));
 }
 
 TEST_F(RecorderStopTest, AFinalResultOneSecondAfterStopCancelsTheWait)
@@ -124,7 +125,7 @@ TEST_F(RecorderStopTest, TheDictationKeepsItsRecordedTimeAndNotTheTimeUntilCompl
 
     ASSERT_TRUE(historyEntry());
     EXPECT_EQ(historyEntry()->recordingSeconds, 10.0);
-    EXPECT_EQ(recorder->recordingClock().elapsed, 10.0);
+    EXPECT_EQ(recorder->session().recordingClock().elapsed, 10.0);
 }
 
 TEST(RecordingClockTest, KeepsItsFirstMeasurementAndNoneOutsideADay)
@@ -162,7 +163,7 @@ TEST_F(RecorderStopTest, WithoutAFinalResultRecognitionEndsFifteenSecondsAfterSt
     EXPECT_TRUE(recorder->needsCopyPopup());
     ASSERT_TRUE(historyEntry());
     EXPECT_EQ(historyEntry()->cleanupState, QStringLiteral("original:incompleteRecognition"));
-    EXPECT_FALSE(recorder->pendingResult());
+    EXPECT_FALSE(recorder->session().pendingResult());
     EXPECT_EQ(receiptField("recognitionEnd"), QStringLiteral("timeout"));
     EXPECT_EQ(receiptField("deliveryOutcome"), QStringLiteral("notAttempted"));
     EXPECT_TRUE(insertions.empty());
@@ -211,7 +212,7 @@ TEST_F(RecorderStopTest, ARequestThatEndedBeforeStopCompletesAfterTheQuickWait)
     speakForASecond();
     hear(QStringLiteral("early words"), true);
     EXPECT_TRUE(recorder->recording()) << "capture goes on for the backup";
-    EXPECT_TRUE(recorder->backupOnly());
+    EXPECT_TRUE(recorder->engines().backupOnly());
     EXPECT_EQ(recorder->state(), QStringLiteral("Listening · Test Mic · online backup"));
 
     recorder->toggle();

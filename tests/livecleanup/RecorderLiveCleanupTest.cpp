@@ -141,7 +141,7 @@ TEST_F(RecorderLiveCleanupTest, ACancelForgetsTheTailAndEndsTheLoop)
     recorder->cancel(QStringLiteral("Cancelled"));
     runUntilIdle();
     EXPECT_FALSE(live->tail());
-    EXPECT_FALSE(recorder->speculationRunning());
+    EXPECT_FALSE(recorder->speculationControl().running());
 }
 
 } // namespace

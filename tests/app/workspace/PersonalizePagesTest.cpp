@@ -1,7 +1,7 @@
 #include "WorkspaceFixture.h"
 
-#include "personalize/views/LibraryEditorColumn.h"
-#include "personalize/views/PersonalizeLibraryPage.h"
+#include "librarypages/LibraryEditorColumn.h"
+#include "librarypages/PersonalizeLibraryPage.h"
 #include "personalize/views/StyleChoiceButton.h"
 #include "personalize/views/StyleChoiceGrid.h"
 #include "personalize/views/StyleSettingsPage.h"

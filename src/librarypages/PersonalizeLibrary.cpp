@@ -1,4 +1,4 @@
-#include "personalize/views/PersonalizeLibrary.h"
+#include "librarypages/PersonalizeLibrary.h"
 
 #include "personalize/DictionarySettings.h"
 #include "runtime/CaseInsensitiveSearch.h"

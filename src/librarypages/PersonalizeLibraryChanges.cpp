@@ -1,5 +1,5 @@
-#include "personalize/views/LibraryPageTexts.h"
-#include "personalize/views/PersonalizeLibrary.h"
+#include "librarypages/LibraryPageTexts.h"
+#include "librarypages/PersonalizeLibrary.h"
 
 #include "input/panel/RecordingFeatureSettings.h"
 #include "platform/HapticPerformer.h"

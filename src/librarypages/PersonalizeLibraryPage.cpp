@@ -1,8 +1,8 @@
-#include "personalize/views/PersonalizeLibraryPage.h"
+#include "librarypages/PersonalizeLibraryPage.h"
 
-#include "personalize/views/LibraryEditorColumn.h"
-#include "personalize/views/LibraryListColumn.h"
-#include "personalize/views/LibraryPageTexts.h"
+#include "librarypages/LibraryEditorColumn.h"
+#include "librarypages/LibraryListColumn.h"
+#include "librarypages/LibraryPageTexts.h"
 #include "ui/ConfirmationBox.h"
 #include "ui/HairlineDivider.h"
 

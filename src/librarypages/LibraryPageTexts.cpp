@@ -1,4 +1,4 @@
-#include "personalize/views/LibraryPageTexts.h"
+#include "librarypages/LibraryPageTexts.h"
 
 namespace cantomelle {
 

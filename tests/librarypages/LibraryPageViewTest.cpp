@@ -1,9 +1,9 @@
 #include "LibraryPageFixture.h"
 
+#include "librarypages/LibraryEditorColumn.h"
+#include "librarypages/LibraryEntryRow.h"
+#include "librarypages/LibraryListColumn.h"
 #include "personalize/views/CorrectionLearningControl.h"
-#include "personalize/views/LibraryEditorColumn.h"
-#include "personalize/views/LibraryEntryRow.h"
-#include "personalize/views/LibraryListColumn.h"
 #include "ui/LazyRowStack.h"
 
 #include <QAbstractButton>

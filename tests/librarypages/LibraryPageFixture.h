@@ -1,7 +1,7 @@
 #pragma once
 
+#include "librarypages/PersonalizeLibraryPage.h"
 #include "personalize/RuleDraft.h"
-#include "personalize/views/PersonalizeLibraryPage.h"
 #include "runtime/NotificationCenter.h"
 #include "store/LibraryStore.h"
 #include "support/FakeHapticPerformer.h"

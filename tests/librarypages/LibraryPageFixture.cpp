@@ -5,7 +5,7 @@
 #include "store/LibraryFiles.h"
 #include "store/PrivateStorage.h"
 
-#include "personalize/views/LibraryEditorColumn.h"
+#include "librarypages/LibraryEditorColumn.h"
 
 #include <QDir>
 #include <QFile>

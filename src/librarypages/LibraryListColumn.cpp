@@ -1,8 +1,8 @@
-#include "personalize/views/LibraryListColumn.h"
+#include "librarypages/LibraryListColumn.h"
 
-#include "personalize/views/LibraryEntryRow.h"
-#include "personalize/views/LibraryPageTexts.h"
-#include "personalize/views/PersonalizeLibrary.h"
+#include "librarypages/LibraryEntryRow.h"
+#include "librarypages/LibraryPageTexts.h"
+#include "librarypages/PersonalizeLibrary.h"
 #include "ui/LazyRowStack.h"
 #include "ui/PlainLabel.h"
 #include "ui/StudioColors.h"

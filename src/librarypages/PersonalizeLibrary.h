@@ -1,7 +1,7 @@
 #pragma once
 
+#include "librarypages/LibraryRow.h"
 #include "personalize/RuleDraft.h"
-#include "personalize/views/LibraryRow.h"
 #include "store/LibraryData.h"
 
 #include <QObject>

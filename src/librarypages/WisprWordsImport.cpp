@@ -1,4 +1,4 @@
-#include "personalize/views/WisprWordsImport.h"
+#include "librarypages/WisprWordsImport.h"
 
 #include "store/LibraryStore.h"
 #include "store/WisprImportSummary.h"

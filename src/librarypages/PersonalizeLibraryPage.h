@@ -1,6 +1,6 @@
 #pragma once
 
-#include "personalize/views/PersonalizeLibrary.h"
+#include "librarypages/PersonalizeLibrary.h"
 
 #include <QMessageBox>
 #include <QPointer>

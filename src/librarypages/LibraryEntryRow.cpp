@@ -1,6 +1,6 @@
-#include "personalize/views/LibraryEntryRow.h"
+#include "librarypages/LibraryEntryRow.h"
 
-#include "personalize/views/LibraryPageTexts.h"
+#include "librarypages/LibraryPageTexts.h"
 #include "ui/HairlineDivider.h"
 #include "ui/PlainLabel.h"
 #include "ui/StudioColors.h"

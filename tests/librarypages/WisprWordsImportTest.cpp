@@ -1,6 +1,6 @@
 #include "LibraryPageFixture.h"
 
-#include "personalize/views/WisprWordsImport.h"
+#include "librarypages/WisprWordsImport.h"
 #include "support/EventLoop.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "personalize/views/LibraryRow.h"
+#include "librarypages/LibraryRow.h"
 
 #include <QWidget>
 
