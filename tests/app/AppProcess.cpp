@@ -4,7 +4,9 @@
 #include "runtime/UserDefaults.h"
 #include "setup/SetupModel.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 namespace cantomelle::test {
 
@@ -18,6 +20,16 @@ const QString kMessagePattern = QStringLiteral("%{type}|%{if-category}%{category
 AppHome::AppHome()
 {
     QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A desktop's sound server wrote the user's cookie long before. In a home without one the
+    // program's two connections race to create it, and libpulse warns of the loser.
+    QDir().mkpath(home() + QStringLiteral("/.config/pulse"));
+    QFile cookie(home() + QStringLiteral("/.config/pulse/cookie"));
+    if (cookie.open(QIODevice::WriteOnly)) {
+        QByteArray bytes(256, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        cookie.write(bytes);
+        cookie.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 bool AppHome::isValid() const
