@@ -100,7 +100,6 @@ AppHome& homeWith(int dictations)
         slot = std::make_unique<AppHome>();
         std::mt19937 random { unsigned(dictations) };
         LibraryData data;
-        data.history.reserve(std::size_t(dictations));
         const double now = double(QDateTime::currentSecsSinceEpoch()) - 978307200.0;
         for (int i = 0; i < dictations; ++i)
             data.history.push_back(sampleDictation(random, now - 60.0 - 60.0 * i, SampleSyncOrigins::none));

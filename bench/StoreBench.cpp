@@ -180,7 +180,9 @@ void BM_CommitDictation(benchmark::State& state)
 
 // What the main thread spends on a commit: the history's upsert and the snapshot handed to
 // the store's worker. The write itself runs on the worker and is awaited before the next step.
-void BM_CommitDictationMainThread(benchmark::State& state)
+// With `checkpointFirst`, the dictation was checkpointed at its stop (not counted), as the
+// recorder does it; without, the commit finds no entry of it.
+void commitOnTheMainThread(benchmark::State& state, bool checkpointFirst)
 {
     const Library& lib = library(int(state.range(0)));
     StoreServices services(lib.folder);
@@ -192,13 +194,30 @@ void BM_CommitDictationMainThread(benchmark::State& state)
     const auto stopped = [&] {
         if (writing && !cantomelle::test::waitFor(*writing))
             state.SkipWithError("commit failed");
+        cantomelle::test::waitFor(store->writesFinished());
         capture = sampleDictation(random, 788918400.0 + 1.0, SampleSyncOrigins::onHalf);
+        if (checkpointFirst) {
+            capture.cleanupState = QStringLiteral("pending");
+            store->beginCapture(capture.id);
+            if (!cantomelle::test::waitFor(store->writeDictationCheckpoint(capture)))
+                state.SkipWithError("checkpoint failed");
+        }
         capture.cleanupState = QStringLiteral("cleaned");
     };
     measure(state, lib, stopped, [&] { writing.emplace(store->commitDictation(capture)); });
     if (writing)
         (void)cantomelle::test::waitFor(*writing);
     restoreHistory(*store, int(state.range(0)));
+}
+
+void BM_CommitDictationMainThread(benchmark::State& state)
+{
+    commitOnTheMainThread(state, false);
+}
+
+void BM_CommitDictationMainThreadAfterCheckpoint(benchmark::State& state)
+{
+    commitOnTheMainThread(state, true);
 }
 
 void BM_LaunchLoad(benchmark::State& state)
@@ -223,6 +242,7 @@ BENCHMARK(BM_Save)->Apply(sizes);
 BENCHMARK(BM_FirstSaveAfterLaunch)->Apply(sizes)->Iterations(10);
 BENCHMARK(BM_CommitDictation)->Apply(sizes)->Iterations(40);
 BENCHMARK(BM_CommitDictationMainThread)->Apply(sizes)->Iterations(40);
+BENCHMARK(BM_CommitDictationMainThreadAfterCheckpoint)->Apply(sizes)->Iterations(40);
 BENCHMARK(BM_LaunchLoad)->Apply(sizes)->Iterations(5);
 
 int main(int argc, char** argv)

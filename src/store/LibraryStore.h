@@ -104,7 +104,9 @@ public:
     bool historyAccepts(const CaptureResult& capture) const;
     SharedList<CaptureResult> pruneByRetention(SharedList<CaptureResult> history, double date) const;
 
-    // A dictation's life: its start, its checkpoint when stopped, its final commit.
+    // A dictation's life: its start, its checkpoint when stopped, its final commit. The
+    // commit answers once the final form is on disk, mostly in the checkpoint; the library's
+    // write then follows in the same turn, and `writesFinished` resumes after it.
     void beginCapture(const QUuid& id);
     std::optional<CaptureSyncOrigin> takeCaptureOrigin(const QUuid& id);
     void upsertCapture(CaptureResult capture, bool stampOrigin);
@@ -301,6 +303,23 @@ private:
     static bool writeLibraryFile(const LibraryFiles& files, LibraryEncoder& encoder, const LibraryData& library,
         std::optional<QUuid> clearingCheckpointOf);
     static EncodedLibrary encodeLibraryPieces(LibraryEncoder& encoder, const LibraryData& library);
+    // What the checkpoint file held before a new checkpoint would replace it, and whether
+    // it was replaced: only when it was absent or held the same dictation.
+    struct HeldCheckpoint {
+        bool present = false;
+        std::optional<QUuid> id; // unset when present but unreadable
+    };
+    struct ReplacedCheckpoint {
+        HeldCheckpoint held;
+        bool written = false;
+    };
+    static ReplacedCheckpoint replaceCheckpointOf(
+        const LibraryFiles& files, const QUuid& id, const std::optional<QByteArray>& bytes);
+    // Writes the stored form of the dictation as the checkpoint in the commit's turn; false
+    // when the file holds another dictation or cannot be written.
+    QCoro::Task<bool> checkpointFinalForm(QUuid id);
+    // The library's write after a commit was answered, holding the commit's turn.
+    QCoro::Task<void> saveAfterCheckpoint(SerialQueue::Turn turn, QUuid id);
     static CaptureResult readCheckpoint(const LibraryFiles& files);
     static std::optional<CaptureResult> tryReadCheckpoint(const LibraryFiles& files);
     static void deleteCheckpoint(const LibraryFiles& files);

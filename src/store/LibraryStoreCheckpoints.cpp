@@ -21,12 +21,6 @@ LibraryWriteFailure because(LibraryWriteFailure::Reason reason)
     return LibraryWriteFailure(reason);
 }
 
-// What the checkpoint file holds before a new checkpoint replaces it.
-struct HeldCheckpoint {
-    bool present = false;
-    std::optional<QUuid> id; // unset when present but unreadable
-};
-
 } // namespace
 
 CaptureResult LibraryStore::readCheckpoint(const LibraryFiles& files)
@@ -41,6 +35,22 @@ std::optional<CaptureResult> LibraryStore::tryReadCheckpoint(const LibraryFiles&
     } catch (const LibraryStoreError&) {
         return std::nullopt;
     }
+}
+
+LibraryStore::ReplacedCheckpoint LibraryStore::replaceCheckpointOf(
+    const LibraryFiles& files, const QUuid& id, const std::optional<QByteArray>& bytes)
+{
+    ReplacedCheckpoint replaced;
+    replaced.held.present = LibraryFiles::exists(files.pending());
+    if (replaced.held.present) {
+        if (const auto held = tryReadCheckpoint(files))
+            replaced.held.id = held->id;
+    }
+    if (bytes && (!replaced.held.present || replaced.held.id == id)) {
+        LibraryFiles::write(files.pending(), *bytes);
+        replaced.written = true;
+    }
+    return replaced;
 }
 
 void LibraryStore::deleteCheckpoint(const LibraryFiles& files)
@@ -66,25 +76,11 @@ QCoro::Task<LibraryWriteResult> LibraryStore::writeDictationCheckpoint(CaptureRe
     };
     // One trip to the worker reads what the file holds and, unless it holds another
     // dictation, replaces it: a kill just after Stop finds the words sooner on disk.
-    struct Replaced {
-        HeldCheckpoint held;
-        bool written = false;
-    };
     auto readAndReplace = [files = m_files, id = capture.id, bytes = encodedCheckpoint()] {
-        Replaced replaced;
-        replaced.held.present = LibraryFiles::exists(files.pending());
-        if (replaced.held.present) {
-            if (const auto held = tryReadCheckpoint(files))
-                replaced.held.id = held->id;
-        }
-        if (bytes && (!replaced.held.present || replaced.held.id == id)) {
-            LibraryFiles::write(files.pending(), *bytes);
-            replaced.written = true;
-        }
-        return replaced;
+        return replaceCheckpointOf(files, id, bytes);
     };
     std::optional<LibraryStoreError> failed;
-    Replaced replaced;
+    ReplacedCheckpoint replaced;
     try {
         replaced = co_await runInBackground(std::move(readAndReplace));
     } catch (const LibraryStoreError& error) {
@@ -127,8 +123,39 @@ QCoro::Task<LibraryWriteResult> LibraryStore::commitDictation(CaptureResult capt
         co_return failure(because(LibraryWriteFailure::Reason::refusedByHistory));
     const QUuid id = capture.id;
     upsertCapture(std::move(capture), true);
-    const SerialQueue::Turn turn = co_await m_writes.take();
+    SerialQueue::Turn turn = co_await m_writes.take();
+    // Saved once the final form is on disk: in the checkpoint, a file of one dictation,
+    // unless it holds another one. The library follows in the same turn, and a launch after
+    // a kill in between brings the dictation back from the checkpoint. A long history's
+    // write no longer stands between Stop and the text.
+    if (m_readable && m_privacyReadable && m_recoveryReadable && co_await checkpointFinalForm(id)) {
+        (void)saveAfterCheckpoint(std::move(turn), id);
+        co_return LibraryWriteResult {};
+    }
     co_return co_await saveInTurn(id);
+}
+
+QCoro::Task<bool> LibraryStore::checkpointFinalForm(QUuid id)
+{
+    const CaptureResult* stored = findCapture(m_data.history, id);
+    if (!stored)
+        co_return false;
+    auto replace = [files = m_files, id, bytes = encodeStoreJson(stored->toJson(PrivateStorage::on))] {
+        return replaceCheckpointOf(files, id, bytes).written;
+    };
+    try {
+        co_return co_await runInBackground(std::move(replace));
+    } catch (const LibraryStoreError&) {
+        // The whole library's write is then the commit's own answer.
+        co_return false;
+    }
+}
+
+QCoro::Task<void> LibraryStore::saveAfterCheckpoint([[maybe_unused]] SerialQueue::Turn turn, QUuid id)
+{
+    // The turn is let go when the save ends. A failure sets the error; the checkpoint stays
+    // for the next start.
+    (void)co_await saveInTurn(id);
 }
 
 QCoro::Task<void> LibraryStore::runLaunchWrites()

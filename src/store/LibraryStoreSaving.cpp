@@ -7,6 +7,8 @@
 #include "store/LibraryStoreMessages.h"
 #include "store/StoreCoding.h"
 
+#include <QPointer>
+
 #include <utility>
 
 namespace cantomelle {
@@ -65,11 +67,16 @@ QCoro::Task<LibraryWriteResult> LibraryStore::saveInTurn(std::optional<QUuid> cl
                      clearingCheckpointOf] { return writeLibraryFile(files, *encoder, *snapshot, clearingCheckpointOf); };
     std::optional<LibraryStoreError> failed;
     bool restorePending = false;
+    // A commit's own save may still run once the commit has answered, when its caller may
+    // already have let the store go.
+    const QPointer<LibraryStore> alive(this);
     try {
         restorePending = co_await runInBackground(std::move(write));
     } catch (const LibraryStoreError& error) {
         failed = error;
     }
+    if (!alive)
+        co_return failure(busy());
     if (failed) {
         setError(LibraryStoreMessages::saveFailed());
         co_return failure(LibraryWriteFailure(std::move(*failed)));

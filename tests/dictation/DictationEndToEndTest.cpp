@@ -50,6 +50,7 @@ TEST_F(DictationEndToEndTest, ASpokenSentenceIsTypedIntoTheFieldAndKeptInTheHist
     EXPECT_EQ(kept.originalText, QStringLiteral("Go forward ten meters."));
     EXPECT_NE(kept.cleanupState, QStringLiteral("pending"));
     const LibraryFiles files(desktop->libraryFile());
+    test::waitFor(desktop->store->writesFinished());
     EXPECT_FALSE(LibraryFiles::exists(files.pending())) << "the checkpoint is gone";
     QFile library(files.library());
     ASSERT_TRUE(library.open(QIODevice::ReadOnly));

@@ -52,6 +52,7 @@ TEST_F(LibraryStoreCheckpointTest, AStoppedDictationIsCheckpointedAloneThenCommi
 
     const CaptureResult final = finished(a);
     ASSERT_TRUE(test::waitFor(store->commitDictation(final)));
+    test::waitFor(store->writesFinished());
     EXPECT_FALSE(exists(files().pending()));
     ASSERT_EQ(libraryOnDisk().history.size(), 1u);
     EXPECT_EQ(libraryOnDisk().history.front().text, final.text);
@@ -65,8 +66,35 @@ TEST_F(LibraryStoreCheckpointTest, ACancelAfterTheCheckpointStoresTheDictationAs
     const CaptureResult a = stopped(QStringLiteral("Never mind"));
     ASSERT_TRUE(test::waitFor(store->writeDictationCheckpoint(a)));
     ASSERT_TRUE(test::waitFor(store->commitDictation(finished(a, QStringLiteral("cancelled")))));
+    test::waitFor(store->writesFinished());
     EXPECT_FALSE(exists(files().pending()));
     EXPECT_EQ(libraryOnDisk().history.front().cleanupState, QStringLiteral("cancelled"));
+}
+
+TEST_F(LibraryStoreCheckpointTest, ACommitIsSavedInItsCheckpointWhenTheLibraryCannotBeWritten)
+{
+    auto store = open();
+    LibraryData large;
+    large.scratchpad = QString(8192, QLatin1Char('s'));
+    store->setData(large);
+    const CaptureResult a = stopped(QStringLiteral("Kept"));
+    ASSERT_TRUE(test::waitFor(store->writeDictationCheckpoint(a)));
+    const CaptureResult final = finished(a);
+    {
+        // Room for the checkpoint, not for the library.
+        test::FileSizeLimit full(4096);
+        EXPECT_TRUE(test::waitFor(store->commitDictation(final)));
+        test::waitFor(store->writesFinished());
+    }
+    EXPECT_EQ(store->error(), kSaveSentence);
+    EXPECT_FALSE(exists(libraryPath()));
+    EXPECT_EQ(checkpointOnDisk().text, final.text);
+    EXPECT_EQ(checkpointOnDisk().cleanupState, final.cleanupState);
+    store.reset();
+    auto relaunched = open();
+    ASSERT_EQ(relaunched->data().history.size(), 1u);
+    EXPECT_EQ(relaunched->data().history.front().text, final.text);
+    EXPECT_FALSE(exists(files().pending()));
 }
 
 TEST_F(LibraryStoreCheckpointTest, ANewCheckpointFirstSavesTheDictationItReplaces)

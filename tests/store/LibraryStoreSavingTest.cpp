@@ -249,6 +249,7 @@ TEST_F(LibraryStoreSavingTest, ANonFiniteRecordingLengthIsDroppedWhenADictationI
     CaptureResult capture = dictation(QStringLiteral("Timed."));
     capture.recordingSeconds = std::numeric_limits<double>::quiet_NaN();
     ASSERT_TRUE(test::waitFor(store->commitDictation(capture)));
+    test::waitFor(store->writesFinished());
     EXPECT_FALSE(libraryOnDisk().history.front().recordingSeconds);
 
     // The same value put into the library by other means makes the save fail, not crash.
