@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/BackendConfiguration.h"
+#include "net/HttpTrust.h"
 #include "notecapture/NoteFileDriver.h"
 #include "notecapture/ShareInbox.h"
 #include "personalize/WritingPreferenceStore.h"
@@ -9,6 +11,7 @@
 #include "platform/linux/LinuxInputServices.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -23,6 +26,7 @@ class HapticPerformer;
 class LanguageModel;
 class MeetingAudio;
 class PermissionChecks;
+class SecretStore;
 class SoundOutput;
 class SpeechAuthorization;
 class SpellChecker;
@@ -43,8 +47,16 @@ struct AppPlatform {
     WritingPreferenceLocation writingPreferences;
     // With --input-diagnostic the input trail is also logged.
     bool inputDiagnosticLogging = false;
+    // The hosted backend as built; tests give a loopback one.
+    BackendConfiguration backend;
+    // What the exchanges trust beside the system's authorities: nothing in the program.
+    HttpTrust httpTrust;
+    // Where the own-key speech backup sends recordings; none: that route sends nothing.
+    std::optional<QUrl> openAIOrigin;
 
     std::function<std::unique_ptr<SpellChecker>()> makeSpellChecker;
+    // The user's keyring.
+    std::function<std::unique_ptr<SecretStore>()> makeSecretStore;
     // None: nothing is announced.
     std::function<std::unique_ptr<AccessibilityAnnouncer>()> makeAnnouncer;
     std::function<LinuxInputServices()> makeInputServices;

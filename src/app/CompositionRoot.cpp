@@ -11,6 +11,9 @@
 #include "dictation/MicrophoneTap.h"
 #include "dictation/Recorder.h"
 #include "dictation/RecorderStandardClosures.h"
+#include "dictation/backup/OwnKeySpeechBackup.h"
+#include "dictation/backup/SpeechBackupKeyStore.h"
+#include "dictation/backup/SpeechBackupRouter.h"
 #include "input/insertion/InsertionPlatform.h"
 #include "input/insertion/TargetCapture.h"
 #include "input/insertion/TextInsertion.h"
@@ -33,6 +36,7 @@
 #include "platform/AudioHardware.h"
 #include "platform/HapticPerformer.h"
 #include "platform/PermissionChecks.h"
+#include "platform/SecretStore.h"
 #include "platform/LanguageModel.h"
 #include "platform/SoundOutput.h"
 #include "platform/SpeechAuthorization.h"
@@ -81,7 +85,9 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
       })
 {
     buildStore();
+    buildSecrets();
     connectHistoryOrigin();
+    buildSpeechBackup();
     buildRecorder();
     buildLiveNoteCapture();
     buildNoteSession();
@@ -306,6 +312,7 @@ void CompositionRoot::buildRecorder()
     RecorderClosures closures = standardRecorderClosures(
         m_defaults, *m_capture, *m_insertion, m_styleRules, m_olderEngine, m_platform.writingPreferences);
     closures.presentRecovery = m_presentWindow;
+    connectSpeechBackup(closures);
     closures.misspelled = [checker = m_spellChecker.get()](const QString& word) {
         return isMisspelled(*checker, word, QStringLiteral("en_US"));
     };

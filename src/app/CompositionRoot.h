@@ -31,6 +31,7 @@ class HotKey;
 class InsertionPlatform;
 class LibraryStore;
 class NotePanelSession;
+class OwnKeySpeechBackup;
 class LiveNoteCapture;
 class NoteSession;
 class PermissionChecks;
@@ -38,6 +39,10 @@ class Permissions;
 class Recorder;
 class RecordingPanel;
 class RecordingSounds;
+struct RecorderClosures;
+class SecretStore;
+class SpeechBackupKeyStore;
+class SpeechBackupRouter;
 class SetupHelperPanel;
 class SetupModel;
 struct SetupFactSources;
@@ -46,9 +51,8 @@ class TextInsertion;
 
 // Builds every long-lived object of the application once, in a fixed order, and wires them
 // with closures that hold their targets weakly. Objects are destroyed in the reverse order.
-// The note capture drivers, account, cloud provider, speech-backup router, calendar and
-// updater are not part of this build: the closures that would reach them give the answer
-// for a target that is gone.
+// The note capture drivers, account, cloud provider, calendar and updater are not part of
+// this build: the closures that would reach them give the answer for a target that is gone.
 class CompositionRoot {
 public:
     static inline const QString speechAnalyzerOffKey = QStringLiteral("macSpeechAnalyzerOff");
@@ -107,7 +111,14 @@ public:
 
 private:
     void buildStore();
+    // The backend configuration and the one keyring of the program.
+    void buildSecrets();
     void connectHistoryOrigin();
+    // The speech backup's router over the OpenAI key and the account, and its launch check.
+    void buildSpeechBackup();
+    // The recorder's backup transcription and readiness over the router, held weakly.
+    void connectSpeechBackup(RecorderClosures& closures);
+    QWidget* makeSpeechBackupSettings(QWidget* parent);
     void buildRecorder();
     void buildInsertion();
     void buildAudio();
@@ -141,6 +152,11 @@ private:
     std::unique_ptr<SpellChecker> m_spellChecker;
     std::unique_ptr<AccessibilityAnnouncer> m_announcer;
     std::unique_ptr<LibraryStore> m_store;
+    BackendConfiguration m_backend;
+    std::unique_ptr<SecretStore> m_secrets;
+    std::shared_ptr<SpeechBackupKeyStore> m_backupKeys;
+    std::unique_ptr<OwnKeySpeechBackup> m_ownKeyBackup;
+    std::shared_ptr<SpeechBackupRouter> m_speechBackup;
 
     LinuxInputServices m_services;
     BuiltInStyleRuleCatalog m_styleRules;

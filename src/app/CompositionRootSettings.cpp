@@ -37,6 +37,12 @@ void CompositionRoot::buildSettingsCards()
         group->addRow(new DoubleTapSettings(*m_doubleTap, m_defaults, group));
         return group;
     });
+    m_workspacePages.setSettingsCard(SettingsCard::speechBackup, [this](WorkspaceWindow&) {
+        auto* group = new StudioSettingsGroup(
+            QStringLiteral("Speech backup"), QStringLiteral("Keep dictating when the speech engine fails."));
+        group->addRow(makeSpeechBackupSettings(group));
+        return group;
+    });
     m_workspacePages.setSettingsCard(SettingsCard::recordingCapsule, [this](WorkspaceWindow&) {
         auto* group = new StudioSettingsGroup(
             QStringLiteral("Recording capsule"), QStringLiteral("Visible controls while you work in another app."));

@@ -6,6 +6,7 @@
 #include "platform/linux/FfmpegAudioFileReader.h"
 #include "platform/linux/FfmpegAudioStreamExport.h"
 #include "platform/linux/HunspellSpellChecker.h"
+#include "platform/linux/LibsecretStore.h"
 #include "platform/linux/LinuxHapticPerformer.h"
 #include "platform/linux/LinuxLanguageModel.h"
 #include "platform/linux/LinuxPermissionChecks.h"
@@ -23,6 +24,7 @@
 #include "platform/linux/WarmSphinxDecoder.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11WindowOwners.h"
+#include "runtime/BundleInfo.h"
 #include "runtime/Logging.h"
 #include "runtime/PrivateFolder.h"
 #include "runtime/UserDefaults.h"
@@ -65,7 +67,11 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .shareInbox = ShareInbox::standard(),
         .writingPreferences = WritingPreferenceLocation::standard(),
         .inputDiagnosticLogging = InputDiagnostics::loggingRequested(arguments),
+        .backend = BackendConfiguration::fromBundle(),
+        .httpTrust = {},
+        .openAIOrigin = httpOrigin(BundleInfo::value(QStringLiteral("CantomelleOpenAIOrigin")).value_or(QString()), true),
         .makeSpellChecker = [] { return std::make_unique<HunspellSpellChecker>(); },
+        .makeSecretStore = [] { return std::make_unique<LibsecretStore>(); },
         .makeAnnouncer = [] { return std::make_unique<NotificationAnnouncer>(); },
         .makeInputServices =
             [] {

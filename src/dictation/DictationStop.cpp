@@ -319,7 +319,7 @@ void DictationStop::completeRecognition(
     m_engines.setBackupOnly(false);
     m_services.backupAudio->reset();
 
-    if (backup && m_backup.start(std::move(*backup), id, createdAt, target, recordingSeconds))
+    if (backup && m_backup.startOnlineBackup(std::move(*backup), id, createdAt, target, recordingSeconds))
         return;
 
     m_session.setBusy(false);

@@ -34,12 +34,13 @@ Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject
     m_engines = std::make_unique<SpeechEngines>(
         m_services, m_closures, m_session, m_preview, *m_speculationControl);
     m_microphone = std::make_unique<MicrophoneCapture>(m_services, m_session, *m_engines, microphoneEvents);
-    m_backup = std::make_unique<OnlineBackup>(m_services, m_closures, *m_microphone);
     m_corrections = std::make_unique<CorrectionFollowUp>(m_services, m_closures, m_session, m_preview);
     m_delivery = std::make_unique<DictationDelivery>(
         m_services, m_closures, m_session, m_preview, *m_destination, *m_microphone, *m_corrections);
     m_finishing = std::make_unique<FinishingPipeline>(
         m_services, m_closures, m_session, m_preview, *m_destination, *m_speculationControl, *m_delivery);
+    m_backup = std::make_unique<OnlineBackup>(
+        m_services, m_closures, m_session, *m_destination, *m_microphone, *m_finishing, *m_delivery);
     m_stopSide = std::make_unique<DictationStop>(m_services, m_closures, m_session, m_preview, *m_destination,
         *m_engines, *m_microphone, *m_speculationControl, *m_backup, *m_finishing, *m_delivery,
         [this](const QString& reason) { cancel(reason); });

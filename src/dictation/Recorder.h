@@ -63,7 +63,6 @@ public:
     ~Recorder() override;
 
     RecorderClosures& closures() { return m_closures; }
-    void setBackupStart(RecorderBackupStart start) { m_backup->setStart(std::move(start)); }
     void setCleanupHooks(RecorderCleanupHooks hooks);
 
     // Published state. The stop side, the panel and the recovery views write it too.

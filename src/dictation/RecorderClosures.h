@@ -30,8 +30,11 @@ namespace cantomelle {
 // `presentRecovery` and `onListening`; tests give fakes. An empty closure reads as its
 // neutral answer: no backup route, capture allowed, nothing inserted.
 struct RecorderClosures {
-    // The backup transcription of a WAV recording: its locale and hints in, the text out.
-    std::function<QCoro::Task<QString>(QByteArray wav, QString locale, QStringList hints)> speechBackup;
+    // The backup transcription of a WAV recording: its locale and hints in, the text out; it
+    // throws SpeechBackupError, and stops at once when the token is cancelled.
+    using SpeechBackup
+        = std::function<QCoro::Task<QString>(QByteArray wav, QString locale, QStringList hints, CancelToken cancel)>;
+    SpeechBackup speechBackup;
     std::function<bool()> speechBackupRouteReady;
     // Brings the review of an unconfirmed result to the front.
     std::function<void()> presentRecovery;

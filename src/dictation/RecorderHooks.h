@@ -4,11 +4,8 @@
 #include "cleanup/CleanupStyle.h"
 #include "cleanup/SpokenTakeBack.h"
 #include "dictation/FinalCleanupJob.h"
-#include "input/insertion/Target.h"
 #include "runtime/CancelToken.h"
-#include "runtime/TaskHandle.h"
 
-#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
@@ -21,15 +18,6 @@
 namespace cantomelle {
 
 class Recorder;
-
-// The online backup transcription, which takes over a dictation the speech engines did not
-// transcribe: it is handed the recorded audio and owns the dictation from then on. Until it
-// is given, such a dictation ends as a recognition that did not answer.
-struct RecorderBackupStart {
-    std::function<TaskHandle<void>(QByteArray wav, QUuid id, double createdAt, std::optional<Target> target,
-        std::optional<double> recordingSeconds)>
-        startOnlineBackup;
-};
 
 // The cleanup that runs while the user speaks and the final cleanup, as far as the recorder
 // starts and cancels them. Any hook but the final cleanup may be empty: the dictation then

@@ -10,8 +10,9 @@ namespace {
 
 constexpr qsizetype kPublishableKeyLimit = 512;
 
-// scheme://host[:port] and nothing else; plain http only to this machine, for a local backend.
-std::optional<QUrl> origin(const QString& text, bool allowLoopbackHttp)
+} // namespace
+
+std::optional<QUrl> httpOrigin(const QString& text, bool allowLoopbackHttp)
 {
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || !url.path().isEmpty() || url.hasQuery() || url.hasFragment()
@@ -23,6 +24,8 @@ std::optional<QUrl> origin(const QString& text, bool allowLoopbackHttp)
         return url;
     return std::nullopt;
 }
+
+namespace {
 
 QString makerPrefix(const QString& bundleIdentifier)
 {
@@ -46,7 +49,7 @@ BackendConfiguration BackendConfiguration::make(const QString& baseUrl, std::opt
 {
     BackendConfiguration configuration;
     configuration.localEndpoint = !localEndpoint.isEmpty();
-    configuration.baseUrl = configuration.localEndpoint ? origin(localEndpoint, true) : origin(baseUrl, false);
+    configuration.baseUrl = configuration.localEndpoint ? httpOrigin(localEndpoint, true) : httpOrigin(baseUrl, false);
     configuration.publishableKey = std::move(publishableKey);
     const QString prefix = makerPrefix(bundleIdentifier);
     configuration.accountSecretService = prefix

@@ -32,6 +32,10 @@ struct BackendConfiguration {
     static BackendConfiguration fromBundle();
 };
 
+// scheme://host[:port] and nothing else: https, or with `allowLoopbackHttp` plain http to this
+// machine; none for anything else.
+std::optional<QUrl> httpOrigin(const QString& text, bool allowLoopbackHttp);
+
 // "sb_publishable_" followed by ASCII letters, digits, "_" and "-", at most 512 UTF-8 bytes.
 bool validatePublishableKey(const QString& key);
 

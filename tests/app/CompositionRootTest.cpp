@@ -99,7 +99,9 @@ TEST_F(CompositionRootTest, ClosuresToObjectsOfLaterWorkGiveTheirAnswerForAGoneT
     RecorderClosures& closures = root->recorder().closures();
     ASSERT_TRUE(closures.canBeginCapture);
     EXPECT_TRUE(closures.canBeginCapture());
-    EXPECT_FALSE(closures.speechBackup);
+    ASSERT_TRUE(closures.speechBackup);
+    ASSERT_TRUE(closures.speechBackupRouteReady);
+    EXPECT_FALSE(closures.speechBackupRouteReady()) << "no key is kept";
     ASSERT_TRUE(closures.onListening);
     closures.onListening(5.0);
     EXPECT_FALSE(root->doubleTap().lastStartDelay()) << "no start gesture was waiting";

@@ -8,6 +8,7 @@
 #include "support/FakeSpellChecker.h"
 #include "support/platform/FakeAudioHardware.h"
 #include "support/platform/FakeMeetingAudio.h"
+#include "support/platform/FakeSecretStore.h"
 #include "support/platform/FakeShortcutEventTap.h"
 #include "platform/linux/SwrAudioConverter.h"
 
@@ -56,7 +57,13 @@ AppPlatform FakeAppPlatform::platform()
         .shareInbox = ShareInbox(file(QStringLiteral("data/Cantomelle/group/ShareInbox"))),
         .writingPreferences = WritingPreferenceLocation { file(QStringLiteral("data")), QStringLiteral("cantomelle.test") },
         .inputDiagnosticLogging = false,
+        .backend = BackendConfiguration::make(QString(), std::nullopt, QStringLiteral("http://127.0.0.1:9"),
+            QStringLiteral("org.cantomelle.Cantomelle")),
+        .httpTrust = {},
+        // Nothing answers there: the tests that send give a loopback backend of their own.
+        .openAIOrigin = QUrl(QStringLiteral("http://127.0.0.1:9")),
         .makeSpellChecker = noted<FakeSpellChecker, SpellChecker>(calls, QStringLiteral("spellChecker")),
+        .makeSecretStore = [] { return std::make_unique<FakeSecretStore>(); },
         .makeInputServices =
             [this] {
                 calls << QStringLiteral("inputServices");

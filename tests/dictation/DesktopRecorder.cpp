@@ -16,7 +16,7 @@
 
 namespace cantomelle::test {
 
-DesktopRecorder::DesktopRecorder(bool warmUpAtStart)
+DesktopRecorder::DesktopRecorder(bool warmUpAtStart, Engines engines)
     : receipt([] { return clock().now().count(); }), diagnostics(false, [this](int code, const QUuid& id) {
           receipt.recordEvent(code, id.isNull() ? std::nullopt : std::optional(id));
       })
@@ -50,12 +50,14 @@ DesktopRecorder::DesktopRecorder(bool warmUpAtStart)
         .engineProbe = probe,
         .backupAudio = std::make_shared<BackupAudio>(360, SwrAudioConverter::make),
         .capturePerformance = nullptr,
-        .liveTranscriber = sphinxTranscriberSource(decoders),
+        .liveTranscriber = engines == Engines::silent ? silentNewer.source() : sphinxTranscriberSource(decoders),
         .makeConverter = SwrAudioConverter::make,
     };
+    SpeechRecognizerFactory older = sphinxRecognizerFactory(decoders, SwrAudioConverter::make);
+    if (engines == Engines::silent)
+        older = [recognizer = silentOlder](const QLocale&) -> std::shared_ptr<SpeechRecognizer> { return recognizer; };
     recorder = std::make_unique<Recorder>(std::move(recorderServices),
-        standardRecorderClosures(defaults, *capture, *insertion, styleRules,
-            sphinxRecognizerFactory(decoders, SwrAudioConverter::make),
+        standardRecorderClosures(defaults, *capture, *insertion, styleRules, std::move(older),
             WritingPreferenceLocation { folder.path(), QStringLiteral("cantomelle.test") }));
     RecorderCleanupHooks hooks;
     hooks.finalCleanup = runFinalCleanup;

@@ -35,9 +35,12 @@ namespace cantomelle::test {
 // checker and the permissions are stand-ins. Needs an X session with its buses.
 class DesktopRecorder {
 public:
+    // Pocketsphinx behind both engines, or engines that take the audio and never answer.
+    enum class Engines { pocketsphinx, silent };
+
     // With `warmUpAtStart` the decoder loads as the application loads it once it is ready;
     // without it the first dictation loads it, as every dictation did before it was kept.
-    explicit DesktopRecorder(bool warmUpAtStart = true);
+    explicit DesktopRecorder(bool warmUpAtStart = true, Engines engines = Engines::pocketsphinx);
     ~DesktopRecorder();
 
     // Why the desktop layers are not there, if they are not.
@@ -69,6 +72,8 @@ public:
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
     // The one decoder both engines borrow, kept between dictations.
     std::shared_ptr<WarmSphinxDecoder> decoders = std::make_shared<WarmSphinxDecoder>(SphinxModel::installed());
+    FakeLiveTranscriberSource silentNewer;
+    std::shared_ptr<FakeSpeechRecognizer> silentOlder = std::make_shared<FakeSpeechRecognizer>();
     std::unique_ptr<Recorder> recorder;
 };
 

@@ -13,7 +13,7 @@
 namespace cantomelle::test {
 
 // A recorder listening with the older engine, whose results the test gives at the moments it
-// chooses, and the online backup start recorded instead of run.
+// chooses, and the online backup's transcription recorded and held.
 class StopSideTest : public RecorderTest {
 protected:
     struct BackupStart {
@@ -29,11 +29,17 @@ protected:
             if (states.isEmpty() || states.back() != recorder->state())
                 states.push_back(recorder->state());
         });
-        recorder->setBackupStart(
-            { [this](QByteArray wav, QUuid id, double, std::optional<Target> target, std::optional<double>) {
-                backupStarts.push_back({ std::move(wav), id, std::move(target) });
-                return TaskHandle<void>();
-            } });
+        recorder->closures().speechBackup = [this](QByteArray wav, QString, QStringList, CancelToken token) {
+            backupStarts.push_back({ std::move(wav), recorder->captureID().value_or(QUuid()), recorder->destination().target() });
+            return heldBackup(std::move(token));
+        };
+    }
+
+    // A backup transcription that answers only when the dictation is cancelled.
+    static QCoro::Task<QString> heldBackup(CancelToken token)
+    {
+        co_await cantomelle::clock().sleepFor(Seconds(3600.0), token);
+        co_return QString();
     }
 
     void listen()

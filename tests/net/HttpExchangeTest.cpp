@@ -90,10 +90,6 @@ protected:
     void SetUp() override
     {
         ManualClockTest::SetUp();
-        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" }) {
-            m_saved.emplace_back(name, qgetenv(name));
-            qputenv(name, home.path().toUtf8());
-        }
         if (!backend.missing().empty() || !plain.missing().empty() || !other.missing().empty())
             CANTOMELLE_SKIP_WHEN_MISSING(
                 "no loopback backend: " + backend.missing() + plain.missing() + other.missing());
@@ -104,8 +100,6 @@ protected:
         backend.release();
         plain.release();
         ManualClockTest::TearDown();
-        for (const auto& [name, value] : m_saved)
-            qputenv(name, value);
     }
 
     LoopbackBackend& serverOf(const ExchangeCase& c)
@@ -140,15 +134,12 @@ protected:
         clock.advance(Seconds(0.001));
     }
 
-    TemporaryFolder home;
+    ScannedHome home;
     CapturedLog log;
     LoopbackBackend backend { LoopbackBackend::Scheme::https };
     LoopbackBackend plain { LoopbackBackend::Scheme::http };
     LoopbackBackend other { LoopbackBackend::Scheme::http };
     CancelToken cancel;
-
-private:
-    std::vector<std::pair<const char*, QByteArray>> m_saved;
 };
 
 TEST_P(Exchange, EndsAsItShould)

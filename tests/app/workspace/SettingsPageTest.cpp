@@ -97,7 +97,8 @@ TEST_F(SettingsPageTest, EachTabShowsItsHeadingAndCardsAndAnyOtherValueShowsHist
 {
     const QStringList historyCards { "History", "Coming up", "Switch from Wispr Flow", "Library backups" };
     const std::vector<TabCase> cases {
-        { "Input", "Input", "Make it second nature", "Your language. Your shortcut.", { "Language", "Keyboard shortcut" } },
+        { "Input", "Input", "Make it second nature", "Your language. Your shortcut.",
+            { "Language", "Keyboard shortcut", "Speech backup" } },
         { "Recording", "Recording", "Stay in the flow", "Choose where recording controls live.",
             { "Recording capsule", "Permissions" } },
         { "History & privacy", "History & privacy", "Keep what matters",

@@ -12,6 +12,7 @@
 #include <gio/gio.h>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,20 @@ TEST_F(RecordingPanelViewTest, StatusTextsShowTheirShortLabels)
     make();
     EXPECT_TRUE(qobject_cast<QLabel*>(named(recorder->state()))->text().contains(QStringLiteral("Pasted")));
     EXPECT_TRUE(qobject_cast<QLabel*>(named(recorder->state()))->text().contains(QStringLiteral("✓")));
+}
+
+TEST_F(RecordingPanelViewTest, TheOnlineBackupSaysItIsAtWork)
+{
+    placeAt("bottom");
+    recorder->setState(OnlineBackup::usingBackupState);
+    make();
+    QLabel* label = qobject_cast<QLabel*>(named(OnlineBackup::usingBackupState));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains(QStringLiteral("The speech engine failed. Using your online backup…")))
+        << label->text().toStdString();
+    const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+    if (!folder.isEmpty())
+        view->grab().save(QDir(folder).filePath(QStringLiteral("capsule-online-backup.png")));
 }
 
 TEST_F(RecordingPanelViewTest, AFailedCopyOffersRetryUntilTheRecoveryTextChanges)

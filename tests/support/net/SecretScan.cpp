@@ -57,6 +57,20 @@ QStringList CapturedLog::messages() const
     return g_messages;
 }
 
+ScannedHome::ScannedHome()
+{
+    for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" }) {
+        m_saved.emplace_back(name, qgetenv(name));
+        qputenv(name, m_folder.path().toUtf8());
+    }
+}
+
+ScannedHome::~ScannedHome()
+{
+    for (const auto& [name, value] : m_saved)
+        qputenv(name, value);
+}
+
 QStringList placesHolding(const std::vector<QByteArray>& secrets, const QString& folder, const QStringList& texts)
 {
     QStringList places;
