@@ -9,6 +9,13 @@ namespace cantomelle {
 
 namespace {
 
+// A reply that has met an error of its own is ending already: Qt reports its error once, and
+// an abort between that error and its end would report a second one.
+bool stillTransferring(const QNetworkReply& reply)
+{
+    return reply.isRunning() && reply.error() == QNetworkReply::NoError;
+}
+
 // Qt turns a status of 400 and above into an error of its own; such a reply is still a reply.
 bool isStatusError(QNetworkReply::NetworkError error, int status)
 {
@@ -65,7 +72,8 @@ HttpTransfer::~HttpTransfer()
         clock().cancelWake(m_wholeWake);
     if (m_reply) {
         QObject::disconnect(m_reply, nullptr, &m_listener, nullptr);
-        m_reply->abort();
+        if (stillTransferring(*m_reply))
+            m_reply->abort();
     }
 }
 
@@ -184,7 +192,7 @@ void HttpTransfer::fail(HttpFailure::Kind kind, QNetworkReply::NetworkError erro
     QObject::disconnect(m_reply, nullptr, &m_listener, nullptr);
     // Qt cannot abort a reply from inside one of its own signals: the teardown, one turn
     // later, does it then. A time-out or a cancellation frees the connection now.
-    if (!m_inReplySignal && m_reply->isRunning())
+    if (!m_inReplySignal && stillTransferring(*m_reply))
         m_reply->abort();
 }
 
