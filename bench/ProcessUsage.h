@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sys/resource.h>
 
@@ -28,6 +30,45 @@ inline double threadCpuSeconds()
     timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// A field of /proc/self/status given in kB ("VmRSS", "VmHWM"), in bytes; 0 when unread.
+inline double statusBytes(const char* field)
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    double kilobytes = 0;
+    const std::size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            std::sscanf(line + length + 1, "%lf", &kilobytes);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kilobytes * 1024.0;
+}
+
+inline double residentBytes()
+{
+    return statusBytes("VmRSS");
+}
+
+// The resident high-water mark since the last `resetPeakResident`.
+inline double peakResidentBytes()
+{
+    return statusBytes("VmHWM");
+}
+
+// Starts the resident high-water mark again from the present size.
+inline void resetPeakResident()
+{
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
 }
 
 } // namespace cantomelle::bench
