@@ -5,6 +5,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace cantomelle {
 
@@ -14,6 +15,9 @@ struct PulseSound::Playback {
     pa_sample_spec sampleFormat {};
     QByteArray samples;
     pa_stream* stream = nullptr;
+    // The server's answer to a drain comes whenever the last sample has played, which may be
+    // after the stream was let go and before the server confirmed it gone: it is cancelled then.
+    pa_operation* draining = nullptr;
     qsizetype written = 0;
 
     void start(float volume)
@@ -35,6 +39,11 @@ struct PulseSound::Playback {
 
     void end()
     {
+        if (draining) {
+            pa_operation_cancel(draining);
+            pa_operation_unref(draining);
+            draining = nullptr;
+        }
         if (!stream)
             return;
         pa_stream_set_state_callback(stream, nullptr, nullptr);
@@ -65,15 +74,15 @@ struct PulseSound::Playback {
         if (playback->written == playback->samples.size()) {
             // Closed once the server has played the last sample, not when it took it.
             pa_stream_set_write_callback(stream, nullptr, nullptr);
-            pa_operation* draining = pa_stream_drain(stream, drained, playback);
-            if (draining)
-                pa_operation_unref(draining);
+            playback->draining = pa_stream_drain(stream, drained, playback);
         }
     }
 
     static void drained(pa_stream* stream, int, void* self)
     {
         auto* playback = static_cast<Playback*>(self);
+        if (pa_operation* done = std::exchange(playback->draining, nullptr))
+            pa_operation_unref(done);
         if (playback->stream == stream)
             playback->end();
     }

@@ -16,6 +16,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -108,6 +109,10 @@ public:
                 process->waitForFinished(5000);
             }
         }
+        // The launcher's own bus daemon ends a moment after the launcher and may still be
+        // writing in the folder: it goes once the daemon has let it be.
+        m_folder.setAutoRemove(false);
+        eventually([path = m_folder.path()] { return QDir(path).removeRecursively(); });
     }
 
     std::unique_ptr<QDBusConnection> bus;
