@@ -11,116 +11,32 @@ namespace cantomelle {
 
 LibraryStore::LibraryStore(const QString& libraryFile, NotificationCenter& notifications, SpellChecker& checker,
     const UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_notifications(notifications), m_checker(checker), m_defaults(defaults), m_files(libraryFile), m_archive(m_files.archive()),
-      m_dictionaryPass(checker, defaults)
+    : QObject(parent), m_checker(checker), m_defaults(defaults), m_state(notifications), m_writes(libraryFile, m_state),
+      m_archive(m_writes.files().archive()), m_dictionaryPass(checker, defaults)
 {
+    m_state.notify = [this] { Q_EMIT changed(); };
     load();
 }
 
 void LibraryStore::setData(LibraryData data)
 {
-    m_data = std::move(data);
-    dataChanged();
-}
-
-void LibraryStore::dataChanged()
-{
-    ++m_dataGeneration;
-    Q_EMIT changed();
+    m_state.data = std::move(data);
+    m_state.dataChanged();
 }
 
 void LibraryStore::setError(std::optional<QString> error)
 {
-    if (error == m_error)
-        return;
-    m_error = std::move(error);
-    Q_EMIT changed();
-}
-
-void LibraryStore::setHistoryError(std::optional<QString> error)
-{
-    if (error == m_historyError)
-        return;
-    m_historyError = std::move(error);
-    Q_EMIT changed();
-}
-
-void LibraryStore::setHistory(SharedList<CaptureResult> history)
-{
-    m_data.history = std::move(history);
-    dataChanged();
-}
-
-void LibraryStore::setLibraryBusy(bool busy)
-{
-    m_libraryBusy = busy;
-    if (!busy) {
-        for (const OneShot<>& waiter : std::exchange(m_busyEnded, {}))
-            waiter.complete();
-    }
-    Q_EMIT changed();
-}
-
-void LibraryStore::setRestorePending(bool pending)
-{
-    if (pending == m_restorePending)
-        return;
-    m_restorePending = pending;
-    Q_EMIT changed();
-}
-
-void LibraryStore::setImportedCount(qint64 count)
-{
-    if (count == m_importedCount)
-        return;
-    m_importedCount = count;
-    Q_EMIT changed();
-}
-
-void LibraryStore::raiseHistoryRevision()
-{
-    ++m_historyRevision;
-    Q_EMIT changed();
-}
-
-void LibraryStore::postLocalChange()
-{
-    m_notifications.post(Notifications::syncLocalChange);
+    m_state.setError(std::move(error));
 }
 
 std::optional<QString> LibraryStore::pendingRecoveryMessage() const
 {
-    return recoveryMessage(LibraryFiles::exists(m_files.restorePending()));
-}
-
-std::optional<QString> LibraryStore::recoveryMessage(bool restorePending) const
-{
-    if (!m_recoveryReadable)
-        return LibraryStoreMessages::checkpointUnreadable();
-    if (restorePending)
-        return LibraryStoreMessages::restorePending();
-    return std::nullopt;
+    return m_state.recoveryMessage(LibraryFiles::exists(m_writes.files().restorePending()));
 }
 
 bool LibraryStore::historyAccepts(const CaptureResult& capture) const
 {
-    return m_privacyReadable && !m_privacy.deleteAll && !m_privacy.deletedIDs.contains(capture.id)
-        && !m_revokedHistory.contains(capture.id) && keeps(m_privacy.retention, capture, Clock::current().date());
-}
-
-bool LibraryStore::prunes(const CaptureResult& capture, double date) const
-{
-    return m_privacy.deleteAll || m_privacy.deletedIDs.contains(capture.id)
-        || !keeps(m_privacy.retention, capture, date);
-}
-
-SharedList<CaptureResult> LibraryStore::pruneByRetention(SharedList<CaptureResult> history, double date) const
-{
-    // Kept forever and nothing asked to be removed: a long history is not walked at every save.
-    if (!m_privacy.deleteAll && m_privacy.deletedIDs.empty() && !cutoff(m_privacy.retention, date))
-        return history;
-    history.eraseIf([&](const CaptureResult& capture) { return prunes(capture, date); });
-    return history;
+    return m_state.historyAccepts(capture);
 }
 
 void LibraryStore::beginCapture(const QUuid& id)
@@ -143,7 +59,7 @@ void LibraryStore::upsertCapture(CaptureResult capture, bool stampOrigin)
     if (capture.recordingSeconds && !std::isfinite(*capture.recordingSeconds))
         capture.recordingSeconds.reset();
 
-    auto& history = m_data.history;
+    auto& history = m_state.data.history;
     auto known = std::find_if(history.begin(), history.end(), [&](const auto& c) { return c.id == capture.id; });
     if (known != history.end()) {
         capture.localSyncOrigin = known->localSyncOrigin;
@@ -153,34 +69,24 @@ void LibraryStore::upsertCapture(CaptureResult capture, bool stampOrigin)
             capture.localSyncOrigin = takeCaptureOrigin(capture.id);
         history.insert(history.begin(), std::move(capture));
     }
-    dataChanged();
+    m_state.dataChanged();
 }
 
 QByteArray LibraryStore::encodeLibrary(const LibraryData& library)
 {
     // Not the writes' encoder: that one is busy on the store's worker.
     LibraryEncoder encoder;
-    return encodeLibraryPieces(encoder, library).joined();
-}
-
-EncodedLibrary LibraryStore::encodeLibraryPieces(LibraryEncoder& encoder, const LibraryData& library)
-{
-    auto encoded = encoder.encode(library);
-    if (!encoded)
-        throw LibraryStoreError(LibraryCodingError { encoded.error().message });
-    return std::move(encoded).value();
+    return LibraryWrites::encodeLibraryPieces(encoder, library).joined();
 }
 
 LibraryData LibraryStore::decodeLibrary(QByteArray bytes)
 {
-    return decodeStoreJson(
-        std::move(bytes), [](const JsonValue& json) { return LibraryData::fromJson(json, PrivateStorage::on); });
+    return LibraryWrites::decodeLibrary(std::move(bytes));
 }
 
 CaptureResult LibraryStore::decodeCapture(QByteArray bytes)
 {
-    return decodeStoreJson(
-        std::move(bytes), [](const JsonValue& json) { return CaptureResult::fromJson(json, PrivateStorage::on); });
+    return LibraryWrites::decodeCapture(std::move(bytes));
 }
 
 } // namespace cantomelle

@@ -7,16 +7,16 @@
 #include "store/CaptureResult.h"
 #include "store/DictationEditOutcome.h"
 #include "store/DictionaryPass.h"
+#include "store/HistoryPrivacy.h"
 #include "store/HistoryRetention.h"
 #include "store/ImportedHistory.h"
 #include "store/LearnedSpellingLearning.h"
 #include "store/LibraryBackup.h"
 #include "store/LibraryData.h"
-#include "store/LibraryEncoder.h"
-#include "store/LibraryFiles.h"
-#include "store/HistoryPrivacy.h"
+#include "store/LibraryState.h"
 #include "store/LibraryStoreError.h"
 #include "store/LibraryWriteFailure.h"
+#include "store/LibraryWrites.h"
 #include "store/UsageSummary.h"
 #include "store/WisprFlowReader.h"
 #include "store/WisprImportSummary.h"
@@ -59,40 +59,40 @@ public:
         const UserDefaults& defaults, QObject* parent = nullptr);
 
     // Published state: every change signals `changed`.
-    const LibraryData& data() const { return m_data; }
+    const LibraryData& data() const { return m_state.data; }
     // Reaches the file with the next save.
     void setData(LibraryData data);
     // Rises by one with every published change of `data`: whoever built a library from
     // `data` compares it before writing that library back.
-    qint64 dataGeneration() const { return m_dataGeneration; }
-    const std::optional<QString>& error() const { return m_error; }
+    qint64 dataGeneration() const { return m_state.dataGeneration; }
+    const std::optional<QString>& error() const { return m_state.error; }
     // Pages report a failed edit here; dismissing the banner clears it.
     void setError(std::optional<QString> error);
-    const std::vector<WordEntry>& learnedHints() const { return m_learnedHints; }
-    const std::optional<QString>& learningError() const { return m_learningError; }
+    const std::vector<WordEntry>& learnedHints() const { return m_state.learnedHints; }
+    const std::optional<QString>& learningError() const { return m_state.learningError; }
     // What the Dictionary page shows about learned spellings; the next write of them clears it.
     void setLearningError(std::optional<QString> message);
-    HistoryRetention historyRetention() const { return m_privacy.retention; }
-    const std::optional<QString>& historyError() const { return m_historyError; }
-    bool libraryBusy() const { return m_libraryBusy; }
+    HistoryRetention historyRetention() const { return m_state.privacy.retention; }
+    const std::optional<QString>& historyError() const { return m_state.historyError; }
+    bool libraryBusy() const { return m_state.libraryBusy; }
     // Rows of the imported-history archive as last counted.
-    qint64 importedCount() const { return m_importedCount; }
+    qint64 importedCount() const { return m_state.importedCount; }
     // Raised whenever the history changes in bulk; readers that wait compare it across the wait.
-    qint64 historyRevision() const { return m_historyRevision; }
-    const std::vector<QUuid>& speechPriority() const { return m_speechPriority; }
+    qint64 historyRevision() const { return m_state.historyRevision; }
+    const std::vector<QUuid>& speechPriority() const { return m_state.speechPriority; }
 
     // A readability flag is false when its file exists but could not be read; the writes
     // that would replace such a file are refused.
-    bool readable() const { return m_readable; }
-    bool privacyReadable() const { return m_privacyReadable; }
-    bool hintsReadable() const { return m_hintsReadable; }
-    bool speechPriorityReadable() const { return m_speechPriorityReadable; }
-    bool recoveryReadable() const { return m_recoveryReadable; }
+    bool readable() const { return m_state.readable; }
+    bool privacyReadable() const { return m_state.privacyReadable; }
+    bool hintsReadable() const { return m_state.hintsReadable; }
+    bool speechPriorityReadable() const { return m_state.speechPriorityReadable; }
+    bool recoveryReadable() const { return m_state.recoveryReadable; }
 
-    const LibraryFiles& files() const { return m_files; }
-    const HistoryPrivacy& privacy() const { return m_privacy; }
+    const LibraryFiles& files() const { return m_writes.files(); }
+    const HistoryPrivacy& privacy() const { return m_state.privacy; }
     // History entries removed by privacy or retention during this run.
-    const std::set<QUuid>& revokedHistory() const { return m_revokedHistory; }
+    const std::set<QUuid>& revokedHistory() const { return m_state.revokedHistory; }
     ImportedHistory& archive() { return m_archive; }
 
     // Installed once by the composition root: the account origin a new dictation gets.
@@ -102,7 +102,6 @@ public:
 
     // Which dictations the history may hold.
     bool historyAccepts(const CaptureResult& capture) const;
-    SharedList<CaptureResult> pruneByRetention(SharedList<CaptureResult> history, double date) const;
 
     // A dictation's life: its start, its checkpoint when stopped, its final commit. The
     // commit answers once the final form is on disk, mostly in the checkpoint; the library's
@@ -157,13 +156,13 @@ public:
 
     // Resumes once every write asked for before has ended, and no history removal or other
     // long operation holds `libraryBusy`: those run partly outside the writes' turns.
-    QCoro::Task<void> writesFinished();
+    QCoro::Task<void> writesFinished() { return m_writes.writesFinished(); }
     // At quit: takes no more writes (they answer busy) and awaits the last one for at most
     // `bound`. False, and logged, when the wait was cut.
-    QCoro::Task<bool> finishWrites(Seconds bound);
+    QCoro::Task<bool> finishWrites(Seconds bound) { return m_writes.finishWrites(bound); }
     // Encodes the library once on the worker, in the turn of a write, so that the first save
     // of a long history reuses its records' bytes instead of encoding them all.
-    QCoro::Task<void> primeEncoder();
+    QCoro::Task<void> primeEncoder() { return m_writes.primeEncoder(); }
 
     // The user's vocabulary in dictated text. Never fail; they read memory only.
     WordsAndSnippets applyWordsAndSnippets(const QString& text, const std::optional<QString>& locale,
@@ -200,7 +199,7 @@ public:
     QCoro::Task<QByteArray> exportBackup(bool includeHistory);
     QCoro::Task<void> restoreBackup(QString path);
     // An unfinished restore's marker is present.
-    bool restorePending() const { return m_restorePending; }
+    bool restorePending() const { return m_state.restorePending; }
     // Deletes the marker of an unfinished restore whose backup the user no longer has; what
     // it added stays. Throws LibraryStoreError.
     QCoro::Task<void> forgetUnfinishedRestore();
@@ -237,38 +236,19 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // Whether the privacy record or the retention removes the dictation at `date`.
-    bool prunes(const CaptureResult& capture, double date) const;
-
     void load();
     void adoptCheckpointLeftover();
     void loadLibrary();
     void loadSpeechPriority();
     bool loadHistoryPrivacy();
 
-    void setHistoryError(std::optional<QString> error);
-    void setHistory(SharedList<CaptureResult> history);
-    // After every change of `m_data`.
-    void dataChanged();
-    void setLibraryBusy(bool busy);
-    void setImportedCount(qint64 count);
-    void setRestorePending(bool pending);
-    void raiseHistoryRevision();
-    void postLocalChange();
-    std::optional<QString> recoveryMessage(bool restorePending) const;
     // The launch's removals and checkpoint recovery, started by the constructor.
     QCoro::Task<void> runLaunchWrites();
-    QCoro::Task<void> signalWhenWritesEnd(OneShot<bool> ended);
 
     // The bodies of the writes, run while holding the store's write turn.
     QCoro::Task<void> recoverCheckpointInTurn();
-    QCoro::Task<LibraryWriteResult> saveInTurn(std::optional<QUuid> clearingCheckpointOf = std::nullopt);
-    QCoro::Task<void> commitInTurn(LibraryData library);
-    // Writes `library`, which memory holds already; throws LibraryStoreError.
-    QCoro::Task<void> writeLibraryInTurn(std::shared_ptr<const LibraryData> library);
     QCoro::Task<void> applyRetentionInTurn(double now);
     void markPendingRemovalLinks();
-    QCoro::Task<void> writeHistoryPrivacyInTurn(HistoryPrivacy privacy);
     // What a removal or retention change asks for; recorded in the write's turn.
     struct HistoryRequest {
         std::optional<HistoryRetention> retention;
@@ -283,26 +263,14 @@ private:
     // may be stale.
     void checkArchiveReadMayStart() const;
     void checkArchiveReadStillValid(qint64 revision, const CancelToken& token) const;
-    QCoro::Task<void> writeLearnedSpellingsInTurn(std::vector<WordEntry> words);
     QCoro::Task<void> removeLearnedSpellingInTurn(QUuid id);
     // The restore's steps once its marker is written; the archive takes the backup's dictations.
     QCoro::Task<void> restoreAfterMarker(LibraryBackup& backup, qint64& inserted);
     QCoro::Task<void> checkRestoreMarker(const QString& digest);
-    // Writes the order as the writer keeps it (known words, within the limit) and publishes it.
-    QCoro::Task<void> writeSpeechPriorityInTurn(std::vector<QUuid> order);
     // An operation that inserted archive rows failed afterwards.
     QCoro::Task<void> archiveChangedPartway();
     void checkImportMayStart() const;
     QCoro::Task<WisprImportCounts> importWisprSnapshot(const WisprFlowSnapshot& snapshot, double now, qint64& inserted);
-    // A save ended: the error shown and the local change it posts.
-    void savedLibrary(bool restorePending);
-
-    // On the store's worker, with the snapshot of the library it writes. Throws
-    // LibraryStoreError; the file is replaced atomically or left as it was. Then removes the
-    // checkpoint when it holds the given dictation, and answers whether a restore is pending.
-    static bool writeLibraryFile(const LibraryFiles& files, LibraryEncoder& encoder, const LibraryData& library,
-        std::optional<QUuid> clearingCheckpointOf);
-    static EncodedLibrary encodeLibraryPieces(LibraryEncoder& encoder, const LibraryData& library);
     // What the checkpoint file held before a new checkpoint would replace it, and whether
     // it was replaced: only when it was absent or held the same dictation.
     struct HeldCheckpoint {
@@ -320,34 +288,14 @@ private:
     QCoro::Task<bool> checkpointFinalForm(QUuid id);
     // The library's write after a commit was answered, holding the commit's turn.
     QCoro::Task<void> saveAfterCheckpoint(SerialQueue::Turn turn, QUuid id);
-    static CaptureResult readCheckpoint(const LibraryFiles& files);
-    static std::optional<CaptureResult> tryReadCheckpoint(const LibraryFiles& files);
-    static void deleteCheckpoint(const LibraryFiles& files);
     QCoro::Task<void> removeRevokedCheckpoint(double now);
 
-    NotificationCenter& m_notifications;
     SpellChecker& m_checker;
     const UserDefaults& m_defaults;
-    LibraryFiles m_files;
+    LibraryState m_state;
+    LibraryWrites m_writes;
     ImportedHistory m_archive;
-    // Used on the store's worker only, one write at a time.
-    std::shared_ptr<LibraryEncoder> m_encoder = std::make_shared<LibraryEncoder>();
     DictionaryPass m_dictionaryPass;
-    SerialQueue m_writes;
-    bool m_closing = false;
-
-    LibraryData m_data;
-    qint64 m_dataGeneration = 0;
-    std::optional<QString> m_error;
-    std::vector<WordEntry> m_learnedHints;
-    std::optional<QString> m_learningError;
-    std::optional<QString> m_historyError;
-    bool m_libraryBusy = false;
-    std::vector<OneShot<>> m_busyEnded;
-    bool m_restorePending = false;
-    qint64 m_importedCount = 0;
-    qint64 m_historyRevision = 0;
-    std::vector<QUuid> m_speechPriority;
 
     SyncHistoryOrigin m_syncHistoryOrigin;
     struct CaptureStart {
@@ -355,17 +303,8 @@ private:
         std::optional<CaptureSyncOrigin> origin;
     };
     std::optional<CaptureStart> m_captureStart;
-    HistoryPrivacy m_privacy;
-    // Removed by privacy or retention during this run; they may not come back.
-    std::set<QUuid> m_revokedHistory;
     // The history was pruned in memory and the file still holds the removed entries.
     bool m_historyWritePending = false;
-
-    bool m_readable = true;
-    bool m_privacyReadable = true;
-    bool m_hintsReadable = true;
-    bool m_speechPriorityReadable = true;
-    bool m_recoveryReadable = true;
 };
 
 } // namespace cantomelle

@@ -13,24 +13,24 @@ constexpr qint32 kPageRows = 100;
 
 void LibraryStore::checkArchiveReadMayStart() const
 {
-    if (m_libraryBusy || !m_privacyReadable || m_historyError)
+    if (m_state.libraryBusy || !m_state.privacyReadable || m_state.historyError)
         throw LibraryStoreError(LibraryError::unavailable);
 }
 
 void LibraryStore::checkArchiveReadStillValid(qint64 revision, const CancelToken& token) const
 {
     // A restore, removal or import that ran meanwhile may have made the answer stale.
-    if (token.isCancelled() || m_libraryBusy || revision != m_historyRevision || m_historyError)
+    if (token.isCancelled() || m_state.libraryBusy || revision != m_state.historyRevision || m_state.historyError)
         throw LibraryStoreError(LibraryError::unavailable);
 }
 
 QCoro::Task<std::optional<CaptureResult>> LibraryStore::importedCapture(QUuid id, CancelToken token)
 {
     checkArchiveReadMayStart();
-    const qint64 revision = m_historyRevision;
+    const qint64 revision = m_state.historyRevision;
     std::optional<CaptureResult> row = co_await m_archive.record(id, token);
     checkArchiveReadStillValid(revision, token);
-    if (!row || !historyAccepts(*row))
+    if (!row || !m_state.historyAccepts(*row))
         co_return std::nullopt;
     co_return row;
 }
@@ -39,20 +39,20 @@ QCoro::Task<std::vector<CaptureResult>> LibraryStore::importedHistoryPage(
     QString query, qint64 offset, CancelToken token)
 {
     checkArchiveReadMayStart();
-    const qint64 revision = m_historyRevision;
+    const qint64 revision = m_state.historyRevision;
     std::vector<CaptureResult> rows = co_await m_archive.page(std::move(query), offset, kPageRows, {}, token);
     checkArchiveReadStillValid(revision, token);
-    std::erase_if(rows, [this](const CaptureResult& row) { return !historyAccepts(row); });
+    std::erase_if(rows, [this](const CaptureResult& row) { return !m_state.historyAccepts(row); });
     co_return rows;
 }
 
 QCoro::Task<UsageSummary> LibraryStore::usageSummary(CancelToken token)
 {
     checkArchiveReadMayStart();
-    const qint64 revision = m_historyRevision;
+    const qint64 revision = m_state.historyRevision;
     // The history's ids are gathered on the worker with its totals: the main thread only
     // hands over the shared records.
-    auto fold = [history = m_data.history, token] {
+    auto fold = [history = m_state.data.history, token] {
         std::set<QUuid> counted;
         for (const CaptureResult& capture : history)
             counted.insert(capture.id);

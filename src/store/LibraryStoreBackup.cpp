@@ -39,10 +39,10 @@ std::vector<CaptureResult> takeDictationsToArchive(
 
 QCoro::Task<QByteArray> LibraryStore::exportBackup(bool includeHistory)
 {
-    if (m_libraryBusy || m_closing)
+    if (m_state.libraryBusy || m_writes.closing())
         throw unavailable();
-    setLibraryBusy(true);
-    const auto release = qScopeGuard([this] { setLibraryBusy(false); });
+    m_state.setLibraryBusy(true);
+    const auto release = qScopeGuard([this] { m_state.setLibraryBusy(false); });
     co_await finishHistoryRemoval(Clock::current().date());
     auto backup = std::make_shared<LibraryBackup>();
     if (includeHistory) {
@@ -50,9 +50,9 @@ QCoro::Task<QByteArray> LibraryStore::exportBackup(bool includeHistory)
         const std::function<void()> noProgress;
         const CancelToken token;
         backup->importedHistory = co_await m_archive.page(QString(), 0, -1, noProgress, token);
-        backup->library = m_data;
+        backup->library = m_state.data;
     } else {
-        backup->library = m_data;
+        backup->library = m_state.data;
         backup->library.history.clear();
     }
     backup->exportedAt = Clock::current().date();
@@ -62,21 +62,21 @@ QCoro::Task<QByteArray> LibraryStore::exportBackup(bool includeHistory)
 
 QCoro::Task<void> LibraryStore::restoreBackup(QString path)
 {
-    if (m_libraryBusy || m_closing || !m_readable || !m_privacyReadable)
+    if (m_state.libraryBusy || m_writes.closing() || !m_state.readable || !m_state.privacyReadable)
         throw unavailable();
-    setLibraryBusy(true);
-    const auto release = qScopeGuard([this] { setLibraryBusy(false); });
+    m_state.setLibraryBusy(true);
+    const auto release = qScopeGuard([this] { m_state.setLibraryBusy(false); });
     const double readAt = Clock::current().date();
     auto read = [path, readAt] { return std::make_shared<LibraryImportFile>(LibraryImportFile::read(path, readAt)); };
     const std::shared_ptr<LibraryImportFile> file = co_await runInBackground(std::move(read));
     co_await checkRestoreMarker(file->digest);
     co_await finishHistoryRemoval(Clock::current().date());
 
-    auto mark = [marker = m_files.restorePending(), digest = file->digest] {
+    auto mark = [marker = m_writes.files().restorePending(), digest = file->digest] {
         LibraryFiles::write(marker, digest.toUtf8());
     };
     co_await runInBackground(std::move(mark));
-    setRestorePending(true);
+    m_state.setRestorePending(true);
 
     qint64 inserted = 0;
     bool finished = false;
@@ -86,7 +86,7 @@ QCoro::Task<void> LibraryStore::restoreBackup(QString path)
     } catch (...) {
     }
     if (!finished) {
-        setError(recoveryMessage(true));
+        setError(m_state.recoveryMessage(true));
         if (inserted > 0)
             co_await archiveChangedPartway();
         throw LibraryStoreError(LibraryError::partialRestore);
@@ -97,16 +97,16 @@ QCoro::Task<void> LibraryStore::archiveChangedPartway()
 {
     // Pages would otherwise keep showing the archive as it was.
     try {
-        setImportedCount(co_await m_archive.storedCount());
+        m_state.setImportedCount(co_await m_archive.storedCount());
     } catch (...) {
         // The count stays; the revision below still makes pages read again.
     }
-    raiseHistoryRevision();
+    m_state.raiseHistoryRevision();
 }
 
 QCoro::Task<void> LibraryStore::checkRestoreMarker(const QString& digest)
 {
-    auto read = [marker = m_files.restorePending()]() -> std::optional<std::optional<QByteArray>> {
+    auto read = [marker = m_writes.files().restorePending()]() -> std::optional<std::optional<QByteArray>> {
         if (!LibraryFiles::exists(marker))
             return std::nullopt;
         auto bytes = readFileBounded(marker, 1024);
@@ -121,66 +121,68 @@ QCoro::Task<void> LibraryStore::restoreAfterMarker(LibraryBackup& backup, qint64
 {
     const double now = Clock::current().date();
     // Named, not a temporary: GCC 12 destroys a temporary of a co_await expression twice.
-    std::vector<CaptureResult> toArchive = takeDictationsToArchive(backup, m_data, m_privacy.retention, now);
+    std::vector<CaptureResult> toArchive
+        = takeDictationsToArchive(backup, m_state.data, m_state.privacy.retention, now);
     inserted = co_await m_archive.insert(std::move(toArchive));
     const qint64 archived = co_await m_archive.storedCount();
     {
         const SerialQueue::Turn turn = co_await m_writes.take();
         // Without dictations to merge, the archive's ids are not needed.
         const std::set<QUuid> noDictations;
-        co_await commitInTurn(LibraryBackup::merge(m_data, noDictations, backup));
+        co_await m_writes.commitInTurn(LibraryBackup::merge(m_state.data, noDictations, backup));
     }
-    auto unmark = [marker = m_files.restorePending()] {
+    auto unmark = [marker = m_writes.files().restorePending()] {
         if (auto removed = removeFileDurably(marker); !removed)
             throw FileFailure(removed.error());
     };
     co_await runInBackground(std::move(unmark));
-    setRestorePending(false);
-    setError(recoveryMessage(false));
-    setImportedCount(archived);
-    raiseHistoryRevision();
+    m_state.setRestorePending(false);
+    setError(m_state.recoveryMessage(false));
+    m_state.setImportedCount(archived);
+    m_state.raiseHistoryRevision();
 }
 
 QCoro::Task<void> LibraryStore::forgetUnfinishedRestore()
 {
-    if (m_libraryBusy || m_closing)
+    if (m_state.libraryBusy || m_writes.closing())
         throw unavailable();
     const SerialQueue::Turn turn = co_await m_writes.take();
-    auto unmark = [marker = m_files.restorePending()] { return removeFileDurably(marker); };
+    auto unmark = [marker = m_writes.files().restorePending()] { return removeFileDurably(marker); };
     if (auto removed = co_await runInBackground(std::move(unmark)); !removed)
         throw LibraryStoreError(removed.error());
-    setRestorePending(false);
-    setError(recoveryMessage(false));
+    m_state.setRestorePending(false);
+    setError(m_state.recoveryMessage(false));
 }
 
 QCoro::Task<LibraryStore::MergeCounts> LibraryStore::mergeBackupIntoLibrary(
     LibraryData incoming, std::set<QUuid> presentIDs)
 {
-    if (m_closing)
+    if (m_writes.closing())
         throw unavailable();
     LibraryBackup backup;
     backup.exportedAt = Clock::current().date();
     backup.library = std::move(incoming);
     backup.validate();
     const SerialQueue::Turn turn = co_await m_writes.take();
-    LibraryData merged = LibraryBackup::merge(m_data, presentIDs, backup);
-    const MergeCounts counts { qint64(merged.words.size() - m_data.words.size()),
-        qint64(merged.snippets.size() - m_data.snippets.size()), qint64(merged.notes.size() - m_data.notes.size()) };
+    LibraryData merged = LibraryBackup::merge(m_state.data, presentIDs, backup);
+    const MergeCounts counts { qint64(merged.words.size() - m_state.data.words.size()),
+        qint64(merged.snippets.size() - m_state.data.snippets.size()),
+        qint64(merged.notes.size() - m_state.data.notes.size()) };
     if (counts.words == 0 && counts.snippets == 0 && counts.notes == 0)
         co_return counts;
     std::set<QUuid> known;
-    for (const WordEntry& word : m_data.words)
+    for (const WordEntry& word : m_state.data.words)
         known.insert(word.id);
-    std::vector<QUuid> order = m_speechPriority;
+    std::vector<QUuid> order = m_state.speechPriority;
     const std::set<QUuid> ranked(order.begin(), order.end());
     for (const WordEntry& word : merged.words) {
         if (!known.contains(word.id) && !ranked.contains(word.id))
             order.push_back(word.id);
     }
-    co_await commitInTurn(std::move(merged));
+    co_await m_writes.commitInTurn(std::move(merged));
     if (counts.words == 0)
         co_return counts;
-    co_await writeSpeechPriorityInTurn(std::move(order));
+    co_await m_writes.writeSpeechPriorityInTurn(std::move(order));
     co_return counts;
 }
 

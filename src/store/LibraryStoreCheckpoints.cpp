@@ -23,27 +23,13 @@ LibraryWriteFailure because(LibraryWriteFailure::Reason reason)
 
 } // namespace
 
-CaptureResult LibraryStore::readCheckpoint(const LibraryFiles& files)
-{
-    return decodeCapture(LibraryFiles::read(files.pending(), LibraryFiles::maxRecordBytes));
-}
-
-std::optional<CaptureResult> LibraryStore::tryReadCheckpoint(const LibraryFiles& files)
-{
-    try {
-        return readCheckpoint(files);
-    } catch (const LibraryStoreError&) {
-        return std::nullopt;
-    }
-}
-
 LibraryStore::ReplacedCheckpoint LibraryStore::replaceCheckpointOf(
     const LibraryFiles& files, const QUuid& id, const std::optional<QByteArray>& bytes)
 {
     ReplacedCheckpoint replaced;
     replaced.held.present = LibraryFiles::exists(files.pending());
     if (replaced.held.present) {
-        if (const auto held = tryReadCheckpoint(files))
+        if (const auto held = LibraryWrites::tryReadCheckpoint(files))
             replaced.held.id = held->id;
     }
     if (bytes && (!replaced.held.present || replaced.held.id == id)) {
@@ -53,30 +39,24 @@ LibraryStore::ReplacedCheckpoint LibraryStore::replaceCheckpointOf(
     return replaced;
 }
 
-void LibraryStore::deleteCheckpoint(const LibraryFiles& files)
-{
-    if (auto removed = LibraryFiles::remove(files.pending()); !removed)
-        throw LibraryStoreError(removed.error());
-}
-
 QCoro::Task<LibraryWriteResult> LibraryStore::writeDictationCheckpoint(CaptureResult capture)
 {
-    if (m_closing)
+    if (m_writes.closing())
         co_return failure(because(LibraryWriteFailure::Reason::busy));
     // Memory holds the dictation at once; its file follows in the write's turn.
-    if (!historyAccepts(capture))
+    if (!m_state.historyAccepts(capture))
         co_return failure(because(LibraryWriteFailure::Reason::refusedByHistory));
     upsertCapture(capture, true);
     const SerialQueue::Turn turn = co_await m_writes.take();
-    if (!m_recoveryReadable)
+    if (!m_state.recoveryReadable)
         co_return failure(because(LibraryWriteFailure::Reason::unreadable));
     const auto encodedCheckpoint = [&]() -> std::optional<QByteArray> {
-        const CaptureResult* stored = findCapture(m_data.history, capture.id);
+        const CaptureResult* stored = findCapture(m_state.data.history, capture.id);
         return stored ? std::optional(encodeStoreJson(stored->toJson(PrivateStorage::on))) : std::nullopt;
     };
     // One trip to the worker reads what the file holds and, unless it holds another
     // dictation, replaces it: a kill just after Stop finds the words sooner on disk.
-    auto readAndReplace = [files = m_files, id = capture.id, bytes = encodedCheckpoint()] {
+    auto readAndReplace = [files = m_writes.files(), id = capture.id, bytes = encodedCheckpoint()] {
         return replaceCheckpointOf(files, id, bytes);
     };
     std::optional<LibraryStoreError> failed;
@@ -89,19 +69,19 @@ QCoro::Task<LibraryWriteResult> LibraryStore::writeDictationCheckpoint(CaptureRe
     if (!failed && !replaced.written) {
         const HeldCheckpoint& held = replaced.held;
         if (held.present && !held.id) {
-            m_recoveryReadable = false;
+            m_state.recoveryReadable = false;
             setError(LibraryStoreMessages::saveFailed());
             co_return failure(because(LibraryWriteFailure::Reason::unreadable));
         }
         // The dictation held there is kept in the library before its checkpoint is replaced.
         if (held.present && *held.id != capture.id) {
-            if (auto saved = co_await saveInTurn(); !saved)
+            if (auto saved = co_await m_writes.saveInTurn(); !saved)
                 co_return saved;
         }
         const std::optional<QByteArray> bytes = encodedCheckpoint();
         if (!bytes)
             co_return failure(because(LibraryWriteFailure::Reason::refusedByHistory));
-        auto write = [path = m_files.pending(), bytes = *bytes] { LibraryFiles::write(path, bytes); };
+        auto write = [path = m_writes.files().pending(), bytes = *bytes] { LibraryFiles::write(path, bytes); };
         try {
             co_await runInBackground(std::move(write));
         } catch (const LibraryStoreError& error) {
@@ -117,9 +97,9 @@ QCoro::Task<LibraryWriteResult> LibraryStore::writeDictationCheckpoint(CaptureRe
 
 QCoro::Task<LibraryWriteResult> LibraryStore::commitDictation(CaptureResult capture)
 {
-    if (m_closing)
+    if (m_writes.closing())
         co_return failure(because(LibraryWriteFailure::Reason::busy));
-    if (!historyAccepts(capture))
+    if (!m_state.historyAccepts(capture))
         co_return failure(because(LibraryWriteFailure::Reason::refusedByHistory));
     const QUuid id = capture.id;
     upsertCapture(std::move(capture), true);
@@ -128,19 +108,19 @@ QCoro::Task<LibraryWriteResult> LibraryStore::commitDictation(CaptureResult capt
     // unless it holds another one. The library follows in the same turn, and a launch after
     // a kill in between brings the dictation back from the checkpoint. A long history's
     // write no longer stands between Stop and the text.
-    if (m_readable && m_privacyReadable && m_recoveryReadable && co_await checkpointFinalForm(id)) {
+    if (m_state.readable && m_state.privacyReadable && m_state.recoveryReadable && co_await checkpointFinalForm(id)) {
         (void)saveAfterCheckpoint(std::move(turn), id);
         co_return LibraryWriteResult {};
     }
-    co_return co_await saveInTurn(id);
+    co_return co_await m_writes.saveInTurn(id);
 }
 
 QCoro::Task<bool> LibraryStore::checkpointFinalForm(QUuid id)
 {
-    const CaptureResult* stored = findCapture(m_data.history, id);
+    const CaptureResult* stored = findCapture(m_state.data.history, id);
     if (!stored)
         co_return false;
-    auto replace = [files = m_files, id, bytes = encodeStoreJson(stored->toJson(PrivateStorage::on))] {
+    auto replace = [files = m_writes.files(), id, bytes = encodeStoreJson(stored->toJson(PrivateStorage::on))] {
         return replaceCheckpointOf(files, id, bytes).written;
     };
     try {
@@ -155,7 +135,7 @@ QCoro::Task<void> LibraryStore::saveAfterCheckpoint([[maybe_unused]] SerialQueue
 {
     // The turn is let go when the save ends. A failure sets the error; the checkpoint stays
     // for the next start.
-    (void)co_await saveInTurn(id);
+    (void)co_await m_writes.saveInTurn(id);
 }
 
 QCoro::Task<void> LibraryStore::runLaunchWrites()
@@ -169,8 +149,8 @@ QCoro::Task<void> LibraryStore::runLaunchWrites()
         }
         co_await recoverCheckpointInTurn();
     }
-    setRestorePending(LibraryFiles::exists(m_files.restorePending()));
-    if (!m_error)
+    m_state.setRestorePending(LibraryFiles::exists(m_writes.files().restorePending()));
+    if (!m_state.error)
         setError(pendingRecoveryMessage());
 }
 
@@ -179,46 +159,47 @@ QCoro::Task<void> LibraryStore::runLaunchWrites()
 // does not decode, and goes with the other leftovers.
 void LibraryStore::adoptCheckpointLeftover()
 {
-    if (LibraryFiles::exists(m_files.pending()))
+    if (LibraryFiles::exists(m_writes.files().pending()))
         return;
-    const std::optional<QString> leftover = m_files.newestCheckpointLeftover();
+    const std::optional<QString> leftover = m_writes.files().newestCheckpointLeftover();
     if (!leftover)
         return;
     try {
-        const CaptureResult held = decodeCapture(LibraryFiles::read(*leftover, LibraryFiles::maxRecordBytes));
+        const CaptureResult held
+            = LibraryWrites::decodeCapture(LibraryFiles::read(*leftover, LibraryFiles::maxRecordBytes));
         if (held.text.isEmpty() || !std::isfinite(held.createdAt))
             return;
     } catch (const LibraryStoreError&) {
         return;
     }
-    (void)m_files.adoptAsCheckpoint(*leftover);
+    (void)m_writes.files().adoptAsCheckpoint(*leftover);
 }
 
 // Part of the launch, whose reads run before the application shows anything; only its
 // writes go to the worker.
 QCoro::Task<void> LibraryStore::recoverCheckpointInTurn()
 {
-    if (m_privacy.deleteAll || !LibraryFiles::exists(m_files.pending()))
+    if (m_state.privacy.deleteAll || !LibraryFiles::exists(m_writes.files().pending()))
         co_return;
-    const auto held = tryReadCheckpoint(m_files);
+    const auto held = LibraryWrites::tryReadCheckpoint(m_writes.files());
     if (!held || held->text.isEmpty() || !std::isfinite(held->createdAt)) {
-        m_recoveryReadable = false;
+        m_state.recoveryReadable = false;
         setError(LibraryStoreMessages::checkpointUnreadable());
         co_return;
     }
-    if (!historyAccepts(*held))
+    if (!m_state.historyAccepts(*held))
         co_return;
-    const CaptureResult* stored = findCapture(m_data.history, held->id);
+    const CaptureResult* stored = findCapture(m_state.data.history, held->id);
     if (stored && stored->cleanupState != QStringLiteral("pending")) {
         // Already stored in its final form.
-        auto remove = [path = m_files.pending()] { (void)LibraryFiles::remove(path); };
-        if (m_readable)
+        auto remove = [path = m_writes.files().pending()] { (void)LibraryFiles::remove(path); };
+        if (m_state.readable)
             co_await runInBackground(std::move(remove));
         co_return;
     }
     upsertCapture(*held, false);
-    if (m_readable)
-        (void)co_await saveInTurn(held->id);
+    if (m_state.readable)
+        (void)co_await m_writes.saveInTurn(held->id);
 }
 
 QCoro::Task<void> LibraryStore::removeRevokedCheckpoint(double now)
@@ -228,19 +209,19 @@ QCoro::Task<void> LibraryStore::removeRevokedCheckpoint(double now)
         bool removed = false;
         std::optional<LibraryStoreError> failed;
     };
-    auto revoke = [files = m_files, privacy = m_privacy, now] {
+    auto revoke = [files = m_writes.files(), privacy = m_state.privacy, now] {
         Revoked revoked;
         try {
             if (privacy.deleteAll) {
-                if (const auto held = tryReadCheckpoint(files))
+                if (const auto held = LibraryWrites::tryReadCheckpoint(files))
                     revoked.id = held->id;
             } else {
-                const CaptureResult held = readCheckpoint(files);
+                const CaptureResult held = LibraryWrites::readCheckpoint(files);
                 if (!privacy.deletedIDs.contains(held.id) && keeps(privacy.retention, held, now))
                     return revoked;
                 revoked.id = held.id;
             }
-            deleteCheckpoint(files);
+            LibraryWrites::deleteCheckpoint(files);
             revoked.removed = true;
         } catch (const LibraryStoreError& error) {
             revoked.failed = error;
@@ -249,11 +230,11 @@ QCoro::Task<void> LibraryStore::removeRevokedCheckpoint(double now)
     };
     const Revoked revoked = co_await runInBackground(std::move(revoke));
     if (revoked.id)
-        m_revokedHistory.insert(*revoked.id);
+        m_state.revokedHistory.insert(*revoked.id);
     if (revoked.failed)
         throw *revoked.failed;
     if (revoked.removed)
-        m_recoveryReadable = true;
+        m_state.recoveryReadable = true;
 }
 
 } // namespace cantomelle

@@ -45,58 +45,58 @@ QCoro::Task<void> LibraryStore::recordHistoryRequest(HistoryRequest request)
     // Made from the record as it is when the write's turn comes, so that no earlier request
     // written meanwhile is lost.
     const SerialQueue::Turn turn = co_await m_writes.take();
-    HistoryPrivacy next = m_privacy;
+    HistoryPrivacy next = m_state.privacy;
     if (request.retention)
         next.retention = *request.retention;
     if (request.removeAll)
         next.deleteAll = true;
     if (request.removeID)
         next.deletedIDs.insert(*request.removeID);
-    co_await writeHistoryPrivacyInTurn(std::move(next));
+    co_await m_writes.writeHistoryPrivacyInTurn(std::move(next));
 }
 
 QCoro::Task<void> LibraryStore::setHistoryRetention(HistoryRetention retention)
 {
-    if (m_libraryBusy || m_closing)
+    if (m_state.libraryBusy || m_writes.closing())
         throw unavailable();
     // Busy from the record's write on: a second request made meanwhile could otherwise write
     // a record that lacks this one.
-    setLibraryBusy(true);
-    const auto release = qScopeGuard([this] { setLibraryBusy(false); });
+    m_state.setLibraryBusy(true);
+    const auto release = qScopeGuard([this] { m_state.setLibraryBusy(false); });
     co_await recordHistoryRequest(HistoryRequest { retention, false, std::nullopt });
     co_await finishHistoryRemoval(Clock::current().date());
 }
 
 QCoro::Task<void> LibraryStore::removeHistory(std::optional<QUuid> id)
 {
-    if (m_libraryBusy || m_closing)
+    if (m_state.libraryBusy || m_writes.closing())
         throw unavailable();
-    setLibraryBusy(true);
-    const auto release = qScopeGuard([this] { setLibraryBusy(false); });
+    m_state.setLibraryBusy(true);
+    const auto release = qScopeGuard([this] { m_state.setLibraryBusy(false); });
     co_await recordHistoryRequest(HistoryRequest { std::nullopt, !id, id });
     // Marked only once the request is on disk: a mark without its request would reach the
     // file with the next write and delete a copy that the user still keeps.
     markHistoryLinksDeleteEverywhere(
-        id ? std::vector<QUuid> { *id } : historyIDs(m_data.history), m_data.localHistorySyncLinks);
-    dataChanged();
+        id ? std::vector<QUuid> { *id } : historyIDs(m_state.data.history), m_state.data.localHistorySyncLinks);
+    m_state.dataChanged();
     co_await finishHistoryRemoval(Clock::current().date());
 }
 
 QCoro::Task<void> LibraryStore::retryHistoryRemoval(double now)
 {
-    if (m_libraryBusy || m_closing)
+    if (m_state.libraryBusy || m_writes.closing())
         throw unavailable();
-    setLibraryBusy(true);
-    const auto release = qScopeGuard([this] { setLibraryBusy(false); });
+    m_state.setLibraryBusy(true);
+    const auto release = qScopeGuard([this] { m_state.setLibraryBusy(false); });
     co_await finishHistoryRemoval(now);
 }
 
 QCoro::Task<void> LibraryStore::finishHistoryRemoval(double now)
 {
-    const qint64 countBefore = m_importedCount;
-    const std::vector<QUuid> idsBefore = historyIDs(m_data.history);
-    const bool errorBefore = m_historyError.has_value();
-    const bool pendingBefore = removalPending(m_privacy);
+    const qint64 countBefore = m_state.importedCount;
+    const std::vector<QUuid> idsBefore = historyIDs(m_state.data.history);
+    const bool errorBefore = m_state.historyError.has_value();
+    const bool pendingBefore = removalPending(m_state.privacy);
     try {
         {
             const SerialQueue::Turn turn = co_await m_writes.take();
@@ -106,25 +106,25 @@ QCoro::Task<void> LibraryStore::finishHistoryRemoval(double now)
         {
             const SerialQueue::Turn turn = co_await m_writes.take();
             co_await removeWriteLeftoversInTurn();
-            if (removalPending(m_privacy))
-                co_await writeHistoryPrivacyInTurn(HistoryPrivacy { m_privacy.retention, false, {} });
+            if (removalPending(m_state.privacy))
+                co_await m_writes.writeHistoryPrivacyInTurn(HistoryPrivacy { m_state.privacy.retention, false, {} });
         }
         const qint64 count = co_await m_archive.storedCount();
-        setImportedCount(count);
-        const bool unchanged = removed == 0 && count == countBefore && historyIDs(m_data.history) == idsBefore
+        m_state.setImportedCount(count);
+        const bool unchanged = removed == 0 && count == countBefore && historyIDs(m_state.data.history) == idsBefore
             && !errorBefore && !pendingBefore;
         if (!unchanged)
-            raiseHistoryRevision();
+            m_state.raiseHistoryRevision();
     } catch (...) {
-        setHistoryError(LibraryStoreMessages::removalPassUnfinished());
+        m_state.setHistoryError(LibraryStoreMessages::removalPassUnfinished());
         throw;
     }
-    setHistoryError(std::nullopt);
+    m_state.setHistoryError(std::nullopt);
 }
 
 QCoro::Task<qint64> LibraryStore::removeFromArchive(double now)
 {
-    const HistoryPrivacy privacy = m_privacy;
+    const HistoryPrivacy privacy = m_state.privacy;
     if (privacy.deleteAll)
         co_return co_await m_archive.remove(std::nullopt, std::nullopt);
     qint64 removed = 0;
@@ -138,7 +138,7 @@ QCoro::Task<qint64> LibraryStore::removeFromArchive(double now)
 QCoro::Task<void> LibraryStore::removeWriteLeftoversInTurn()
 {
     // In the write's turn, so that no write of the store has a temporary file open.
-    auto remove = [files = m_files] { return files.removeWriteLeftovers(); };
+    auto remove = [files = m_writes.files()] { return files.removeWriteLeftovers(); };
     Result<void, FileError> removed = co_await runInBackground(std::move(remove));
     if (!removed)
         throw LibraryStoreError(removed.error());
@@ -146,9 +146,9 @@ QCoro::Task<void> LibraryStore::removeWriteLeftoversInTurn()
 
 SharedList<CaptureResult> LibraryStore::retainedHistory() const
 {
-    if (!m_readable || !m_privacyReadable || m_historyError || m_error)
+    if (!m_state.readable || !m_state.privacyReadable || m_state.historyError || m_state.error)
         throw unavailable();
-    return pruneByRetention(m_data.history, Clock::current().date());
+    return m_state.pruneByRetention(m_state.data.history, Clock::current().date());
 }
 
 } // namespace cantomelle

@@ -26,7 +26,7 @@ void LibraryStore::load()
     adoptCheckpointLeftover();
     // A write cut short leaves its temporary copy, which may hold removed text; no write of
     // ours is under way yet. A failure is retried by the next removal pass.
-    (void)m_files.removeWriteLeftovers();
+    (void)m_writes.files().removeWriteLeftovers();
     loadLibrary();
     loadSpeechPriority();
     if (!loadHistoryPrivacy())
@@ -38,42 +38,45 @@ void LibraryStore::load()
 
 void LibraryStore::loadLibrary()
 {
-    if (!LibraryFiles::exists(m_files.library()))
+    if (!LibraryFiles::exists(m_writes.files().library()))
         return;
     try {
-        m_data = decodeLibrary(LibraryFiles::read(m_files.library(), LibraryFiles::maxLibraryBytes));
+        m_state.data = LibraryWrites::decodeLibrary(
+            LibraryFiles::read(m_writes.files().library(), LibraryFiles::maxLibraryBytes));
     } catch (const LibraryStoreError&) {
-        m_readable = false;
+        m_state.readable = false;
         setError(LibraryStoreMessages::libraryUnreadable());
     }
 }
 
 void LibraryStore::loadSpeechPriority()
 {
-    if (!LibraryFiles::exists(m_files.speechPriority()))
+    if (!LibraryFiles::exists(m_writes.files().speechPriority()))
         return;
     try {
-        m_speechPriority = decodeStoreJson(
-            readSizedSideFile(m_files.speechPriority(), LibraryFiles::maxSpeechPriorityBytes), decodeSpeechPriority);
+        m_state.speechPriority = decodeStoreJson(
+            readSizedSideFile(m_writes.files().speechPriority(), LibraryFiles::maxSpeechPriorityBytes),
+            decodeSpeechPriority);
     } catch (const LibraryStoreError&) {
-        m_speechPriorityReadable = false;
+        m_state.speechPriorityReadable = false;
         setError(LibraryStoreMessages::speechPriorityUnreadable());
     }
 }
 
 bool LibraryStore::loadHistoryPrivacy()
 {
-    if (!LibraryFiles::exists(m_files.historyPrivacy()))
+    if (!LibraryFiles::exists(m_writes.files().historyPrivacy()))
         return true;
     try {
-        m_privacy = decodeStoreJson(
-            LibraryFiles::read(m_files.historyPrivacy(), LibraryFiles::maxRecordBytes), HistoryPrivacy::fromJson);
+        m_state.privacy
+            = decodeStoreJson(LibraryFiles::read(m_writes.files().historyPrivacy(), LibraryFiles::maxRecordBytes),
+                HistoryPrivacy::fromJson);
         return true;
     } catch (const LibraryStoreError&) {
         // The library file is left alone; only what is shown is hidden.
-        m_privacyReadable = false;
-        m_data.history.clear();
-        setHistoryError(LibraryStoreMessages::privacyUnreadable());
+        m_state.privacyReadable = false;
+        m_state.data.history.clear();
+        m_state.setHistoryError(LibraryStoreMessages::privacyUnreadable());
         setError(LibraryStoreMessages::privacyUnreadable());
         return false;
     }
@@ -81,19 +84,19 @@ bool LibraryStore::loadHistoryPrivacy()
 
 void LibraryStore::loadLearnedSpellings()
 {
-    if (!LibraryFiles::exists(m_files.learnedSpellings()))
+    if (!LibraryFiles::exists(m_writes.files().learnedSpellings()))
         return;
     const auto unreadable = [this] {
-        m_hintsReadable = false;
-        m_learningError = LibraryStoreMessages::learnedSpellingsUnreadable();
+        m_state.hintsReadable = false;
+        m_state.learningError = LibraryStoreMessages::learnedSpellingsUnreadable();
         Q_EMIT changed();
     };
     try {
-        const auto vocabulary
-            = decodeStoreJson(readSizedSideFile(m_files.learnedSpellings(), LibraryFiles::maxLearnedSpellingsBytes),
-                LearnedVocabulary::fromJson);
+        const auto vocabulary = decodeStoreJson(
+            readSizedSideFile(m_writes.files().learnedSpellings(), LibraryFiles::maxLearnedSpellingsBytes),
+            LearnedVocabulary::fromJson);
         validatedLearnedWords(vocabulary.version, vocabulary.words);
-        m_learnedHints = vocabulary.words;
+        m_state.learnedHints = vocabulary.words;
         Q_EMIT changed();
     } catch (const LibraryStoreError&) {
         unreadable();

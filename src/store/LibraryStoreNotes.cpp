@@ -24,7 +24,7 @@ template <class Change> LibraryData changedLibrary(const LibraryData& current, C
 
 QCoro::Task<SerialQueue::Turn> LibraryStore::takeNoteTurn()
 {
-    if (m_closing)
+    if (m_writes.closing())
         throw LibraryStoreError(LibraryError::unavailable);
     co_return co_await m_writes.take();
 }
@@ -32,37 +32,37 @@ QCoro::Task<SerialQueue::Turn> LibraryStore::takeNoteTurn()
 QCoro::Task<void> LibraryStore::saveNote(SavedNote note)
 {
     const SerialQueue::Turn turn = co_await takeNoteTurn();
-    LibraryData library
-        = changedLibrary(m_data, [&](LibraryData& changing) { changing.saveNote(note, Clock::current().date()); });
-    co_await commitInTurn(std::move(library));
+    LibraryData library = changedLibrary(
+        m_state.data, [&](LibraryData& changing) { changing.saveNote(note, Clock::current().date()); });
+    co_await m_writes.commitInTurn(std::move(library));
 }
 
 QCoro::Task<void> LibraryStore::deleteNote(QUuid id)
 {
     const SerialQueue::Turn turn = co_await takeNoteTurn();
-    LibraryData library = changedLibrary(m_data,
+    LibraryData library = changedLibrary(m_state.data,
         [&](LibraryData& changing) { std::erase_if(changing.notes, [&](const SavedNote& n) { return n.id == id; }); });
-    co_await commitInTurn(std::move(library));
+    co_await m_writes.commitInTurn(std::move(library));
 }
 
 QCoro::Task<void> LibraryStore::setNoteSummary(NoteSummary summary, QUuid id)
 {
     const SerialQueue::Turn turn = co_await takeNoteTurn();
-    LibraryData library = changedLibrary(m_data, [&](LibraryData& changing) {
+    LibraryData library = changedLibrary(m_state.data, [&](LibraryData& changing) {
         const auto note = std::find_if(
             changing.notes.begin(), changing.notes.end(), [&](const SavedNote& n) { return n.id == id; });
         if (note == changing.notes.end())
             throw LibraryFailure(LibraryError::unavailable);
         note->summary = summary;
     });
-    co_await commitInTurn(std::move(library));
+    co_await m_writes.commitInTurn(std::move(library));
 }
 
 QCoro::Task<void> LibraryStore::saveScratchpad(QString text)
 {
     const SerialQueue::Turn turn = co_await takeNoteTurn();
-    LibraryData library = changedLibrary(m_data, [&](LibraryData& changing) { changing.scratchpad = text; });
-    co_await commitInTurn(std::move(library));
+    LibraryData library = changedLibrary(m_state.data, [&](LibraryData& changing) { changing.scratchpad = text; });
+    co_await m_writes.commitInTurn(std::move(library));
 }
 
 } // namespace cantomelle

@@ -41,17 +41,18 @@ QCoro::Task<DictationEditOutcome> LibraryStore::saveTranscriptEdit(
     QUuid id, QString text, std::optional<bool> learning, MisspelledLookup wordCheck)
 {
     const bool learns = learning.value_or(correctionLearningEnabled(m_defaults));
-    if (m_closing || !m_readable || !m_privacyReadable || m_libraryBusy || m_historyError)
+    if (m_writes.closing() || !m_state.readable || !m_state.privacyReadable || m_state.libraryBusy
+        || m_state.historyError)
         throw LibraryStoreError(LibraryError::unavailable);
     QString previous;
     {
         const SerialQueue::Turn turn = co_await m_writes.take();
-        if (!m_readable || !m_privacyReadable || m_libraryBusy || m_historyError)
+        if (!m_state.readable || !m_state.privacyReadable || m_state.libraryBusy || m_state.historyError)
             throw LibraryStoreError(LibraryError::unavailable);
-        LibraryData library = m_data;
+        LibraryData library = m_state.data;
         const auto entry = std::find_if(library.history.begin(), library.history.end(),
             [&](const CaptureResult& capture) { return capture.id == id; });
-        if (entry == library.history.end() || entry->cleanupState == kPendingCleanup || !historyAccepts(*entry))
+        if (entry == library.history.end() || entry->cleanupState == kPendingCleanup || !m_state.historyAccepts(*entry))
             throw LibraryStoreError(LibraryError::unavailable);
         const QString edited = editedText(std::move(text));
         if (edited.isEmpty() || edited.size() > kLongestTranscript)
@@ -66,7 +67,7 @@ QCoro::Task<DictationEditOutcome> LibraryStore::saveTranscriptEdit(
         if (!changed.originalText)
             changed.originalText = previous;
         HistorySync::markEditToSend(library, id);
-        co_await commitInTurn(std::move(library));
+        co_await m_writes.commitInTurn(std::move(library));
     }
     if (!learns)
         co_return DictationEditOutcome { .changed = true, .learningOff = true };

@@ -29,16 +29,17 @@ template <class Entry> void addIDs(std::set<QUuid>& ids, const std::vector<Entry
 
 void LibraryStore::checkImportMayStart() const
 {
-    if (m_libraryBusy || m_closing || !m_readable || !m_privacyReadable || !m_speechPriorityReadable)
+    if (m_state.libraryBusy || m_writes.closing() || !m_state.readable || !m_state.privacyReadable
+        || !m_state.speechPriorityReadable)
         throw LibraryStoreError(LibraryError::unavailable);
 }
 
 QCoro::Task<WisprImportCounts> LibraryStore::importWisprPackage(QString path, WisprFlowReader::Options options)
 {
     checkImportMayStart();
-    setLibraryBusy(true);
-    auto release = qScopeGuard([this] { setLibraryBusy(false); });
-    auto read = [path, options, folder = m_files.folder()] {
+    m_state.setLibraryBusy(true);
+    auto release = qScopeGuard([this] { m_state.setLibraryBusy(false); });
+    auto read = [path, options, folder = m_writes.files().folder()] {
         return std::make_pair(WisprFlowReader::read(path, true, options), WisprImportReceipt::read(folder));
     };
     auto readings = co_await runInBackground(std::move(read));
@@ -50,7 +51,7 @@ QCoro::Task<WisprImportCounts> LibraryStore::importWisprPackage(QString path, Wi
     const MergeCounts merged = co_await mergeBackupIntoLibrary(std::move(incoming), {});
     addIDs(receipt.dictionaryIDs, snapshot.words);
     addIDs(receipt.dictionaryIDs, snapshot.snippets);
-    auto write = [receipt, folder = m_files.folder()] { receipt.write(folder); };
+    auto write = [receipt, folder = m_writes.files().folder()] { receipt.write(folder); };
     co_await runInBackground(std::move(write));
     co_return WisprImportCounts { merged.words, merged.snippets, 0, 0, 0 };
 }
@@ -58,8 +59,8 @@ QCoro::Task<WisprImportCounts> LibraryStore::importWisprPackage(QString path, Wi
 QCoro::Task<WisprImportCounts> LibraryStore::importWisprLibrary(QString path, double now, WisprFlowReader::Options options)
 {
     checkImportMayStart();
-    setLibraryBusy(true);
-    auto release = qScopeGuard([this] { setLibraryBusy(false); });
+    m_state.setLibraryBusy(true);
+    auto release = qScopeGuard([this] { m_state.setLibraryBusy(false); });
     if (options.now == 0)
         options.now = now;
     auto read = [path, options] { return WisprFlowReader::read(path, false, options); };
@@ -80,10 +81,10 @@ QCoro::Task<WisprImportCounts> LibraryStore::importWisprLibrary(QString path, do
 QCoro::Task<WisprImportCounts> LibraryStore::importWisprSnapshot(
     const WisprFlowSnapshot& snapshot, double now, qint64& inserted)
 {
-    auto read = [folder = m_files.folder()] { return WisprImportReceipt::read(folder); };
+    auto read = [folder = m_writes.files().folder()] { return WisprImportReceipt::read(folder); };
     WisprImportReceipt receipt = co_await runInBackground(std::move(read));
     std::set<QUuid> inHistory;
-    for (const CaptureResult& capture : m_data.history)
+    for (const CaptureResult& capture : m_state.data.history)
         inHistory.insert(capture.id);
     std::vector<CaptureResult> kept;
     std::vector<CaptureResult> toInsert;
@@ -92,7 +93,7 @@ QCoro::Task<WisprImportCounts> LibraryStore::importWisprSnapshot(
         if (receipt.historyIDs.contains(capture.id))
             continue;
         ++candidates;
-        if (!keeps(m_privacy.retention, capture, now))
+        if (!keeps(m_state.privacy.retention, capture, now))
             continue;
         kept.push_back(capture);
         if (!inHistory.contains(capture.id))
@@ -105,13 +106,13 @@ QCoro::Task<WisprImportCounts> LibraryStore::importWisprSnapshot(
     incoming.snippets = unseen(snapshot.snippets, receipt.dictionaryIDs);
     incoming.notes = unseen(snapshot.notes, receipt.noteIDs);
     const MergeCounts merged = co_await mergeBackupIntoLibrary(std::move(incoming), archived);
-    setImportedCount(qint64(archived.size()));
-    raiseHistoryRevision();
+    m_state.setImportedCount(qint64(archived.size()));
+    m_state.raiseHistoryRevision();
     addIDs(receipt.dictionaryIDs, snapshot.words);
     addIDs(receipt.dictionaryIDs, snapshot.snippets);
     addIDs(receipt.noteIDs, snapshot.notes);
     addIDs(receipt.historyIDs, kept);
-    auto write = [receipt, folder = m_files.folder()] { receipt.write(folder); };
+    auto write = [receipt, folder = m_writes.files().folder()] { receipt.write(folder); };
     co_await runInBackground(std::move(write));
     co_return WisprImportCounts { merged.words, merged.snippets, inserted, merged.notes, candidates - qint64(kept.size()) };
 }

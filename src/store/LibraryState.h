@@ -1,0 +1,73 @@
+#pragma once
+
+#include "runtime/NotificationCenter.h"
+#include "runtime/OneShot.h"
+#include "store/CaptureResult.h"
+#include "store/HistoryPrivacy.h"
+#include "store/LibraryData.h"
+#include "store/WordEntry.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace cantomelle {
+
+// What the library store holds: its published values, the readability of its files and the
+// history's privacy record. The store owns it; its writes and feature groups work on it.
+// Main thread only. Every published change reaches `notify`, the store's `changed` signal.
+struct LibraryState {
+    explicit LibraryState(NotificationCenter& notifications) : notifications(notifications) { }
+
+    NotificationCenter& notifications;
+    std::function<void()> notify;
+
+    LibraryData data;
+    qint64 dataGeneration = 0;
+    std::optional<QString> error;
+    std::vector<WordEntry> learnedHints;
+    std::optional<QString> learningError;
+    std::optional<QString> historyError;
+    bool libraryBusy = false;
+    std::vector<OneShot<>> busyEnded;
+    bool restorePending = false;
+    qint64 importedCount = 0;
+    qint64 historyRevision = 0;
+    std::vector<QUuid> speechPriority;
+
+    HistoryPrivacy privacy;
+    // Removed by privacy or retention during this run; they may not come back.
+    std::set<QUuid> revokedHistory;
+
+    bool readable = true;
+    bool privacyReadable = true;
+    bool hintsReadable = true;
+    bool speechPriorityReadable = true;
+    bool recoveryReadable = true;
+
+    void changed() const;
+    // After every change of `data`.
+    void dataChanged();
+    void setError(std::optional<QString> message);
+    void setHistoryError(std::optional<QString> message);
+    void setLearningError(std::optional<QString> message);
+    void setHistory(SharedList<CaptureResult> history);
+    void setLibraryBusy(bool busy);
+    void setImportedCount(qint64 count);
+    void setRestorePending(bool pending);
+    void raiseHistoryRevision();
+    void postLocalChange();
+    std::optional<QString> recoveryMessage(bool restorePending) const;
+
+    // Which dictations the history may hold.
+    bool historyAccepts(const CaptureResult& capture) const;
+    // Whether the privacy record or the retention removes the dictation at `date`.
+    bool prunes(const CaptureResult& capture, double date) const;
+    SharedList<CaptureResult> pruneByRetention(SharedList<CaptureResult> history, double date) const;
+};
+
+} // namespace cantomelle

@@ -1,0 +1,256 @@
+#include "store/LibraryWrites.h"
+
+#include "runtime/Background.h"
+#include "runtime/Logging.h"
+#include "store/LearnedVocabulary.h"
+#include "store/LearnedWords.h"
+#include "store/LibraryStoreError.h"
+#include "store/LibraryStoreMessages.h"
+#include "store/SpeechPriority.h"
+#include "store/StoreCoding.h"
+
+#include <QPointer>
+
+#include <utility>
+
+namespace cantomelle {
+
+namespace {
+
+LibraryWriteFailure busy()
+{
+    return LibraryWriteFailure(LibraryWriteFailure::Reason::busy);
+}
+
+} // namespace
+
+LibraryWrites::LibraryWrites(const QString& libraryFile, LibraryState& state) : m_state(state), m_files(libraryFile)
+{
+}
+
+bool LibraryWrites::writeLibraryFile(const LibraryFiles& files, LibraryEncoder& encoder, const LibraryData& library,
+    std::optional<QUuid> clearingCheckpointOf)
+{
+    {
+        const EncodedLibrary encoded = encodeLibraryPieces(encoder, library);
+        LibraryFiles::write(files.library(), encoded.pieces());
+    }
+    if (clearingCheckpointOf) {
+        const auto held = tryReadCheckpoint(files);
+        if (held && held->id == *clearingCheckpointOf)
+            (void)LibraryFiles::remove(files.pending()); // a leftover is cleared at the next start
+    }
+    return LibraryFiles::exists(files.restorePending());
+}
+
+void LibraryWrites::savedLibrary(bool restorePending)
+{
+    m_state.setRestorePending(restorePending);
+    m_state.setError(m_state.recoveryMessage(restorePending));
+    m_state.postLocalChange();
+}
+
+QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> clearingCheckpointOf)
+{
+    if (!m_state.readable || !m_state.privacyReadable)
+        co_return failure(LibraryWriteFailure(LibraryWriteFailure::Reason::unreadable));
+    // The pruned history stays in memory even when the write fails.
+    const std::size_t before = m_state.data.history.size();
+    m_state.data.history = m_state.pruneByRetention(std::move(m_state.data.history), Clock::current().date());
+    if (m_state.data.history.size() != before)
+        m_state.dataChanged();
+    if (!m_state.recoveryReadable)
+        clearingCheckpointOf.reset();
+    auto write
+        = [files = m_files, encoder = m_encoder, snapshot = std::make_shared<const LibraryData>(m_state.data),
+              clearingCheckpointOf] { return writeLibraryFile(files, *encoder, *snapshot, clearingCheckpointOf); };
+    std::optional<LibraryStoreError> failed;
+    bool restorePending = false;
+    // A commit's own save may still run once the commit has answered, when its caller may
+    // already have let the store go.
+    const QPointer<LibraryWrites> alive(this);
+    try {
+        restorePending = co_await runInBackground(std::move(write));
+    } catch (const LibraryStoreError& error) {
+        failed = error;
+    }
+    if (!alive)
+        co_return failure(busy());
+    if (failed) {
+        m_state.setError(LibraryStoreMessages::saveFailed());
+        co_return failure(LibraryWriteFailure(std::move(*failed)));
+    }
+    savedLibrary(restorePending);
+    co_return LibraryWriteResult {};
+}
+
+QCoro::Task<void> LibraryWrites::commitInTurn(LibraryData library)
+{
+    if (!m_state.readable || !m_state.privacyReadable)
+        throw LibraryStoreError(LibraryError::unavailable);
+    library.history = m_state.pruneByRetention(std::move(library.history), Clock::current().date());
+    // Published before it is written: what the main thread changes during the write builds
+    // on it, and the write does not put back what memory held before.
+    LibraryData before = std::exchange(m_state.data, std::move(library));
+    m_state.dataChanged();
+    const auto published = std::make_shared<const LibraryData>(m_state.data);
+    try {
+        co_await writeLibraryInTurn(published);
+    } catch (...) {
+        // A failed commit changes nothing in memory, except what was changed meanwhile.
+        m_state.data.restoreUnchanged(*published, std::move(before));
+        m_state.dataChanged();
+        throw;
+    }
+}
+
+QCoro::Task<void> LibraryWrites::writeLibraryInTurn(std::shared_ptr<const LibraryData> library)
+{
+    auto write = [files = m_files, encoder = m_encoder, library = std::move(library)] {
+        return writeLibraryFile(files, *encoder, *library, {});
+    };
+    const bool restorePending = co_await runInBackground(std::move(write));
+    savedLibrary(restorePending);
+}
+
+QCoro::Task<void> LibraryWrites::writeHistoryPrivacyInTurn(HistoryPrivacy privacy)
+{
+    if (!m_state.readable || !m_state.privacyReadable)
+        throw LibraryStoreError(LibraryError::unavailable);
+    auto write = [path = m_files.historyPrivacy(), bytes = encodeStoreJson(privacy.toJson())] {
+        LibraryFiles::write(path, bytes);
+    };
+    co_await runInBackground(std::move(write));
+    const bool retentionChanged = privacy.retention != m_state.privacy.retention;
+    m_state.privacy = std::move(privacy);
+    if (retentionChanged)
+        m_state.changed();
+}
+
+QCoro::Task<void> LibraryWrites::writeLearnedSpellingsInTurn(std::vector<WordEntry> words)
+{
+    if (!m_state.hintsReadable)
+        throw LibraryStoreError(LibraryError::unavailable);
+    try {
+        validatedLearnedWords(1, words);
+    } catch (const LibraryFailure& refused) {
+        throw LibraryStoreError(refused.error());
+    }
+    QByteArray bytes = encodeStoreJson(LearnedVocabulary { 1, words }.toJson());
+    if (bytes.size() > LibraryFiles::maxLearnedSpellingsBytes)
+        throw LibraryStoreError(LibraryError::unavailable);
+    auto write = [path = m_files.learnedSpellings(), bytes = std::move(bytes)] { LibraryFiles::write(path, bytes); };
+    co_await runInBackground(std::move(write));
+    m_state.learnedHints = std::move(words);
+    m_state.learningError.reset();
+    m_state.changed();
+    m_state.postLocalChange();
+}
+
+QCoro::Task<void> LibraryWrites::writeSpeechPriorityInTurn(std::vector<QUuid> order)
+{
+    auto write = [path = m_files.speechPriority(), order = std::move(order), words = m_state.data.words] {
+        return writeSpeechPriority(path, order, words);
+    };
+    std::optional<FileError> failed;
+    try {
+        m_state.speechPriority = co_await runInBackground(std::move(write));
+    } catch (const FileFailure& failure) {
+        failed = failure.error();
+    }
+    if (failed)
+        throw LibraryStoreError(std::move(*failed));
+    // The order stays on this device: no local change is posted.
+    m_state.changed();
+}
+
+QCoro::Task<void> LibraryWrites::writesFinished()
+{
+    for (;;) {
+        {
+            const SerialQueue::Turn turn = co_await m_turns.take();
+        }
+        if (!m_state.libraryBusy)
+            co_return;
+        OneShot<> ended;
+        m_state.busyEnded.push_back(ended);
+        co_await ended;
+    }
+}
+
+QCoro::Task<bool> LibraryWrites::finishWrites(Seconds bound)
+{
+    m_closing = true;
+    OneShot<bool> ended;
+    const Clock::WakeId wake = clock().scheduleWake(clock().now() + bound, [ended] { ended.complete(false); });
+    signalWhenWritesEnd(ended);
+    const bool finished = co_await ended;
+    clock().cancelWake(wake);
+    if (!finished)
+        qCWarning(lcRecognition(), "Library writes still running at quit; the last one may be lost bound=%.1fs",
+            bound.count());
+    co_return finished;
+}
+
+QCoro::Task<void> LibraryWrites::primeEncoder()
+{
+    if (m_closing || !m_state.readable)
+        co_return;
+    const SerialQueue::Turn turn = co_await m_turns.take();
+    auto encode = [encoder = m_encoder, snapshot = std::make_shared<const LibraryData>(m_state.data)] {
+        try {
+            (void)encodeLibraryPieces(*encoder, *snapshot);
+        } catch (const LibraryStoreError&) {
+            // The save that needs it reports the failure.
+        }
+    };
+    co_await runInBackground(std::move(encode));
+}
+
+QCoro::Task<void> LibraryWrites::signalWhenWritesEnd(OneShot<bool> ended)
+{
+    co_await writesFinished();
+    ended.complete(true);
+}
+
+EncodedLibrary LibraryWrites::encodeLibraryPieces(LibraryEncoder& encoder, const LibraryData& library)
+{
+    auto encoded = encoder.encode(library);
+    if (!encoded)
+        throw LibraryStoreError(LibraryCodingError { encoded.error().message });
+    return std::move(encoded).value();
+}
+
+LibraryData LibraryWrites::decodeLibrary(QByteArray bytes)
+{
+    return decodeStoreJson(
+        std::move(bytes), [](const JsonValue& json) { return LibraryData::fromJson(json, PrivateStorage::on); });
+}
+
+CaptureResult LibraryWrites::decodeCapture(QByteArray bytes)
+{
+    return decodeStoreJson(
+        std::move(bytes), [](const JsonValue& json) { return CaptureResult::fromJson(json, PrivateStorage::on); });
+}
+
+CaptureResult LibraryWrites::readCheckpoint(const LibraryFiles& files)
+{
+    return decodeCapture(LibraryFiles::read(files.pending(), LibraryFiles::maxRecordBytes));
+}
+
+std::optional<CaptureResult> LibraryWrites::tryReadCheckpoint(const LibraryFiles& files)
+{
+    try {
+        return readCheckpoint(files);
+    } catch (const LibraryStoreError&) {
+        return std::nullopt;
+    }
+}
+
+void LibraryWrites::deleteCheckpoint(const LibraryFiles& files)
+{
+    if (auto removed = LibraryFiles::remove(files.pending()); !removed)
+        throw LibraryStoreError(removed.error());
+}
+
+} // namespace cantomelle

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "runtime/Clock.h"
+#include "runtime/SerialQueue.h"
+#include "store/CaptureResult.h"
+#include "store/HistoryPrivacy.h"
+#include "store/LibraryData.h"
+#include "store/LibraryEncoder.h"
+#include "store/LibraryFiles.h"
+#include "store/LibraryState.h"
+#include "store/LibraryWriteFailure.h"
+#include "store/WordEntry.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace cantomelle {
+
+// The library store's writes: one at a time, in the order asked for, over what the store
+// holds when each write's turn comes. A write takes the turn, then runs its bodies below,
+// which run only while the turn is held, on the state the store gives.
+class LibraryWrites final : public QObject {
+public:
+    LibraryWrites(const QString& libraryFile, LibraryState& state);
+
+    const LibraryFiles& files() const { return m_files; }
+    // Set at quit: new writes answer busy.
+    bool closing() const { return m_closing; }
+
+    // Resumes once every turn asked for before has been let go; queued at once.
+    QCoro::Task<SerialQueue::Turn> take() { return m_turns.take(); }
+
+    QCoro::Task<LibraryWriteResult> saveInTurn(std::optional<QUuid> clearingCheckpointOf = std::nullopt);
+    QCoro::Task<void> commitInTurn(LibraryData library);
+    // Writes `library`, which memory holds already; throws LibraryStoreError.
+    QCoro::Task<void> writeLibraryInTurn(std::shared_ptr<const LibraryData> library);
+    QCoro::Task<void> writeHistoryPrivacyInTurn(HistoryPrivacy privacy);
+    QCoro::Task<void> writeLearnedSpellingsInTurn(std::vector<WordEntry> words);
+    // Writes the order as the writer keeps it (known words, within the limit) and publishes it.
+    QCoro::Task<void> writeSpeechPriorityInTurn(std::vector<QUuid> order);
+
+    // Resumes once every write asked for before has ended, and no long operation holds
+    // `libraryBusy`: those run partly outside the writes' turns.
+    QCoro::Task<void> writesFinished();
+    // At quit: takes no more writes and awaits the last one for at most `bound`. False, and
+    // logged, when the wait was cut.
+    QCoro::Task<bool> finishWrites(Seconds bound);
+    // Encodes the library once on the worker, in the turn of a write, so that the first save
+    // of a long history reuses its records' bytes instead of encoding them all.
+    QCoro::Task<void> primeEncoder();
+
+    // The store's own coders carry the private-storage flag. Decoding throws LibraryStoreError.
+    static EncodedLibrary encodeLibraryPieces(LibraryEncoder& encoder, const LibraryData& library);
+    static LibraryData decodeLibrary(QByteArray bytes);
+    static CaptureResult decodeCapture(QByteArray bytes);
+    static CaptureResult readCheckpoint(const LibraryFiles& files);
+    static std::optional<CaptureResult> tryReadCheckpoint(const LibraryFiles& files);
+    static void deleteCheckpoint(const LibraryFiles& files);
+
+private:
+    // On the store's worker, with the snapshot of the library it writes. Throws
+    // LibraryStoreError; the file is replaced atomically or left as it was. Then removes the
+    // checkpoint when it holds the given dictation, and answers whether a restore is pending.
+    static bool writeLibraryFile(const LibraryFiles& files, LibraryEncoder& encoder, const LibraryData& library,
+        std::optional<QUuid> clearingCheckpointOf);
+    // A save ended: the error shown and the local change it posts.
+    void savedLibrary(bool restorePending);
+    QCoro::Task<void> signalWhenWritesEnd(OneShot<bool> ended);
+
+    LibraryState& m_state;
+    LibraryFiles m_files;
+    // Used on the store's worker only, one write at a time.
+    std::shared_ptr<LibraryEncoder> m_encoder = std::make_shared<LibraryEncoder>();
+    SerialQueue m_turns;
+    bool m_closing = false;
+};
+
+} // namespace cantomelle
