@@ -1,18 +1,11 @@
 #include "store/LibraryStore.h"
 
-#include "runtime/Clock.h"
-#include "store/LibraryStoreMessages.h"
-#include "store/StoreCoding.h"
-
-#include <algorithm>
-#include <cmath>
-
 namespace cantomelle {
 
 LibraryStore::LibraryStore(const QString& libraryFile, NotificationCenter& notifications, SpellChecker& checker,
     const UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_checker(checker), m_defaults(defaults), m_state(notifications), m_writes(libraryFile, m_state),
-      m_archive(m_writes.files().archive()), m_dictionaryPass(checker, defaults)
+      m_archive(m_writes.files().archive()), m_dictionaryPass(checker, defaults), m_records(m_state, m_writes)
 {
     m_state.notify = [this] { Q_EMIT changed(); };
     load();
@@ -37,39 +30,6 @@ std::optional<QString> LibraryStore::pendingRecoveryMessage() const
 bool LibraryStore::historyAccepts(const CaptureResult& capture) const
 {
     return m_state.historyAccepts(capture);
-}
-
-void LibraryStore::beginCapture(const QUuid& id)
-{
-    m_captureStart = CaptureStart { id, m_syncHistoryOrigin ? m_syncHistoryOrigin() : std::nullopt };
-}
-
-std::optional<CaptureSyncOrigin> LibraryStore::takeCaptureOrigin(const QUuid& id)
-{
-    if (!m_captureStart || m_captureStart->id != id)
-        return std::nullopt;
-    auto origin = std::move(m_captureStart->origin);
-    m_captureStart.reset();
-    return origin;
-}
-
-void LibraryStore::upsertCapture(CaptureResult capture, bool stampOrigin)
-{
-    // A length that is not a number would make every later save of the library fail.
-    if (capture.recordingSeconds && !std::isfinite(*capture.recordingSeconds))
-        capture.recordingSeconds.reset();
-
-    auto& history = m_state.data.history;
-    auto known = std::find_if(history.begin(), history.end(), [&](const auto& c) { return c.id == capture.id; });
-    if (known != history.end()) {
-        capture.localSyncOrigin = known->localSyncOrigin;
-        history.replace(known, std::move(capture));
-    } else {
-        if (stampOrigin)
-            capture.localSyncOrigin = takeCaptureOrigin(capture.id);
-        history.insert(history.begin(), std::move(capture));
-    }
-    m_state.dataChanged();
 }
 
 QByteArray LibraryStore::encodeLibrary(const LibraryData& library)

@@ -6,6 +6,7 @@
 #include "runtime/SerialQueue.h"
 #include "store/CaptureResult.h"
 #include "store/DictationEditOutcome.h"
+#include "store/DictationRecords.h"
 #include "store/DictionaryPass.h"
 #include "store/HistoryPrivacy.h"
 #include "store/HistoryRetention.h"
@@ -48,7 +49,7 @@ class LibraryStore final : public QObject {
     Q_OBJECT
 
 public:
-    using SyncHistoryOrigin = std::function<std::optional<CaptureSyncOrigin>()>;
+    using SyncHistoryOrigin = DictationRecords::SyncHistoryOrigin;
 
     // Loads the library and its side files; never fails and never throws. What could not be
     // read is recorded in the readability flags and the messages.
@@ -96,7 +97,7 @@ public:
     ImportedHistory& archive() { return m_archive; }
 
     // Installed once by the composition root: the account origin a new dictation gets.
-    void setSyncHistoryOrigin(SyncHistoryOrigin origin) { m_syncHistoryOrigin = std::move(origin); }
+    void setSyncHistoryOrigin(SyncHistoryOrigin origin) { m_records.setSyncHistoryOrigin(std::move(origin)); }
 
     std::optional<QString> pendingRecoveryMessage() const;
 
@@ -106,11 +107,20 @@ public:
     // A dictation's life: its start, its checkpoint when stopped, its final commit. The
     // commit answers once the final form is on disk, mostly in the checkpoint; the library's
     // write then follows in the same turn, and `writesFinished` resumes after it.
-    void beginCapture(const QUuid& id);
-    std::optional<CaptureSyncOrigin> takeCaptureOrigin(const QUuid& id);
-    void upsertCapture(CaptureResult capture, bool stampOrigin);
-    QCoro::Task<LibraryWriteResult> writeDictationCheckpoint(CaptureResult capture);
-    QCoro::Task<LibraryWriteResult> commitDictation(CaptureResult capture);
+    void beginCapture(const QUuid& id) { m_records.beginCapture(id); }
+    std::optional<CaptureSyncOrigin> takeCaptureOrigin(const QUuid& id) { return m_records.takeCaptureOrigin(id); }
+    void upsertCapture(CaptureResult capture, bool stampOrigin)
+    {
+        m_records.upsertCapture(std::move(capture), stampOrigin);
+    }
+    QCoro::Task<LibraryWriteResult> writeDictationCheckpoint(CaptureResult capture)
+    {
+        return m_records.writeDictationCheckpoint(std::move(capture));
+    }
+    QCoro::Task<LibraryWriteResult> commitDictation(CaptureResult capture)
+    {
+        return m_records.commitDictation(std::move(capture));
+    }
 
     // Writes of the library and its side files. The throwing ones throw LibraryStoreError.
     QCoro::Task<LibraryWriteResult> save();
@@ -237,7 +247,6 @@ Q_SIGNALS:
 
 private:
     void load();
-    void adoptCheckpointLeftover();
     void loadLibrary();
     void loadSpeechPriority();
     bool loadHistoryPrivacy();
@@ -246,7 +255,6 @@ private:
     QCoro::Task<void> runLaunchWrites();
 
     // The bodies of the writes, run while holding the store's write turn.
-    QCoro::Task<void> recoverCheckpointInTurn();
     QCoro::Task<void> applyRetentionInTurn(double now);
     void markPendingRemovalLinks();
     // What a removal or retention change asks for; recorded in the write's turn.
@@ -271,23 +279,6 @@ private:
     QCoro::Task<void> archiveChangedPartway();
     void checkImportMayStart() const;
     QCoro::Task<WisprImportCounts> importWisprSnapshot(const WisprFlowSnapshot& snapshot, double now, qint64& inserted);
-    // What the checkpoint file held before a new checkpoint would replace it, and whether
-    // it was replaced: only when it was absent or held the same dictation.
-    struct HeldCheckpoint {
-        bool present = false;
-        std::optional<QUuid> id; // unset when present but unreadable
-    };
-    struct ReplacedCheckpoint {
-        HeldCheckpoint held;
-        bool written = false;
-    };
-    static ReplacedCheckpoint replaceCheckpointOf(
-        const LibraryFiles& files, const QUuid& id, const std::optional<QByteArray>& bytes);
-    // Writes the stored form of the dictation as the checkpoint in the commit's turn; false
-    // when the file holds another dictation or cannot be written.
-    QCoro::Task<bool> checkpointFinalForm(QUuid id);
-    // The library's write after a commit was answered, holding the commit's turn.
-    QCoro::Task<void> saveAfterCheckpoint(SerialQueue::Turn turn, QUuid id);
     QCoro::Task<void> removeRevokedCheckpoint(double now);
 
     SpellChecker& m_checker;
@@ -296,13 +287,7 @@ private:
     LibraryWrites m_writes;
     ImportedHistory m_archive;
     DictionaryPass m_dictionaryPass;
-
-    SyncHistoryOrigin m_syncHistoryOrigin;
-    struct CaptureStart {
-        QUuid id;
-        std::optional<CaptureSyncOrigin> origin;
-    };
-    std::optional<CaptureStart> m_captureStart;
+    DictationRecords m_records;
     // The history was pruned in memory and the file still holds the removed entries.
     bool m_historyWritePending = false;
 };

@@ -151,4 +151,39 @@ SharedList<CaptureResult> LibraryStore::retainedHistory() const
     return m_state.pruneByRetention(m_state.data.history, Clock::current().date());
 }
 
+QCoro::Task<void> LibraryStore::removeRevokedCheckpoint(double now)
+{
+    struct Revoked {
+        std::optional<QUuid> id;
+        bool removed = false;
+        std::optional<LibraryStoreError> failed;
+    };
+    auto revoke = [files = m_writes.files(), privacy = m_state.privacy, now] {
+        Revoked revoked;
+        try {
+            if (privacy.deleteAll) {
+                if (const auto held = LibraryWrites::tryReadCheckpoint(files))
+                    revoked.id = held->id;
+            } else {
+                const CaptureResult held = LibraryWrites::readCheckpoint(files);
+                if (!privacy.deletedIDs.contains(held.id) && keeps(privacy.retention, held, now))
+                    return revoked;
+                revoked.id = held.id;
+            }
+            LibraryWrites::deleteCheckpoint(files);
+            revoked.removed = true;
+        } catch (const LibraryStoreError& error) {
+            revoked.failed = error;
+        }
+        return revoked;
+    };
+    const Revoked revoked = co_await runInBackground(std::move(revoke));
+    if (revoked.id)
+        m_state.revokedHistory.insert(*revoked.id);
+    if (revoked.failed)
+        throw *revoked.failed;
+    if (revoked.removed)
+        m_state.recoveryReadable = true;
+}
+
 } // namespace cantomelle

@@ -23,7 +23,7 @@ QByteArray readSizedSideFile(const QString& path, qint64 maxBytes)
 
 void LibraryStore::load()
 {
-    adoptCheckpointLeftover();
+    m_records.adoptCheckpointLeftover();
     // A write cut short leaves its temporary copy, which may hold removed text; no write of
     // ours is under way yet. A failure is retried by the next removal pass.
     (void)m_writes.files().removeWriteLeftovers();
@@ -103,6 +103,22 @@ void LibraryStore::loadLearnedSpellings()
     } catch (const LibraryFailure&) {
         unreadable();
     }
+}
+
+QCoro::Task<void> LibraryStore::runLaunchWrites()
+{
+    {
+        const SerialQueue::Turn turn = co_await m_writes.take();
+        try {
+            co_await applyRetentionInTurn(Clock::current().date());
+        } catch (const LibraryStoreError&) {
+            // Its own sentence is in historyError; the next removal pass retries.
+        }
+        co_await m_records.recoverCheckpointInTurn();
+    }
+    m_state.setRestorePending(LibraryFiles::exists(m_writes.files().restorePending()));
+    if (!m_state.error)
+        setError(pendingRecoveryMessage());
 }
 
 } // namespace cantomelle

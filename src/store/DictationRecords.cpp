@@ -1,5 +1,7 @@
+#include "store/DictationRecords.h"
+
 #include "runtime/Background.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryStoreError.h"
 #include "store/LibraryStoreMessages.h"
 #include "store/StoreCoding.h"
 
@@ -23,7 +25,44 @@ LibraryWriteFailure because(LibraryWriteFailure::Reason reason)
 
 } // namespace
 
-LibraryStore::ReplacedCheckpoint LibraryStore::replaceCheckpointOf(
+DictationRecords::DictationRecords(LibraryState& state, LibraryWrites& writes) : m_state(state), m_writes(writes)
+{
+}
+
+void DictationRecords::beginCapture(const QUuid& id)
+{
+    m_captureStart = CaptureStart { id, m_syncHistoryOrigin ? m_syncHistoryOrigin() : std::nullopt };
+}
+
+std::optional<CaptureSyncOrigin> DictationRecords::takeCaptureOrigin(const QUuid& id)
+{
+    if (!m_captureStart || m_captureStart->id != id)
+        return std::nullopt;
+    auto origin = std::move(m_captureStart->origin);
+    m_captureStart.reset();
+    return origin;
+}
+
+void DictationRecords::upsertCapture(CaptureResult capture, bool stampOrigin)
+{
+    // A length that is not a number would make every later save of the library fail.
+    if (capture.recordingSeconds && !std::isfinite(*capture.recordingSeconds))
+        capture.recordingSeconds.reset();
+
+    auto& history = m_state.data.history;
+    auto known = std::find_if(history.begin(), history.end(), [&](const auto& c) { return c.id == capture.id; });
+    if (known != history.end()) {
+        capture.localSyncOrigin = known->localSyncOrigin;
+        history.replace(known, std::move(capture));
+    } else {
+        if (stampOrigin)
+            capture.localSyncOrigin = takeCaptureOrigin(capture.id);
+        history.insert(history.begin(), std::move(capture));
+    }
+    m_state.dataChanged();
+}
+
+DictationRecords::ReplacedCheckpoint DictationRecords::replaceCheckpointOf(
     const LibraryFiles& files, const QUuid& id, const std::optional<QByteArray>& bytes)
 {
     ReplacedCheckpoint replaced;
@@ -39,7 +78,7 @@ LibraryStore::ReplacedCheckpoint LibraryStore::replaceCheckpointOf(
     return replaced;
 }
 
-QCoro::Task<LibraryWriteResult> LibraryStore::writeDictationCheckpoint(CaptureResult capture)
+QCoro::Task<LibraryWriteResult> DictationRecords::writeDictationCheckpoint(CaptureResult capture)
 {
     if (m_writes.closing())
         co_return failure(because(LibraryWriteFailure::Reason::busy));
@@ -70,7 +109,7 @@ QCoro::Task<LibraryWriteResult> LibraryStore::writeDictationCheckpoint(CaptureRe
         const HeldCheckpoint& held = replaced.held;
         if (held.present && !held.id) {
             m_state.recoveryReadable = false;
-            setError(LibraryStoreMessages::saveFailed());
+            m_state.setError(LibraryStoreMessages::saveFailed());
             co_return failure(because(LibraryWriteFailure::Reason::unreadable));
         }
         // The dictation held there is kept in the library before its checkpoint is replaced.
@@ -89,13 +128,13 @@ QCoro::Task<LibraryWriteResult> LibraryStore::writeDictationCheckpoint(CaptureRe
         }
     }
     if (failed) {
-        setError(LibraryStoreMessages::saveFailed());
+        m_state.setError(LibraryStoreMessages::saveFailed());
         co_return failure(LibraryWriteFailure(std::move(*failed)));
     }
     co_return LibraryWriteResult {};
 }
 
-QCoro::Task<LibraryWriteResult> LibraryStore::commitDictation(CaptureResult capture)
+QCoro::Task<LibraryWriteResult> DictationRecords::commitDictation(CaptureResult capture)
 {
     if (m_writes.closing())
         co_return failure(because(LibraryWriteFailure::Reason::busy));
@@ -115,7 +154,7 @@ QCoro::Task<LibraryWriteResult> LibraryStore::commitDictation(CaptureResult capt
     co_return co_await m_writes.saveInTurn(id);
 }
 
-QCoro::Task<bool> LibraryStore::checkpointFinalForm(QUuid id)
+QCoro::Task<bool> DictationRecords::checkpointFinalForm(QUuid id)
 {
     const CaptureResult* stored = findCapture(m_state.data.history, id);
     if (!stored)
@@ -131,33 +170,17 @@ QCoro::Task<bool> LibraryStore::checkpointFinalForm(QUuid id)
     }
 }
 
-QCoro::Task<void> LibraryStore::saveAfterCheckpoint([[maybe_unused]] SerialQueue::Turn turn, QUuid id)
+QCoro::Task<void> DictationRecords::saveAfterCheckpoint([[maybe_unused]] SerialQueue::Turn turn, QUuid id)
 {
     // The turn is let go when the save ends. A failure sets the error; the checkpoint stays
     // for the next start.
     (void)co_await m_writes.saveInTurn(id);
 }
 
-QCoro::Task<void> LibraryStore::runLaunchWrites()
-{
-    {
-        const SerialQueue::Turn turn = co_await m_writes.take();
-        try {
-            co_await applyRetentionInTurn(Clock::current().date());
-        } catch (const LibraryStoreError&) {
-            // Its own sentence is in historyError; the next removal pass retries.
-        }
-        co_await recoverCheckpointInTurn();
-    }
-    m_state.setRestorePending(LibraryFiles::exists(m_writes.files().restorePending()));
-    if (!m_state.error)
-        setError(pendingRecoveryMessage());
-}
-
 // A kill while a stop checkpoint was flushed leaves its whole copy under its temporary
 // name, and that copy is the dictation just stopped. One that a power cut left damaged
 // does not decode, and goes with the other leftovers.
-void LibraryStore::adoptCheckpointLeftover()
+void DictationRecords::adoptCheckpointLeftover()
 {
     if (LibraryFiles::exists(m_writes.files().pending()))
         return;
@@ -177,14 +200,14 @@ void LibraryStore::adoptCheckpointLeftover()
 
 // Part of the launch, whose reads run before the application shows anything; only its
 // writes go to the worker.
-QCoro::Task<void> LibraryStore::recoverCheckpointInTurn()
+QCoro::Task<void> DictationRecords::recoverCheckpointInTurn()
 {
     if (m_state.privacy.deleteAll || !LibraryFiles::exists(m_writes.files().pending()))
         co_return;
     const auto held = LibraryWrites::tryReadCheckpoint(m_writes.files());
     if (!held || held->text.isEmpty() || !std::isfinite(held->createdAt)) {
         m_state.recoveryReadable = false;
-        setError(LibraryStoreMessages::checkpointUnreadable());
+        m_state.setError(LibraryStoreMessages::checkpointUnreadable());
         co_return;
     }
     if (!m_state.historyAccepts(*held))
@@ -200,41 +223,6 @@ QCoro::Task<void> LibraryStore::recoverCheckpointInTurn()
     upsertCapture(*held, false);
     if (m_state.readable)
         (void)co_await m_writes.saveInTurn(held->id);
-}
-
-QCoro::Task<void> LibraryStore::removeRevokedCheckpoint(double now)
-{
-    struct Revoked {
-        std::optional<QUuid> id;
-        bool removed = false;
-        std::optional<LibraryStoreError> failed;
-    };
-    auto revoke = [files = m_writes.files(), privacy = m_state.privacy, now] {
-        Revoked revoked;
-        try {
-            if (privacy.deleteAll) {
-                if (const auto held = LibraryWrites::tryReadCheckpoint(files))
-                    revoked.id = held->id;
-            } else {
-                const CaptureResult held = LibraryWrites::readCheckpoint(files);
-                if (!privacy.deletedIDs.contains(held.id) && keeps(privacy.retention, held, now))
-                    return revoked;
-                revoked.id = held.id;
-            }
-            LibraryWrites::deleteCheckpoint(files);
-            revoked.removed = true;
-        } catch (const LibraryStoreError& error) {
-            revoked.failed = error;
-        }
-        return revoked;
-    };
-    const Revoked revoked = co_await runInBackground(std::move(revoke));
-    if (revoked.id)
-        m_state.revokedHistory.insert(*revoked.id);
-    if (revoked.failed)
-        throw *revoked.failed;
-    if (revoked.removed)
-        m_state.recoveryReadable = true;
 }
 
 } // namespace cantomelle
