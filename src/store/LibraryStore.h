@@ -9,6 +9,7 @@
 #include "store/DictationRecords.h"
 #include "store/DictionaryPass.h"
 #include "store/HistoryPrivacy.h"
+#include "store/HistoryRemoval.h"
 #include "store/HistoryRetention.h"
 #include "store/ImportedHistory.h"
 #include "store/LearnedSpellingLearning.h"
@@ -125,7 +126,10 @@ public:
     // Writes of the library and its side files. The throwing ones throw LibraryStoreError.
     QCoro::Task<LibraryWriteResult> save();
     QCoro::Task<void> commit(LibraryData library);
-    QCoro::Task<void> applyRetentionAndPendingRemovals(double now);
+    QCoro::Task<void> applyRetentionAndPendingRemovals(double now)
+    {
+        return m_removal.applyRetentionAndPendingRemovals(now);
+    }
     QCoro::Task<void> writeHistoryPrivacy(HistoryPrivacy privacy);
     void loadLearnedSpellings();
 
@@ -134,18 +138,16 @@ public:
     // They refuse with LibraryError::unavailable while busy; the pass's own failures (library
     // writes, the archive's ArchiveFailure or FileFailure) are passed on after the retry
     // sentence went to `historyError`.
-    QCoro::Task<void> setHistoryRetention(HistoryRetention retention);
+    QCoro::Task<void> setHistoryRetention(HistoryRetention retention)
+    {
+        return m_removal.setHistoryRetention(retention);
+    }
     // Without an id, the whole history.
-    QCoro::Task<void> removeHistory(std::optional<QUuid> id);
-    QCoro::Task<void> retryHistoryRemoval(double now);
-    // The pass itself, for callers that already hold `libraryBusy`.
-    QCoro::Task<void> finishHistoryRemoval(double now);
-    // Active links of the given dictations are to be deleted on every device too.
-    static void markHistoryLinksDeleteEverywhere(
-        const std::vector<QUuid>& ids, std::map<QUuid, HistorySyncLink>& links);
+    QCoro::Task<void> removeHistory(std::optional<QUuid> id) { return m_removal.removeHistory(id); }
+    QCoro::Task<void> retryHistoryRemoval(double now) { return m_removal.retryHistoryRemoval(now); }
     // The history that the retention keeps now; throws LibraryStoreError (unavailable) while
     // the history is hidden or blocked.
-    SharedList<CaptureResult> retainedHistory() const;
+    SharedList<CaptureResult> retainedHistory() const { return m_removal.retainedHistory(); }
 
     // Reads of the imported-history archive and the usage totals. They refuse (unavailable)
     // while busy or blocked, and again when the history changed in bulk while they waited;
@@ -255,17 +257,6 @@ private:
     QCoro::Task<void> runLaunchWrites();
 
     // The bodies of the writes, run while holding the store's write turn.
-    QCoro::Task<void> applyRetentionInTurn(double now);
-    void markPendingRemovalLinks();
-    // What a removal or retention change asks for; recorded in the write's turn.
-    struct HistoryRequest {
-        std::optional<HistoryRetention> retention;
-        bool removeAll = false;
-        std::optional<QUuid> removeID;
-    };
-    QCoro::Task<void> recordHistoryRequest(HistoryRequest request);
-    QCoro::Task<qint64> removeFromArchive(double now);
-    QCoro::Task<void> removeWriteLeftoversInTurn();
     QCoro::Task<SerialQueue::Turn> takeNoteTurn();
     // Refuses (unavailable) when an archive read may not start, or when what it waited for
     // may be stale.
@@ -279,7 +270,6 @@ private:
     QCoro::Task<void> archiveChangedPartway();
     void checkImportMayStart() const;
     QCoro::Task<WisprImportCounts> importWisprSnapshot(const WisprFlowSnapshot& snapshot, double now, qint64& inserted);
-    QCoro::Task<void> removeRevokedCheckpoint(double now);
 
     SpellChecker& m_checker;
     const UserDefaults& m_defaults;
@@ -288,8 +278,7 @@ private:
     ImportedHistory m_archive;
     DictionaryPass m_dictionaryPass;
     DictationRecords m_records;
-    // The history was pruned in memory and the file still holds the removed entries.
-    bool m_historyWritePending = false;
+    HistoryRemoval m_removal;
 };
 
 } // namespace cantomelle

@@ -43,7 +43,7 @@ QCoro::Task<QByteArray> LibraryStore::exportBackup(bool includeHistory)
         throw unavailable();
     m_state.setLibraryBusy(true);
     const auto release = qScopeGuard([this] { m_state.setLibraryBusy(false); });
-    co_await finishHistoryRemoval(Clock::current().date());
+    co_await m_removal.finishHistoryRemoval(Clock::current().date());
     auto backup = std::make_shared<LibraryBackup>();
     if (includeHistory) {
         // Named, not default arguments: GCC 12 destroys a temporary of a co_await expression twice.
@@ -70,7 +70,7 @@ QCoro::Task<void> LibraryStore::restoreBackup(QString path)
     auto read = [path, readAt] { return std::make_shared<LibraryImportFile>(LibraryImportFile::read(path, readAt)); };
     const std::shared_ptr<LibraryImportFile> file = co_await runInBackground(std::move(read));
     co_await checkRestoreMarker(file->digest);
-    co_await finishHistoryRemoval(Clock::current().date());
+    co_await m_removal.finishHistoryRemoval(Clock::current().date());
 
     auto mark = [marker = m_writes.files().restorePending(), digest = file->digest] {
         LibraryFiles::write(marker, digest.toUtf8());

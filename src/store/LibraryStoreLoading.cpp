@@ -110,7 +110,7 @@ QCoro::Task<void> LibraryStore::runLaunchWrites()
     {
         const SerialQueue::Turn turn = co_await m_writes.take();
         try {
-            co_await applyRetentionInTurn(Clock::current().date());
+            co_await m_removal.applyRetentionInTurn(Clock::current().date());
         } catch (const LibraryStoreError&) {
             // Its own sentence is in historyError; the next removal pass retries.
         }

@@ -30,62 +30,6 @@ QCoro::Task<void> LibraryStore::commit(LibraryData library)
     co_await m_writes.commitInTurn(std::move(library));
 }
 
-QCoro::Task<void> LibraryStore::applyRetentionAndPendingRemovals(double now)
-{
-    if (m_writes.closing())
-        throw LibraryStoreError(LibraryError::unavailable);
-    const SerialQueue::Turn turn = co_await m_writes.take();
-    co_await applyRetentionInTurn(now);
-}
-
-QCoro::Task<void> LibraryStore::applyRetentionInTurn(double now)
-{
-    if (!m_state.readable || !m_state.privacyReadable)
-        throw LibraryStoreError(LibraryError::unavailable);
-    const bool removalsPending = m_state.privacy.deleteAll || !m_state.privacy.deletedIDs.empty();
-    try {
-        m_state.revokedHistory.insert(m_state.privacy.deletedIDs.begin(), m_state.privacy.deletedIDs.end());
-        for (const CaptureResult& capture : m_state.data.history) {
-            if (m_state.prunes(capture, now)) {
-                m_state.revokedHistory.insert(capture.id);
-                m_historyWritePending = true;
-            }
-        }
-
-        if (removalsPending)
-            markPendingRemovalLinks();
-        if (m_historyWritePending || removalsPending) {
-            // The pruned history stays in memory even when the commit fails.
-            m_state.setHistory(m_state.pruneByRetention(std::move(m_state.data.history), now));
-            co_await m_writes.writeLibraryInTurn(std::make_shared<const LibraryData>(m_state.data));
-            m_historyWritePending = false;
-        }
-
-        if ((removalsPending || m_state.privacy.retention != HistoryRetention::forever)
-            && LibraryFiles::exists(m_writes.files().pending()))
-            co_await removeRevokedCheckpoint(now);
-
-        if (removalsPending && !LibraryFiles::exists(m_writes.files().archive()))
-            co_await m_writes.writeHistoryPrivacyInTurn(HistoryPrivacy { m_state.privacy.retention, false, {} });
-    } catch (const LibraryStoreError&) {
-        m_state.setHistoryError(LibraryStoreMessages::removalUnfinished());
-        throw;
-    }
-    m_state.setHistoryError(std::nullopt);
-}
-
-void LibraryStore::markPendingRemovalLinks()
-{
-    // Again here, in the commit that prunes: a request whose marks were lost with the process
-    // (killed after the request's write) still deletes the synced copies. Never for retention.
-    std::vector<QUuid> ids(m_state.privacy.deletedIDs.begin(), m_state.privacy.deletedIDs.end());
-    if (m_state.privacy.deleteAll) {
-        for (const CaptureResult& capture : m_state.data.history)
-            ids.push_back(capture.id);
-    }
-    markHistoryLinksDeleteEverywhere(ids, m_state.data.localHistorySyncLinks);
-}
-
 QCoro::Task<void> LibraryStore::writeHistoryPrivacy(HistoryPrivacy privacy)
 {
     if (m_writes.closing())

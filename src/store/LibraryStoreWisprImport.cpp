@@ -65,7 +65,7 @@ QCoro::Task<WisprImportCounts> LibraryStore::importWisprLibrary(QString path, do
         options.now = now;
     auto read = [path, options] { return WisprFlowReader::read(path, false, options); };
     const auto snapshot = std::make_shared<const WisprFlowSnapshot>(co_await runInBackground(std::move(read)));
-    co_await finishHistoryRemoval(Clock::current().date());
+    co_await m_removal.finishHistoryRemoval(Clock::current().date());
     qint64 inserted = 0;
     std::exception_ptr failure;
     try {

@@ -1,6 +1,8 @@
+#include "store/HistoryRemoval.h"
+
 #include "runtime/Background.h"
 #include "runtime/Clock.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryStoreError.h"
 #include "store/LibraryStoreMessages.h"
 
 #include <QScopeGuard>
@@ -30,7 +32,12 @@ std::vector<QUuid> historyIDs(const SharedList<CaptureResult>& history)
 
 } // namespace
 
-void LibraryStore::markHistoryLinksDeleteEverywhere(
+HistoryRemoval::HistoryRemoval(LibraryState& state, LibraryWrites& writes, ImportedHistory& archive)
+    : m_state(state), m_writes(writes), m_archive(archive)
+{
+}
+
+void HistoryRemoval::markHistoryLinksDeleteEverywhere(
     const std::vector<QUuid>& ids, std::map<QUuid, HistorySyncLink>& links)
 {
     for (const QUuid& id : ids) {
@@ -40,7 +47,63 @@ void LibraryStore::markHistoryLinksDeleteEverywhere(
     }
 }
 
-QCoro::Task<void> LibraryStore::recordHistoryRequest(HistoryRequest request)
+QCoro::Task<void> HistoryRemoval::applyRetentionAndPendingRemovals(double now)
+{
+    if (m_writes.closing())
+        throw LibraryStoreError(LibraryError::unavailable);
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    co_await applyRetentionInTurn(now);
+}
+
+QCoro::Task<void> HistoryRemoval::applyRetentionInTurn(double now)
+{
+    if (!m_state.readable || !m_state.privacyReadable)
+        throw LibraryStoreError(LibraryError::unavailable);
+    const bool removalsPending = m_state.privacy.deleteAll || !m_state.privacy.deletedIDs.empty();
+    try {
+        m_state.revokedHistory.insert(m_state.privacy.deletedIDs.begin(), m_state.privacy.deletedIDs.end());
+        for (const CaptureResult& capture : m_state.data.history) {
+            if (m_state.prunes(capture, now)) {
+                m_state.revokedHistory.insert(capture.id);
+                m_historyWritePending = true;
+            }
+        }
+
+        if (removalsPending)
+            markPendingRemovalLinks();
+        if (m_historyWritePending || removalsPending) {
+            // The pruned history stays in memory even when the commit fails.
+            m_state.setHistory(m_state.pruneByRetention(std::move(m_state.data.history), now));
+            co_await m_writes.writeLibraryInTurn(std::make_shared<const LibraryData>(m_state.data));
+            m_historyWritePending = false;
+        }
+
+        if ((removalsPending || m_state.privacy.retention != HistoryRetention::forever)
+            && LibraryFiles::exists(m_writes.files().pending()))
+            co_await removeRevokedCheckpoint(now);
+
+        if (removalsPending && !LibraryFiles::exists(m_writes.files().archive()))
+            co_await m_writes.writeHistoryPrivacyInTurn(HistoryPrivacy { m_state.privacy.retention, false, {} });
+    } catch (const LibraryStoreError&) {
+        m_state.setHistoryError(LibraryStoreMessages::removalUnfinished());
+        throw;
+    }
+    m_state.setHistoryError(std::nullopt);
+}
+
+void HistoryRemoval::markPendingRemovalLinks()
+{
+    // Again here, in the commit that prunes: a request whose marks were lost with the process
+    // (killed after the request's write) still deletes the synced copies. Never for retention.
+    std::vector<QUuid> ids(m_state.privacy.deletedIDs.begin(), m_state.privacy.deletedIDs.end());
+    if (m_state.privacy.deleteAll) {
+        for (const CaptureResult& capture : m_state.data.history)
+            ids.push_back(capture.id);
+    }
+    markHistoryLinksDeleteEverywhere(ids, m_state.data.localHistorySyncLinks);
+}
+
+QCoro::Task<void> HistoryRemoval::recordHistoryRequest(HistoryRequest request)
 {
     // Made from the record as it is when the write's turn comes, so that no earlier request
     // written meanwhile is lost.
@@ -55,7 +118,7 @@ QCoro::Task<void> LibraryStore::recordHistoryRequest(HistoryRequest request)
     co_await m_writes.writeHistoryPrivacyInTurn(std::move(next));
 }
 
-QCoro::Task<void> LibraryStore::setHistoryRetention(HistoryRetention retention)
+QCoro::Task<void> HistoryRemoval::setHistoryRetention(HistoryRetention retention)
 {
     if (m_state.libraryBusy || m_writes.closing())
         throw unavailable();
@@ -67,7 +130,7 @@ QCoro::Task<void> LibraryStore::setHistoryRetention(HistoryRetention retention)
     co_await finishHistoryRemoval(Clock::current().date());
 }
 
-QCoro::Task<void> LibraryStore::removeHistory(std::optional<QUuid> id)
+QCoro::Task<void> HistoryRemoval::removeHistory(std::optional<QUuid> id)
 {
     if (m_state.libraryBusy || m_writes.closing())
         throw unavailable();
@@ -82,7 +145,7 @@ QCoro::Task<void> LibraryStore::removeHistory(std::optional<QUuid> id)
     co_await finishHistoryRemoval(Clock::current().date());
 }
 
-QCoro::Task<void> LibraryStore::retryHistoryRemoval(double now)
+QCoro::Task<void> HistoryRemoval::retryHistoryRemoval(double now)
 {
     if (m_state.libraryBusy || m_writes.closing())
         throw unavailable();
@@ -91,7 +154,7 @@ QCoro::Task<void> LibraryStore::retryHistoryRemoval(double now)
     co_await finishHistoryRemoval(now);
 }
 
-QCoro::Task<void> LibraryStore::finishHistoryRemoval(double now)
+QCoro::Task<void> HistoryRemoval::finishHistoryRemoval(double now)
 {
     const qint64 countBefore = m_state.importedCount;
     const std::vector<QUuid> idsBefore = historyIDs(m_state.data.history);
@@ -122,7 +185,7 @@ QCoro::Task<void> LibraryStore::finishHistoryRemoval(double now)
     m_state.setHistoryError(std::nullopt);
 }
 
-QCoro::Task<qint64> LibraryStore::removeFromArchive(double now)
+QCoro::Task<qint64> HistoryRemoval::removeFromArchive(double now)
 {
     const HistoryPrivacy privacy = m_state.privacy;
     if (privacy.deleteAll)
@@ -135,7 +198,7 @@ QCoro::Task<qint64> LibraryStore::removeFromArchive(double now)
     co_return removed;
 }
 
-QCoro::Task<void> LibraryStore::removeWriteLeftoversInTurn()
+QCoro::Task<void> HistoryRemoval::removeWriteLeftoversInTurn()
 {
     // In the write's turn, so that no write of the store has a temporary file open.
     auto remove = [files = m_writes.files()] { return files.removeWriteLeftovers(); };
@@ -144,14 +207,14 @@ QCoro::Task<void> LibraryStore::removeWriteLeftoversInTurn()
         throw LibraryStoreError(removed.error());
 }
 
-SharedList<CaptureResult> LibraryStore::retainedHistory() const
+SharedList<CaptureResult> HistoryRemoval::retainedHistory() const
 {
     if (!m_state.readable || !m_state.privacyReadable || m_state.historyError || m_state.error)
         throw unavailable();
     return m_state.pruneByRetention(m_state.data.history, Clock::current().date());
 }
 
-QCoro::Task<void> LibraryStore::removeRevokedCheckpoint(double now)
+QCoro::Task<void> HistoryRemoval::removeRevokedCheckpoint(double now)
 {
     struct Revoked {
         std::optional<QUuid> id;
