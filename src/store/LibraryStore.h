@@ -15,6 +15,7 @@
 #include "store/LearnedSpellingLearning.h"
 #include "store/LibraryBackup.h"
 #include "store/LibraryData.h"
+#include "store/LibraryRestore.h"
 #include "store/LibraryState.h"
 #include "store/LibraryStoreError.h"
 #include "store/LibraryWriteFailure.h"
@@ -208,23 +209,13 @@ public:
     // library. From before its first change until after its last, a marker names the file,
     // and only that file is restored until the marker goes; a failure after the marker was
     // written throws LibraryError::partialRestore.
-    QCoro::Task<QByteArray> exportBackup(bool includeHistory);
-    QCoro::Task<void> restoreBackup(QString path);
+    QCoro::Task<QByteArray> exportBackup(bool includeHistory) { return m_restore.exportBackup(includeHistory); }
+    QCoro::Task<void> restoreBackup(QString path) { return m_restore.restoreBackup(std::move(path)); }
     // An unfinished restore's marker is present.
     bool restorePending() const { return m_state.restorePending; }
     // Deletes the marker of an unfinished restore whose backup the user no longer has; what
     // it added stays. Throws LibraryStoreError.
-    QCoro::Task<void> forgetUnfinishedRestore();
-    // What the merge of imported content added.
-    struct MergeCounts {
-        qint64 words = 0;
-        qint64 snippets = 0;
-        qint64 notes = 0;
-    };
-    // Merges `incoming` as a backup's library (dictations in `presentIDs` count as present),
-    // commits it and puts its new words into the speech-hint order. Throws LibraryStoreError
-    // or LibraryFailure (invalidBackup).
-    QCoro::Task<MergeCounts> mergeBackupIntoLibrary(LibraryData incoming, std::set<QUuid> presentIDs);
+    QCoro::Task<void> forgetUnfinishedRestore() { return m_restore.forgetUnfinishedRestore(); }
 
     // Imports from Wispr Flow's database at `path`, holding `libraryBusy` while it is read
     // on a worker. Both refuse (unavailable) while busy or while the library, the privacy
@@ -232,8 +223,14 @@ public:
     // passed on. The dictionary import takes words and snippets; the full import also the
     // notes, and the dictations that the retention keeps into the archive. A receipt keeps
     // every entry from being offered twice.
-    QCoro::Task<WisprImportCounts> importWisprPackage(QString path, WisprFlowReader::Options options = {});
-    QCoro::Task<WisprImportCounts> importWisprLibrary(QString path, double now, WisprFlowReader::Options options = {});
+    QCoro::Task<WisprImportCounts> importWisprPackage(QString path, WisprFlowReader::Options options = {})
+    {
+        return m_restore.importWisprPackage(std::move(path), options);
+    }
+    QCoro::Task<WisprImportCounts> importWisprLibrary(QString path, double now, WisprFlowReader::Options options = {})
+    {
+        return m_restore.importWisprLibrary(std::move(path), now, options);
+    }
 
     // The sync hand-off's reads and writes of the whole library, in turn with the writes.
     QCoro::Task<LibraryData> loadLatestLibrary(bool force);
@@ -263,13 +260,6 @@ private:
     void checkArchiveReadMayStart() const;
     void checkArchiveReadStillValid(qint64 revision, const CancelToken& token) const;
     QCoro::Task<void> removeLearnedSpellingInTurn(QUuid id);
-    // The restore's steps once its marker is written; the archive takes the backup's dictations.
-    QCoro::Task<void> restoreAfterMarker(LibraryBackup& backup, qint64& inserted);
-    QCoro::Task<void> checkRestoreMarker(const QString& digest);
-    // An operation that inserted archive rows failed afterwards.
-    QCoro::Task<void> archiveChangedPartway();
-    void checkImportMayStart() const;
-    QCoro::Task<WisprImportCounts> importWisprSnapshot(const WisprFlowSnapshot& snapshot, double now, qint64& inserted);
 
     SpellChecker& m_checker;
     const UserDefaults& m_defaults;
@@ -279,6 +269,7 @@ private:
     DictionaryPass m_dictionaryPass;
     DictationRecords m_records;
     HistoryRemoval m_removal;
+    LibraryRestore m_restore;
 };
 
 } // namespace cantomelle

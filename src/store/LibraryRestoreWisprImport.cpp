@@ -1,6 +1,8 @@
+#include "store/LibraryRestore.h"
+
 #include "runtime/Background.h"
 #include "runtime/Clock.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryStoreError.h"
 #include "store/WisprImportReceipt.h"
 
 #include <QScopeGuard>
@@ -27,14 +29,14 @@ template <class Entry> void addIDs(std::set<QUuid>& ids, const std::vector<Entry
 
 } // namespace
 
-void LibraryStore::checkImportMayStart() const
+void LibraryRestore::checkImportMayStart() const
 {
     if (m_state.libraryBusy || m_writes.closing() || !m_state.readable || !m_state.privacyReadable
         || !m_state.speechPriorityReadable)
         throw LibraryStoreError(LibraryError::unavailable);
 }
 
-QCoro::Task<WisprImportCounts> LibraryStore::importWisprPackage(QString path, WisprFlowReader::Options options)
+QCoro::Task<WisprImportCounts> LibraryRestore::importWisprPackage(QString path, WisprFlowReader::Options options)
 {
     checkImportMayStart();
     m_state.setLibraryBusy(true);
@@ -56,7 +58,8 @@ QCoro::Task<WisprImportCounts> LibraryStore::importWisprPackage(QString path, Wi
     co_return WisprImportCounts { merged.words, merged.snippets, 0, 0, 0 };
 }
 
-QCoro::Task<WisprImportCounts> LibraryStore::importWisprLibrary(QString path, double now, WisprFlowReader::Options options)
+QCoro::Task<WisprImportCounts> LibraryRestore::importWisprLibrary(
+    QString path, double now, WisprFlowReader::Options options)
 {
     checkImportMayStart();
     m_state.setLibraryBusy(true);
@@ -78,7 +81,7 @@ QCoro::Task<WisprImportCounts> LibraryStore::importWisprLibrary(QString path, do
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<WisprImportCounts> LibraryStore::importWisprSnapshot(
+QCoro::Task<WisprImportCounts> LibraryRestore::importWisprSnapshot(
     const WisprFlowSnapshot& snapshot, double now, qint64& inserted)
 {
     auto read = [folder = m_writes.files().folder()] { return WisprImportReceipt::read(folder); };
@@ -114,7 +117,8 @@ QCoro::Task<WisprImportCounts> LibraryStore::importWisprSnapshot(
     addIDs(receipt.historyIDs, kept);
     auto write = [receipt, folder = m_writes.files().folder()] { receipt.write(folder); };
     co_await runInBackground(std::move(write));
-    co_return WisprImportCounts { merged.words, merged.snippets, inserted, merged.notes, candidates - qint64(kept.size()) };
+    co_return WisprImportCounts { merged.words, merged.snippets, inserted, merged.notes,
+        candidates - qint64(kept.size()) };
 }
 
 } // namespace cantomelle

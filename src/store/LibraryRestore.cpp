@@ -1,7 +1,9 @@
+#include "store/LibraryRestore.h"
+
 #include "runtime/Background.h"
 #include "runtime/Clock.h"
 #include "store/LibraryImportFile.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryStoreError.h"
 #include "store/LibraryStoreMessages.h"
 
 #include <QScopeGuard>
@@ -37,7 +39,13 @@ std::vector<CaptureResult> takeDictationsToArchive(
 
 } // namespace
 
-QCoro::Task<QByteArray> LibraryStore::exportBackup(bool includeHistory)
+LibraryRestore::LibraryRestore(
+    LibraryState& state, LibraryWrites& writes, ImportedHistory& archive, HistoryRemoval& removal)
+    : m_state(state), m_writes(writes), m_archive(archive), m_removal(removal)
+{
+}
+
+QCoro::Task<QByteArray> LibraryRestore::exportBackup(bool includeHistory)
 {
     if (m_state.libraryBusy || m_writes.closing())
         throw unavailable();
@@ -60,7 +68,7 @@ QCoro::Task<QByteArray> LibraryStore::exportBackup(bool includeHistory)
     co_return co_await runInBackground(std::move(encode));
 }
 
-QCoro::Task<void> LibraryStore::restoreBackup(QString path)
+QCoro::Task<void> LibraryRestore::restoreBackup(QString path)
 {
     if (m_state.libraryBusy || m_writes.closing() || !m_state.readable || !m_state.privacyReadable)
         throw unavailable();
@@ -86,14 +94,14 @@ QCoro::Task<void> LibraryStore::restoreBackup(QString path)
     } catch (...) {
     }
     if (!finished) {
-        setError(m_state.recoveryMessage(true));
+        m_state.setError(m_state.recoveryMessage(true));
         if (inserted > 0)
             co_await archiveChangedPartway();
         throw LibraryStoreError(LibraryError::partialRestore);
     }
 }
 
-QCoro::Task<void> LibraryStore::archiveChangedPartway()
+QCoro::Task<void> LibraryRestore::archiveChangedPartway()
 {
     // Pages would otherwise keep showing the archive as it was.
     try {
@@ -104,7 +112,7 @@ QCoro::Task<void> LibraryStore::archiveChangedPartway()
     m_state.raiseHistoryRevision();
 }
 
-QCoro::Task<void> LibraryStore::checkRestoreMarker(const QString& digest)
+QCoro::Task<void> LibraryRestore::checkRestoreMarker(const QString& digest)
 {
     auto read = [marker = m_writes.files().restorePending()]() -> std::optional<std::optional<QByteArray>> {
         if (!LibraryFiles::exists(marker))
@@ -117,7 +125,7 @@ QCoro::Task<void> LibraryStore::checkRestoreMarker(const QString& digest)
         throw LibraryStoreError(LibraryError::partialRestore, LibraryStoreMessages::earlierRestoreUnfinished());
 }
 
-QCoro::Task<void> LibraryStore::restoreAfterMarker(LibraryBackup& backup, qint64& inserted)
+QCoro::Task<void> LibraryRestore::restoreAfterMarker(LibraryBackup& backup, qint64& inserted)
 {
     const double now = Clock::current().date();
     // Named, not a temporary: GCC 12 destroys a temporary of a co_await expression twice.
@@ -137,12 +145,12 @@ QCoro::Task<void> LibraryStore::restoreAfterMarker(LibraryBackup& backup, qint64
     };
     co_await runInBackground(std::move(unmark));
     m_state.setRestorePending(false);
-    setError(m_state.recoveryMessage(false));
+    m_state.setError(m_state.recoveryMessage(false));
     m_state.setImportedCount(archived);
     m_state.raiseHistoryRevision();
 }
 
-QCoro::Task<void> LibraryStore::forgetUnfinishedRestore()
+QCoro::Task<void> LibraryRestore::forgetUnfinishedRestore()
 {
     if (m_state.libraryBusy || m_writes.closing())
         throw unavailable();
@@ -151,10 +159,10 @@ QCoro::Task<void> LibraryStore::forgetUnfinishedRestore()
     if (auto removed = co_await runInBackground(std::move(unmark)); !removed)
         throw LibraryStoreError(removed.error());
     m_state.setRestorePending(false);
-    setError(m_state.recoveryMessage(false));
+    m_state.setError(m_state.recoveryMessage(false));
 }
 
-QCoro::Task<LibraryStore::MergeCounts> LibraryStore::mergeBackupIntoLibrary(
+QCoro::Task<LibraryRestore::MergeCounts> LibraryRestore::mergeBackupIntoLibrary(
     LibraryData incoming, std::set<QUuid> presentIDs)
 {
     if (m_writes.closing())
