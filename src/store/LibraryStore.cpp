@@ -4,9 +4,9 @@ namespace cantomelle {
 
 LibraryStore::LibraryStore(const QString& libraryFile, NotificationCenter& notifications, SpellChecker& checker,
     const UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_checker(checker), m_defaults(defaults), m_state(notifications), m_writes(libraryFile, m_state),
-      m_archive(m_writes.files().archive()), m_dictionaryPass(checker, defaults), m_records(m_state, m_writes),
-      m_removal(m_state, m_writes, m_archive), m_restore(m_state, m_writes, m_archive, m_removal)
+    : QObject(parent), m_state(notifications), m_writes(libraryFile, m_state), m_archive(m_writes.files().archive()),
+      m_records(m_state, m_writes), m_removal(m_state, m_writes, m_archive),
+      m_restore(m_state, m_writes, m_archive, m_removal), m_vocabulary(m_state, m_writes, checker, defaults)
 {
     m_state.notify = [this] { Q_EMIT changed(); };
     load();
@@ -21,6 +21,11 @@ void LibraryStore::setData(LibraryData data)
 void LibraryStore::setError(std::optional<QString> error)
 {
     m_state.setError(std::move(error));
+}
+
+void LibraryStore::setLearningError(std::optional<QString> message)
+{
+    m_state.setLearningError(std::move(message));
 }
 
 std::optional<QString> LibraryStore::pendingRecoveryMessage() const

@@ -20,6 +20,7 @@
 #include "store/LibraryStoreError.h"
 #include "store/LibraryWriteFailure.h"
 #include "store/LibraryWrites.h"
+#include "store/StoreVocabulary.h"
 #include "store/UsageSummary.h"
 #include "store/WisprFlowReader.h"
 #include "store/WisprImportSummary.h"
@@ -179,28 +180,46 @@ public:
 
     // The user's vocabulary in dictated text. Never fail; they read memory only.
     WordsAndSnippets applyWordsAndSnippets(const QString& text, const std::optional<QString>& locale,
-        const DictionaryNearMatch::KnownWordTest& knownWord = {});
-    QString replaceSpokenWords(const QString& text, WordField field);
-    const DictionaryPatternCache::Patterns& compiledWordPatterns(WordField field);
-    bool isKnownWord(const QString& word);
-    const DictionaryPass& dictionaryPass() const { return m_dictionaryPass; }
+        const DictionaryNearMatch::KnownWordTest& knownWord = {})
+    {
+        return m_vocabulary.applyWordsAndSnippets(text, locale, knownWord);
+    }
+    QString replaceSpokenWords(const QString& text, WordField field)
+    {
+        return m_vocabulary.replaceSpokenWords(text, field);
+    }
+    const DictionaryPatternCache::Patterns& compiledWordPatterns(WordField field)
+    {
+        return m_vocabulary.compiledWordPatterns(field);
+    }
+    bool isKnownWord(const QString& word) { return m_vocabulary.isKnownWord(word); }
+    const DictionaryPass& dictionaryPass() const { return m_vocabulary.dictionaryPass(); }
 
     // The dictionary words in speech-hint order, and a word moved to its front. Setting
     // throws LibraryStoreError; an unknown word changes nothing.
-    std::vector<WordEntry> wordsInSpeechPriorityOrder() const;
-    QCoro::Task<void> setSpeechPriority(QUuid id);
+    std::vector<WordEntry> wordsInSpeechPriorityOrder() const { return m_vocabulary.wordsInSpeechPriorityOrder(); }
+    QCoro::Task<void> setSpeechPriority(QUuid id) { return m_vocabulary.setSpeechPriority(id); }
 
     // Learned spellings from corrected words, and the dictionary page's two operations on
     // them. Throw LibraryStoreError.
-    QCoro::Task<LearnedSpellingOutcome> learnCorrectedWords(QString word, bool atSentenceStart);
-    QCoro::Task<void> removeLearnedSpelling(QUuid id);
-    QCoro::Task<void> addLearnedSpellingToDictionary(QUuid id, QString spoken, QString written);
+    QCoro::Task<LearnedSpellingOutcome> learnCorrectedWords(QString word, bool atSentenceStart)
+    {
+        return m_vocabulary.learnCorrectedWords(std::move(word), atSentenceStart);
+    }
+    QCoro::Task<void> removeLearnedSpelling(QUuid id) { return m_vocabulary.removeLearnedSpelling(id); }
+    QCoro::Task<void> addLearnedSpellingToDictionary(QUuid id, QString spoken, QString written)
+    {
+        return m_vocabulary.addLearnedSpellingToDictionary(id, std::move(spoken), std::move(written));
+    }
 
     // Replaces a history dictation's text with the user's edit (the first recognised text
     // stays as the original) and learns the words it fixed, when `learning` or else the
     // setting allows; `wordCheck` replaces the spell checker. Throws LibraryStoreError.
     QCoro::Task<DictationEditOutcome> saveTranscriptEdit(
-        QUuid id, QString text, std::optional<bool> learning = std::nullopt, MisspelledLookup wordCheck = {});
+        QUuid id, QString text, std::optional<bool> learning = std::nullopt, MisspelledLookup wordCheck = {})
+    {
+        return m_vocabulary.saveTranscriptEdit(id, std::move(text), learning, std::move(wordCheck));
+    }
 
     // Library backups, holding `libraryBusy` throughout; both refuse (unavailable) while it
     // is held. The export gives the backup file's bytes, with the history and the archive's
@@ -259,17 +278,14 @@ private:
     // may be stale.
     void checkArchiveReadMayStart() const;
     void checkArchiveReadStillValid(qint64 revision, const CancelToken& token) const;
-    QCoro::Task<void> removeLearnedSpellingInTurn(QUuid id);
 
-    SpellChecker& m_checker;
-    const UserDefaults& m_defaults;
     LibraryState m_state;
     LibraryWrites m_writes;
     ImportedHistory m_archive;
-    DictionaryPass m_dictionaryPass;
     DictationRecords m_records;
     HistoryRemoval m_removal;
     LibraryRestore m_restore;
+    StoreVocabulary m_vocabulary;
 };
 
 } // namespace cantomelle

@@ -1,9 +1,10 @@
-#include "store/LibraryStore.h"
+#include "store/StoreVocabulary.h"
 
 #include "personalize/CorrectionAlignment.h"
 #include "personalize/CorrectionWorthLearning.h"
 #include "personalize/DictionarySettings.h"
 #include "store/HistorySync.h"
+#include "store/LibraryStoreError.h"
 
 #include <algorithm>
 
@@ -28,8 +29,7 @@ QString spellingKey(const QString& spelling)
 // The fixes between the old and the new transcript, as if the old one had filled a field.
 std::vector<SpellingCorrection> transcriptCorrections(const QString& previous, const QString& text)
 {
-    const std::optional<CorrectionWindow> window
-        = makeCorrectionWindow(previous, { 0, previous.size() }, previous);
+    const std::optional<CorrectionWindow> window = makeCorrectionWindow(previous, { 0, previous.size() }, previous);
     if (!window)
         return {};
     return diffCorrections(text, { text.size(), 0 }, kCorrectionSplitBudget, *window);
@@ -37,7 +37,7 @@ std::vector<SpellingCorrection> transcriptCorrections(const QString& previous, c
 
 } // namespace
 
-QCoro::Task<DictationEditOutcome> LibraryStore::saveTranscriptEdit(
+QCoro::Task<DictationEditOutcome> StoreVocabulary::saveTranscriptEdit(
     QUuid id, QString text, std::optional<bool> learning, MisspelledLookup wordCheck)
 {
     const bool learns = learning.value_or(correctionLearningEnabled(m_defaults));
@@ -84,7 +84,8 @@ QCoro::Task<DictationEditOutcome> LibraryStore::saveTranscriptEdit(
             || std::any_of(outcome.already.begin(), outcome.already.end(), sameKey))
             continue;
         try {
-            const LearnedSpellingOutcome learned = co_await learnCorrectedWords(correction.spelling, correction.atSentenceStart);
+            const LearnedSpellingOutcome learned
+                = co_await learnCorrectedWords(correction.spelling, correction.atSentenceStart);
             if (learned == LearnedSpellingOutcome::added || learned == LearnedSpellingOutcome::updated)
                 outcome.saved.push_back(correction.spelling);
             else if (learned == LearnedSpellingOutcome::alreadyKnown)

@@ -1,5 +1,7 @@
+#include "store/StoreVocabulary.h"
+
 #include "runtime/Background.h"
-#include "store/LibraryStore.h"
+#include "store/LibraryStoreError.h"
 #include "store/SpeechPriority.h"
 
 #include <QUuid>
@@ -8,34 +10,40 @@
 
 namespace cantomelle {
 
-WordsAndSnippets LibraryStore::applyWordsAndSnippets(
+StoreVocabulary::StoreVocabulary(
+    LibraryState& state, LibraryWrites& writes, SpellChecker& checker, const UserDefaults& defaults)
+    : m_state(state), m_writes(writes), m_checker(checker), m_defaults(defaults), m_dictionaryPass(checker, defaults)
+{
+}
+
+WordsAndSnippets StoreVocabulary::applyWordsAndSnippets(
     const QString& text, const std::optional<QString>& locale, const DictionaryNearMatch::KnownWordTest& knownWord)
 {
     return m_dictionaryPass.applyWordsAndSnippets(
         text, locale, knownWord, m_state.data.words, m_state.data.snippets, m_state.learnedHints);
 }
 
-QString LibraryStore::replaceSpokenWords(const QString& text, WordField field)
+QString StoreVocabulary::replaceSpokenWords(const QString& text, WordField field)
 {
     return m_dictionaryPass.replaceSpokenWords(text, field, m_state.data.words);
 }
 
-const DictionaryPatternCache::Patterns& LibraryStore::compiledWordPatterns(WordField field)
+const DictionaryPatternCache::Patterns& StoreVocabulary::compiledWordPatterns(WordField field)
 {
     return m_dictionaryPass.compiledWordPatterns(field, m_state.data.words);
 }
 
-bool LibraryStore::isKnownWord(const QString& word)
+bool StoreVocabulary::isKnownWord(const QString& word)
 {
     return m_dictionaryPass.isKnownWord(word);
 }
 
-std::vector<WordEntry> LibraryStore::wordsInSpeechPriorityOrder() const
+std::vector<WordEntry> StoreVocabulary::wordsInSpeechPriorityOrder() const
 {
     return cantomelle::wordsInSpeechPriorityOrder(m_state.data.words, m_state.speechPriority);
 }
 
-QCoro::Task<void> LibraryStore::setSpeechPriority(QUuid id)
+QCoro::Task<void> StoreVocabulary::setSpeechPriority(QUuid id)
 {
     if (m_writes.closing())
         throw LibraryStoreError(LibraryError::unavailable);
@@ -48,12 +56,7 @@ QCoro::Task<void> LibraryStore::setSpeechPriority(QUuid id)
     co_await m_writes.writeSpeechPriorityInTurn(std::move(*order));
 }
 
-void LibraryStore::setLearningError(std::optional<QString> message)
-{
-    m_state.setLearningError(std::move(message));
-}
-
-QCoro::Task<LearnedSpellingOutcome> LibraryStore::learnCorrectedWords(QString word, bool atSentenceStart)
+QCoro::Task<LearnedSpellingOutcome> StoreVocabulary::learnCorrectedWords(QString word, bool atSentenceStart)
 {
     if (m_writes.closing())
         throw LibraryStoreError(LibraryError::unavailable);
@@ -78,7 +81,7 @@ QCoro::Task<LearnedSpellingOutcome> LibraryStore::learnCorrectedWords(QString wo
     co_return change.outcome;
 }
 
-QCoro::Task<void> LibraryStore::removeLearnedSpelling(QUuid id)
+QCoro::Task<void> StoreVocabulary::removeLearnedSpelling(QUuid id)
 {
     if (m_writes.closing())
         throw LibraryStoreError(LibraryError::unavailable);
@@ -86,14 +89,14 @@ QCoro::Task<void> LibraryStore::removeLearnedSpelling(QUuid id)
     co_await removeLearnedSpellingInTurn(id);
 }
 
-QCoro::Task<void> LibraryStore::removeLearnedSpellingInTurn(QUuid id)
+QCoro::Task<void> StoreVocabulary::removeLearnedSpellingInTurn(QUuid id)
 {
     std::vector<WordEntry> kept = m_state.learnedHints;
     std::erase_if(kept, [&](const WordEntry& entry) { return entry.id == id; });
     co_await m_writes.writeLearnedSpellingsInTurn(std::move(kept));
 }
 
-QCoro::Task<void> LibraryStore::addLearnedSpellingToDictionary(QUuid id, QString spoken, QString written)
+QCoro::Task<void> StoreVocabulary::addLearnedSpellingToDictionary(QUuid id, QString spoken, QString written)
 {
     if (m_writes.closing())
         throw LibraryStoreError(LibraryError::unavailable);
