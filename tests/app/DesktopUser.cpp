@@ -188,6 +188,13 @@ void DesktopUser::focus(xcb_window_t window)
     roundTrip();
 }
 
+void DesktopUser::raise(xcb_window_t window)
+{
+    const quint32 above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_connection->get(), window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    roundTrip();
+}
+
 bool DesktopUser::windowManagerRuns()
 {
     const auto check = m_connection->windowProperty(m_connection->root(), "_NET_SUPPORTING_WM_CHECK");

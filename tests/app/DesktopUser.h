@@ -52,6 +52,9 @@ public:
     // Gives the window the keyboard focus as a click on it does where no window manager
     // runs: a program cannot take the focus from a newer window itself there.
     void focus(xcb_window_t window);
+    // Puts the window over all others, as a person bringing it forward does where no window
+    // manager runs.
+    void raise(xcb_window_t window);
     // The shown window of the process on top of its others; nothing when it shows none.
     std::optional<xcb_window_t> topWindowOf(qint64 pid);
     // The shown window of the process with this title (_NET_WM_NAME).

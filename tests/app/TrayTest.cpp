@@ -141,9 +141,17 @@ TEST_F(TrayTest, OpenCantomelleFrontsTheWindowOverAnotherApplication)
     ASSERT_TRUE(user.isValid());
     TextWindowProcess other(textWindowProgram());
     ASSERT_TRUE(other.start());
+    // The person brings the other application forward, so a window the program maps late in its
+    // launch cannot stay over it.
+    const auto otherWindow = user.topWindowOf(other.pid());
+    ASSERT_TRUE(otherWindow);
+    user.raise(*otherWindow);
+    user.focus(*otherWindow);
     ASSERT_TRUE(
         processEventsUntil([&] { return user.frontmostPid() == other.pid() && user.topmostWindowPid() == other.pid(); },
-            kProcessTimeoutMs));
+            kProcessTimeoutMs))
+        << "the other application is in front: frontmost " << user.frontmostPid().value_or(0) << ", topmost "
+        << user.topmostWindowPid().value_or(0) << ", the other " << other.pid() << ", the program " << app->pid();
 
     ASSERT_TRUE(clickEntry(QStringLiteral("Open Cantomelle")));
     EXPECT_TRUE(processEventsUntil([&] { return user.topmostWindowPid() == app->pid(); }, kProcessTimeoutMs))
