@@ -18,6 +18,7 @@
 #include "store/LibraryRestore.h"
 #include "store/LibraryState.h"
 #include "store/LibraryStoreError.h"
+#include "store/LibrarySyncHandOff.h"
 #include "store/LibraryWriteFailure.h"
 #include "store/LibraryWrites.h"
 #include "store/StoreVocabulary.h"
@@ -33,7 +34,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -252,8 +252,12 @@ public:
     }
 
     // The sync hand-off's reads and writes of the whole library, in turn with the writes.
-    QCoro::Task<LibraryData> loadLatestLibrary(bool force);
-    QCoro::Task<void> applySyncedLibrary(LibraryData library, bool force);
+    LibrarySyncHandOff& sync() { return m_sync; }
+    QCoro::Task<LibraryData> loadLatestLibrary(bool force) { return m_sync.loadLatestLibrary(force); }
+    QCoro::Task<void> applySyncedLibrary(LibraryData library, bool force)
+    {
+        return m_sync.applySyncedLibrary(std::move(library), force);
+    }
 
     // The store's own coders carry the private-storage flag. Decoding throws LibraryStoreError.
     QByteArray encodeLibrary(const LibraryData& library);
@@ -272,7 +276,6 @@ private:
     // The launch's removals and checkpoint recovery, started by the constructor.
     QCoro::Task<void> runLaunchWrites();
 
-    // The bodies of the writes, run while holding the store's write turn.
     QCoro::Task<SerialQueue::Turn> takeNoteTurn();
     // Refuses (unavailable) when an archive read may not start, or when what it waited for
     // may be stale.
@@ -282,10 +285,12 @@ private:
     LibraryState m_state;
     LibraryWrites m_writes;
     ImportedHistory m_archive;
+    // The feature groups over the state and the writes, destroyed before them.
     DictationRecords m_records;
     HistoryRemoval m_removal;
     LibraryRestore m_restore;
     StoreVocabulary m_vocabulary;
+    LibrarySyncHandOff m_sync;
 };
 
 } // namespace cantomelle
