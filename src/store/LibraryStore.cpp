@@ -25,6 +25,8 @@ void LibraryStore::setData(LibraryData data)
 
 void LibraryStore::dataChanged()
 {
+    // The index then holds no record the history let go of.
+    m_historyIndex.follow(m_data.history);
     ++m_dataGeneration;
     Q_EMIT changed();
 }
@@ -144,14 +146,14 @@ void LibraryStore::upsertCapture(CaptureResult capture, bool stampOrigin)
         capture.recordingSeconds.reset();
 
     auto& history = m_data.history;
-    auto known = std::find_if(history.begin(), history.end(), [&](const auto& c) { return c.id == capture.id; });
-    if (known != history.end()) {
-        capture.localSyncOrigin = known->localSyncOrigin;
-        history.replace(known, std::move(capture));
+    if (const auto known = m_historyIndex.find(history, capture.id)) {
+        capture.localSyncOrigin = history[*known].localSyncOrigin;
+        history.replace(*known, std::move(capture));
     } else {
         if (stampOrigin)
             capture.localSyncOrigin = takeCaptureOrigin(capture.id);
         history.insert(history.begin(), std::move(capture));
+        m_historyIndex.insertedAtFront(history);
     }
     dataChanged();
 }

@@ -7,6 +7,7 @@
 #include "store/CaptureResult.h"
 #include "store/DictationEditOutcome.h"
 #include "store/DictionaryPass.h"
+#include "store/HistoryIndex.h"
 #include "store/HistoryRetention.h"
 #include "store/ImportedHistory.h"
 #include "store/LearnedSpellingLearning.h"
@@ -337,6 +338,8 @@ private:
     bool m_closing = false;
 
     LibraryData m_data;
+    // Where each dictation of `m_data.history` stands; it follows the history when asked.
+    mutable HistoryIndex m_historyIndex;
     qint64 m_dataGeneration = 0;
     std::optional<QString> m_error;
     std::vector<WordEntry> m_learnedHints;

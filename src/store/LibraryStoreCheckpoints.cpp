@@ -3,17 +3,16 @@
 #include "store/LibraryStoreMessages.h"
 #include "store/StoreCoding.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace cantomelle {
 
 namespace {
 
-const CaptureResult* findCapture(const SharedList<CaptureResult>& history, const QUuid& id)
+const CaptureResult* findCapture(HistoryIndex& index, const SharedList<CaptureResult>& history, const QUuid& id)
 {
-    auto found = std::find_if(history.begin(), history.end(), [&](const auto& c) { return c.id == id; });
-    return found == history.end() ? nullptr : &*found;
+    const auto found = index.find(history, id);
+    return found ? &history[*found] : nullptr;
 }
 
 LibraryWriteFailure because(LibraryWriteFailure::Reason reason)
@@ -71,7 +70,7 @@ QCoro::Task<LibraryWriteResult> LibraryStore::writeDictationCheckpoint(CaptureRe
     if (!m_recoveryReadable)
         co_return failure(because(LibraryWriteFailure::Reason::unreadable));
     const auto encodedCheckpoint = [&]() -> std::optional<QByteArray> {
-        const CaptureResult* stored = findCapture(m_data.history, capture.id);
+        const CaptureResult* stored = findCapture(m_historyIndex, m_data.history, capture.id);
         return stored ? std::optional(encodeStoreJson(stored->toJson(PrivateStorage::on))) : std::nullopt;
     };
     // One trip to the worker reads what the file holds and, unless it holds another
@@ -137,7 +136,7 @@ QCoro::Task<LibraryWriteResult> LibraryStore::commitDictation(CaptureResult capt
 
 QCoro::Task<bool> LibraryStore::checkpointFinalForm(QUuid id)
 {
-    const CaptureResult* stored = findCapture(m_data.history, id);
+    const CaptureResult* stored = findCapture(m_historyIndex, m_data.history, id);
     if (!stored)
         co_return false;
     auto replace = [files = m_files, id, bytes = encodeStoreJson(stored->toJson(PrivateStorage::on))] {
@@ -208,7 +207,7 @@ QCoro::Task<void> LibraryStore::recoverCheckpointInTurn()
     }
     if (!historyAccepts(*held))
         co_return;
-    const CaptureResult* stored = findCapture(m_data.history, held->id);
+    const CaptureResult* stored = findCapture(m_historyIndex, m_data.history, held->id);
     if (stored && stored->cleanupState != QStringLiteral("pending")) {
         // Already stored in its final form.
         auto remove = [path = m_files.pending()] { (void)LibraryFiles::remove(path); };

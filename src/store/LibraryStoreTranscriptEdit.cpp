@@ -49,9 +49,9 @@ QCoro::Task<DictationEditOutcome> LibraryStore::saveTranscriptEdit(
         if (!m_readable || !m_privacyReadable || m_libraryBusy || m_historyError)
             throw LibraryStoreError(LibraryError::unavailable);
         LibraryData library = m_data;
-        const auto entry = std::find_if(library.history.begin(), library.history.end(),
-            [&](const CaptureResult& capture) { return capture.id == id; });
-        if (entry == library.history.end() || entry->cleanupState == kPendingCleanup || !historyAccepts(*entry))
+        const auto place = m_historyIndex.find(library.history, id);
+        const CaptureResult* entry = place ? &library.history[*place] : nullptr;
+        if (!entry || entry->cleanupState == kPendingCleanup || !historyAccepts(*entry))
             throw LibraryStoreError(LibraryError::unavailable);
         const QString edited = editedText(std::move(text));
         if (edited.isEmpty() || edited.size() > kLongestTranscript)
@@ -61,7 +61,7 @@ QCoro::Task<DictationEditOutcome> LibraryStore::saveTranscriptEdit(
         previous = entry->text;
         text = edited;
         // A copy of this record alone: the library in memory and any write under way keep theirs.
-        CaptureResult& changed = library.history.edit(std::size_t(entry - library.history.begin()));
+        CaptureResult& changed = library.history.edit(*place);
         changed.text = edited;
         if (!changed.originalText)
             changed.originalText = previous;
