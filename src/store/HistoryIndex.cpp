@@ -26,14 +26,29 @@ void HistoryIndex::insertedAtFront(const SharedList<CaptureResult>& history)
     m_indexed = history;
 }
 
+bool HistoryIndex::fits(const SharedList<CaptureResult>& history) const
+{
+    return history.size() == m_indexed.size()
+        && history.matchesPlaceByPlace(m_indexed, [](const CaptureResult& a, const CaptureResult& b) { return a.id == b.id; });
+}
+
 void HistoryIndex::follow(const SharedList<CaptureResult>& history)
 {
-    const bool samePlaces = history.size() == m_indexed.size()
-        && history.matchesPlaceByPlace(m_indexed, [](const CaptureResult& a, const CaptureResult& b) { return a.id == b.id; });
-    if (samePlaces)
+    if (fits(history))
         m_indexed = history;
     else
         rebuild(history);
+}
+
+void HistoryIndex::letGoUnlessItFits(const SharedList<CaptureResult>& history)
+{
+    if (fits(history)) {
+        m_indexed = history;
+        return;
+    }
+    // The index of an empty list: the next lookup in a longer one builds it again.
+    m_indexed.clear();
+    m_fromOldest = {};
 }
 
 void HistoryIndex::rebuild(const SharedList<CaptureResult>& history)

@@ -25,6 +25,10 @@ public:
     void insertedAtFront(const SharedList<CaptureResult>& history);
     // Brings the index up to `history`.
     void follow(const SharedList<CaptureResult>& history);
+    // Keeps the index while `history` holds the same dictations at the same places, else lets
+    // it go, with every record it held, until the next lookup builds it again.
+    void letGoUnlessItFits(const SharedList<CaptureResult>& history);
+    bool fits(const SharedList<CaptureResult>& history) const;
 
 private:
     void rebuild(const SharedList<CaptureResult>& history);

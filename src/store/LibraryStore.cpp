@@ -25,8 +25,8 @@ void LibraryStore::setData(LibraryData data)
 
 void LibraryStore::dataChanged()
 {
-    // The index then holds no record the history let go of.
-    m_historyIndex.follow(m_data.history);
+    // The index holds no record the history let go of, and is built again only when asked.
+    m_historyIndex.letGoUnlessItFits(m_data.history);
     ++m_dataGeneration;
     Q_EMIT changed();
 }

@@ -298,8 +298,15 @@ QCoro::Task<void> LibraryStore::primeEncoder()
         } catch (const LibraryStoreError&) {
             // The save that needs it reports the failure.
         }
+        // The history's index too, so that the first dictation's commit does not build it.
+        HistoryIndex index;
+        index.follow(snapshot->history);
+        return index;
     };
-    co_await runInBackground(std::move(encode));
+    HistoryIndex index = co_await runInBackground(std::move(encode));
+    // Unless a dictation arrived meanwhile and the index in use is already the newer one.
+    if (index.fits(m_data.history) && !m_historyIndex.fits(m_data.history))
+        m_historyIndex = std::move(index);
 }
 
 QCoro::Task<void> LibraryStore::signalWhenWritesEnd(OneShot<bool> ended)

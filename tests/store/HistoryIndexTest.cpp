@@ -72,6 +72,8 @@ public:
         }
         if (m_random() % 3 == 0)
             index.follow(history);
+        else if (m_random() % 3 == 0)
+            index.letGoUnlessItFits(history);
     }
 
     std::vector<QUuid> probes(std::size_t count)
