@@ -161,6 +161,14 @@ public:
         return sameRecords(other, [](const Pointer& a, const Pointer& b) { return a == b; });
     }
 
+    // Whether every place of both lists holds records that `same` takes for one another; the
+    // chunks both lists hold at the same places are not walked.
+    template <class Same> bool matchesPlaceByPlace(const SharedList& other, Same&& same) const
+    {
+        return sameRecords(
+            other, [&](const Pointer& x, const Pointer& y) { return x == y || same(std::as_const(*x), std::as_const(*y)); });
+    }
+
     void push_back(T item) { insert(end(), std::move(item)); }
     void insert(const_iterator at, T item)
     {
@@ -254,8 +262,7 @@ public:
 
     friend bool operator==(const SharedList& a, const SharedList& b)
     {
-        return a.sameRecords(
-            b, [](const Pointer& x, const Pointer& y) { return x == y || std::as_const(*x) == std::as_const(*y); });
+        return a.matchesPlaceByPlace(b, [](const T& x, const T& y) { return x == y; });
     }
 
 private:

@@ -5,17 +5,16 @@
 #include "store/LibraryStoreMessages.h"
 #include "store/StoreCoding.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace cantomelle {
 
 namespace {
 
-const CaptureResult* findCapture(const SharedList<CaptureResult>& history, const QUuid& id)
+const CaptureResult* findCapture(HistoryIndex& index, const SharedList<CaptureResult>& history, const QUuid& id)
 {
-    auto found = std::find_if(history.begin(), history.end(), [&](const auto& c) { return c.id == id; });
-    return found == history.end() ? nullptr : &*found;
+    const auto found = index.find(history, id);
+    return found ? &history[*found] : nullptr;
 }
 
 LibraryWriteFailure because(LibraryWriteFailure::Reason reason)
@@ -50,14 +49,14 @@ void DictationRecords::upsertCapture(CaptureResult capture, bool stampOrigin)
         capture.recordingSeconds.reset();
 
     auto& history = m_state.data.history;
-    auto known = std::find_if(history.begin(), history.end(), [&](const auto& c) { return c.id == capture.id; });
-    if (known != history.end()) {
-        capture.localSyncOrigin = known->localSyncOrigin;
-        history.replace(known, std::move(capture));
+    if (const auto known = m_state.historyIndex.find(history, capture.id)) {
+        capture.localSyncOrigin = history[*known].localSyncOrigin;
+        history.replace(*known, std::move(capture));
     } else {
         if (stampOrigin)
             capture.localSyncOrigin = takeCaptureOrigin(capture.id);
         history.insert(history.begin(), std::move(capture));
+        m_state.historyIndex.insertedAtFront(history);
     }
     m_state.dataChanged();
 }
@@ -90,7 +89,7 @@ QCoro::Task<LibraryWriteResult> DictationRecords::writeDictationCheckpoint(Captu
     if (!m_state.recoveryReadable)
         co_return failure(because(LibraryWriteFailure::Reason::unreadable));
     const auto encodedCheckpoint = [&]() -> std::optional<QByteArray> {
-        const CaptureResult* stored = findCapture(m_state.data.history, capture.id);
+        const CaptureResult* stored = findCapture(m_state.historyIndex, m_state.data.history, capture.id);
         return stored ? std::optional(encodeStoreJson(stored->toJson(PrivateStorage::on))) : std::nullopt;
     };
     // One trip to the worker reads what the file holds and, unless it holds another
@@ -156,7 +155,7 @@ QCoro::Task<LibraryWriteResult> DictationRecords::commitDictation(CaptureResult 
 
 QCoro::Task<bool> DictationRecords::checkpointFinalForm(QUuid id)
 {
-    const CaptureResult* stored = findCapture(m_state.data.history, id);
+    const CaptureResult* stored = findCapture(m_state.historyIndex, m_state.data.history, id);
     if (!stored)
         co_return false;
     auto replace = [files = m_writes.files(), id, bytes = encodeStoreJson(stored->toJson(PrivateStorage::on))] {
@@ -212,7 +211,7 @@ QCoro::Task<void> DictationRecords::recoverCheckpointInTurn()
     }
     if (!m_state.historyAccepts(*held))
         co_return;
-    const CaptureResult* stored = findCapture(m_state.data.history, held->id);
+    const CaptureResult* stored = findCapture(m_state.historyIndex, m_state.data.history, held->id);
     if (stored && stored->cleanupState != QStringLiteral("pending")) {
         // Already stored in its final form.
         auto remove = [path = m_writes.files().pending()] { (void)LibraryFiles::remove(path); };

@@ -16,6 +16,8 @@ void LibraryState::changed() const
 
 void LibraryState::dataChanged()
 {
+    // The index holds no record the history let go of, and is built again only when asked.
+    historyIndex.letGoUnlessItFits(data.history);
     ++dataGeneration;
     changed();
 }

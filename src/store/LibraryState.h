@@ -3,6 +3,7 @@
 #include "runtime/NotificationCenter.h"
 #include "runtime/OneShot.h"
 #include "store/CaptureResult.h"
+#include "store/HistoryIndex.h"
 #include "store/HistoryPrivacy.h"
 #include "store/LibraryData.h"
 #include "store/WordEntry.h"
@@ -27,6 +28,8 @@ struct LibraryState {
     std::function<void()> notify;
 
     LibraryData data;
+    // Where each dictation of `data.history` stands; it follows the history when asked.
+    mutable HistoryIndex historyIndex;
     qint64 dataGeneration = 0;
     std::optional<QString> error;
     std::vector<WordEntry> learnedHints;

@@ -203,8 +203,18 @@ QCoro::Task<void> LibraryWrites::primeEncoder()
         } catch (const LibraryStoreError&) {
             // The save that needs it reports the failure.
         }
+        // The history's index too, so that the first dictation's commit does not build it.
+        HistoryIndex index;
+        index.follow(snapshot->history);
+        return index;
     };
-    co_await runInBackground(std::move(encode));
+    const QPointer<LibraryWrites> self(this);
+    HistoryIndex index = co_await runInBackground(std::move(encode));
+    if (!self)
+        co_return;
+    // Unless a dictation arrived meanwhile and the index in use is already the newer one.
+    if (index.fits(m_state.data.history) && !m_state.historyIndex.fits(m_state.data.history))
+        m_state.historyIndex = std::move(index);
 }
 
 QCoro::Task<void> LibraryWrites::signalWhenWritesEnd(OneShot<bool> ended)

@@ -50,9 +50,9 @@ QCoro::Task<DictationEditOutcome> StoreVocabulary::saveTranscriptEdit(
         if (!m_state.readable || !m_state.privacyReadable || m_state.libraryBusy || m_state.historyError)
             throw LibraryStoreError(LibraryError::unavailable);
         LibraryData library = m_state.data;
-        const auto entry = std::find_if(library.history.begin(), library.history.end(),
-            [&](const CaptureResult& capture) { return capture.id == id; });
-        if (entry == library.history.end() || entry->cleanupState == kPendingCleanup || !m_state.historyAccepts(*entry))
+        const auto place = m_state.historyIndex.find(library.history, id);
+        const CaptureResult* entry = place ? &library.history[*place] : nullptr;
+        if (!entry || entry->cleanupState == kPendingCleanup || !m_state.historyAccepts(*entry))
             throw LibraryStoreError(LibraryError::unavailable);
         const QString edited = editedText(std::move(text));
         if (edited.isEmpty() || edited.size() > kLongestTranscript)
@@ -62,7 +62,7 @@ QCoro::Task<DictationEditOutcome> StoreVocabulary::saveTranscriptEdit(
         previous = entry->text;
         text = edited;
         // A copy of this record alone: the library in memory and any write under way keep theirs.
-        CaptureResult& changed = library.history.edit(std::size_t(entry - library.history.begin()));
+        CaptureResult& changed = library.history.edit(*place);
         changed.text = edited;
         if (!changed.originalText)
             changed.originalText = previous;

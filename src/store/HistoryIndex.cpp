@@ -1,0 +1,67 @@
+#include "store/HistoryIndex.h"
+
+namespace cantomelle {
+
+std::optional<std::size_t> HistoryIndex::find(const SharedList<CaptureResult>& history, const QUuid& id)
+{
+    follow(history);
+    const auto place = m_fromOldest.constFind(id);
+    if (place == m_fromOldest.constEnd())
+        return std::nullopt;
+    return history.size() - 1 - *place;
+}
+
+void HistoryIndex::insertedAtFront(const SharedList<CaptureResult>& history)
+{
+    // Anything but the list indexed behind one new front entry is indexed again.
+    const bool behindOne = history.size() == m_indexed.size() + 1
+        && (m_indexed.empty()
+            || (history.address(1) == m_indexed.address(0)
+                && history.address(history.size() - 1) == m_indexed.address(m_indexed.size() - 1)));
+    if (!behindOne) {
+        rebuild(history);
+        return;
+    }
+    m_fromOldest.insert(history.front().id, history.size() - 1);
+    m_indexed = history;
+}
+
+bool HistoryIndex::fits(const SharedList<CaptureResult>& history) const
+{
+    return history.size() == m_indexed.size()
+        && history.matchesPlaceByPlace(m_indexed, [](const CaptureResult& a, const CaptureResult& b) { return a.id == b.id; });
+}
+
+void HistoryIndex::follow(const SharedList<CaptureResult>& history)
+{
+    if (fits(history))
+        m_indexed = history;
+    else
+        rebuild(history);
+}
+
+void HistoryIndex::letGoUnlessItFits(const SharedList<CaptureResult>& history)
+{
+    if (fits(history)) {
+        m_indexed = history;
+        return;
+    }
+    // The index of an empty list: the next lookup in a longer one builds it again.
+    m_indexed.clear();
+    m_fromOldest = {};
+}
+
+void HistoryIndex::rebuild(const SharedList<CaptureResult>& history)
+{
+    m_fromOldest.clear();
+    m_fromOldest.reserve(qsizetype(history.size()));
+    // Oldest first, so that of two entries with one id the newer is found, as a walk finds it.
+    std::size_t fromOldest = 0;
+    for (auto capture = history.end(); capture != history.begin();) {
+        --capture;
+        m_fromOldest.insert(capture->id, fromOldest++);
+    }
+    m_indexed = history;
+}
+
+} // namespace cantomelle
