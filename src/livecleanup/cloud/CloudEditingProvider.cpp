@@ -7,8 +7,10 @@ namespace cantomelle {
 
 using Kind = CloudEditingError::Kind;
 
-CloudEditingProvider::CloudEditingProvider(CloudEditingTransport transport, CloudGateTransport gateTransport)
-    : m_transport(std::move(transport)), m_gateTransport(std::move(gateTransport))
+CloudEditingProvider::CloudEditingProvider(
+    CloudEditingTransport transport, CloudGateTransport gateTransport, NotesAIOffMemory notesOffMemory)
+    : m_transport(std::move(transport)), m_gateTransport(std::move(gateTransport)),
+      m_notesOffMemory(std::move(notesOffMemory))
 {
 }
 
@@ -25,6 +27,10 @@ void CloudEditingProvider::clearGrant()
 void CloudEditingProvider::setSession(std::optional<Session> session)
 {
     clearGrant();
+    if (!session || !isSameSession(m_session, *session)) {
+        m_notesConsent.reset();
+        m_notesGeneration = QUuid::createUuid();
+    }
     m_session = std::move(session);
     m_grantSnapshot.setSignedIn(m_session.has_value());
 }

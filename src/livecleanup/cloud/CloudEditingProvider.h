@@ -7,10 +7,12 @@
 #include "livecleanup/cloud/CloudGrantSnapshot.h"
 #include "livecleanup/cloud/CloudTransport.h"
 #include "livecleanup/cloud/ContextualEditingProvider.h"
+#include "livecleanup/cloud/NotesAIOffMemory.h"
 #include "runtime/TaskHandle.h"
 
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +39,12 @@ public:
         QUuid sessionID;
         bool includesDictionary = false;
     };
+    struct NotesConsent {
+        QUuid accountID;
+        QUuid sessionID;
+    };
+    // What the account model gives for a renewed session; the notes requests await it.
+    using Renewer = std::function<QCoro::Task<void>()>;
 
     class RecordingProvider;
 
@@ -48,7 +56,7 @@ public:
     static constexpr double gateSessionMargin = 300;
     static constexpr double gatePause = 600;
 
-    CloudEditingProvider(CloudEditingTransport transport, CloudGateTransport gateTransport);
+    CloudEditingProvider(CloudEditingTransport transport, CloudGateTransport gateTransport, NotesAIOffMemory notesOffMemory);
 
     EditingLocation location() const override { return EditingLocation::cloud; }
     // Throws CloudEditingError or Cancelled; an exchange's own failure never passes through.
@@ -72,9 +80,14 @@ public:
     const std::optional<Session>& session() const { return m_session; }
     const std::optional<Consent>& consent() const { return m_consent; }
     QUuid generation() const { return m_generation; }
+    const std::optional<NotesConsent>& notesConsent() const { return m_notesConsent; }
+    QUuid notesGeneration() const { return m_notesGeneration; }
+    const NotesAIOffMemory& notesOffMemory() const { return m_notesOffMemory; }
     std::optional<double> gatePausedUntil() const { return m_gatePausedUntil; }
     // A cleanup exchange is in flight.
     bool isEditing() const { return m_active.has_value(); }
+    const Renewer& renewer() const { return m_renewer; }
+    void setRenewer(Renewer renewer) { m_renewer = std::move(renewer); }
 
 private:
     struct Active {
@@ -95,8 +108,12 @@ private:
     std::optional<Session> m_session;
     std::optional<Consent> m_consent;
     QUuid m_generation = QUuid::createUuid();
+    std::optional<NotesConsent> m_notesConsent;
+    QUuid m_notesGeneration = QUuid::createUuid();
+    NotesAIOffMemory m_notesOffMemory;
     std::optional<Active> m_active;
     std::optional<double> m_gatePausedUntil;
+    Renewer m_renewer;
 };
 
 // A dictation's way to the provider, valid while the provider's generation is the one it was

@@ -1,5 +1,7 @@
 #include "CloudProviderFixture.h"
 
+#include "runtime/UserDefaults.h"
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;
@@ -149,6 +151,69 @@ TEST_F(CloudGrantTest, ARecordingProviderOfAWithdrawnGrantStaysVoid)
     ASSERT_TRUE(processEventsUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(describe(*outcome), describe(Kind::notAuthorized));
     EXPECT_EQ(backend.hits(kCleanupPath), 0);
+}
+
+TEST_F(CloudGrantTest, TheNotesConsentStaysOnlyWithTheSameSession)
+{
+    const QUuid first = provider->notesGeneration();
+    provider->setSession(session());
+    const QUuid signedIn = provider->notesGeneration();
+    EXPECT_NE(signedIn, first) << "sign-in";
+    provider->setSession(session(7200));
+    EXPECT_EQ(provider->notesGeneration(), signedIn) << "the same session, renewed";
+    CloudEditingSession again = session();
+    again.sessionID = QUuid::createUuid();
+    provider->setSession(again);
+    EXPECT_NE(provider->notesGeneration(), signedIn) << "a new sign-in of the same account";
+    const QUuid newSignIn = provider->notesGeneration();
+    provider->setSession(std::nullopt);
+    EXPECT_NE(provider->notesGeneration(), newSignIn) << "sign-out";
+    EXPECT_FALSE(provider->notesConsent());
+}
+
+TEST_F(CloudGrantTest, TheNotesOffEntrySurvivesARestart)
+{
+    const NotesAIOffMemory::Entry entry { account, signIn };
+    EXPECT_FALSE(provider->notesOffMemory().read());
+    provider->notesOffMemory().write(entry);
+    EXPECT_EQ(provider->notesOffMemory().read(), entry);
+    const std::optional<QByteArray> stored = defaults->data(NotesAIOffMemory::defaultsKey).value;
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->toStdString(), R"({"accountID":")" + uuidString(account).toStdString() + R"(","sessionID":")"
+            + uuidString(signIn).toStdString() + R"("})");
+
+    const std::unique_ptr<UserDefaults> reopened = defaults.reopened();
+    const std::shared_ptr<CloudEditingProvider> restarted = makeProvider(*reopened);
+    EXPECT_EQ(restarted->notesOffMemory().read(), entry);
+    restarted->notesOffMemory().write(std::nullopt);
+    EXPECT_FALSE(reopened->contains(NotesAIOffMemory::defaultsKey));
+}
+
+TEST_F(CloudGrantTest, AnUndecodableNotesOffEntryReadsAsNoneAndStays)
+{
+    defaults->setData(NotesAIOffMemory::defaultsKey, R"({"accountID":"not a uuid","sessionID":"x"})");
+    EXPECT_FALSE(provider->notesOffMemory().read());
+    EXPECT_TRUE(defaults->contains(NotesAIOffMemory::defaultsKey));
+    defaults->setString(NotesAIOffMemory::defaultsKey, QStringLiteral("text"));
+    EXPECT_FALSE(provider->notesOffMemory().read());
+    const std::string lower = uuidString(account).toLower().toStdString();
+    defaults->setData(NotesAIOffMemory::defaultsKey,
+        QByteArray::fromStdString(R"({"accountID":")" + lower + R"(","sessionID":")" + lower + R"("})"));
+    EXPECT_EQ(provider->notesOffMemory().read(), (NotesAIOffMemory::Entry { account, account }));
+}
+
+TEST_F(CloudGrantTest, TheRenewerIsKeptForTheNotesRequests)
+{
+    EXPECT_FALSE(provider->renewer());
+    int renewed = 0;
+    provider->setRenewer([&renewed]() -> QCoro::Task<void> {
+        ++renewed;
+        co_return;
+    });
+    ASSERT_TRUE(provider->renewer());
+    QCoro::Task<void> renewing = provider->renewer()();
+    runUntilIdle();
+    EXPECT_EQ(renewed, 1);
 }
 
 } // namespace

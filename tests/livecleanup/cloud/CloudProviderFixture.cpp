@@ -7,15 +7,15 @@ namespace cantomelle::test {
 void CloudProviderTest::SetUp()
 {
     LoopbackTest::SetUp();
-    provider = makeProvider();
+    provider = makeProvider(*defaults);
 }
 
-std::shared_ptr<CloudEditingProvider> CloudProviderTest::makeProvider()
+std::shared_ptr<CloudEditingProvider> CloudProviderTest::makeProvider(UserDefaults& over)
 {
     const HttpExchange exchange(HttpTrust { { backend.certificate() } });
     const std::optional<QUrl> base = backend.url(QString());
     return std::make_shared<CloudEditingProvider>(CloudTransport::bounded(exchange, CloudExchangeSettings::cleanup(base)),
-        CloudTransport::bounded(exchange, CloudExchangeSettings::gate(base)));
+        CloudTransport::bounded(exchange, CloudExchangeSettings::gate(base)), NotesAIOffMemory::overDefaults(over));
 }
 
 CloudEditingSession CloudProviderTest::session(double expiresIn) const

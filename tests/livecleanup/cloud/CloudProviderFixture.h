@@ -15,7 +15,7 @@ class CloudProviderTest : public LoopbackTest {
 protected:
     void SetUp() override;
 
-    std::shared_ptr<CloudEditingProvider> makeProvider();
+    std::shared_ptr<CloudEditingProvider> makeProvider(UserDefaults& over);
     CloudEditingSession session(double expiresIn = 3600) const;
     // Signs in and consents through the provider's own operations.
     void grant(bool includesDictionary = true, double expiresIn = 3600);
@@ -31,6 +31,7 @@ protected:
 
     static std::string describe(const CloudOutcome<ContextualEditingResponse>& outcome);
 
+    TemporaryUserDefaults defaults;
     std::shared_ptr<CloudEditingProvider> provider;
     const QUuid account = QUuid::createUuid();
     const QUuid signIn = QUuid::createUuid();
