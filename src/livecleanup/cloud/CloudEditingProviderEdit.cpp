@@ -78,11 +78,10 @@ QCoro::Task<ContextualEditingResponse> CloudEditingProvider::editFor(
     self->finishActive(token);
     if (cancel.isCancelled())
         throw Cancelled {};
-    const bool stillGranted = self->m_generation == generation && self->isAuthorized(request.dictionary);
-    if (!bytes)
-        throw CloudEditingError(stillGranted ? Kind::unavailable : Kind::notAuthorized);
-    if (!stillGranted)
+    if (self->m_generation != generation || !self->isAuthorized(request.dictionary))
         throw CloudEditingError(Kind::notAuthorized);
+    if (!bytes)
+        throw CloudEditingError(Kind::unavailable);
     const std::optional<Reply> reply
         = bytes->size() > CloudExchangeSettings::cleanupReplyLimit ? std::nullopt : Reply::decode(*bytes);
     if (!isAcceptedReply(reply, request.id))

@@ -219,6 +219,21 @@ TEST_F(CloudEditSequence, ClearingTheGrantMidExchangeEndsItAtOnce)
     EXPECT_EQ(backend.hits(kCleanupPath), 1);
 }
 
+TEST_F(CloudEditSequence, AReplyAfterTheSessionExpiredIsNotUsed)
+{
+    route(kCleanupPath, loopbackReply(200, R"({"version":1,"requestID":"@ID@","text":"late"})", Mode::heldBeforeHead));
+    grant(true, 5);
+    std::optional<Outcome> outcome;
+    QCoro::Task<ContextualEditingResponse> editing = provider->edit(request(), CancelToken {});
+    QCoro::Task<void> waiting = outcomeInto(std::move(editing), outcome);
+    ASSERT_TRUE(processEventsUntil([&] { return backend.holding(); }));
+    clock.advance(Seconds(6));
+    backend.release();
+    ASSERT_TRUE(processEventsUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(describe(*outcome), describe(Kind::notAuthorized));
+    EXPECT_FALSE(provider->isEditing());
+}
+
 TEST_F(CloudEditSequence, TheCallersCancellationEndsTheExchange)
 {
     backend.route("POST", kCleanupPath, loopbackReply(200, "{}", Mode::heldBeforeHead));
