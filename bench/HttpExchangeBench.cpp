@@ -3,14 +3,12 @@
 // cpp-httplib's own client on the same server, and a 24,576-byte reply held to its limit
 // against the same read through a bare network manager without the limit's checks. Both as
 // ratios of median latencies; the target is at most 1.5×.
+#include "BareRead.h"
 #include "CoreBenchMain.h"
 #include "RunTask.h"
 #include "net/HttpExchange.h"
 #include "support/net/LoopbackBackend.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSslConfiguration>
 
 #include <benchmark/benchmark.h>
@@ -20,7 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -133,17 +130,6 @@ void BM_HttpExchangeJson(benchmark::State& state)
 }
 BENCHMARK(BM_HttpExchangeJson)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-qint64 bareRead(const QNetworkRequest& r, const QByteArray& body)
-{
-    QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.post(r, body));
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    return reply->readAll().size();
-}
-
 void BM_BareRead(benchmark::State& state)
 {
     QNetworkRequest r(backend().url(QString::fromStdString(kBoundedPath)));
@@ -155,7 +141,7 @@ void BM_BareRead(benchmark::State& state)
     Medians medians;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (bareRead(r, R"({"text":"hello"})") != kLimit)
+        if (bench::bareRead(r, R"({"text":"hello"})") != kLimit)
             state.SkipWithError("the bare read failed");
         medians.add(std::chrono::steady_clock::now() - start);
     }

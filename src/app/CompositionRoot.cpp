@@ -86,6 +86,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
 {
     buildStore();
     buildSecrets();
+    buildCloudProvider();
     connectHistoryOrigin();
     buildSpeechBackup();
     buildRecorder();

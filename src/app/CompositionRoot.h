@@ -23,6 +23,7 @@ namespace cantomelle {
 
 class AccessibilityAnnouncer;
 class AudioInput;
+class CloudEditingProvider;
 class ComingUpModel;
 class ComingUpSettings;
 class DesktopMotion;
@@ -51,8 +52,8 @@ class TextInsertion;
 
 // Builds every long-lived object of the application once, in a fixed order, and wires them
 // with closures that hold their targets weakly. Objects are destroyed in the reverse order.
-// The note capture drivers, account, cloud provider, calendar and updater are not part of
-// this build: the closures that would reach them give the answer for a target that is gone.
+// The note capture drivers, account, calendar and updater are not part of this build: the
+// closures that would reach them give the answer for a target that is gone.
 class CompositionRoot {
 public:
     static inline const QString speechAnalyzerOffKey = QStringLiteral("macSpeechAnalyzerOff");
@@ -73,6 +74,8 @@ public:
     HotKey& hotKey() { return *m_hotKey; }
     DoubleTapShortcut& doubleTap() { return *m_doubleTap; }
     NoteSession& notes() { return *m_notes; }
+    // The one client of the backend's cleanup, gate and notes functions.
+    CloudEditingProvider& cloudProvider() { return *m_cloudProvider; }
     // Hands an opened recording or share link to the note session; false when it is not one.
     bool openRecording(const QUrl& url);
     // Removes what waits in the share inbox for no import, sparing the items in use.
@@ -113,6 +116,9 @@ private:
     void buildStore();
     // The backend configuration and the one keyring of the program.
     void buildSecrets();
+    // The cloud editing provider over the backend's functions and the notes-off memory, with
+    // no session, consent or renewer.
+    void buildCloudProvider();
     void connectHistoryOrigin();
     // The speech backup's router over the OpenAI key and the account, and its launch check.
     void buildSpeechBackup();
@@ -154,6 +160,8 @@ private:
     std::unique_ptr<LibraryStore> m_store;
     BackendConfiguration m_backend;
     std::unique_ptr<SecretStore> m_secrets;
+    // Shared: a dictation's recording provider holds it.
+    std::shared_ptr<CloudEditingProvider> m_cloudProvider;
     std::shared_ptr<SpeechBackupKeyStore> m_backupKeys;
     std::unique_ptr<OwnKeySpeechBackup> m_ownKeyBackup;
     std::shared_ptr<SpeechBackupRouter> m_speechBackup;

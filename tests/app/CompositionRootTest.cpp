@@ -7,6 +7,7 @@
 #include "input/panel/RecordingPanel.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
+#include "livecleanup/cloud/CloudEditingProvider.h"
 #include "notecapture/NoteCaptureDriving.h"
 #include "notecapture/NoteDraftStore.h"
 #include "notecapture/NoteSession.h"
@@ -109,6 +110,27 @@ TEST_F(CompositionRootTest, ClosuresToObjectsOfLaterWorkGiveTheirAnswerForAGoneT
     ASSERT_TRUE(closures.presentRecovery);
     closures.presentRecovery();
     EXPECT_EQ(windowPresented, 1);
+    quit(root);
+}
+
+TEST_F(CompositionRootTest, BuildsOneCloudProviderSignedOutOverTheRootsDefaults)
+{
+    auto root = makeRoot();
+    CloudEditingProvider& provider = root->cloudProvider();
+    EXPECT_EQ(&provider, &root->cloudProvider());
+    EXPECT_EQ(provider.location(), EditingLocation::cloud);
+    EXPECT_FALSE(provider.session());
+    EXPECT_FALSE(provider.isSignedIn());
+    EXPECT_FALSE(provider.consent());
+    EXPECT_FALSE(provider.recordingProvider());
+    EXPECT_FALSE(provider.renewer());
+    EXPECT_FALSE(provider.isEditing());
+    EXPECT_FALSE(provider.gatePausedUntil());
+
+    const NotesAIOffMemory::Entry entry { QUuid::createUuid(), QUuid::createUuid() };
+    provider.notesOffMemory().write(entry);
+    EXPECT_TRUE(root->defaults().data(NotesAIOffMemory::defaultsKey).value);
+    EXPECT_EQ(provider.notesOffMemory().read(), entry);
     quit(root);
 }
 

@@ -5,9 +5,7 @@
 #include "dictation/backup/AccountSpeechBackupTransport.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
-#include "support/SkipWhenMissing.h"
-#include "support/net/LoopbackBackend.h"
-#include "support/net/SecretScan.h"
+#include "support/net/LoopbackTest.h"
 
 #include <QUuid>
 
@@ -37,7 +35,7 @@ using Outcome = std::variant<QString, Kind, Invalid, Done>;
 
 LoopbackReply declaring(std::size_t declared)
 {
-    LoopbackReply r = backupReply(200, R"({"text":"x"})", Mode::closedMidBody);
+    LoopbackReply r = loopbackReply(200, R"({"text":"x"})", Mode::closedMidBody);
     r.declaredLength = declared;
     return r;
 }
@@ -68,15 +66,8 @@ std::string describe(const Outcome& outcome)
     return std::holds_alternative<Invalid>(outcome) ? "invalid session" : "done";
 }
 
-class AccountTransportTest : public ManualClockTest {
+class AccountTransportTest : public LoopbackTest {
 protected:
-    void SetUp() override
-    {
-        ManualClockTest::SetUp();
-        if (!backend.missing().empty() || !other.missing().empty())
-            CANTOMELLE_SKIP_WHEN_MISSING("no loopback backend: " + backend.missing() + other.missing());
-    }
-
     void route(const std::string& path, LoopbackReply scripted)
     {
         backend.route("POST", path, aimedAt(std::move(scripted), other));
@@ -100,9 +91,6 @@ protected:
 
     SpeechBackupSession session(QString token = kToken) const { return { std::move(token), clock.date() + 3600 }; }
 
-    CapturedLog log;
-    LoopbackBackend backend { LoopbackBackend::Scheme::https };
-    LoopbackBackend other { LoopbackBackend::Scheme::http };
     AccountSpeechBackupTransport transport = *AccountSpeechBackupTransport::make(
         kPublishable, backend.url(QString()), HttpExchange(HttpTrust { { backend.certificate() } }));
 };
@@ -156,37 +144,37 @@ TEST_P(AccountTranscribe, EndsAsTheTableSays)
 
 INSTANTIATE_TEST_SUITE_P(Table, AccountTranscribe,
     ::testing::Values(
-        TranscribeCase { "words", backupReply(200, R"({"text":"  hello there \n"})"), QStringLiteral("hello there") },
-        TranscribeCase { "largest_recording_is_sent", backupReply(200, R"({"text":"long"})"), QStringLiteral("long"),
+        TranscribeCase { "words", loopbackReply(200, R"({"text":"  hello there \n"})"), QStringLiteral("hello there") },
+        TranscribeCase { "largest_recording_is_sent", loopbackReply(200, R"({"text":"long"})"), QStringLiteral("long"),
             AccountSpeechBackupTransport::audioLimit },
-        TranscribeCase { "one_byte_more_is_too_long", backupReply(200, R"({"text":"long"})"), Kind::tooLong,
+        TranscribeCase { "one_byte_more_is_too_long", loopbackReply(200, R"({"text":"long"})"), Kind::tooLong,
             AccountSpeechBackupTransport::audioLimit + 1 },
-        TranscribeCase { "token_of_19_bytes", backupReply(200, R"({"text":"x"})"), Invalid {}, 2000, QStringLiteral("de"),
+        TranscribeCase { "token_of_19_bytes", loopbackReply(200, R"({"text":"x"})"), Invalid {}, 2000, QStringLiteral("de"),
             std::string("de"), QString(19, u'a') },
-        TranscribeCase { "token_with_a_plus", backupReply(200, R"({"text":"x"})"), Invalid {}, 2000, QStringLiteral("de"),
+        TranscribeCase { "token_with_a_plus", loopbackReply(200, R"({"text":"x"})"), Invalid {}, 2000, QStringLiteral("de"),
             std::string("de"), QStringLiteral("planted+access-token_7c1e0b9d") },
-        TranscribeCase { "expired_session", backupReply(200, R"({"text":"x"})"), Invalid {}, 2000, QStringLiteral("de"),
+        TranscribeCase { "expired_session", loopbackReply(200, R"({"text":"x"})"), Invalid {}, 2000, QStringLiteral("de"),
             std::string("de"), std::nullopt, -1 },
         TranscribeCase { "declares_70000_bytes", declaring(70'000), Kind::unavailable },
-        TranscribeCase { "body_over_the_limit", backupReply(200, std::string(65'537, ' ')), Kind::unavailable },
-        TranscribeCase { "blank_text", backupReply(200, R"({"text":"  "})"), Kind::unavailable },
-        TranscribeCase { "not_json", backupReply(200, "text"), Kind::unavailable },
+        TranscribeCase { "body_over_the_limit", loopbackReply(200, std::string(65'537, ' ')), Kind::unavailable },
+        TranscribeCase { "blank_text", loopbackReply(200, R"({"text":"  "})"), Kind::unavailable },
+        TranscribeCase { "not_json", loopbackReply(200, "text"), Kind::unavailable },
         TranscribeCase { "redirect_is_refused", redirectElsewhere(), Kind::unavailable },
-        TranscribeCase { "unauthorised", backupReply(401, ""), Kind::signInRequired },
-        TranscribeCase { "consent_required", backupReply(403, R"({"error":"consent_required"})"), Kind::consentRequired },
-        TranscribeCase { "forbidden_without_a_word", backupReply(403, "{}"), Kind::unavailable },
-        TranscribeCase { "forbidden_with_another_word", backupReply(403, R"({"error":"banned"})"), Kind::unavailable },
-        TranscribeCase { "consent_changed", backupReply(409, R"({"error":"consent_changed"})"), Kind::consentChanged },
-        TranscribeCase { "conflict_without_a_word", backupReply(409, "{}"), Kind::unavailable },
-        TranscribeCase { "too_large", backupReply(413, ""), Kind::tooLong },
-        TranscribeCase { "no_speech_whatever_the_body", backupReply(422, R"({"text":"words"})"), Kind::noSpeech },
-        TranscribeCase { "limited", backupReply(429, "{}"), Kind::limited },
-        TranscribeCase { "server_error", backupReply(500, R"({"text":"x"})"), Kind::unavailable },
-        TranscribeCase { "language_in_capitals", backupReply(200, R"({"text":"x"})"), QStringLiteral("x"), 2000,
+        TranscribeCase { "unauthorised", loopbackReply(401, ""), Kind::signInRequired },
+        TranscribeCase { "consent_required", loopbackReply(403, R"({"error":"consent_required"})"), Kind::consentRequired },
+        TranscribeCase { "forbidden_without_a_word", loopbackReply(403, "{}"), Kind::unavailable },
+        TranscribeCase { "forbidden_with_another_word", loopbackReply(403, R"({"error":"banned"})"), Kind::unavailable },
+        TranscribeCase { "consent_changed", loopbackReply(409, R"({"error":"consent_changed"})"), Kind::consentChanged },
+        TranscribeCase { "conflict_without_a_word", loopbackReply(409, "{}"), Kind::unavailable },
+        TranscribeCase { "too_large", loopbackReply(413, ""), Kind::tooLong },
+        TranscribeCase { "no_speech_whatever_the_body", loopbackReply(422, R"({"text":"words"})"), Kind::noSpeech },
+        TranscribeCase { "limited", loopbackReply(429, "{}"), Kind::limited },
+        TranscribeCase { "server_error", loopbackReply(500, R"({"text":"x"})"), Kind::unavailable },
+        TranscribeCase { "language_in_capitals", loopbackReply(200, R"({"text":"x"})"), QStringLiteral("x"), 2000,
             QStringLiteral("DE"), std::nullopt },
-        TranscribeCase { "three_letter_language", backupReply(200, R"({"text":"x"})"), QStringLiteral("x"), 2000,
+        TranscribeCase { "three_letter_language", loopbackReply(200, R"({"text":"x"})"), QStringLiteral("x"), 2000,
             QStringLiteral("fil"), std::nullopt },
-        TranscribeCase { "no_language", backupReply(200, R"({"text":"x"})"), QStringLiteral("x"), 2000, std::nullopt,
+        TranscribeCase { "no_language", loopbackReply(200, R"({"text":"x"})"), QStringLiteral("x"), 2000, std::nullopt,
             std::nullopt }),
     [](const ::testing::TestParamInfo<TranscribeCase>& info) { return std::string(info.param.name); });
 
@@ -218,17 +206,17 @@ TEST_P(AccountConsent, EndsAsTheTableSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AccountConsent,
-    ::testing::Values(ConsentCase { "null", backupReply(200, " null\n"), Done {} },
-        ConsentCase { "no_content", backupReply(204, ""), Done {} },
-        ConsentCase { "another_body", backupReply(200, "true"), Kind::unavailable },
-        ConsentCase { "server_error", backupReply(500, "null"), Kind::unavailable },
-        ConsentCase { "unauthorised", backupReply(401, "null"), Kind::signInRequired },
+    ::testing::Values(ConsentCase { "null", loopbackReply(200, " null\n"), Done {} },
+        ConsentCase { "no_content", loopbackReply(204, ""), Done {} },
+        ConsentCase { "another_body", loopbackReply(200, "true"), Kind::unavailable },
+        ConsentCase { "server_error", loopbackReply(500, "null"), Kind::unavailable },
+        ConsentCase { "unauthorised", loopbackReply(401, "null"), Kind::signInRequired },
         ConsentCase { "redirect_is_refused", redirectElsewhere(), Kind::unavailable }),
     [](const ::testing::TestParamInfo<ConsentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AccountTransportTest, AllowingSendsTrueAndAnUnusableSessionSendsNothing)
 {
-    route(kConsent, backupReply(200, "null"));
+    route(kConsent, loopbackReply(200, "null"));
     EXPECT_EQ(describe(runConsent([&] { return transport.setConsent(session(), true, CancelToken {}); })), "done");
     EXPECT_EQ(backend.requests().at(0).body, R"({"p_enabled":true})");
     EXPECT_EQ(describe(runConsent([&] { return transport.setConsent(session(QStringLiteral("short")), true, CancelToken {}); })),
@@ -238,7 +226,7 @@ TEST_F(AccountTransportTest, AllowingSendsTrueAndAnUnusableSessionSendsNothing)
 
 TEST_F(AccountTransportTest, AClientFailsWhenItsSignInEndsDuringTheCall)
 {
-    route(kTranscribe, backupReply(200, R"({"text":"words"})"));
+    route(kTranscribe, loopbackReply(200, R"({"text":"words"})"));
     int asked = 0;
     const AccountSpeechBackupClient client(transport, session(), [&]() -> QCoro::Task<std::optional<SpeechBackupSession>> {
         ++asked;

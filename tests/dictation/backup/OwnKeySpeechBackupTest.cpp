@@ -3,10 +3,7 @@
 #include "dictation/backup/OwnKeySpeechBackup.h"
 #include "dictation/backup/SpeechBackupError.h"
 #include "support/EventLoop.h"
-#include "support/Fixtures.h"
-#include "support/SkipWhenMissing.h"
-#include "support/net/LoopbackBackend.h"
-#include "support/net/SecretScan.h"
+#include "support/net/LoopbackTest.h"
 #include "support/platform/FakeSecretStore.h"
 
 #include <QTcpServer>
@@ -38,21 +35,8 @@ struct Cancelledness { };
 // The words, or the error's case; Cancelledness for a cancellation.
 using Outcome = std::variant<QString, Kind, Cancelledness>;
 
-class OwnKeyTest : public ManualClockTest {
+class OwnKeyTest : public LoopbackTest {
 protected:
-    void SetUp() override
-    {
-        ManualClockTest::SetUp();
-        if (!backend.missing().empty() || !other.missing().empty())
-            CANTOMELLE_SKIP_WHEN_MISSING("no loopback backend: " + backend.missing() + other.missing());
-    }
-
-    void TearDown() override
-    {
-        backend.release();
-        ManualClockTest::TearDown();
-    }
-
     void plantKey(const QString& key = kKey)
     {
         ASSERT_TRUE(test::waitFor(keys.saveKey(key)) || !SpeechBackupKeyStore::validatedKey(key));
@@ -71,10 +55,6 @@ protected:
         return placesHolding({ kKey.toUtf8() }, home.path(), log.messages());
     }
 
-    ScannedHome home;
-    CapturedLog log;
-    LoopbackBackend backend { LoopbackBackend::Scheme::https };
-    LoopbackBackend other { LoopbackBackend::Scheme::http };
     FakeSecretStore secrets;
     SpeechBackupKeyStore keys { secrets, kService };
     QUrl origin = backend.url(QString());
@@ -170,34 +150,34 @@ TEST_P(Transcribe, EndsInTheWordsOrItsCase)
 
 INSTANTIATE_TEST_SUITE_P(Table, Transcribe,
     ::testing::Values(
-        TranscribeCase { "words", backupReply(200, R"({"text":"  go forward ten meters \n"})"),
+        TranscribeCase { "words", loopbackReply(200, R"({"text":"  go forward ten meters \n"})"),
             QStringLiteral("go forward ten meters") },
-        TranscribeCase { "blank_text", backupReply(200, R"({"text":" \n "})"), Kind::noSpeech },
-        TranscribeCase { "not_json", backupReply(200, "<html>busy</html>"), Kind::noSpeech },
-        TranscribeCase { "text_of_another_type", backupReply(200, R"({"text":42})"), Kind::noSpeech },
-        TranscribeCase { "unauthorised", backupReply(401, R"({"error":{}})"), Kind::keyRejected },
-        TranscribeCase { "forbidden", backupReply(403, "{}"), Kind::keyRejected },
-        TranscribeCase { "rate_limited", backupReply(429, "{}"), Kind::limited },
-        TranscribeCase { "server_error", backupReply(500, "{}"), Kind::unavailable },
+        TranscribeCase { "blank_text", loopbackReply(200, R"({"text":" \n "})"), Kind::noSpeech },
+        TranscribeCase { "not_json", loopbackReply(200, "<html>busy</html>"), Kind::noSpeech },
+        TranscribeCase { "text_of_another_type", loopbackReply(200, R"({"text":42})"), Kind::noSpeech },
+        TranscribeCase { "unauthorised", loopbackReply(401, R"({"error":{}})"), Kind::keyRejected },
+        TranscribeCase { "forbidden", loopbackReply(403, "{}"), Kind::keyRejected },
+        TranscribeCase { "rate_limited", loopbackReply(429, "{}"), Kind::limited },
+        TranscribeCase { "server_error", loopbackReply(500, "{}"), Kind::unavailable },
         TranscribeCase { "redirect_is_refused", redirectElsewhere(), Kind::unavailable },
         TranscribeCase { "reply_over_a_mebibyte",
-            backupReply(200, R"({"text":")" + std::string(OwnKeySpeechBackup::replyLimit - 10, 'a') + R"("})"),
+            loopbackReply(200, R"({"text":")" + std::string(OwnKeySpeechBackup::replyLimit - 10, 'a') + R"("})"),
             Kind::unavailable },
-        TranscribeCase { "connection_reset", backupReply(200, std::string(2000, 'a'), Mode::closedMidBody), Kind::unavailable },
-        TranscribeCase { "offline", backupReply(200, "{}"), Kind::unavailable, Step::closedPort },
-        TranscribeCase { "stall_past_the_time_out", backupReply(200, R"({"text":"late"})", Mode::heldBeforeHead),
+        TranscribeCase { "connection_reset", loopbackReply(200, std::string(2000, 'a'), Mode::closedMidBody), Kind::unavailable },
+        TranscribeCase { "offline", loopbackReply(200, "{}"), Kind::unavailable, Step::closedPort },
+        TranscribeCase { "stall_past_the_time_out", loopbackReply(200, R"({"text":"late"})", Mode::heldBeforeHead),
             Kind::unavailable, Step::stall },
-        TranscribeCase { "cancelled_during_upload", backupReply(200, R"({"text":"late"})", Mode::heldBeforeHead),
+        TranscribeCase { "cancelled_during_upload", loopbackReply(200, R"({"text":"late"})", Mode::heldBeforeHead),
             Cancelledness {}, Step::cancelInFlight },
-        TranscribeCase { "no_key", backupReply(200, R"({"text":"x"})"), Kind::keyMissing, Step::noKey },
-        TranscribeCase { "kept_key_of_a_bad_form", backupReply(200, R"({"text":"x"})"), Kind::keyMissing, Step::malformedKey }),
+        TranscribeCase { "no_key", loopbackReply(200, R"({"text":"x"})"), Kind::keyMissing, Step::noKey },
+        TranscribeCase { "kept_key_of_a_bad_form", loopbackReply(200, R"({"text":"x"})"), Kind::keyMissing, Step::malformedKey }),
     [](const ::testing::TestParamInfo<TranscribeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OwnKeyTest, TheReplyLimitIsOneMebibyteExactly)
 {
     plantKey();
     route(kTranscriptions,
-        backupReply(200, R"({"text":")" + std::string(OwnKeySpeechBackup::replyLimit - 11, 'a') + R"("})"));
+        loopbackReply(200, R"({"text":")" + std::string(OwnKeySpeechBackup::replyLimit - 11, 'a') + R"("})"));
     std::optional<Outcome> outcome;
     QCoro::Task<void> running = transcribeInto(backup, wavOf(100), QStringLiteral("en-US"), {}, cancel, outcome);
     ASSERT_TRUE(processEventsUntil([&] { return outcome.has_value(); }));
@@ -237,7 +217,7 @@ TEST_P(Body, IsSentByteForByte)
 {
     const BodyCase& c = GetParam();
     plantKey();
-    route(kTranscriptions, backupReply(200, R"({"text":"ok"})"));
+    route(kTranscriptions, loopbackReply(200, R"({"text":"ok"})"));
     const QByteArray wav = wavOf(3001);
     const QByteArray expected = field("model", "gpt-4o-mini-transcribe") + field("response_format", "json") + c.parts
         + fileAndClosing(wav);
@@ -336,13 +316,13 @@ TEST_P(CheckKey, TellsARefusedKeyFromAnUnreachableService)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CheckKey,
-    ::testing::Values(CheckCase { "works", backupReply(200, R"({"id":"gpt-4o-mini-transcribe"})"), KeyCheck::works },
-        CheckCase { "unauthorised", backupReply(401, "{}"), KeyCheck::refused },
-        CheckCase { "forbidden", backupReply(403, "{}"), KeyCheck::refused },
-        CheckCase { "no_such_model_for_the_key", backupReply(404, "{}"), KeyCheck::refused },
-        CheckCase { "server_error", backupReply(500, "{}"), KeyCheck::unreachable },
+    ::testing::Values(CheckCase { "works", loopbackReply(200, R"({"id":"gpt-4o-mini-transcribe"})"), KeyCheck::works },
+        CheckCase { "unauthorised", loopbackReply(401, "{}"), KeyCheck::refused },
+        CheckCase { "forbidden", loopbackReply(403, "{}"), KeyCheck::refused },
+        CheckCase { "no_such_model_for_the_key", loopbackReply(404, "{}"), KeyCheck::refused },
+        CheckCase { "server_error", loopbackReply(500, "{}"), KeyCheck::unreachable },
         CheckCase { "redirect_is_refused", redirectElsewhere(), KeyCheck::unreachable },
-        CheckCase { "offline", backupReply(200, "{}"), KeyCheck::unreachable, true }),
+        CheckCase { "offline", loopbackReply(200, "{}"), KeyCheck::unreachable, true }),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 } // namespace

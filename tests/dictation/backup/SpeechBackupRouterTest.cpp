@@ -127,7 +127,7 @@ TEST_F(RouterTest, TheOwnKeyRouteGetsTheWordsAndTheAccountRouteNone)
     useAccount();
     EXPECT_EQ(transcribe(), "signInRequired") << "no client";
     account->client = client();
-    backend.route("POST", kTranscribe, backupReply(200, R"({"text":"account words"})"));
+    backend.route("POST", kTranscribe, loopbackReply(200, R"({"text":"account words"})"));
     EXPECT_EQ(transcribe(), "account words");
     const LoopbackRequest sent = backend.requests().back();
     EXPECT_EQ(sent.headers.find("X-Dictation-Language")->second, "pt");
@@ -155,7 +155,7 @@ TEST_P(RouterMapping, WordsTheAccountFailure)
     useAccount();
     allow(true);
     account->client = client();
-    backend.route("POST", kTranscribe, backupReply(c.status, c.body));
+    backend.route("POST", kTranscribe, loopbackReply(c.status, c.body));
     EXPECT_EQ(transcribe(), c.thrown);
     EXPECT_EQ(allowed(), c.stillAllowed);
 }
@@ -179,7 +179,7 @@ TEST_F(RouterTest, ASignInThatEndsDuringTheRequestNeedsASignIn)
     account->client = AccountSpeechBackupClient(transport, session, [&]() -> QCoro::Task<std::optional<SpeechBackupSession>> {
         return answered(++asked == 1 ? std::optional(session) : std::nullopt);
     });
-    backend.route("POST", kTranscribe, backupReply(200, R"({"text":"words"})"));
+    backend.route("POST", kTranscribe, loopbackReply(200, R"({"text":"words"})"));
     EXPECT_EQ(transcribe(), "signInRequired");
 }
 
@@ -198,7 +198,7 @@ TEST_F(RouterTest, AllowAndStopKeepTheFlagAsTheServerAnswered)
     EXPECT_FALSE(allowed());
 
     account->client = client();
-    backend.route("POST", kConsent, backupReply(200, "null"));
+    backend.route("POST", kConsent, loopbackReply(200, "null"));
     EXPECT_EQ(setAllowed(true), std::nullopt);
     EXPECT_TRUE(allowed());
     EXPECT_EQ(backend.requests().back().body, R"({"p_enabled":true})");
@@ -207,7 +207,7 @@ TEST_F(RouterTest, AllowAndStopKeepTheFlagAsTheServerAnswered)
     EXPECT_FALSE(allowed());
     EXPECT_EQ(backend.requests().back().body, R"({"p_enabled":false})");
 
-    backend.route("POST", kConsent, backupReply(500, ""));
+    backend.route("POST", kConsent, loopbackReply(500, ""));
     EXPECT_EQ(setAllowed(true), QStringLiteral("Couldn’t turn it on. Check your connection and try again."));
     EXPECT_FALSE(allowed());
     allow(true);

@@ -102,7 +102,7 @@ protected:
 
 TEST_F(SpeechBackupSettingsTest, APastedKeyIsSavedAndCheckedAtOnce)
 {
-    backend.route("GET", kModels, backupReply(200));
+    backend.route("GET", kModels, loopbackReply(200));
     SpeechBackupSettings& s = open();
     EXPECT_TRUE(s.keyField().isVisibleTo(&s));
     EXPECT_EQ(s.keyField().echoMode(), QLineEdit::Password);
@@ -135,14 +135,14 @@ TEST_F(SpeechBackupSettingsTest, ACheckSaysWhetherTheKeyWasRefusedOrOpenAIWasNot
     SpeechBackupSettings& s = open();
     ASSERT_TRUE(s.checkButton().isVisibleTo(&s));
 
-    backend.route("GET", kModels, backupReply(401));
+    backend.route("GET", kModels, loopbackReply(401));
     s.checkButton().click();
     EXPECT_TRUE(s.checking());
     EXPECT_EQ(s.checkButton().text(), QStringLiteral("Checking…"));
     EXPECT_FALSE(s.checkButton().isEnabled());
     EXPECT_EQ(noteWhen([&] { return !s.checking(); }), SpeechBackupSettings::keyRefused);
 
-    backend.route("GET", kModels, backupReply(503));
+    backend.route("GET", kModels, loopbackReply(503));
     s.checkButton().click();
     EXPECT_EQ(noteWhen([&] { return !s.checking(); }), SpeechBackupSettings::keyUnreachable);
 }
@@ -206,7 +206,7 @@ TEST_F(SpeechBackupSettingsTest, LeavingAnAllowedAccountRouteWithdrawsItsConsent
                                                     QStringLiteral("sb_publishable_key"), backend.url(QString()),
                                                     HttpExchange(HttpTrust { { backend.certificate() } })),
         session, [session]() -> QCoro::Task<std::optional<SpeechBackupSession>> { return answered(std::optional(session)); });
-    backend.route("POST", kConsent, backupReply(200, "null"));
+    backend.route("POST", kConsent, loopbackReply(200, "null"));
     defaults->setString(SpeechBackupRouter::routeKey, QStringLiteral("account"));
     SpeechBackupSettings& s = open(account);
     EXPECT_TRUE(showing(QStringLiteral("Not allowed yet")));

@@ -1,0 +1,29 @@
+#include "livecleanup/cloud/CloudExchangeSettings.h"
+
+namespace cantomelle {
+
+namespace {
+
+QUrl functionUrl(const std::optional<QUrl>& baseUrl, const QString& name)
+{
+    if (!baseUrl || !baseUrl->isValid())
+        return {};
+    QUrl url = *baseUrl;
+    url.setPath(baseUrl->path() + QStringLiteral("/functions/v1/") + name);
+    return url;
+}
+
+} // namespace
+
+CloudExchangeSettings CloudExchangeSettings::cleanup(const std::optional<QUrl>& baseUrl)
+{
+    return { functionUrl(baseUrl, QStringLiteral("cleanup-dictation")), Seconds(10.0), Seconds(15.0),
+        cleanupReplyLimit };
+}
+
+CloudExchangeSettings CloudExchangeSettings::gate(const std::optional<QUrl>& baseUrl)
+{
+    return { functionUrl(baseUrl, QStringLiteral("dictation-gate")), Seconds(3.0), Seconds(4.0), gateReplyLimit };
+}
+
+} // namespace cantomelle
