@@ -59,9 +59,6 @@ bool isBrowserPage(Field field)
 
 const std::vector<RealApplication>& realApplications()
 {
-    // Firefox ESR is not a row: each press of the shortcut makes it leave and take back its
-    // window's focus, naming a panel focused before the field, up to a second later on a busy
-    // machine, so its capture there holds only now and then.
     static const std::vector<RealApplication> applications {
         { "gnome_text_editor_gtk4", QStringLiteral("gnome-text-editor"), QStringLiteral("gnome-text-editor"),
             Field::editor, Delivery::typed },
@@ -71,6 +68,8 @@ const std::vector<RealApplication>& realApplications()
         { "chromium_textarea", QStringLiteral("chromium"), QStringLiteral("chromium"), Field::pageTextArea,
             Delivery::typed },
         { "chromium_contenteditable", QStringLiteral("chromium"), QStringLiteral("chromium"), Field::pageEditable,
+            Delivery::typed },
+        { "firefox_esr_textarea", QStringLiteral("firefox-esr"), QStringLiteral("firefox-esr"), Field::pageTextArea,
             Delivery::typed },
         { "lxterminal_vte", QStringLiteral("lxterminal"), QStringLiteral("lxterminal"), Field::terminal,
             Delivery::typed },

@@ -15,6 +15,9 @@
 #include "dictation/DeliveryReceipt.h"
 #include "platform/linux/SphinxModel.h"
 #include "platform/x11/X11Session.h"
+#include "store/LearnedVocabulary.h"
+#include "store/LibraryFiles.h"
+#include "runtime/JsonCoding.h"
 #include "runtime/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/SkipWhenMissing.h"
@@ -217,6 +220,18 @@ protected:
             << "the application's field has the focus again: " << application->focusDescription(user);
     }
 
+    // The first dictation with the guide open over the workspace window, the guide closed as
+    // a person closes it, and a second one joined to the first; the texts kept, oldest first.
+    void dictateTwice(QStringList& kept)
+    {
+        kept = QStringList(2);
+        ASSERT_NO_FATAL_FAILURE(dictate(1, kept[0]));
+        ASSERT_NO_FATAL_FAILURE(checkDelivery(1, kept.mid(0, 1)));
+        ASSERT_NO_FATAL_FAILURE(closeTheGuide());
+        ASSERT_NO_FATAL_FAILURE(dictate(2, kept[1]));
+        ASSERT_NO_FATAL_FAILURE(checkDelivery(2, kept));
+    }
+
     std::unique_ptr<SpeakersAndMicrophone> audio;
     DesktopUser user;
     WindowManager windowManager;
@@ -228,17 +243,65 @@ protected:
 
 TEST_P(RealApplicationsTest, TwoDictationsInARowArriveOrAreOfferedForCopying)
 {
-    QStringList kept(2);
-    ASSERT_NO_FATAL_FAILURE(dictate(1, kept[0]));
-    ASSERT_NO_FATAL_FAILURE(checkDelivery(1, kept.mid(0, 1)));
-
-    ASSERT_NO_FATAL_FAILURE(closeTheGuide());
-    ASSERT_NO_FATAL_FAILURE(dictate(2, kept[1]));
-    ASSERT_NO_FATAL_FAILURE(checkDelivery(2, kept));
+    QStringList kept;
+    ASSERT_NO_FATAL_FAILURE(dictateTwice(kept));
     EXPECT_TRUE(unexpectedWarnings().isEmpty()) << joined(unexpectedWarnings());
 }
 
 INSTANTIATE_TEST_SUITE_P(Applications, RealApplicationsTest, ::testing::ValuesIn(realApplications()),
+    [](const ::testing::TestParamInfo<RealApplication>& row) { return row.param.name; });
+
+// The written forms of the spellings the program learned; nothing while they cannot be read.
+std::optional<QStringList> learnedSpellingsOf(const AppHome& home)
+{
+    QFile file(LibraryFiles(home.libraryFile()).learnedSpellings());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    try {
+        QStringList written;
+        for (const WordEntry& word : LearnedVocabulary::fromJson(JsonValue(Json::parse(file.readAll().toStdString()))).words)
+            written.append(word.written);
+        return written;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// A person fixes a word of the second dictation by hand in the editor, and the program
+// learns it while it still watches the field.
+using CorrectionInRealEditorTest = RealApplicationsTest;
+
+TEST_P(CorrectionInRealEditorTest, AWordFixedByHandAfterTheSecondDictationIsLearned)
+{
+    QStringList kept;
+    ASSERT_NO_FATAL_FAILURE(dictateTwice(kept));
+    ASSERT_TRUE(kept[1].contains(QLatin1String("meters"))) << kept[1].toStdString();
+
+    // "meters." at the end becomes "metres.", then the caret goes to the line's start, off the word.
+    constexpr quint32 left = 0xff51;
+    constexpr quint32 backSpace = 0xff08;
+    constexpr quint32 lineStart = 0xff50;
+    using namespace std::chrono_literals;
+    const auto tap = [](quint32 keysym) { return DesktopUser::TimedTap { keysym, 30ms, 30ms }; };
+    user.tapTimed({ tap(left), tap(backSpace), tap(backSpace), tap(backSpace), tap('r'), tap('e'), tap('s'),
+        tap(lineStart) });
+    QString fixed = joinedDictations(kept, GetParam().field);
+    fixed.replace(fixed.lastIndexOf(QLatin1String("meters")), 6, QStringLiteral("metres"));
+    std::optional<QString> field;
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return (field = application->fieldText()) && withoutClosingBreak(*field) == fixed; }, kTimeoutMs))
+        << "the editor holds the fix: " << (field ? field->toStdString() : "(unreadable)");
+
+    std::optional<QStringList> words;
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return (words = learnedSpellingsOf(home)) && words->contains(QStringLiteral("metres")); },
+        kTimeoutMs))
+        << "the fixed word is saved: " << (words ? joined(*words) : std::string("(unreadable)")) << inputTrail();
+}
+
+INSTANTIATE_TEST_SUITE_P(Learning, CorrectionInRealEditorTest,
+    ::testing::ValuesIn(std::vector<RealApplication> { *std::find_if(realApplications().begin(),
+        realApplications().end(), [](const RealApplication& row) { return row.program == QLatin1String("mousepad"); }) }),
     [](const ::testing::TestParamInfo<RealApplication>& row) { return row.param.name; });
 
 } // namespace

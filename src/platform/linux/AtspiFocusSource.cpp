@@ -19,6 +19,14 @@ constexpr const char* kEvents[] = {"object:state-changed:focused", "focus:", "wi
 constexpr std::size_t kApplicationLimit = 32;
 constexpr int kWalkBudget = 2000;
 constexpr int kChildLimit = 100;
+// How long a window that lost its activation has to give its focus back: on a busy machine a
+// browser names its field focused again up to a second after its window is active again.
+constexpr int kFocusReturnMilliseconds = 1500;
+// How long an element that stopped being focused, with nothing said focused instead, has to be
+// focused again: its window's loss of activation may not have been told yet.
+constexpr int kSilentLossMilliseconds = 500;
+// The longest single wait for the next event, so that the job's caller hears from it.
+constexpr int kReturnPollMilliseconds = 50;
 
 QByteArray busNameOf(AtspiAccessible* accessible)
 {
@@ -94,16 +102,27 @@ void AtspiFocusSource::take(const AtspiEvent& event)
         return;
     if (startsWith(event.type, "object:state-changed:focused") || startsWith(event.type, "focus:")) {
         const bool gained = event.detail1 != 0 || startsWith(event.type, "focus:");
-        if (gained)
-            known(busName, true)->focused = refObject(event.source);
-        else
+        if (gained) {
+            Known* entry = known(busName, true);
+            entry->focused = refObject(event.source);
+            if (sameObject(entry->returning.get(), event.source))
+                entry->returning.reset();
+        } else {
             forget(busName, event.source);
+        }
     } else if (startsWith(event.type, "window:activate")) {
         known(busName, true)->activeWindow = refObject(event.source);
     } else if (startsWith(event.type, "window:deactivate")) {
         Known* entry = known(busName, false);
-        if (entry && sameObject(entry->activeWindow.get(), event.source))
+        if (!entry)
+            return;
+        if (sameObject(entry->activeWindow.get(), event.source))
             entry->activeWindow.reset();
+        // Left again before the focus came back: it is still that element's to come back to.
+        if (!entry->returning || entry->returnBy.hasExpired())
+            entry->returning = refObject(entry->focused.get());
+        if (entry->returning)
+            entry->returnBy = QDeadlineTimer(kFocusReturnMilliseconds);
     }
 }
 
@@ -138,26 +157,97 @@ AtspiFocusSource::Check AtspiFocusSource::check(AtspiAccessible* element, int ti
     const States states = readStates(element, timeoutMilliseconds);
     if (states.unanswered)
         return Check::unanswered;
-    return states.has(ATSPI_STATE_FOCUSED) && !states.has(ATSPI_STATE_DEFUNCT) ? Check::focused : Check::notFocused;
+    if (!states.set || states.has(ATSPI_STATE_DEFUNCT))
+        return Check::gone;
+    return states.has(ATSPI_STATE_FOCUSED) ? Check::focused : Check::notFocused;
+}
+
+void AtspiFocusSource::takeWaitingEvents()
+{
+    DBusConnection* bus = atspi_get_a11y_bus();
+    if (!bus)
+        return;
+    dbus_connection_read_write(bus, 0);
+    while (dbus_connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) {
+    }
+}
+
+bool AtspiFocusSource::awaitsReturn(const QByteArray& busName)
+{
+    Known* entry = known(busName, false);
+    if (entry && entry->returning && entry->returnBy.hasExpired())
+        entry->returning.reset();
+    return entry && entry->returning;
+}
+
+GObjectPtr<AtspiAccessible> AtspiFocusSource::awaitReturn(const QByteArray& busName, int timeoutMilliseconds)
+{
+    DBusConnection* bus = atspi_get_a11y_bus();
+    // The entry is looked up again after every call: the listener may change the list there.
+    while (bus && awaitsReturn(busName) && !AccessibilityThread::currentJobAbandoned()) {
+        Known* entry = known(busName, false);
+        if (entry->activeWindow) {
+            // Active again, the element may be focused before it says so, while the panel
+            // named on the way still says it is: the element is the one given the focus back.
+            GObjectPtr<AtspiAccessible> returning = refObject(entry->returning.get());
+            switch (check(returning.get(), timeoutMilliseconds)) {
+            case Check::focused:
+                return returning;
+            case Check::unanswered:
+                return nullptr;
+            case Check::gone:
+                if ((entry = known(busName, false)) && sameObject(entry->returning.get(), returning.get()))
+                    entry->returning.reset();
+                return nullptr;
+            case Check::notFocused:
+                break;
+            }
+            if (!(entry = known(busName, false)) || !entry->returning)
+                return nullptr;
+        }
+        // The application is giving its focus back, within this wait's own bound.
+        AccessibilityThread::callAnswered();
+        const int left = int(std::min<qint64>(entry->returnBy.remainingTime(), kReturnPollMilliseconds));
+        dbus_connection_read_write_dispatch(bus, std::max(left, 1));
+        takeWaitingEvents();
+    }
+    return nullptr;
 }
 
 AtspiFocusRead AtspiFocusSource::focusedIn(AtspiAccessible* application, int timeoutMilliseconds)
 {
     const QByteArray busName = busNameOf(application);
-    // Copies, not the entry: the listener may change the list during any call below.
-    const Known* entry = known(busName, false);
-    GObjectPtr<AtspiAccessible> candidate = refObject(entry ? entry->focused.get() : nullptr);
-    GObjectPtr<AtspiAccessible> activeWindow = refObject(entry ? entry->activeWindow.get() : nullptr);
-    if (candidate) {
-        switch (check(candidate.get(), timeoutMilliseconds)) {
+    GObjectPtr<AtspiAccessible> activeWindow;
+    for (int pass = 0; pass < 2; ++pass) {
+        takeWaitingEvents();
+        if (GObjectPtr<AtspiAccessible> back = awaitReturn(busName, timeoutMilliseconds))
+            return {std::move(back), AccessibilityError::success};
+        // Copies, not the entry: the listener may change the list during any call below.
+        const Known* entry = known(busName, false);
+        GObjectPtr<AtspiAccessible> candidate = refObject(entry ? entry->focused.get() : nullptr);
+        activeWindow = refObject(entry ? entry->activeWindow.get() : nullptr);
+        if (!candidate)
+            break;
+        const Check state = check(candidate.get(), timeoutMilliseconds);
+        switch (state) {
         case Check::focused:
             return {std::move(candidate), AccessibilityError::success};
         case Check::unanswered:
             return {nullptr, AccessibilityError::cannotComplete};
         case Check::notFocused:
+        case Check::gone:
             forget(busName, candidate.get());
             break;
         }
+        // Its window may be losing its activation just now, the event saying so on its way.
+        takeWaitingEvents();
+        Known* after = known(busName, false);
+        if (pass == 0 && state == Check::notFocused && after && !after->focused && !awaitsReturn(busName)) {
+            after->returning = std::move(candidate);
+            after->returnBy = QDeadlineTimer(kSilentLossMilliseconds);
+        }
+        if (!awaitsReturn(busName))
+            break;
     }
     AtspiFocusRead found = walk(application, std::move(activeWindow), timeoutMilliseconds);
     if (found.element && !busName.isEmpty())

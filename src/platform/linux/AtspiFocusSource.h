@@ -4,6 +4,7 @@
 #include "platform/linux/GObjectPtr.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
 #include <vector>
 
@@ -24,6 +25,10 @@ struct AtspiFocusRead {
 // instead of walking the application's tree at every read. It keeps the last element each
 // application (by its bus connection) said was focused, and checks it still is when asked;
 // only an application it has heard nothing usable from is walked, through libatspi's cache.
+// A window that loses its activation while its application stays in front (the grab of a
+// global shortcut's keys does this to GTK applications and Firefox until the keys are let go)
+// gives its focus back a moment later, some naming a panel first: a read in between waits,
+// boundedly, for the element focused before to be focused again.
 // Lives on the client's accessibility thread: its listener runs there, between jobs and
 // inside the calls that wait for a reply, and so do its reads.
 class AtspiFocusSource {
@@ -40,12 +45,16 @@ public:
     AtspiFocusRead focusedIn(AtspiAccessible* application, int timeoutMilliseconds);
 
 private:
-    enum class Check { focused, notFocused, unanswered };
+    enum class Check { focused, notFocused, gone, unanswered };
 
     struct Known {
         QByteArray busName;
         GObjectPtr<AtspiAccessible> focused;
         GObjectPtr<AtspiAccessible> activeWindow;
+        // What was focused when a window of the application lost its activation, until it is
+        // focused again or `returnBy` passes.
+        GObjectPtr<AtspiAccessible> returning;
+        QDeadlineTimer returnBy;
     };
 
     static void onEvent(AtspiEvent* event, void* self);
@@ -54,6 +63,13 @@ private:
     Known* known(const QByteArray& busName, bool make);
     void forget(const QByteArray& busName, AtspiAccessible* element);
     static Check check(AtspiAccessible* element, int timeoutMilliseconds);
+    // Hands the listener the events that came in and have not been dispatched yet.
+    static void takeWaitingEvents();
+    bool awaitsReturn(const QByteArray& busName);
+    // Waits, taking events, while the application gives its focus back: the element focused
+    // before once it is focused again; null once it said so itself (it is the focused one),
+    // it is gone, the application did not answer, or the wait's bound passed.
+    GObjectPtr<AtspiAccessible> awaitReturn(const QByteArray& busName, int timeoutMilliseconds);
     AtspiFocusRead walk(AtspiAccessible* application, GObjectPtr<AtspiAccessible> activeWindow,
                         int timeoutMilliseconds);
 

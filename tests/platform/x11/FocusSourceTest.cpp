@@ -1,9 +1,14 @@
 #include "LinuxDesktopFixture.h"
 #include "platform/linux/AtspiAccessibility.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11GlobalHotKeys.h"
+#include "platform/linux/X11KeySymbols.h"
 #include "support/WindowManager.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <xcb/xtest.h>
 
 namespace cantomelle::test {
 namespace {
@@ -182,6 +187,16 @@ protected:
             << "the editor's text view, and nothing in the test window behind it";
     }
 
+    void TearDown() override
+    {
+        // Closed under the window manager, so the focus goes back to the test window: one
+        // closed after it leaves no window focused, and the next test's window finds none.
+        editor.close();
+        if (window && line)
+            processEventsUntil([&] { return same(focused(window->pid()), line); }, kEventBound);
+        FocusSourceTest::TearDown();
+    }
+
     WindowManager openbox;
     Mousepad editor;
     ElementRef view;
@@ -203,6 +218,39 @@ TEST_F(GtkEditorTest, EveryCaptureInARowIsAnswered)
         ASSERT_TRUE(target) << "capture " << attempt;
         EXPECT_TRUE(same(target->element, view)) << "capture " << attempt;
     }
+}
+
+TEST_F(GtkEditorTest, ACaptureAtTheShortcutsPressFindsTheViewOnceTheEditorGivesItsFocusBack)
+{
+    // The grab of a global shortcut's keys takes the focus from a GTK window until the keys
+    // are let go: a person holds them for a moment, and the capture starts at the press.
+    const std::shared_ptr<X11Connection> connection = X11Connection::open();
+    ASSERT_TRUE(connection);
+    X11GlobalHotKeys hotKeys(connection);
+    std::optional<QCoro::Task<std::optional<Target>>> capturing;
+    ASSERT_TRUE(hotKeys.installHandler(
+        [&](HotKeyID) { capturing.emplace(capture->captureInsertionTarget(QUuid::createUuid(), true, {})); }));
+    constexpr quint32 kD = 2;
+    constexpr quint32 kControlAlt = 0x1800;
+    ASSERT_TRUE(hotKeys.registerHotKey(kD, kControlAlt, HotKeyID{0x434E4D4C, 1}));
+
+    const std::shared_ptr<X11Connection> keyboard = X11Connection::open();
+    ASSERT_TRUE(keyboard);
+    constexpr quint32 kHeldMilliseconds = 400;
+    const std::vector<xcb_keycode_t> keys{*keyboard->keycodeFor(X11KeySym::controlL),
+                                          *keyboard->keycodeFor(X11KeySym::altL), *keyboard->keycodeFor('d')};
+    for (const xcb_keycode_t key : keys)
+        xcb_test_fake_input(keyboard->get(), XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    // The X server keeps the hold itself.
+    xcb_test_fake_input(keyboard->get(), XCB_KEY_RELEASE, keys[2], kHeldMilliseconds, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(keyboard->get(), XCB_KEY_RELEASE, keys[1], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(keyboard->get(), XCB_KEY_RELEASE, keys[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(keyboard->get());
+
+    ASSERT_TRUE(processEventsUntil([&] { return capturing.has_value(); }, kEventBound)) << "the shortcut was pressed";
+    const std::optional<Target> target = test::waitFor(*capturing);
+    ASSERT_TRUE(target) << "the capture found the editor's view";
+    EXPECT_TRUE(same(target->element, view));
 }
 
 // The test window in front before any client listened, and one client for the process.
