@@ -2,6 +2,7 @@
 
 #include "support/EventLoop.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <xcb/xcb.h>
@@ -57,7 +58,12 @@ bool WindowManager::start(int timeoutMs)
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    // It names itself on the root window early in its start, before it has taken the windows
+    // already shown and settled the focus; a window opened in between may find its own request
+    // for the focus refused. Its start command runs once all of that is done.
+    const QString started = m_home.filePath(QStringLiteral("started"));
+    m_process.start(QStringLiteral("openbox"),
+        {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("touch '%1'").arg(started)});
     if (!m_process.waitForStarted(timeoutMs))
         return false;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -65,7 +71,7 @@ bool WindowManager::start(int timeoutMs)
     if (!xcb_connection_has_error(connection)) {
         processEventsUntil(
             [&] {
-                running = windowManagerRunning(connection);
+                running = windowManagerRunning(connection) && QFileInfo::exists(started);
                 return running || m_process.state() == QProcess::NotRunning;
             },
             timeoutMs);

@@ -17,7 +17,7 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // Starts it and waits until it manages the screen.
+    // Starts it and waits until it manages the screen and has settled the focus.
     bool start(int timeoutMs = 20000);
 
 private:
