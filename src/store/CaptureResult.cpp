@@ -3,7 +3,30 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/Text.h"
 
+#include <QSet>
+
 namespace cantomelle {
+
+namespace {
+
+// Labels (cleanup states and styles, locales, error kinds) repeat across a long history:
+// each decoding thread keeps those it has met, so that equal labels share one string.
+std::optional<QString> sharedLabel(std::optional<QString> label)
+{
+    constexpr qsizetype kLongestLabel = 64;
+    constexpr qsizetype kMostLabels = 256;
+    thread_local QSet<QString> known;
+    if (!label || label->size() > kLongestLabel)
+        return label;
+    const auto found = known.constFind(*label);
+    if (found != known.constEnd())
+        return *found;
+    if (known.size() < kMostLabels)
+        known.insert(*label);
+    return label;
+}
+
+} // namespace
 
 Json CaptureResult::toJson(PrivateStorage flag) const
 {
@@ -30,16 +53,19 @@ CaptureResult CaptureResult::fromJson(const JsonValue& value, PrivateStorage fla
     capture.text = r.string("text");
     capture.createdAt = r.date("createdAt");
     capture.originalText = r.optionalString("originalText");
-    capture.cleanupState = r.optionalString("cleanupState");
+    // A text left as it was recognised is held once.
+    if (capture.originalText && *capture.originalText == capture.text)
+        capture.originalText = capture.text;
+    capture.cleanupState = sharedLabel(r.optionalString("cleanupState"));
     capture.cleanupMilliseconds = r.optionalInteger("cleanupMilliseconds");
     capture.stopRequestedAt = r.optionalDate("stopRequestedAt");
     capture.recognitionMilliseconds = r.optionalInteger("recognitionMilliseconds");
-    capture.recognitionLocale = r.optionalString("recognitionLocale");
+    capture.recognitionLocale = sharedLabel(r.optionalString("recognitionLocale"));
     capture.recordingSeconds = r.optionalNumber("recordingSeconds");
     if (flag == PrivateStorage::on)
         capture.localSyncOrigin = r.optionalDecode("localSyncOrigin", CaptureSyncOrigin::fromJson);
-    capture.cleanupStyle = r.optionalString("cleanupStyle");
-    capture.cleanupErrorKind = r.optionalString("cleanupErrorKind");
+    capture.cleanupStyle = sharedLabel(r.optionalString("cleanupStyle"));
+    capture.cleanupErrorKind = sharedLabel(r.optionalString("cleanupErrorKind"));
     return capture;
 }
 

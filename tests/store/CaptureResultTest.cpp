@@ -62,6 +62,28 @@ TEST(CaptureResultTest, EveryFieldRoundTripsUnderTheFlag)
     EXPECT_EQ(back.recordingSeconds, 4.75);
 }
 
+// A long history repeats its labels, and many a text stays as it was recognised: decoded
+// records hold each such string once, and still encode to the bytes they were read from.
+TEST(CaptureResultTest, DecodedRecordsShareRepeatedLabelsAndAnUnchangedText)
+{
+    CaptureResult first = full();
+    first.originalText = first.text;
+    CaptureResult second = full();
+    second.id = QUuid::createUuid();
+    const auto decoded = [](const CaptureResult& c) {
+        return CaptureResult::fromJson(JsonValue(c.toJson(PrivateStorage::on)), PrivateStorage::on);
+    };
+    const CaptureResult a = decoded(first);
+    const CaptureResult b = decoded(second);
+    EXPECT_EQ(a.originalText->constData(), a.text.constData());
+    EXPECT_NE(b.originalText->constData(), b.text.constData());
+    for (const auto label : { &CaptureResult::cleanupState, &CaptureResult::recognitionLocale,
+             &CaptureResult::cleanupStyle, &CaptureResult::cleanupErrorKind })
+        EXPECT_EQ((a.*label)->constData(), (b.*label)->constData());
+    EXPECT_EQ(JsonWriter::write(a.toJson(PrivateStorage::on)).value(), JsonWriter::write(first.toJson(PrivateStorage::on)).value());
+    EXPECT_EQ(JsonWriter::write(b.toJson(PrivateStorage::on)).value(), JsonWriter::write(second.toJson(PrivateStorage::on)).value());
+}
+
 TEST(CaptureResultTest, TheSyncOriginStaysInsideThePrivateFile)
 {
     const CaptureResult c = full();
