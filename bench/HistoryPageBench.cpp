@@ -72,7 +72,7 @@ private:
     LibraryStore m_store;
 };
 
-double containsScanSeconds(const std::vector<CaptureResult>& history, int rounds)
+double containsScanSeconds(const SharedList<CaptureResult>& history, int rounds)
 {
     const auto start = std::chrono::steady_clock::now();
     std::size_t kept = 0;
