@@ -179,7 +179,11 @@ void BM_StopToText(benchmark::State& state, const std::string& name)
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         const auto receipt = desktop->recorder.defaults.dictionary(DeliveryReceipt::lastReceiptKey).value;
         if (!ended || recorder.deliveryOutcome() != InsertionOutcome::confirmed || !receipt) {
-            state.SkipWithError("the dictation was not typed and confirmed in the field");
+            const std::string why = "dictation " + std::to_string(delays.size() + 1)
+                + " was not typed and confirmed in the field: "
+                + (receipt ? receipt->dump() : std::string(ended ? "no receipt" : "it did not end"))
+                + "; the field reads: " + application->fieldText().value_or(QStringLiteral("(unreadable)")).toStdString();
+            state.SkipWithError(why.c_str());
             return;
         }
         state.SetIterationTime(seconds);

@@ -65,6 +65,17 @@ TEST_F(TextInsertionTest, TerminalsGetTheirOwnPasteKeys)
     EXPECT_EQ(keyboard.posted, std::vector<PasteKeys>{PasteKeys::terminal});
 }
 
+TEST_F(TextInsertionTest, ATerminalLineWrappedOntoAnEmptyRowIsConfirmed)
+{
+    // The screen keeps its rows: the wrapped line takes the first empty one below it.
+    field->set(A::subrole, QStringLiteral("AXTerminal"))
+        .set(A::value, QStringLiteral("$ \n\n\n"))
+        .set(A::selectedTextRange, AccessibilityRange{2, 0});
+    keyboard.onPost = [this](PasteKeys) { field->set(A::value, "$ " + clipboard.plainText() + "\n\n"); };
+    EXPECT_EQ(insert(QStringLiteral("ls -l"), target()), Outcome::confirmed);
+    EXPECT_TRUE(recorded(Event::verifiedInsertion));
+}
+
 TEST_F(TextInsertionTest, WaitsForHeldModifiersAndGivesUpAfterTwoSeconds)
 {
     const Target t = target();

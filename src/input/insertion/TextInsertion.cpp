@@ -77,6 +77,13 @@ ElementRef pasteMenuItemOf(AccessibilityClient& accessibility, qint64 pid)
     return actions && actions->contains(QStringLiteral("AXPress")) ? pasteItems.front() : nullptr;
 }
 
+QStringView withoutClosingBreaks(QStringView text)
+{
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
 // Pauses between checks; false when the pause was cancelled.
 QCoro::Task<bool> pauseBriefly(CancelToken token)
 {
@@ -229,7 +236,7 @@ QCoro::Task<InsertionOutcome> TextInsertion::insert(
     }
     co_await pasteboard.waitForHandOver(handOverTimeout, token);
 
-    const bool verified = co_await verifyInsertion(*expected, text, target, token);
+    const bool verified = co_await verifyInsertion(*expected, text, target, token, route);
     m_restore.finishPaste(id, ownCount, verified);
     co_return verified ? Outcome::confirmed : Outcome::unconfirmed;
 }
@@ -269,7 +276,8 @@ QCoro::Task<bool> TextInsertion::destinationHolds(Target target)
     co_return co_await m_capture.pasteRouteFor(*front, target.element) != PasteRoute::blocked;
 }
 
-QCoro::Task<TextInsertion::Check> TextInsertion::checkOnce(QString expected, QString text, Target target)
+QCoro::Task<TextInsertion::Check> TextInsertion::checkOnce(QString expected, QString text, Target target,
+                                                           PasteRoute route)
 {
     if (!co_await destinationHolds(target))
         co_return Check::destinationLost;
@@ -279,17 +287,21 @@ QCoro::Task<TextInsertion::Check> TextInsertion::checkOnce(QString expected, QSt
     if (!co_await destinationHolds(target))
         co_return Check::notYet;
     const bool emptyEditor = target.value == QLatin1String("\n") && target.range == AccessibilityRange{0, 0};
+    // A paste that wraps onto a new row of the screen takes one of the empty rows below it.
+    if (route == PasteRoute::terminal)
+        co_return withoutClosingBreaks(*field) == withoutClosingBreaks(expected) ? Check::inserted : Check::notYet;
     co_return *field == expected || (emptyEditor && *field == text) ? Check::inserted : Check::notYet;
 }
 
-QCoro::Task<bool> TextInsertion::verifyInsertion(QString expected, QString text, Target target, CancelToken token)
+QCoro::Task<bool> TextInsertion::verifyInsertion(QString expected, QString text, Target target, CancelToken token,
+                                                 PasteRoute route)
 {
     for (int check = 0; check < verificationChecks; ++check) {
         if (check > 0 && !co_await pauseBriefly(token))
             co_return false;
         if (token.isCancelled())
             co_return false;
-        const Check result = co_await checkOnce(expected, text, target);
+        const Check result = co_await checkOnce(expected, text, target, route);
         if (result == Check::inserted) {
             m_capture.platform().diagnostics.record(Event::verifiedInsertion, target.captureID);
             co_return true;

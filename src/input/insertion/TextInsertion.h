@@ -2,6 +2,7 @@
 
 #include "input/insertion/InsertionResult.h"
 #include "input/insertion/JoiningSpace.h"
+#include "input/insertion/PasteRoute.h"
 #include "input/insertion/Target.h"
 #include "runtime/CancelToken.h"
 
@@ -33,7 +34,9 @@ public:
     // gets one space in front, except in terminals; the result says what went in.
     QCoro::Task<InsertionResult> insertTextIntoTarget(
         QString text, Target target, CancelToken token, JoiningSpace spacing = JoiningSpace::never);
-    QCoro::Task<bool> verifyInsertion(QString expected, QString text, Target target, CancelToken token);
+    // A terminal's field is its screen, checked without the empty rows below the text.
+    QCoro::Task<bool> verifyInsertion(QString expected, QString text, Target target, CancelToken token,
+                                      PasteRoute route = PasteRoute::keyboard);
 
     QCoro::Task<ElementRef> findPasteMenuItem(qint64 pid);
 
@@ -47,7 +50,7 @@ private:
     QCoro::Task<bool> waitForModifierRelease(const Target& target, CancelToken token);
     QCoro::Task<InsertionOutcome> writeDirectly(QString text, QString expected, Target target, CancelToken token);
     QCoro::Task<bool> destinationHolds(Target target);
-    QCoro::Task<Check> checkOnce(QString expected, QString text, Target target);
+    QCoro::Task<Check> checkOnce(QString expected, QString text, Target target, PasteRoute route);
 
     TargetCapture& m_capture;
     PendingClipboardRestore& m_restore;

@@ -298,7 +298,8 @@ AtspiFocusRead AtspiFocusSource::walk(AtspiAccessible* application, GObjectPtr<A
             unanswered = confirmed == Check::unanswered;
             continue;
         }
-        if (states.has(ATSPI_STATE_SHOWING))
+        // GTK 4 marks the widgets it shows visible, but not always showing.
+        if (states.has(ATSPI_STATE_VISIBLE))
             pushChildren(node.get(), nullptr);
     }
     return {nullptr, unanswered ? AccessibilityError::cannotComplete : AccessibilityError::noValue};

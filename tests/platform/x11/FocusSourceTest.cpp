@@ -136,10 +136,11 @@ TEST_F(FocusSourceTest, ASlowApplicationThatAnswersEveryCallInTimeIsCaptured)
     EXPECT_TRUE(same(target->element, line));
 }
 
-// A GTK 3 editor in its own home, under the window manager GTK needs for its focus.
-class Mousepad {
+// A GTK editor in its own home, under the window manager GTK needs for its focus.
+class Editor {
 public:
-    static bool installed() { return !QStandardPaths::findExecutable(QStringLiteral("mousepad")).isEmpty(); }
+    Editor(QString program, QStringList arguments) : m_program(std::move(program)), m_arguments(std::move(arguments)) {}
+    bool installed() const { return !QStandardPaths::findExecutable(m_program).isEmpty(); }
     bool start()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -149,7 +150,7 @@ public:
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("mousepad"), {QStringLiteral("--disable-server")});
+        m_process.start(m_program, m_arguments);
         return m_process.waitForStarted(10000);
     }
     void close()
@@ -158,7 +159,7 @@ public:
         if (!m_process.waitForFinished(10000))
             m_process.kill();
     }
-    ~Mousepad()
+    ~Editor()
     {
         if (m_process.state() != QProcess::NotRunning)
             close();
@@ -166,6 +167,8 @@ public:
     qint64 pid() const { return m_process.processId(); }
 
 private:
+    QString m_program;
+    QStringList m_arguments;
     QTemporaryDir m_home;
     QProcess m_process;
 };
@@ -177,7 +180,7 @@ protected:
         FocusSourceTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        if (!WindowManager::installed() || !Mousepad::installed())
+        if (!WindowManager::installed() || !editor.installed())
             CANTOMELLE_SKIP_WHEN_MISSING("openbox or mousepad is not installed: run scripts/install-deps");
         ASSERT_TRUE(openbox.start());
         ASSERT_TRUE(editor.start());
@@ -198,7 +201,7 @@ protected:
     }
 
     WindowManager openbox;
-    Mousepad editor;
+    Editor editor{QStringLiteral("mousepad"), {QStringLiteral("--disable-server")}};
     ElementRef view;
 };
 
@@ -251,6 +254,22 @@ TEST_F(GtkEditorTest, ACaptureAtTheShortcutsPressFindsTheViewOnceTheEditorGivesI
     const std::optional<Target> target = test::waitFor(*capturing);
     ASSERT_TRUE(target) << "the capture found the editor's view";
     EXPECT_TRUE(same(target->element, view));
+}
+
+// GTK 4 marks the widgets it shows visible, but not always showing.
+TEST_F(FocusSourceTest, FindsTheViewOfAGtk4Editor)
+{
+    Editor gtk4{QStringLiteral("gnome-text-editor"), {QStringLiteral("--standalone")}};
+    if (!WindowManager::installed() || !gtk4.installed())
+        CANTOMELLE_SKIP_WHEN_MISSING("openbox or gnome-text-editor is not installed: run scripts/install-deps");
+    WindowManager openbox;
+    ASSERT_TRUE(openbox.start());
+    ASSERT_TRUE(gtk4.start());
+    EXPECT_TRUE(processEventsUntil([&] { return role(focused(gtk4.pid())) == QLatin1String("AXTextArea"); }, kEventBound))
+        << "the editor's text view";
+    // Closed under the window manager, so the focus goes back to the test window.
+    gtk4.close();
+    EXPECT_TRUE(processEventsUntil([&] { return same(focused(window->pid()), line); }, kEventBound));
 }
 
 // The test window in front before any client listened, and one client for the process.
