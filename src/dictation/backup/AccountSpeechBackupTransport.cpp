@@ -2,6 +2,7 @@
 
 #include "dictation/backup/AccountSpeechBackupError.h"
 #include "dictation/backup/TranscriptReply.h"
+#include "net/AccessToken.h"
 #include "net/BackendConfiguration.h"
 #include "runtime/Clock.h"
 
@@ -15,12 +16,6 @@ using Kind = AccountSpeechBackupError::Kind;
 
 const QString kTranscribePath = QStringLiteral("/functions/v1/transcribe-dictation");
 const QString kConsentPath = QStringLiteral("/rest/v1/rpc/cantomelle_set_speech_backup_consent");
-
-bool tokenCharacter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.'
-        || c == u'_';
-}
 
 bool lowerCaseLetters(const QString& text)
 {
@@ -59,16 +54,7 @@ std::optional<AccountSpeechBackupTransport> AccountSpeechBackupTransport::make(
 
 bool AccountSpeechBackupTransport::isUsableSession(const SpeechBackupSession& session)
 {
-    if (!(session.expiresAt > clock().date()))
-        return false;
-    const qsizetype bytes = session.accessToken.toUtf8().size();
-    if (bytes < 20 || bytes > 8192)
-        return false;
-    for (const QChar c : session.accessToken) {
-        if (!tokenCharacter(c))
-            return false;
-    }
-    return true;
+    return session.expiresAt > clock().date() && isUsableAccessToken(session.accessToken);
 }
 
 QUrl AccountSpeechBackupTransport::endpoint(const QString& path) const

@@ -17,8 +17,6 @@ struct CloudEditingSession {
     std::optional<QString> email;
 };
 
-// 20 to 8,192 UTF-8 bytes of ASCII letters, digits, ".", "_" and "-".
-bool isUsableAccessToken(const QString& token);
 // Both present with equal account and sign-in session; token, expiry and e-mail may differ.
 bool isSameSession(const std::optional<CloudEditingSession>& current, const CloudEditingSession& other);
 // Unexpired at `now` with a usable token.

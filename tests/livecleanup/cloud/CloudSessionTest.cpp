@@ -1,5 +1,6 @@
 #include "livecleanup/cloud/CloudEditingSession.h"
 #include "livecleanup/cloud/CloudExchangeSettings.h"
+#include "net/AccessToken.h"
 
 #include <gtest/gtest.h>
 
