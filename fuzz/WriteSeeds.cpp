@@ -322,5 +322,6 @@ int main(int argc, char** argv)
         media.write(name, readAll(path));
     }
     media.write(QStringLiteral("stereo.wav"), test::pcm16Wave({ 0, 1000, -1000, 32767, -32768, 0 }, 22050, 2));
+    media.write(QStringLiteral("giant-info.wav"), test::wavWithGiantInfoItem());
     return 0;
 }

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/mem.h>
 }
 
 #include <QFile>
@@ -10,6 +11,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +22,9 @@ namespace cantomelle {
 namespace {
 
 constexpr int kReadBufferBytes = 64 * 1024;
+// A header may claim any size, and a demuxer allocates what a chunk claims before reading it:
+// a kilobyte file could ask for gigabytes. No recording's piece comes near this.
+constexpr std::size_t kLargestAllocation = std::size_t(256) << 20;
 
 bool isPlayableVideo(const AVStream& stream)
 {
@@ -43,6 +48,8 @@ int openNothing(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary*
 
 std::unique_ptr<LocalInput> LocalInput::open(const QString& path, const CancelToken& token)
 {
+    static const bool bounded = (av_max_alloc(kLargestAllocation), true);
+    (void)bounded;
     token.throwIfCancelled();
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // Non-blocking, so that a pipe in the file's place is refused instead of waited on.

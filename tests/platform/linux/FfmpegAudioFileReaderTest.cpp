@@ -15,6 +15,7 @@
 #include <future>
 #include <optional>
 #include <ostream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <utility>
@@ -238,6 +239,28 @@ TEST_F(FfmpegAudioFileReaderTest, aLongOpeningEndsWhenCancelled)
     token.cancel();
     ASSERT_EQ(opening.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_THROW(opening.get(), Cancelled) << "cancelled once it was reading";
+}
+
+// The most this process has ever held, in megabytes.
+long peakMegabytes()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+TEST_F(FfmpegAudioFileReaderTest, aHeaderClaimingGigabytesGetsNoneOfThem)
+{
+    const QString path = folder.file("giant-info.wav");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::wavWithGiantInfoItem());
+    file.close();
+
+    const long before = peakMegabytes();
+    const std::optional<AudioFileError> error = openingError(path);
+    EXPECT_TRUE(!error || *error == AudioFileError::unreadable);
+    EXPECT_LT(peakMegabytes() - before, 512) << "what the info item claims was allocated";
 }
 
 TEST_F(FfmpegAudioFileReaderTest, opensOnlyLocalFiles)

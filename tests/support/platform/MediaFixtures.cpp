@@ -1,5 +1,7 @@
 #include "support/platform/MediaFixtures.h"
 
+#include "support/WaveFixtures.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -210,6 +212,13 @@ QByteArray wavClaiming(std::uint32_t rate, std::uint16_t channels)
     return "RIFF" + little(std::uint32_t(36 + data.size()), 4) + "WAVE" + "fmt " + little(16, 4) + little(1, 2)
         + little(channels, 2) + little(rate, 4) + little(rate * blockAlign, 4) + little(blockAlign, 2) + little(16, 2)
         + "data" + little(std::uint32_t(data.size()), 4) + data;
+}
+
+QByteArray wavWithGiantInfoItem()
+{
+    const QByteArray item = "ISFT" + le32(0x7e00'0000) + QByteArray(64, 'x');
+    const QByteArray list = "LIST" + le32(0xfeff'ff19) + "INFO" + item;
+    return riffWave({ formatChunk(1, 1, 8000, 16), list, riffChunk("data", QByteArray(800, '\0')) });
 }
 
 } // namespace cantomelle::test

@@ -32,5 +32,7 @@ std::string writeMediaFile(const QString& path, const MediaFixture& fixture, con
 // The bytes of a 16-bit PCM WAV file, a header and a little silence, that claims any rate and
 // channel count: FFmpeg's own encoders refuse what no recording can be.
 QByteArray wavClaiming(std::uint32_t rate, std::uint16_t channels);
+// A WAV file of under a kilobyte whose info list claims 4 GB and holds an item claiming 2 GB.
+QByteArray wavWithGiantInfoItem();
 
 } // namespace cantomelle::test
