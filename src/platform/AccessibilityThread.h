@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AccessibilityTimeoutScale.h"
 #include "runtime/Background.h"
 #include "runtime/CancelToken.h"
 #include "runtime/Clock.h"
@@ -123,7 +124,8 @@ auto runOnAccessibilityThread(Client& client, Seconds budget, Fn work, CancelTok
             detail::endBackgroundWork();
         },
         job);
-    return detail::awaitJob<R>(done, std::move(job), budget, std::move(giveUp), std::move(token));
+    return detail::awaitJob<R>(done, std::move(job), scaledAccessibilityTimeout(budget), std::move(giveUp),
+                               std::move(token));
 }
 
 } // namespace cantomelle

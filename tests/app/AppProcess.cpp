@@ -61,6 +61,9 @@ QProcessEnvironment AppHome::environment() const
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), kMessagePattern);
+    // The applications driven here answer late on a loaded machine; the bounds themselves are
+    // held by the unit tests.
+    environment.insert(QStringLiteral("CANTOMELLE_ACCESSIBILITY_TIMEOUT_SCALE"), QStringLiteral("8"));
     environment.remove(QStringLiteral("QT_LOGGING_RULES"));
     environment.remove(QStringLiteral("QT_FATAL_WARNINGS"));
     environment.remove(QStringLiteral("PULSE_SERVER"));

@@ -1,6 +1,7 @@
 #include "platform/linux/AtspiAccessibility.h"
 
 #include "platform/AccessibilityThread.h"
+#include "platform/AccessibilityTimeoutScale.h"
 #include "platform/linux/GErrorHolder.h"
 #include "platform/linux/AtspiFocusSource.h"
 #include "platform/linux/AtspiMainContext.h"
@@ -120,7 +121,8 @@ bool AtspiAccessibilityClient::isTrusted()
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kTrustTimeoutMilliseconds);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block,
+                                                                         scaledAccessibilityMilliseconds(kTrustTimeoutMilliseconds));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
@@ -197,7 +199,7 @@ ElementRef AtspiElement::wrap(AtspiAccessible* accessible, bool isApplication) c
 
 void AtspiElement::setMessagingTimeout(Seconds timeout)
 {
-    m_timeoutMilliseconds = std::max(1, int(timeout.count() * 1000));
+    m_timeoutMilliseconds = std::max(1, int(scaledAccessibilityTimeout(timeout).count() * 1000));
 }
 
 void AtspiElement::applyTimeout() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/AccessibilityTimeoutScale.h"
 
 #include <QString>
 
@@ -76,7 +77,7 @@ private:
     std::weak_ptr<AtspiFocusSource> m_focus;
     QString m_toolkit;
     bool m_isApplication;
-    int m_timeoutMilliseconds = 250;
+    int m_timeoutMilliseconds = scaledAccessibilityMilliseconds(250);
 };
 
 } // namespace cantomelle

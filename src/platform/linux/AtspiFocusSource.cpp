@@ -1,6 +1,7 @@
 #include "platform/linux/AtspiFocusSource.h"
 
 #include "platform/AccessibilityThread.h"
+#include "platform/AccessibilityTimeoutScale.h"
 #include "platform/linux/GErrorHolder.h"
 
 #include <QElapsedTimer>
@@ -122,7 +123,7 @@ void AtspiFocusSource::take(const AtspiEvent& event)
         if (!entry->returning || entry->returnBy.hasExpired())
             entry->returning = refObject(entry->focused.get());
         if (entry->returning)
-            entry->returnBy = QDeadlineTimer(kFocusReturnMilliseconds);
+            entry->returnBy = QDeadlineTimer(scaledAccessibilityMilliseconds(kFocusReturnMilliseconds));
     }
 }
 
@@ -244,7 +245,7 @@ AtspiFocusRead AtspiFocusSource::focusedIn(AtspiAccessible* application, int tim
         Known* after = known(busName, false);
         if (pass == 0 && state == Check::notFocused && after && !after->focused && !awaitsReturn(busName)) {
             after->returning = std::move(candidate);
-            after->returnBy = QDeadlineTimer(kSilentLossMilliseconds);
+            after->returnBy = QDeadlineTimer(scaledAccessibilityMilliseconds(kSilentLossMilliseconds));
         }
         if (!awaitsReturn(busName))
             break;
