@@ -46,7 +46,7 @@ QCoro::Task<void> CheckedAuthStorage::store(QString key, QByteArray value)
         QCoro::Task<std::optional<QByteArray>> reading = m_underlying->retrieve(key);
         const std::optional<QByteArray> back = co_await reading;
         same = back && *back == value;
-    } catch (const std::exception&) {
+    } catch (...) {
         same = false;
     }
     if (!same)
@@ -62,7 +62,7 @@ QCoro::Task<std::optional<QByteArray>> CheckedAuthStorage::retrieve(QString key)
     try {
         QCoro::Task<std::optional<QByteArray>> reading = m_underlying->retrieve(key);
         found = co_await reading;
-    } catch (const std::exception&) {
+    } catch (...) {
         read = false;
     }
     if (!read || (key == sessionKey && found && !AuthSessionRecord::fromJson(*found)))
@@ -80,11 +80,25 @@ QCoro::Task<void> CheckedAuthStorage::remove(QString key)
         co_await removing;
         QCoro::Task<std::optional<QByteArray>> reading = m_underlying->retrieve(key);
         gone = !(co_await reading);
-    } catch (const std::exception&) {
+    } catch (...) {
         gone = false;
     }
     if (!gone)
         fail();
+}
+
+QCoro::Task<std::optional<AuthSessionRecord>> CheckedAuthStorage::peekSession()
+{
+    const std::shared_ptr<CheckedAuthStorage> self = shared_from_this();
+    const SerialQueue::Turn turn = co_await m_roundTrips.take();
+    std::optional<QByteArray> found;
+    try {
+        QCoro::Task<std::optional<QByteArray>> reading = m_underlying->retrieve(sessionKey);
+        found = co_await reading;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    co_return found ? AuthSessionRecord::fromJson(*found) : std::nullopt;
 }
 
 QCoro::Task<void> CheckedAuthStorage::verifiedSession(AuthSessionRecord session)

@@ -28,6 +28,9 @@ public:
     QCoro::Task<std::optional<QByteArray>> retrieve(QString key) override;
     QCoro::Task<void> remove(QString key) override;
 
+    // The stored session as far as it decodes, nothing else judged or flagged: a sign-out
+    // has to get through a session that no longer decodes.
+    QCoro::Task<std::optional<AuthSessionRecord>> peekSession();
     // Throws `storageUnavailable` unless the stored session has the same tokens and user.
     QCoro::Task<void> verifiedSession(AuthSessionRecord session);
     // `deletedCredentialClearFailed` for a marker "confirmed", `deletionUnconfirmed` for any

@@ -1,4 +1,4 @@
-#include "TokenMint.h"
+#include "support/net/TokenMint.h"
 
 #include "account/AccountError.h"
 #include "account/AuthBoundary.h"

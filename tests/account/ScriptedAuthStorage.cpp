@@ -43,3 +43,14 @@ QCoro::Task<void> ScriptedAuthStorage::remove(QString key)
 }
 
 } // namespace cantomelle::test
+
+namespace cantomelle::test {
+
+QCoro::Task<void> ScriptedAuthStorage::removeAll()
+{
+    calls << QStringLiteral("removeAll");
+    std::erase_if(items, [this](const auto& item) { return !survivesRemoval.contains(item.first); });
+    co_return;
+}
+
+} // namespace cantomelle::test

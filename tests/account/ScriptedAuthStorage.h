@@ -16,6 +16,8 @@ public:
     QCoro::Task<void> store(QString key, QByteArray value) override;
     QCoro::Task<std::optional<QByteArray>> retrieve(QString key) override;
     QCoro::Task<void> remove(QString key) override;
+    // The clear of every item, sparing those that survive removal.
+    QCoro::Task<void> removeAll();
 
     std::map<QString, QByteArray> items;
     QSet<QString> failingStores;

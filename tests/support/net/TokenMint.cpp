@@ -1,8 +1,10 @@
-#include "TokenMint.h"
+#include "support/net/TokenMint.h"
 
 #include "runtime/Json.h"
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonWriter.h"
+
+#include <QUuid>
 
 namespace cantomelle::test {
 
@@ -37,6 +39,8 @@ QString mintAccessToken(const MintedClaims& claims)
     if (claims.expText)
         json["exp"] = claims.expText->toStdString();
     json["role"] = "authenticated";
+    // Two tokens minted in the same second still differ, as the backend's do.
+    json["jti"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     return tokenWithPayload(piece(JsonWriter::writeOrThrow(json)));
 }
 
