@@ -24,6 +24,12 @@ QCoro::Task<HttpReply> fetchAuth(HttpExchange exchange, QUrl base, HttpRequest r
 {
     if (!isAuthEndpoint(request.url, base))
         throw AccountError(AccountError::Kind::invalidConfiguration);
+    QCoro::Task<HttpReply> sending = sendAccountRequest(std::move(exchange), std::move(request));
+    co_return co_await sending;
+}
+
+QCoro::Task<HttpReply> sendAccountRequest(HttpExchange exchange, HttpRequest request)
+{
     request.replyLimit = authReplyLimit;
     request.idleTimeout = kIdle;
     request.wholeTimeout = kWhole;

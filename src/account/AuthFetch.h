@@ -15,4 +15,7 @@ QCoro::Task<HttpReply> fetchAuth(HttpExchange exchange, QUrl base, HttpRequest r
 
 inline constexpr qint64 authReplyLimit = 65'536;
 
+// Any account request, after its URL was judged: the limits and failures above.
+QCoro::Task<HttpReply> sendAccountRequest(HttpExchange exchange, HttpRequest request);
+
 } // namespace cantomelle
