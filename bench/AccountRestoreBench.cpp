@@ -53,8 +53,9 @@ struct Bench {
     std::unique_ptr<AccountSession> session()
     {
         const std::shared_ptr<AccountSecretStorage> items = storage;
-        std::shared_ptr<BackendAuthAdapter> adapter = BackendAuthAdapter::make(configuration, storage,
-            [items] { return items->removeAll(); }, HttpExchange(HttpTrust { { backend.certificate() } }));
+        std::shared_ptr<BackendAuthAdapter> adapter = BackendAuthAdapter::make(
+            configuration, storage, [items] { return items->removeAll(); },
+            HttpExchange(HttpTrust { { backend.certificate() } }));
         return std::make_unique<AccountSession>(std::move(adapter), std::make_shared<SilentEditor>());
     }
 };

@@ -6,8 +6,8 @@
 //   scripts/x11-session build-bench/bench/bench_main_thread_stall
 #include "DesktopDictation.h"
 #include "SpinEventsUntil.h"
-#include "StallMonitor.h"
 #include "SpokenDictation.h"
+#include "StallMonitor.h"
 #include "support/EventLoop.h"
 #include "support/TextWindowProcess.h"
 

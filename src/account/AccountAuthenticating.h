@@ -26,8 +26,8 @@ public:
     // `url` passed isValidAuthCallbackURL.
     virtual QCoro::Task<CloudEditingSession> exchangeCallback(QString url, CancelToken cancel) = 0;
     // Token and raw nonce passed isValidIDTokenRequest.
-    virtual QCoro::Task<CloudEditingSession> signInWithGoogleIDToken(
-        QString idToken, QString nonce, CancelToken cancel) = 0;
+    virtual QCoro::Task<CloudEditingSession> signInWithGoogleIDToken(QString idToken, QString nonce, CancelToken cancel)
+        = 0;
     virtual QCoro::Task<QUrl> hostedGoogleURL() = 0;
     // None removes the deletion marker, false writes "pending", true "confirmed".
     virtual QCoro::Task<void> writeDeletionMarker(std::optional<bool> confirmed) = 0;

@@ -23,7 +23,7 @@ public:
         cancelled,
     };
 
-    explicit AccountError(Kind kind) : m_kind(kind) {}
+    explicit AccountError(Kind kind) : m_kind(kind) { }
     Kind kind() const { return m_kind; }
     const char* what() const noexcept override;
 

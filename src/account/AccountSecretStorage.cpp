@@ -14,8 +14,8 @@ void throwUnlessDone(const SecretStore::Done& done)
 
 QCoro::Task<void> storeIn(SecretStore& secrets, SecretItem item, QByteArray value)
 {
-    QCoro::Task<SecretStore::Done> storing
-        = secrets.store(std::move(item), AccountSecretStorage::label, std::move(value), AccountSecretStorage::callLimit);
+    QCoro::Task<SecretStore::Done> storing = secrets.store(
+        std::move(item), AccountSecretStorage::label, std::move(value), AccountSecretStorage::callLimit);
     throwUnlessDone(co_await storing);
 }
 

@@ -225,7 +225,8 @@ QCoro::Task<void> AccountSession::signInWithGoogleToken(QString idToken, QString
     if (!isValidIDTokenRequest(idToken, nonce))
         throw AccountError(Kind::unavailable);
     unlockForSignIn();
-    QCoro::Task<void> performing = perform({ OperationKind::googleIDToken, false, std::move(idToken), std::move(nonce) });
+    QCoro::Task<void> performing
+        = perform({ OperationKind::googleIDToken, false, std::move(idToken), std::move(nonce) });
     co_await performing;
 }
 

@@ -34,8 +34,8 @@ public:
         static Operation refresh(bool renewing) { return { Kind::refresh, renewing }; }
     };
 
-    AccountSession(std::shared_ptr<AccountAuthenticating> auth, std::shared_ptr<AccountEditor> editor,
-        QObject* parent = nullptr);
+    AccountSession(
+        std::shared_ptr<AccountAuthenticating> auth, std::shared_ptr<AccountEditor> editor, QObject* parent = nullptr);
 
     // Throws AccountError `busy` while an operation runs or the deletion lock holds.
     // Cancelling `cancel` cancels the operation, which still ends before this returns.

@@ -30,7 +30,7 @@ public:
     bool operator==(const AccountState& other) const;
 
 private:
-    explicit AccountState(Kind kind) : m_kind(kind) {}
+    explicit AccountState(Kind kind) : m_kind(kind) { }
 
     Kind m_kind;
     QUuid m_accountID;

@@ -7,7 +7,7 @@ namespace cantomelle {
 // The auth backend answered a call with a status other than success.
 class AuthApiError : public std::exception {
 public:
-    explicit AuthApiError(int status) : m_status(status) {}
+    explicit AuthApiError(int status) : m_status(status) { }
     int status() const { return m_status; }
     const char* what() const noexcept override { return "auth backend refused the call"; }
 

@@ -92,8 +92,8 @@ std::optional<QString> normalizedEmail(const std::optional<QString>& email)
         return std::nullopt;
     const QString trimmed = email->trimmed();
     const qsizetype bytes = trimmed.toUtf8().size();
-    if (bytes < 1 || bytes > kEmailLimit || trimmed.count(QLatin1Char('@')) != 1
-        || trimmed.startsWith(QLatin1Char('@')) || trimmed.endsWith(QLatin1Char('@')))
+    if (bytes < 1 || bytes > kEmailLimit || trimmed.count(QLatin1Char('@')) != 1 || trimmed.startsWith(QLatin1Char('@'))
+        || trimmed.endsWith(QLatin1Char('@')))
         return std::nullopt;
     for (const QChar c : trimmed) {
         if (isEmailBreaker(c))

@@ -42,16 +42,13 @@ QString percentEncoded(const QString& text)
 
 AuthClient::AuthClient(
     QUrl base, QByteArray publishableKey, QString scheme, std::shared_ptr<CheckedAuthStorage> storage, Send send)
-    : m_base(std::move(base))
-    , m_publishableKey(std::move(publishableKey))
-    , m_scheme(std::move(scheme))
-    , m_storage(std::move(storage))
-    , m_send(std::move(send))
+    : m_base(std::move(base)), m_publishableKey(std::move(publishableKey)), m_scheme(std::move(scheme)),
+      m_storage(std::move(storage)), m_send(std::move(send))
 {
 }
 
-HttpRequest AuthClient::request(const QByteArray& method, const QString& path, const QString& query,
-    QByteArray body, const CancelToken& cancel) const
+HttpRequest AuthClient::request(const QByteArray& method, const QString& path, const QString& query, QByteArray body,
+    const CancelToken& cancel) const
 {
     HttpRequest out;
     out.method = method;
@@ -176,8 +173,7 @@ QCoro::Task<AuthSessionRecord> AuthClient::signInWithIdToken(
     body["provider"] = provider.toStdString();
     body["id_token"] = idToken.toStdString();
     body["nonce"] = nonce.toStdString();
-    QCoro::Task<AuthSessionRecord> granting
-        = grant(QStringLiteral("id_token"), JsonWriter::writeOrThrow(body), cancel);
+    QCoro::Task<AuthSessionRecord> granting = grant(QStringLiteral("id_token"), JsonWriter::writeOrThrow(body), cancel);
     co_return co_await granting;
 }
 

@@ -24,8 +24,8 @@ class AuthClient {
 public:
     using Send = std::function<QCoro::Task<HttpReply>(HttpRequest)>;
 
-    AuthClient(QUrl base, QByteArray publishableKey, QString scheme, std::shared_ptr<CheckedAuthStorage> storage,
-        Send send);
+    AuthClient(
+        QUrl base, QByteArray publishableKey, QString scheme, std::shared_ptr<CheckedAuthStorage> storage, Send send);
 
     QCoro::Task<std::optional<AuthSessionRecord>> storedSession();
     // `stored` while it has not expired, else renewed.

@@ -11,7 +11,7 @@
 
 namespace cantomelle {
 
-struct BackendAuthAdapter::Private {};
+struct BackendAuthAdapter::Private { };
 
 namespace {
 
@@ -46,20 +46,16 @@ std::shared_ptr<BackendAuthAdapter> BackendAuthAdapter::make(const BackendConfig
     AuthClient::Send send = [checked, exchange, base](HttpRequest request) {
         return sendChecked(checked, exchange, base, std::move(request));
     };
-    AuthClient client(base, configuration.publishableKey->toUtf8(), BackendConfiguration::urlScheme, checked,
-        std::move(send));
+    AuthClient client(
+        base, configuration.publishableKey->toUtf8(), BackendConfiguration::urlScheme, checked, std::move(send));
     return std::make_shared<BackendAuthAdapter>(Private {}, base, authBase->toString(QUrl::FullyEncoded),
         BackendConfiguration::urlScheme, std::move(checked), std::move(clearStorage), std::move(client));
 }
 
 BackendAuthAdapter::BackendAuthAdapter(Private, QUrl base, QString issuer, QString scheme,
     std::shared_ptr<CheckedAuthStorage> storage, ClearStorage clearStorage, AuthClient client)
-    : m_base(std::move(base))
-    , m_issuer(std::move(issuer))
-    , m_scheme(std::move(scheme))
-    , m_storage(std::move(storage))
-    , m_clearStorage(std::move(clearStorage))
-    , m_client(std::move(client))
+    : m_base(std::move(base)), m_issuer(std::move(issuer)), m_scheme(std::move(scheme)), m_storage(std::move(storage)),
+      m_clearStorage(std::move(clearStorage)), m_client(std::move(client))
 {
 }
 
@@ -116,7 +112,8 @@ QCoro::Task<std::optional<CloudEditingSession>> BackendAuthAdapter::currentBody(
         co_return std::nullopt;
     std::optional<AuthSessionRecord> valid;
     try {
-        QCoro::Task<AuthSessionRecord> renewing = renew ? m_client.refresh(cancel) : m_client.validSession(*stored, cancel);
+        QCoro::Task<AuthSessionRecord> renewing
+            = renew ? m_client.refresh(cancel) : m_client.validSession(*stored, cancel);
         valid = co_await renewing;
     } catch (...) {
         std::rethrow_exception(mapAuthError(std::current_exception()));

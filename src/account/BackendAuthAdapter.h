@@ -31,7 +31,8 @@ public:
     QCoro::Task<std::optional<CloudEditingSession>> refreshSession(CancelToken cancel) override;
     QCoro::Task<void> sendSignInLink(QString email, CancelToken cancel) override;
     QCoro::Task<CloudEditingSession> exchangeCallback(QString url, CancelToken cancel) override;
-    QCoro::Task<CloudEditingSession> signInWithGoogleIDToken(QString idToken, QString nonce, CancelToken cancel) override;
+    QCoro::Task<CloudEditingSession> signInWithGoogleIDToken(
+        QString idToken, QString nonce, CancelToken cancel) override;
     QCoro::Task<QUrl> hostedGoogleURL() override;
     QCoro::Task<void> writeDeletionMarker(std::optional<bool> confirmed) override;
     QCoro::Task<void> signOut(CancelToken cancel) override;

@@ -25,7 +25,7 @@ public:
     bool operator==(const CleanupConsentState& other) const;
 
 private:
-    explicit CleanupConsentState(Kind kind) : m_kind(kind) {}
+    explicit CleanupConsentState(Kind kind) : m_kind(kind) { }
 
     Kind m_kind;
     bool m_includesDictionary = false;

@@ -12,7 +12,8 @@ constexpr qsizetype kClientIDLimit = 200;
 
 bool allOf(QStringView text, bool (*allowed)(char16_t))
 {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [allowed](QChar c) { return allowed(c.unicode()); });
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [allowed](QChar c) { return allowed(c.unicode()); });
 }
 
 bool digit(char16_t u)
@@ -53,7 +54,8 @@ std::optional<GoogleClient> GoogleClient::make(const std::optional<QString>& cli
         return std::nullopt;
     const QString prefix = trimmed.left(trimmed.size() - suffix.size());
     const qsizetype dash = prefix.indexOf(QLatin1Char('-'));
-    if (dash < 0 || !allOf(QStringView(prefix).left(dash), digit) || !allOf(QStringView(prefix).mid(dash + 1), lowerOrDigit))
+    if (dash < 0 || !allOf(QStringView(prefix).left(dash), digit)
+        || !allOf(QStringView(prefix).mid(dash + 1), lowerOrDigit))
         return std::nullopt;
     return GoogleClient(trimmed, prefix, clientDomain);
 }

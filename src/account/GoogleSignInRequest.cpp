@@ -39,12 +39,8 @@ bool plainAsciiCode(const QString& code)
 
 GoogleSignInRequest::GoogleSignInRequest(
     GoogleClient client, QUrl url, QString state, QString verifier, QString nonce, QUrl tokenUrl)
-    : m_client(std::move(client))
-    , m_url(std::move(url))
-    , m_state(std::move(state))
-    , m_verifier(std::move(verifier))
-    , m_nonce(std::move(nonce))
-    , m_tokenUrl(std::move(tokenUrl))
+    : m_client(std::move(client)), m_url(std::move(url)), m_state(std::move(state)), m_verifier(std::move(verifier)),
+      m_nonce(std::move(nonce)), m_tokenUrl(std::move(tokenUrl))
 {
 }
 
@@ -55,12 +51,13 @@ GoogleSignInRequest GoogleSignInRequest::make(
     const QString nonceDigest
         = QString::fromLatin1(QCryptographicHash::hash(nonce.toUtf8(), QCryptographicHash::Sha256).toHex());
     QUrlQuery query;
-    query.setQueryItems({ { QStringLiteral("client_id"), client.clientID() },
-        { QStringLiteral("redirect_uri"), client.redirectURI() }, { QStringLiteral("response_type"), QStringLiteral("code") },
-        { QStringLiteral("scope"), QStringLiteral("openid email profile") },
-        { QStringLiteral("code_challenge"), challenge }, { QStringLiteral("code_challenge_method"), QStringLiteral("S256") },
-        { QStringLiteral("state"), state }, { QStringLiteral("nonce"), nonceDigest },
-        { QStringLiteral("prompt"), QStringLiteral("select_account") } });
+    query.setQueryItems(
+        { { QStringLiteral("client_id"), client.clientID() }, { QStringLiteral("redirect_uri"), client.redirectURI() },
+            { QStringLiteral("response_type"), QStringLiteral("code") },
+            { QStringLiteral("scope"), QStringLiteral("openid email profile") },
+            { QStringLiteral("code_challenge"), challenge },
+            { QStringLiteral("code_challenge_method"), QStringLiteral("S256") }, { QStringLiteral("state"), state },
+            { QStringLiteral("nonce"), nonceDigest }, { QStringLiteral("prompt"), QStringLiteral("select_account") } });
     QUrl url = endpoints.authorization;
     url.setQuery(query);
     if (!url.isValid() || url.scheme().isEmpty())
@@ -79,7 +76,8 @@ QString GoogleSignInRequest::authorizationCode(const QString& callback) const
     if (items.empty() || queryItemValue(QStringLiteral("state"), items) != m_state)
         fail(AccountError::Kind::invalidCallback);
     if (const std::optional<QString> error = queryItemValue(QStringLiteral("error"), items))
-        fail(*error == QLatin1String("access_denied") ? AccountError::Kind::cancelled : AccountError::Kind::unavailable);
+        fail(
+            *error == QLatin1String("access_denied") ? AccountError::Kind::cancelled : AccountError::Kind::unavailable);
     const std::optional<QString> code = queryItemValue(QStringLiteral("code"), items);
     if (!code || !plainAsciiCode(*code))
         fail(AccountError::Kind::invalidCallback);
@@ -92,8 +90,8 @@ HttpRequest GoogleSignInRequest::tokenRequest(const QString& code) const
     request.method = "POST";
     request.url = m_tokenUrl;
     request.headers = { { "Content-Type", "application/x-www-form-urlencoded" }, { "Accept", "application/json" } };
-    request.body = "grant_type=authorization_code&code=" + formValue(code) + "&client_id="
-        + formValue(m_client.clientID()) + "&redirect_uri=" + formValue(m_client.redirectURI())
+    request.body = "grant_type=authorization_code&code=" + formValue(code)
+        + "&client_id=" + formValue(m_client.clientID()) + "&redirect_uri=" + formValue(m_client.redirectURI())
         + "&code_verifier=" + formValue(m_verifier);
     request.idleTimeout = Seconds(60.0);
     request.wholeTimeout = Seconds(60.0);

@@ -15,9 +15,8 @@ std::vector<QueryItem> queryItems(QStringView query, bool decoded)
     std::vector<QueryItem> items;
     if (query.isEmpty())
         return items;
-    const auto decode = [decoded](QStringView text) {
-        return decoded ? QUrl::fromPercentEncoding(text.toUtf8()) : text.toString();
-    };
+    const auto decode
+        = [decoded](QStringView text) { return decoded ? QUrl::fromPercentEncoding(text.toUtf8()) : text.toString(); };
     for (const QStringView part : query.split(QLatin1Char('&'))) {
         const qsizetype equals = part.indexOf(QLatin1Char('='));
         if (equals < 0)

@@ -10,8 +10,7 @@
 namespace cantomelle::test {
 
 // How an awaited account call ended: nothing for success, else the AccountError's case.
-template <class T>
-std::optional<AccountError::Kind> failureOf(QCoro::Task<T> task)
+template <class T> std::optional<AccountError::Kind> failureOf(QCoro::Task<T> task)
 {
     try {
         test::waitFor(task);

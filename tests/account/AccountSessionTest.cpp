@@ -36,10 +36,7 @@ protected:
         editor->calls.clear();
     }
 
-    void fail(std::exception_ptr error)
-    {
-        auth->failure = std::move(error);
-    }
+    void fail(std::exception_ptr error) { auth->failure = std::move(error); }
 
     const QUuid kAccount = QUuid::createUuid();
     const QUuid kSignIn = QUuid::createUuid();
@@ -50,9 +47,8 @@ protected:
 
 TEST_F(SessionTest, ASignInTellsTheEditorBeforeTheSessionChanges)
 {
-    editor->watch = [this] {
-        return session.verifiedSession() ? QStringLiteral("has a session") : QStringLiteral("no session");
-    };
+    editor->watch
+        = [this] { return session.verifiedSession() ? QStringLiteral("has a session") : QStringLiteral("no session"); };
     auth->session = verified();
     test::waitFor(session.signInWithGoogleToken(kToken, kNonce));
     ASSERT_EQ(editor->calls.size(), 2u);
@@ -114,7 +110,7 @@ void PrintTo(const EmailCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class RefusedEmail : public SessionTest, public ::testing::WithParamInterface<EmailCase> {};
+class RefusedEmail : public SessionTest, public ::testing::WithParamInterface<EmailCase> { };
 
 TEST_P(RefusedEmail, IsRefusedBeforeAdmission)
 {
@@ -172,7 +168,7 @@ void PrintTo(const FailureCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class FailedSignIn : public SessionTest, public ::testing::WithParamInterface<FailureCase> {};
+class FailedSignIn : public SessionTest, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(FailedSignIn, EndsInTheMappedState)
 {
@@ -185,8 +181,8 @@ TEST_P(FailedSignIn, EndsInTheMappedState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FailedSignIn,
-    ::testing::Values(
-        FailureCase { "storage", std::make_exception_ptr(AccountError(Kind::storageUnavailable)), Kind::storageUnavailable },
+    ::testing::Values(FailureCase { "storage", std::make_exception_ptr(AccountError(Kind::storageUnavailable)),
+                          Kind::storageUnavailable },
         FailureCase { "offline", std::make_exception_ptr(HttpFailure { HttpFailure::Kind::offline }), Kind::offline },
         FailureCase { "anything_else", std::make_exception_ptr(std::runtime_error("x")), Kind::unavailable },
         FailureCase { "cancelled_task", std::make_exception_ptr(Cancelled {}), Kind::unavailable },

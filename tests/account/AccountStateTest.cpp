@@ -1,5 +1,5 @@
-#include "account/AccountError.h"
 #include "account/AccountState.h"
+#include "account/AccountError.h"
 #include "account/CleanupConsentState.h"
 #include "net/HttpFailure.h"
 #include "runtime/CancelToken.h"
@@ -49,7 +49,7 @@ void PrintTo(const MappingCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class AccountErrorMapping : public ::testing::TestWithParam<MappingCase> {};
+class AccountErrorMapping : public ::testing::TestWithParam<MappingCase> { };
 
 TEST_P(AccountErrorMapping, MapsAsTheAccountCodeNeeds)
 {
@@ -72,8 +72,8 @@ HttpFailure failed(HttpFailure::Kind kind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AccountErrorMapping,
-    ::testing::Values(MappingCase { "account_error_unchanged", std::make_exception_ptr(AccountError(Kind::busy)),
-                          Kind::busy },
+    ::testing::Values(
+        MappingCase { "account_error_unchanged", std::make_exception_ptr(AccountError(Kind::busy)), Kind::busy },
         MappingCase { "cancelled_unchanged", std::make_exception_ptr(Cancelled {}), Kind::unavailable, true },
         MappingCase { "exchange_cancelled", std::make_exception_ptr(failed(HttpFailure::Kind::cancelled)),
             Kind::unavailable, true },

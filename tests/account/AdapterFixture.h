@@ -6,8 +6,8 @@
 #include "account/BackendAuthAdapter.h"
 #include "runtime/Json.h"
 #include "runtime/JsonCoding.h"
-#include "support/net/LoopbackReplies.h"
 #include "support/net/LoopbackAuth.h"
+#include "support/net/LoopbackReplies.h"
 #include "support/net/LoopbackTest.h"
 
 #include <memory>
@@ -34,7 +34,8 @@ protected:
         configuration.baseUrl = base;
         configuration.publishableKey = kPublishableKey;
         const std::shared_ptr<ScriptedAuthStorage> items = stored;
-        return BackendAuthAdapter::make(configuration, stored, [items] { return items->removeAll(); },
+        return BackendAuthAdapter::make(
+            configuration, stored, [items] { return items->removeAll(); },
             HttpExchange(HttpTrust { { backend.certificate() } }));
     }
 

@@ -66,9 +66,10 @@ protected:
     std::string userReply(const Hostile& h) const
     {
         const QUuid account = h.wrongAccount ? QUuid::createUuid() : LoopbackAuth::accountOf(kGoogleEmail);
-        return Json { { "id", uuidString(account).toLower().toStdString() }, { "email", kGoogleEmail },
-            { "is_anonymous", h.anonymous } }
-            .dump();
+        return Json {
+            { "id", uuidString(account).toLower().toStdString() }, { "email", kGoogleEmail },
+            { "is_anonymous", h.anonymous }
+        }.dump();
     }
 };
 
@@ -119,7 +120,7 @@ void PrintTo(const ForeignCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ForeignRequest : public LoopbackTest, public ::testing::WithParamInterface<ForeignCase> {};
+class ForeignRequest : public LoopbackTest, public ::testing::WithParamInterface<ForeignCase> { };
 
 TEST_P(ForeignRequest, IsRefusedBeforeAnythingIsSent)
 {
@@ -154,7 +155,7 @@ void PrintTo(const UrlCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class AuthEndpointCheck : public ::testing::TestWithParam<UrlCase> {};
+class AuthEndpointCheck : public ::testing::TestWithParam<UrlCase> { };
 
 TEST_P(AuthEndpointCheck, TakesOnlyTheFourPathsOfTheBackend)
 {
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AuthEndpointCheck,
         UrlCase { "fragment", QStringLiteral("https://project.example.test/auth/v1/token#x"), false }),
     [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
 
-class AuthorizeUrlCheck : public ::testing::TestWithParam<UrlCase> {};
+class AuthorizeUrlCheck : public ::testing::TestWithParam<UrlCase> { };
 
 TEST_P(AuthorizeUrlCheck, TakesOnlyTheHostedGoogleSignIn)
 {

@@ -122,7 +122,7 @@ void PrintTo(const MarkerCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class MarkerGuard : public AdapterTest, public ::testing::WithParamInterface<MarkerCase> {};
+class MarkerGuard : public AdapterTest, public ::testing::WithParamInterface<MarkerCase> { };
 
 std::optional<Kind> run(BackendAuthAdapter& adapter, Operation operation)
 {
@@ -187,7 +187,7 @@ void PrintTo(const RenewalCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class RenewalRefused : public AdapterTest, public ::testing::WithParamInterface<RenewalCase> {};
+class RenewalRefused : public AdapterTest, public ::testing::WithParamInterface<RenewalCase> { };
 
 TEST_P(RenewalRefused, EndsAsTheStatusSays)
 {
@@ -200,8 +200,8 @@ TEST_P(RenewalRefused, EndsAsTheStatusSays)
 
 INSTANTIATE_TEST_SUITE_P(Table, RenewalRefused,
     ::testing::Values(RenewalCase { "unauthorised", 401, Kind::invalidSession },
-        RenewalCase { "bad_request", 400, Kind::invalidSession },
-        RenewalCase { "too_many", 429, Kind::unavailable }, RenewalCase { "server_error", 500, Kind::unavailable }),
+        RenewalCase { "bad_request", 400, Kind::invalidSession }, RenewalCase { "too_many", 429, Kind::unavailable },
+        RenewalCase { "server_error", 500, Kind::unavailable }),
     [](const ::testing::TestParamInfo<RenewalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AdapterTest, ARenewalGivesANewTokenForTheSameSession)
@@ -279,8 +279,8 @@ TEST_F(AdapterTest, AStalledReplyEndsAtTheIdleLimit)
 {
     backend.route("POST", "/auth/v1/token", loopbackReply(200, "{}", Mode::heldBeforeHead));
     std::optional<std::optional<Kind>> outcome;
-    auto watch = [](QCoro::Task<CloudEditingSession> task, std::optional<std::optional<Kind>>& into)
-        -> QCoro::Task<void> {
+    auto watch
+        = [](QCoro::Task<CloudEditingSession> task, std::optional<std::optional<Kind>>& into) -> QCoro::Task<void> {
         try {
             co_await task;
             into.emplace(std::nullopt);
@@ -321,7 +321,8 @@ TEST(AdapterConfiguration, RefusesWhatMayNotBeSent)
         configuration.baseUrl = std::move(base);
         configuration.publishableKey = std::move(key);
         try {
-            BackendAuthAdapter::make(configuration, items, [items] { return items->removeAll(); }, HttpExchange());
+            BackendAuthAdapter::make(
+                configuration, items, [items] { return items->removeAll(); }, HttpExchange());
         } catch (const AccountError& error) {
             return error.kind();
         }
@@ -329,8 +330,8 @@ TEST(AdapterConfiguration, RefusesWhatMayNotBeSent)
     };
     const QUrl base(QStringLiteral("https://project.example.test"));
     EXPECT_EQ(make(base, kPublishableKey), std::nullopt);
-    EXPECT_EQ(make(base, QStringLiteral("sb_publishable_") + QString(498, QLatin1Char('a'))),
-        Kind::invalidConfiguration);
+    EXPECT_EQ(
+        make(base, QStringLiteral("sb_publishable_") + QString(498, QLatin1Char('a'))), Kind::invalidConfiguration);
     EXPECT_EQ(make(base, QStringLiteral("sb_publishable_a.b")), Kind::invalidConfiguration);
     EXPECT_EQ(make(std::nullopt, kPublishableKey), Kind::invalidConfiguration);
 }

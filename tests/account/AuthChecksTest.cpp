@@ -45,7 +45,7 @@ std::string caseName(const ::testing::TestParamInfo<TextCase>& info)
     return info.param.name;
 }
 
-class CallbackCheck : public ::testing::TestWithParam<TextCase> {};
+class CallbackCheck : public ::testing::TestWithParam<TextCase> { };
 
 TEST_P(CallbackCheck, TakesOnlyTheOneForm)
 {
@@ -66,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CallbackCheck,
         TextCase { "empty_code", kCallback, false },
         TextCase { "bare_code", QStringLiteral("cantomelle://auth/callback?code"), false },
         TextCase { "no_query", QStringLiteral("cantomelle://auth/callback"), false },
-        TextCase { "full_stop", kCallback + "ab.c", false },
-        TextCase { "percent_escape", kCallback + "ab%41c", false },
+        TextCase { "full_stop", kCallback + "ab.c", false }, TextCase { "percent_escape", kCallback + "ab%41c", false },
         TextCase { "code_of_2048", kCallback + repeated('a', 2048), true },
         TextCase { "code_of_2049", kCallback + repeated('a', 2049), false },
         TextCase { "another_scheme", QStringLiteral("other://auth/callback?code=abc"), false },
@@ -86,7 +85,7 @@ TEST(CallbackCheck, RefusesAnOverlongUrlBeforeSplittingIt)
     EXPECT_FALSE(isValidAuthCallbackURL(exact + "a", kScheme));
 }
 
-class TokenShapeCheck : public ::testing::TestWithParam<TextCase> {};
+class TokenShapeCheck : public ::testing::TestWithParam<TextCase> { };
 
 TEST_P(TokenShapeCheck, JudgesOnlyTheShape)
 {
@@ -106,14 +105,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TokenShapeCheck,
         TextCase { "empty_first", QStringLiteral(".b.c"), false },
         TextCase { "empty_middle", QStringLiteral("a..c"), false },
         TextCase { "empty_last", QStringLiteral("a.b."), false },
-        TextCase { "padding", QStringLiteral("a.b.c="), false },
-        TextCase { "plus", QStringLiteral("a.b+.c"), false },
+        TextCase { "padding", QStringLiteral("a.b.c="), false }, TextCase { "plus", QStringLiteral("a.b+.c"), false },
         TextCase { "non_ascii", QStringLiteral("a.b\u00e9.c"), false },
-        TextCase { "exactly_16384", tokenOfBytes(16'384), true },
-        TextCase { "16385", tokenOfBytes(16'385), false }),
+        TextCase { "exactly_16384", tokenOfBytes(16'384), true }, TextCase { "16385", tokenOfBytes(16'385), false }),
     caseName);
 
-class NonceCheck : public ::testing::TestWithParam<TextCase> {};
+class NonceCheck : public ::testing::TestWithParam<TextCase> { };
 
 TEST_P(NonceCheck, TakesARawNonceOfTheTokenAlphabet)
 {
@@ -160,7 +157,7 @@ template <class Change> QString minted(Change change)
     return mintAccessToken(claims);
 }
 
-class AccessTokenCheck : public ::testing::TestWithParam<AccessCase> {};
+class AccessTokenCheck : public ::testing::TestWithParam<AccessCase> { };
 
 TEST_P(AccessTokenCheck, BuildsTheSessionOnlyForItsUser)
 {
@@ -175,7 +172,8 @@ TEST_P(AccessTokenCheck, BuildsTheSessionOnlyForItsUser)
         }
         return;
     }
-    const CloudEditingSession session = AuthBoundary::verifyAccessToken(c.token, kAccount, c.anonymous, email, kNow, kIssuer);
+    const CloudEditingSession session
+        = AuthBoundary::verifyAccessToken(c.token, kAccount, c.anonymous, email, kNow, kIssuer);
     EXPECT_EQ(session.accountID, kAccount);
     EXPECT_EQ(session.sessionID, kSession);
     EXPECT_EQ(session.accessToken, c.token);
@@ -189,7 +187,10 @@ INSTANTIATE_TEST_SUITE_P(Table, AccessTokenCheck,
         AccessCase { "no_session_id", minted([](MintedClaims& c) { c.sessionID.reset(); }), false },
         AccessCase { "no_sub", minted([](MintedClaims& c) { c.sub.reset(); }), false },
         AccessCase { "no_exp", minted([](MintedClaims& c) { c.exp.reset(); }), false },
-        AccessCase { "exp_as_text", minted([](MintedClaims& c) { c.exp.reset(); c.expText = QStringLiteral("1"); }),
+        AccessCase { "exp_as_text", minted([](MintedClaims& c) {
+                        c.exp.reset();
+                        c.expText = QStringLiteral("1");
+                    }),
             false },
         AccessCase { "other_audience", minted([](MintedClaims& c) { c.aud = QStringLiteral("anon"); }), false },
         AccessCase { "issuer_with_trailing_slash", minted([](MintedClaims& c) { c.iss = kIssuer + '/'; }), false },
@@ -208,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AccessTokenCheck,
 TEST(AccessTokenCheck, KeepsTheSessionWithoutAMalformedEmail)
 {
     const QString token = mintAccessToken(goodClaims());
-    const CloudEditingSession session = AuthBoundary::verifyAccessToken(
-        token, kAccount, false, QStringLiteral("two@@example.test"), kNow, kIssuer);
+    const CloudEditingSession session
+        = AuthBoundary::verifyAccessToken(token, kAccount, false, QStringLiteral("two@@example.test"), kNow, kIssuer);
     EXPECT_EQ(session.email, std::nullopt);
 }
 
@@ -224,7 +225,7 @@ void PrintTo(const EmailCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class EmailNormalisation : public ::testing::TestWithParam<EmailCase> {};
+class EmailNormalisation : public ::testing::TestWithParam<EmailCase> { };
 
 TEST_P(EmailNormalisation, KeepsOnlyAnAddressOfOnePiece)
 {
@@ -239,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EmailNormalisation,
         EmailCase { "trailing_at", QStringLiteral("person@"), std::nullopt },
         EmailCase { "inner_space", QStringLiteral("per son@example.test"), std::nullopt },
         EmailCase { "format_character", QStringLiteral("per\u200bson@example.test"), std::nullopt },
-        EmailCase { "of_254", repeated('a', 241) + QStringLiteral("@example.test"), repeated('a', 241) + QStringLiteral("@example.test") },
+        EmailCase { "of_254", repeated('a', 241) + QStringLiteral("@example.test"),
+            repeated('a', 241) + QStringLiteral("@example.test") },
         EmailCase { "of_255", repeated('a', 242) + QStringLiteral("@example.test"), std::nullopt }),
     [](const ::testing::TestParamInfo<EmailCase>& info) { return std::string(info.param.name); });
 

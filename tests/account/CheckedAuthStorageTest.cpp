@@ -111,7 +111,7 @@ void PrintTo(const MarkerCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class DeletionMarker : public CheckedStorage, public ::testing::WithParamInterface<MarkerCase> {};
+class DeletionMarker : public CheckedStorage, public ::testing::WithParamInterface<MarkerCase> { };
 
 TEST_P(DeletionMarker, ItsContentsDecide)
 {

@@ -13,7 +13,8 @@ class EditorLink : public ManualClockTest {
 protected:
     CloudEditingSession session(double lifetime = 3600) const
     {
-        return { account, signIn, QStringLiteral("usable.access-token_0123456789"), clock.date() + lifetime, std::nullopt };
+        return { account, signIn, QStringLiteral("usable.access-token_0123456789"), clock.date() + lifetime,
+            std::nullopt };
     }
 
     TemporaryUserDefaults defaults;

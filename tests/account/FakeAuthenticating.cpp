@@ -37,7 +37,8 @@ QCoro::Task<std::optional<CloudEditingSession>> FakeAuthenticating::refreshSessi
 
 QCoro::Task<void> FakeAuthenticating::sendSignInLink(QString email, CancelToken cancel)
 {
-    QCoro::Task<std::optional<CloudEditingSession>> answering = answer(QStringLiteral("sendSignInLink ") + email, cancel);
+    QCoro::Task<std::optional<CloudEditingSession>> answering
+        = answer(QStringLiteral("sendSignInLink ") + email, cancel);
     co_await answering;
 }
 
@@ -52,7 +53,8 @@ QCoro::Task<CloudEditingSession> FakeAuthenticating::exchangeCallback(QString, C
 
 QCoro::Task<CloudEditingSession> FakeAuthenticating::signInWithGoogleIDToken(QString, QString, CancelToken cancel)
 {
-    QCoro::Task<std::optional<CloudEditingSession>> answering = answer(QStringLiteral("signInWithGoogleIDToken"), cancel);
+    QCoro::Task<std::optional<CloudEditingSession>> answering
+        = answer(QStringLiteral("signInWithGoogleIDToken"), cancel);
     const std::optional<CloudEditingSession> found = co_await answering;
     if (!found)
         throw AccountError(AccountError::Kind::invalidSession);

@@ -31,7 +31,7 @@ void PrintTo(const ClientCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class GoogleClientCheck : public ::testing::TestWithParam<ClientCase> {};
+class GoogleClientCheck : public ::testing::TestWithParam<ClientCase> { };
 
 TEST_P(GoogleClientCheck, KeepsOnlyAnIdentifierOfGooglesForm)
 {
@@ -81,13 +81,15 @@ TEST(GoogleSignInRequest, TheRedirectIsTheReversedClientIdentifier)
 TEST(GoogleSignInRequest, TheUrlHasTheNineItemsInOrder)
 {
     const QUrl url = request().url();
-    EXPECT_EQ(url.scheme() + "://" + url.host() + url.path(), QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
+    EXPECT_EQ(
+        url.scheme() + "://" + url.host() + url.path(), QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
     const std::vector<QueryItem> items = queryItems(url);
     QStringList names;
     for (const QueryItem& item : items)
         names << item.name;
-    EXPECT_EQ(names, QStringList({ "client_id", "redirect_uri", "response_type", "scope", "code_challenge",
-                         "code_challenge_method", "state", "nonce", "prompt" }));
+    EXPECT_EQ(names,
+        QStringList({ "client_id", "redirect_uri", "response_type", "scope", "code_challenge", "code_challenge_method",
+            "state", "nonce", "prompt" }));
     EXPECT_EQ(queryItemValue(QStringLiteral("client_id"), items), kClientID);
     EXPECT_EQ(queryItemValue(QStringLiteral("response_type"), items), QStringLiteral("code"));
     EXPECT_EQ(queryItemValue(QStringLiteral("code_challenge_method"), items), QStringLiteral("S256"));
@@ -96,7 +98,8 @@ TEST(GoogleSignInRequest, TheUrlHasTheNineItemsInOrder)
     const QString nonce = *queryItemValue(QStringLiteral("nonce"), items);
     EXPECT_EQ(nonce.size(), 64);
     EXPECT_EQ(nonce, nonce.toLower());
-    EXPECT_EQ(nonce, QString::fromLatin1(QCryptographicHash::hash(kNonce.toUtf8(), QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(
+        nonce, QString::fromLatin1(QCryptographicHash::hash(kNonce.toUtf8(), QCryptographicHash::Sha256).toHex()));
     const QString challenge = *queryItemValue(QStringLiteral("code_challenge"), items);
     EXPECT_EQ(challenge.size(), 43);
     EXPECT_FALSE(challenge.contains(QLatin1Char('=')));
@@ -117,7 +120,7 @@ void PrintTo(const CallbackCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class GoogleCallback : public ::testing::TestWithParam<CallbackCase> {};
+class GoogleCallback : public ::testing::TestWithParam<CallbackCase> { };
 
 TEST_P(GoogleCallback, GivesTheCodeOnlyForTheRequestsOwnRedirect)
 {
@@ -148,12 +151,12 @@ INSTANTIATE_TEST_SUITE_P(Table, GoogleCallback,
             Kind::invalidCallback },
         CallbackCase { "fragment", kRedirect + kGoodState + "&code=4/code-xyz#x", Kind::invalidCallback },
         CallbackCase { "no_query", kRedirect.chopped(1), Kind::invalidCallback },
-        CallbackCase { "state_twice", kRedirect + kGoodState + "&" + kGoodState + "&code=4/code-xyz",
-            Kind::invalidCallback },
+        CallbackCase {
+            "state_twice", kRedirect + kGoodState + "&" + kGoodState + "&code=4/code-xyz", Kind::invalidCallback },
         CallbackCase { "wrong_state", kRedirect + "state=other&code=4/code-xyz", Kind::invalidCallback },
         CallbackCase { "access_denied", kRedirect + kGoodState + "&error=access_denied", Kind::cancelled },
-        CallbackCase { "access_denied_wrong_state", kRedirect + "state=other&error=access_denied",
-            Kind::invalidCallback },
+        CallbackCase {
+            "access_denied_wrong_state", kRedirect + "state=other&error=access_denied", Kind::invalidCallback },
         CallbackCase { "other_error", kRedirect + kGoodState + "&error=server_error", Kind::unavailable },
         CallbackCase { "code_of_2049", kRedirect + kGoodState + "&code=" + QString(2049, QLatin1Char('c')),
             Kind::invalidCallback },
@@ -173,8 +176,9 @@ TEST(GoogleSignInRequest, TheTokenRequestBodyIsExact)
         "grant_type=authorization_code&code=4%2Fcode%20xyz%2B&client_id=123456789-abc123def.apps.googleusercontent.com"
         "&redirect_uri=com.googleusercontent.apps.123456789-abc123def%3A%2Foauth2redirect&code_verifier="
             + kVerifier.toLatin1());
-    const std::vector<std::pair<QByteArray, QByteArray>> headers { { "Content-Type", "application/x-www-form-urlencoded" },
-        { "Accept", "application/json" } };
+    const std::vector<std::pair<QByteArray, QByteArray>> headers {
+        { "Content-Type", "application/x-www-form-urlencoded" }, { "Accept", "application/json" }
+    };
     EXPECT_EQ(token.headers, headers);
 }
 
@@ -189,7 +193,7 @@ void PrintTo(const TokenUrlCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class GoogleTokenUrl : public ::testing::TestWithParam<TokenUrlCase> {};
+class GoogleTokenUrl : public ::testing::TestWithParam<TokenUrlCase> { };
 
 TEST_P(GoogleTokenUrl, IsTheTokenEndpointExactly)
 {
@@ -300,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GoogleExchange,
         ExchangeCase { "not_an_object", loopbackReply(200, R"(["a.b.c"])"), Kind::unavailable }),
     [](const ::testing::TestParamInfo<ExchangeCase>& info) { return std::string(info.param.name); });
 
-class GoogleTransport : public LoopbackTest {};
+class GoogleTransport : public LoopbackTest { };
 
 TEST_F(GoogleTransport, SendsNothingToAnotherUrlOrWithAnotherMethod)
 {

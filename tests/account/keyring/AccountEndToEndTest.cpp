@@ -26,13 +26,14 @@ const QString kKey = QStringLiteral("sb_publishable_loopback-Key_01");
 struct AccountStack {
     AccountStack(std::unique_ptr<SecretStore> keyring, const BackendConfiguration& configuration, HttpExchange exchange,
         UserDefaults& defaults)
-        : secrets(std::move(keyring))
-        , storage(std::make_shared<AccountSecretStorage>(*secrets, configuration.accountSecretService))
-        , provider(std::make_shared<CloudEditingProvider>(
+        : secrets(std::move(keyring)),
+          storage(std::make_shared<AccountSecretStorage>(*secrets, configuration.accountSecretService)),
+          provider(std::make_shared<CloudEditingProvider>(
               CloudTransport {}, CloudTransport {}, NotesAIOffMemory::overDefaults(defaults)))
     {
         const std::shared_ptr<AccountSecretStorage> items = storage;
-        adapter = BackendAuthAdapter::make(configuration, storage, [items] { return items->removeAll(); }, exchange);
+        adapter = BackendAuthAdapter::make(
+            configuration, storage, [items] { return items->removeAll(); }, exchange);
         session = std::make_unique<AccountSession>(adapter, std::make_shared<CloudEditorLink>(provider));
     }
 
@@ -68,8 +69,8 @@ protected:
 
     std::optional<QByteArray> storedSession()
     {
-        QCoro::Task<SecretStore::Found> looking
-            = world.store().lookup({ configuration().accountSecretService, CheckedAuthStorage::sessionKey }, Seconds(10));
+        QCoro::Task<SecretStore::Found> looking = world.store().lookup(
+            { configuration().accountSecretService, CheckedAuthStorage::sessionKey }, Seconds(10));
         SecretStore::Found found = test::waitFor(looking);
         return found ? *found : std::nullopt;
     }
@@ -86,7 +87,8 @@ protected:
 
     std::vector<QByteArray> planted() const
     {
-        std::vector<QByteArray> secrets { QByteArray::fromStdString(kEmail), QByteArray::fromStdString(auth.linkCode(kEmail)) };
+        std::vector<QByteArray> secrets { QByteArray::fromStdString(kEmail),
+            QByteArray::fromStdString(auth.linkCode(kEmail)) };
         for (const std::string& issued : auth.issuedSecrets())
             secrets.push_back(QByteArray::fromStdString(issued));
         return secrets;
@@ -140,7 +142,7 @@ void PrintTo(const HostileCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class HostileRenewal : public AccountEndToEnd, public ::testing::WithParamInterface<HostileCase> {};
+class HostileRenewal : public AccountEndToEnd, public ::testing::WithParamInterface<HostileCase> { };
 
 LoopbackReply oversized()
 {

@@ -85,7 +85,8 @@ LoopbackBackend::LoopbackBackend(Scheme scheme) : m_scheme(scheme), m_shared(std
             if (found != shared->routes.end()) {
                 reply = found->second;
                 routed = true;
-            } else if (const auto made = shared->answers.find({ req.method, req.path }); made != shared->answers.end()) {
+            } else if (const auto made = shared->answers.find({ req.method, req.path });
+                       made != shared->answers.end()) {
                 answering = made->second;
             }
         }
