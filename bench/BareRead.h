@@ -23,4 +23,16 @@ inline qint64 bareRead(const QNetworkRequest& request, const QByteArray& body)
     return reply->readAll().size();
 }
 
+// The same for a GET.
+inline qint64 bareGet(const QNetworkRequest& request)
+{
+    QNetworkAccessManager manager;
+    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    return reply->readAll().size();
+}
+
 } // namespace cantomelle::bench

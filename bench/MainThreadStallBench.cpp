@@ -7,11 +7,9 @@
 #include "DesktopDictation.h"
 #include "SpinEventsUntil.h"
 #include "SpokenDictation.h"
+#include "StallMonitor.h"
 #include "support/EventLoop.h"
 #include "support/TextWindowProcess.h"
-
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -28,43 +26,7 @@ using bench::DictationDesktop;
 using bench::dictationDesktop;
 using bench::receiptPhase;
 using bench::spinEventsUntil;
-
-// A 5 ms timer on the main loop: the longest time between two of its ticks is the longest
-// the loop was kept from turning.
-class StallMonitor {
-public:
-    StallMonitor()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-    }
-
-    void start()
-    {
-        m_longestMs = 0;
-        m_since.start();
-        m_timer.start();
-    }
-
-    double stop()
-    {
-        tick();
-        m_timer.stop();
-        return m_longestMs;
-    }
-
-private:
-    void tick()
-    {
-        m_longestMs = std::max(m_longestMs, double(m_since.nsecsElapsed()) / 1e6);
-        m_since.restart();
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    double m_longestMs = 0;
-};
+using bench::StallMonitor;
 
 void BM_MainThreadStallDuringADictation(benchmark::State& state)
 {

@@ -1,6 +1,6 @@
 // The OpenAI key's store over the scripted keyring and over a private gnome-keyring, so that
 // what the fake shows holds for the desktop's keyring. Runs inside scripts/secret-session.
-#include "../../platform/secrets/SecretWorlds.h"
+#include "SecretWorlds.h"
 
 #include "dictation/backup/SpeechBackupKeyStore.h"
 #include "support/EventLoop.h"

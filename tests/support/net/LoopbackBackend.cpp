@@ -10,6 +10,7 @@ struct LoopbackBackend::Shared {
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::map<std::pair<std::string, std::string>, LoopbackReply> routes;
+    std::map<std::pair<std::string, std::string>, Answer> answers;
     std::vector<LoopbackRequest> requests;
     // Releases not yet taken by a held reply; once stopping, nothing is held any more.
     int releases = 0;
@@ -74,17 +75,26 @@ LoopbackBackend::LoopbackBackend(Scheme scheme) : m_scheme(scheme), m_shared(std
             return;
         LoopbackReply reply;
         bool routed = false;
+        Answer answering;
+        const LoopbackRequest seen { req.method, req.path, queryOf(req.target),
+            std::multimap<std::string, std::string>(req.headers.begin(), req.headers.end()), req.body };
         {
             std::lock_guard lock(shared->mutex);
-            shared->requests.push_back({ req.method, req.path, queryOf(req.target),
-                std::multimap<std::string, std::string>(req.headers.begin(), req.headers.end()), req.body });
+            shared->requests.push_back(seen);
             const auto found = shared->routes.find({ req.method, req.path });
             if (found != shared->routes.end()) {
                 reply = found->second;
                 routed = true;
+            } else if (const auto made = shared->answers.find({ req.method, req.path });
+                       made != shared->answers.end()) {
+                answering = made->second;
             }
         }
         shared->changed.notify_all();
+        if (answering) {
+            reply = answering(seen);
+            routed = true;
+        }
         if (!routed) {
             res.status = 404;
             return;
@@ -213,6 +223,12 @@ void LoopbackBackend::route(const std::string& method, const std::string& path, 
 {
     std::lock_guard lock(m_shared->mutex);
     m_shared->routes[{ method, path }] = std::move(reply);
+}
+
+void LoopbackBackend::answer(const std::string& method, const std::string& path, Answer answer)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->answers[{ method, path }] = std::move(answer);
 }
 
 std::vector<LoopbackRequest> LoopbackBackend::requests() const

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,10 @@ public:
     QUrl url(const QString& pathAndQuery) const;
 
     void route(const std::string& method, const std::string& path, LoopbackReply reply);
+    // A reply made for each request, on the server's thread; a scripted route of the same
+    // method and path goes first.
+    using Answer = std::function<LoopbackReply(const LoopbackRequest&)>;
+    void answer(const std::string& method, const std::string& path, Answer answer);
     std::vector<LoopbackRequest> requests() const;
     int hits(const std::string& path) const;
     // Lets one held reply go on, now or when it comes to its hold.

@@ -1,0 +1,209 @@
+#include "support/net/LoopbackAuth.h"
+
+#include "runtime/Clock.h"
+#include "runtime/Json.h"
+#include "runtime/JsonCoding.h"
+#include "runtime/ReferenceDate.h"
+#include "support/net/TokenMint.h"
+
+#include <QCryptographicHash>
+
+#include <map>
+#include <mutex>
+
+namespace cantomelle::test {
+
+namespace {
+
+const QUuid kNamespace = QUuid::fromString(QStringLiteral("6f1b7a40-1d2e-4c55-9a0b-0c1d2e3f4a5b"));
+const std::string kGoogleEmail = "google.person@example.test";
+
+std::string lowerUuid(const QUuid& id)
+{
+    return uuidString(id).toLower().toStdString();
+}
+
+std::string randomText()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).toStdString();
+}
+
+LoopbackReply json(int status, const Json& body)
+{
+    LoopbackReply reply;
+    reply.status = status;
+    reply.body = body.dump();
+    return reply;
+}
+
+LoopbackReply refused(int status, const char* error)
+{
+    return json(status, Json { { "error", error } });
+}
+
+std::optional<Json> bodyOf(const LoopbackRequest& request)
+{
+    const Result<Json, JsonParseError> parsed = parseJson(QByteArray::fromStdString(request.body));
+    if (!parsed || !parsed->is_object())
+        return std::nullopt;
+    return *parsed;
+}
+
+std::string stringIn(const Json& object, const char* key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::string s256(const std::string& verifier)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(verifier), QCryptographicHash::Sha256)
+        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+        .toStdString();
+}
+
+} // namespace
+
+struct LoopbackAuth::State {
+    struct Pending {
+        std::string email;
+        std::string challenge;
+    };
+    struct Issued {
+        std::string email;
+        QUuid sessionID;
+    };
+
+    mutable std::mutex mutex;
+    QString issuer;
+    Minting minting;
+    std::map<std::string, std::string> linkCodes;
+    std::map<std::string, Pending> pending;
+    std::map<std::string, Issued> accessTokens;
+    std::map<std::string, Issued> refreshTokens;
+    std::vector<std::string> secrets;
+    int signOuts = 0;
+
+    LoopbackReply issue(const std::string& email, QUuid sessionID)
+    {
+        const double now = clock().date() + ReferenceDate::secondsFrom1970;
+        MintedClaims claims;
+        claims.sub = accountOf(email);
+        claims.sessionID = sessionID;
+        claims.iss = minting.issuer.value_or(issuer);
+        claims.exp = now + minting.lifetime;
+        const std::string access = mintAccessToken(claims).toStdString();
+        const std::string refresh = "refresh-" + randomText();
+        accessTokens[access] = { email, sessionID };
+        refreshTokens[refresh] = { email, sessionID };
+        secrets.push_back(access);
+        secrets.push_back(refresh);
+        return json(200,
+            Json { { "access_token", access }, { "token_type", "bearer" }, { "expires_in", minting.lifetime },
+                { "expires_at", now + minting.lifetime }, { "refresh_token", refresh },
+                { "user",
+                    Json { { "id", lowerUuid(accountOf(email)) }, { "email", email },
+                        { "is_anonymous", minting.anonymous } } } });
+    }
+
+    LoopbackReply otp(const LoopbackRequest& request)
+    {
+        const std::optional<Json> body = bodyOf(request);
+        if (!body || request.headers.count("apikey") == 0 || request.query.rfind("redirect_to=", 0) != 0
+            || stringIn(*body, "code_challenge_method") != "s256" || stringIn(*body, "code_challenge").empty()
+            || stringIn(*body, "email").empty())
+            return refused(400, "validation_failed");
+        const std::lock_guard lock(mutex);
+        const std::string code = randomText();
+        pending[code] = { stringIn(*body, "email"), stringIn(*body, "code_challenge") };
+        linkCodes[stringIn(*body, "email")] = code;
+        return json(200, Json::object());
+    }
+
+    LoopbackReply token(const LoopbackRequest& request)
+    {
+        const std::optional<Json> body = bodyOf(request);
+        if (!body)
+            return refused(400, "validation_failed");
+        const std::lock_guard lock(mutex);
+        if (request.query == "grant_type=pkce") {
+            const auto found = pending.find(stringIn(*body, "auth_code"));
+            if (found == pending.end() || s256(stringIn(*body, "code_verifier")) != found->second.challenge)
+                return refused(400, "invalid_grant");
+            const std::string email = found->second.email;
+            pending.erase(found);
+            return issue(email, QUuid::createUuid());
+        }
+        if (request.query == "grant_type=refresh_token") {
+            const auto found = refreshTokens.find(stringIn(*body, "refresh_token"));
+            if (found == refreshTokens.end())
+                return refused(400, "refresh_token_not_found");
+            const Issued issued = found->second;
+            refreshTokens.erase(found);
+            return issue(issued.email, issued.sessionID);
+        }
+        if (request.query == "grant_type=id_token" && stringIn(*body, "provider") == "google"
+            && !stringIn(*body, "id_token").empty() && !stringIn(*body, "nonce").empty())
+            return issue(kGoogleEmail, QUuid::createUuid());
+        return refused(400, "unsupported_grant_type");
+    }
+
+    LoopbackReply user(const LoopbackRequest& request)
+    {
+        const auto header = request.headers.find("Authorization");
+        const std::string bearer = header == request.headers.end() ? std::string() : header->second;
+        const std::lock_guard lock(mutex);
+        const auto found = bearer.rfind("Bearer ", 0) == 0 ? accessTokens.find(bearer.substr(7)) : accessTokens.end();
+        if (found == accessTokens.end())
+            return refused(401, "bad_jwt");
+        const QUuid id = minting.userReadAs.value_or(accountOf(found->second.email));
+        return json(200,
+            Json { { "id", lowerUuid(id) }, { "email", found->second.email }, { "is_anonymous", minting.anonymous } });
+    }
+};
+
+LoopbackAuth::LoopbackAuth(LoopbackBackend& backend) : m_state(std::make_shared<State>())
+{
+    m_state->issuer = backend.url(QStringLiteral("/auth/v1")).toString();
+    const std::shared_ptr<State> state = m_state;
+    backend.answer("POST", "/auth/v1/otp", [state](const LoopbackRequest& r) { return state->otp(r); });
+    backend.answer("POST", "/auth/v1/token", [state](const LoopbackRequest& r) { return state->token(r); });
+    backend.answer("GET", "/auth/v1/user", [state](const LoopbackRequest& r) { return state->user(r); });
+    backend.answer("POST", "/auth/v1/logout", [state](const LoopbackRequest&) {
+        const std::lock_guard lock(state->mutex);
+        ++state->signOuts;
+        return json(204, Json::object());
+    });
+}
+
+std::string LoopbackAuth::linkCode(const std::string& email) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    const auto found = m_state->linkCodes.find(email);
+    return found == m_state->linkCodes.end() ? std::string() : found->second;
+}
+
+void LoopbackAuth::setMinting(Minting minting)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->minting = std::move(minting);
+}
+
+QUuid LoopbackAuth::accountOf(const std::string& email)
+{
+    return QUuid::createUuidV5(kNamespace, QByteArray::fromStdString(email));
+}
+
+std::vector<std::string> LoopbackAuth::issuedSecrets() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->secrets;
+}
+
+int LoopbackAuth::signOuts() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->signOuts;
+}
+
+} // namespace cantomelle::test
