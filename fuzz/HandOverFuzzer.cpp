@@ -3,9 +3,9 @@
 // link names the same item after it is written out and parsed again.
 #include "FuzzSupport.h"
 
-#include "app/SingleInstance.h"
 #include "app/UrlRoute.h"
-#include "notecapture/ShareInbox.h"
+#include "shareinbox/InstanceChannel.h"
+#include "shareinbox/ShareInbox.h"
 
 using namespace cantomelle;
 
@@ -26,8 +26,8 @@ void checkLinks(const QStringList& arguments)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray input = fuzz::bytes(data, size);
-    if (const std::optional<QStringList> arguments = SingleInstance::decode(input)) {
-        fuzz::require(SingleInstance::encode(*arguments) == input, "a hand-over is the encoding of its arguments");
+    if (const std::optional<QStringList> arguments = InstanceChannel::decode(input)) {
+        fuzz::require(InstanceChannel::encode(*arguments) == input, "a hand-over is the encoding of its arguments");
         checkLinks(*arguments);
     }
     // The same bytes as one argument: a link a file manager or browser opened.

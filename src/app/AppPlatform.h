@@ -3,7 +3,7 @@
 #include "net/BackendConfiguration.h"
 #include "net/HttpTrust.h"
 #include "notecapture/NoteFileDriver.h"
-#include "notecapture/ShareInbox.h"
+#include "shareinbox/ShareInbox.h"
 #include "personalize/WritingPreferenceStore.h"
 #include "platform/AudioConverter.h"
 #include "platform/LiveTranscription.h"

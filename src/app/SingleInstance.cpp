@@ -1,14 +1,13 @@
 #include "app/SingleInstance.h"
 
-#include "runtime/PrivateFolder.h"
+#include "shareinbox/InstanceChannel.h"
+#include "shareinbox/InstanceClient.h"
 
-#include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
-#include <QThread>
+#include <QPointer>
 #include <QTimer>
 #include <QtEndian>
 
@@ -19,9 +18,6 @@
 namespace cantomelle {
 
 namespace {
-
-constexpr qint64 headerBytes = 4;
-const char acknowledgement = '\x06';
 
 bool fromThisUser(const QLocalSocket& socket)
 {
@@ -39,27 +35,16 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent)
 
 SingleInstance::~SingleInstance() = default;
 
-std::optional<QString> SingleInstance::folder()
-{
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const QString base = PrivateFolder::isUsableRuntimeFolder(QFile::decodeName(runtime))
-        ? QFile::decodeName(runtime) + QStringLiteral("/cantomelle")
-        : QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Cantomelle/instance");
-    if (!PrivateFolder::ensure(base))
-        return std::nullopt;
-    return base;
-}
-
 SingleInstance::Claim SingleInstance::claim(const QStringList& arguments)
 {
-    const std::optional<QString> base = folder();
+    const std::optional<QString> base = InstanceChannel::folder();
     if (!base) {
         m_failure = QStringLiteral("Cantomelle could not make its private run folder, so it cannot tell whether it "
                                    "is already running.");
         return Claim::failed;
     }
-    const QString socketPath = *base + QStringLiteral("/instance.socket");
-    m_lock = std::make_unique<QLockFile>(*base + QStringLiteral("/instance.lock"));
+    const QString socketPath = InstanceChannel::socketPath(*base);
+    m_lock = std::make_unique<QLockFile>(InstanceChannel::lockPath(*base));
     // Stale only when its process is gone, however old it is.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
@@ -74,33 +59,26 @@ SingleInstance::Claim SingleInstance::claim(const QStringList& arguments)
 
 SingleInstance::Claim SingleInstance::handOver(const QString& socketPath, const QStringList& arguments)
 {
-    const QByteArray message = encode(arguments);
-    if (message.size() > maxMessageBytes + headerBytes) {
+    if (InstanceChannel::encode(arguments).size() > InstanceChannel::maxMessageBytes + InstanceChannel::headerBytes) {
         m_failure = QStringLiteral("Cantomelle is already running; these arguments are too long to hand over.");
         return Claim::failed;
     }
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // The running program may be starting and not listen yet.
-    while (elapsed.elapsed() < handOverTimeoutMs) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath);
-        if (!socket.waitForConnected(handOverTimeoutMs)) {
-            QThread::msleep(50);
-            continue;
-        }
-        socket.write(message);
-        char answer = 0;
-        const int left = int(std::max<qint64>(handOverTimeoutMs - elapsed.elapsed(), 1));
-        if (socket.waitForBytesWritten(left) && socket.waitForReadyRead(left) && socket.getChar(&answer)
-            && answer == acknowledgement)
-            return Claim::handedOver;
-        break;
-    }
+    // Before the program's own event loop: this launch does nothing else until it is answered.
+    using std::chrono::milliseconds;
+    InstanceClient client(socketPath, { milliseconds(50), milliseconds(handOverTimeoutMs), milliseconds(handOverTimeoutMs) });
+    QEventLoop waiting;
+    bool acknowledged = false;
+    connect(&client, &InstanceClient::finished, &waiting, [&](bool answered) {
+        acknowledged = answered;
+        waiting.quit();
+    });
+    client.send(arguments);
+    waiting.exec();
+    if (acknowledged)
+        return Claim::handedOver;
     m_failure = QStringLiteral("Cantomelle is already running but did not answer.");
     return Claim::failed;
 }
-
 bool SingleInstance::listen(const QString& socketPath)
 {
     // A socket left by a program that was killed; the lock says nobody uses it.
@@ -132,60 +110,28 @@ void SingleInstance::accept()
 
 void SingleInstance::read(QLocalSocket* socket)
 {
-    if (socket->bytesAvailable() < headerBytes)
+    if (socket->bytesAvailable() < InstanceChannel::headerBytes)
         return;
-    const QByteArray header = socket->peek(headerBytes);
+    const QByteArray header = socket->peek(InstanceChannel::headerBytes);
     const qint64 size = qFromBigEndian<quint32>(header.constData());
-    if (size > maxMessageBytes) {
+    if (size > InstanceChannel::maxMessageBytes) {
         socket->abort();
         return;
     }
-    if (socket->bytesAvailable() < headerBytes + size)
+    if (socket->bytesAvailable() < InstanceChannel::headerBytes + size)
         return;
-    const std::optional<QStringList> arguments = decode(socket->read(headerBytes + size));
+    const std::optional<QStringList> arguments = InstanceChannel::decode(socket->read(InstanceChannel::headerBytes + size));
     if (!arguments) {
         socket->abort();
         return;
     }
-    socket->putChar(acknowledgement);
-    socket->disconnectFromServer();
+    // Answered once acted on: the share helper counts its link as opened only then.
+    const QPointer<QLocalSocket> answering(socket);
     Q_EMIT launched(*arguments);
-}
-
-QByteArray SingleInstance::encode(const QStringList& arguments)
-{
-    QByteArray body;
-    for (const QString& argument : arguments) {
-        body += argument.toUtf8();
-        body += '\0';
-    }
-    QByteArray message(headerBytes, '\0');
-    qToBigEndian<quint32>(quint32(std::min<qint64>(body.size(), std::numeric_limits<quint32>::max())), message.data());
-    return message + body;
-}
-
-std::optional<QStringList> SingleInstance::decode(const QByteArray& message)
-{
-    if (message.size() < headerBytes)
-        return std::nullopt;
-    const qint64 size = qFromBigEndian<quint32>(message.constData());
-    if (size > maxMessageBytes || message.size() != headerBytes + size)
-        return std::nullopt;
-    const QByteArray body = message.mid(headerBytes);
-    if (!body.isEmpty() && !body.endsWith('\0'))
-        return std::nullopt;
-    QStringList arguments;
-    qsizetype start = 0;
-    while (start < body.size()) {
-        const qsizetype end = body.indexOf('\0', start);
-        const QByteArray piece = body.mid(start, end - start);
-        QString argument = QString::fromUtf8(piece);
-        if (argument.toUtf8() != piece)
-            return std::nullopt;
-        arguments.append(std::move(argument));
-        start = end + 1;
-    }
-    return arguments;
+    if (!answering)
+        return;
+    answering->putChar(InstanceChannel::acknowledgement);
+    answering->disconnectFromServer();
 }
 
 } // namespace cantomelle

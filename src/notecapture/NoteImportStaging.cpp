@@ -2,6 +2,7 @@
 
 #include "notecapture/NoteImportFailure.h"
 #include "runtime/AtomicFile.h"
+#include "runtime/FileCopy.h"
 #include "runtime/FileDescriptor.h"
 #include "runtime/PrivateFolder.h"
 
@@ -13,31 +14,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace cantomelle::NoteImportStaging {
 
 namespace {
-
-constexpr std::size_t kCopyPieceBytes = 1 << 20;
-
-bool copyBytes(int from, int to, const std::function<void()>& progress)
-{
-    std::vector<char> piece(kCopyPieceBytes);
-    for (;;) {
-        const ssize_t got = ::read(from, piece.data(), piece.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        if (!writeAllBytes(to, QByteArrayView(piece.data(), got)))
-            return false;
-        if (progress)
-            progress();
-    }
-}
 
 bool isRegularFile(int fd)
 {
@@ -74,7 +54,11 @@ void copyFile(const QString& source, const QString& destination, const std::func
     FileDescriptor to(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!to.isOpen())
         throw NoteImportError(NoteImportFailure::unreadableFile);
-    const bool copied = copyBytes(from.get(), to.get(), progress);
+    const bool copied = copyRemainingBytes(from.get(), to.get(), [&] {
+        if (progress)
+            progress();
+        return true;
+    });
     to.close();
     if (!copied) {
         ::unlink(path.constData());

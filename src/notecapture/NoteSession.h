@@ -4,7 +4,7 @@
 #include "notecapture/NoteCaptureMode.h"
 #include "notecapture/NoteDraftStore.h"
 #include "notecapture/NoteTranscript.h"
-#include "notecapture/ShareInbox.h"
+#include "shareinbox/ShareInbox.h"
 #include "runtime/Clock.h"
 #include "runtime/SerialQueue.h"
 #include "runtime/TaskHandle.h"

@@ -1,6 +1,6 @@
 #include "notecapture/NoteSession.h"
 
-#include "notecapture/AudiovisualRecording.h"
+#include "shareinbox/AudiovisualRecording.h"
 #include "notecapture/NoteFailureMessages.h"
 #include "runtime/Text.h"
 
@@ -148,6 +148,8 @@ bool NoteSession::openRecording(const QUrl& url, std::optional<ShareInbox> inbox
             setMessage(QStringLiteral("That recording isn’t waiting any more. Share it again."));
         return true;
     }
+    // Another program's prune would not know this item is being imported: it is young again.
+    inbox->markAccepted(*item, clock().date());
     m_sharedItems.append(*item);
     spawnDetached([self = QPointer(this), file = *file, item = *item, inbox = *inbox] {
         return runOpenShared(self, file, item, inbox);

@@ -3,6 +3,9 @@
 #include "app/UrlRoute.h"
 #include "app/UserFolders.h"
 #include "runtime/PrivateFolder.h"
+#include "shareinbox/InstanceChannel.h"
+#include "shareinbox/InstanceClient.h"
+#include "support/EventLoop.h"
 #include "support/Fixtures.h"
 
 #include <QCoreApplication>
@@ -22,34 +25,6 @@ using namespace cantomelle;
 using namespace cantomelle::test;
 
 namespace {
-
-// Sets an environment variable for the scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value) : m_name(name), m_saved(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_had)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_saved;
-    bool m_had;
-};
-
-mode_t modeOf(const QString& path)
-{
-    struct stat st { };
-    ::lstat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode & 07777;
-}
 
 TEST(WorkspaceWindowSize, OpensCompactOnlyForExactlyTheCompactArgument)
 {
@@ -114,24 +89,24 @@ TEST(UrlRouteTest, AnExistingFileAmongTheArgumentsIsGivenAsItsUrl)
 TEST(InstanceHandOverTest, ArgumentsSurviveTheHandOverEncoding)
 {
     const QStringList arguments { "cantomelle://import?item=Ä", "", "--review-compact", "two words" };
-    EXPECT_EQ(SingleInstance::decode(SingleInstance::encode(arguments)), arguments);
-    EXPECT_EQ(SingleInstance::decode(SingleInstance::encode({})), QStringList());
+    EXPECT_EQ(InstanceChannel::decode(InstanceChannel::encode(arguments)), arguments);
+    EXPECT_EQ(InstanceChannel::decode(InstanceChannel::encode({})), QStringList());
 }
 
 TEST(InstanceHandOverTest, RefusesMalformedAndOversizedMessages)
 {
-    QByteArray valid = SingleInstance::encode({ "a", "b" });
-    EXPECT_FALSE(SingleInstance::decode(valid.left(valid.size() - 1)));
-    EXPECT_FALSE(SingleInstance::decode(valid + "x"));
-    EXPECT_FALSE(SingleInstance::decode(QByteArray("\0\0", 2)));
-    QByteArray unterminated = SingleInstance::encode({ "a" });
+    QByteArray valid = InstanceChannel::encode({ "a", "b" });
+    EXPECT_FALSE(InstanceChannel::decode(valid.left(valid.size() - 1)));
+    EXPECT_FALSE(InstanceChannel::decode(valid + "x"));
+    EXPECT_FALSE(InstanceChannel::decode(QByteArray("\0\0", 2)));
+    QByteArray unterminated = InstanceChannel::encode({ "a" });
     unterminated.chop(1);
     unterminated[3] = char(1);
-    EXPECT_FALSE(SingleInstance::decode(unterminated));
-    const QByteArray badUtf8 = SingleInstance::encode({ "x" }).left(4) + QByteArray("\xff\0", 2);
-    EXPECT_FALSE(SingleInstance::decode(badUtf8));
-    const QByteArray huge = SingleInstance::encode({ QString(SingleInstance::maxMessageBytes, QLatin1Char('a')) });
-    EXPECT_FALSE(SingleInstance::decode(huge));
+    EXPECT_FALSE(InstanceChannel::decode(unterminated));
+    const QByteArray badUtf8 = InstanceChannel::encode({ "x" }).left(4) + QByteArray("\xff\0", 2);
+    EXPECT_FALSE(InstanceChannel::decode(badUtf8));
+    const QByteArray huge = InstanceChannel::encode({ QString(InstanceChannel::maxMessageBytes, QLatin1Char('a')) });
+    EXPECT_FALSE(InstanceChannel::decode(huge));
 }
 
 TEST(InstanceHandOverTest, KeepsItsFilesInAPrivateRuntimeFolder)
@@ -139,7 +114,7 @@ TEST(InstanceHandOverTest, KeepsItsFilesInAPrivateRuntimeFolder)
     TemporaryFolder runtime;
     ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
     const ScopedEnvironment environment("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    EXPECT_EQ(SingleInstance::folder(), runtime.file(QStringLiteral("cantomelle")));
+    EXPECT_EQ(InstanceChannel::folder(), runtime.file(QStringLiteral("cantomelle")));
     EXPECT_EQ(modeOf(runtime.file(QStringLiteral("cantomelle"))), mode_t(0700));
 }
 
@@ -150,7 +125,7 @@ TEST(InstanceHandOverTest, ARuntimeFolderOthersCanReachIsNotUsed)
     TemporaryFolder cache;
     const ScopedEnvironment environment("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     const ScopedEnvironment cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
-    EXPECT_EQ(SingleInstance::folder(), cache.file(QStringLiteral("Cantomelle/instance")));
+    EXPECT_EQ(InstanceChannel::folder(), cache.file(QStringLiteral("Cantomelle/instance")));
     EXPECT_FALSE(QFileInfo::exists(runtime.file(QStringLiteral("cantomelle"))));
 }
 
@@ -173,6 +148,34 @@ TEST(InstanceHandOverTest, TakesOverTheLockOfAProgramThatWasKilled)
     SingleInstance instance;
     EXPECT_EQ(instance.claim({}), SingleInstance::Claim::first) << instance.failure().toStdString();
     EXPECT_TRUE(QFileInfo::exists(runtime.file(QStringLiteral("cantomelle/instance.socket"))));
+}
+
+TEST(InstanceHandOverTest, ALaunchIsAnsweredOnlyOnceTheRunningProgramActedOnIt)
+{
+    TemporaryFolder runtime;
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    const ScopedEnvironment environment("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    SingleInstance instance;
+    ASSERT_EQ(instance.claim({}), SingleInstance::Claim::first) << instance.failure().toStdString();
+
+    using namespace std::chrono_literals;
+    InstanceClient client(InstanceChannel::socketPath(*InstanceChannel::folder()), { 50ms, 5s, 5s });
+    std::optional<bool> answered;
+    QObject::connect(&client, &InstanceClient::finished, [&](bool acknowledged) { answered = acknowledged; });
+    bool answeredWhileActing = false;
+    QStringList received;
+    // Acting on a link may run the event loop (a dialog): the answer still waits for its end.
+    QObject::connect(&instance, &SingleInstance::launched, [&](const QStringList& arguments) {
+        received = arguments;
+        for (int turn = 0; turn < 200 && !answered; ++turn)
+            QCoreApplication::processEvents();
+        answeredWhileActing = answered.has_value();
+    });
+    client.send({ QStringLiteral("cantomelle://import?item=6B29FC40-CA47-1067-B31D-00DD010662DA") });
+    ASSERT_TRUE(processEventsUntil([&] { return answered.has_value(); }));
+    EXPECT_EQ(answered, true);
+    EXPECT_FALSE(answeredWhileActing);
+    EXPECT_EQ(received, QStringList { QStringLiteral("cantomelle://import?item=6B29FC40-CA47-1067-B31D-00DD010662DA") });
 }
 
 TEST(UserFoldersTest, APrivateFolderIsMadeOnceAndNeverThroughALink)

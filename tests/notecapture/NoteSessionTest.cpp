@@ -616,6 +616,21 @@ TEST_F(NoteSessionSharedTest, ASharedItemIsImportedAndRemovedOnceTheImportEnds)
     EXPECT_EQ(session().phase(), Phase::review);
 }
 
+TEST_F(NoteSessionSharedTest, AnAcceptedItemIsDatedNowSoThatNoPruneOfTheHelperTakesIt)
+{
+    share(QStringLiteral("Weekly call.m4a"));
+    // Stored long ago: the helper's prune knows nothing of the import that takes it now.
+    ASSERT_TRUE(setModificationDate(itemFolder() + QStringLiteral("/Weekly call.m4a"), clock.date() - 5'000.0));
+    ASSERT_TRUE(setModificationDate(itemFolder(), clock.date() - 5'000.0));
+
+    EXPECT_TRUE(session().openRecording(link(), inbox));
+    inbox.pruneStaleItems(clock.date() + 600.0);
+    EXPECT_TRUE(QDir(itemFolder()).exists());
+    inbox.pruneStaleItems(clock.date() + 901.0);
+    EXPECT_FALSE(QDir(itemFolder()).exists());
+    runUntilIdle();
+}
+
 TEST_F(NoteSessionSharedTest, AnItemNoLongerWaitingIsOnlyReported)
 {
     EXPECT_TRUE(session().openRecording(link(), inbox));

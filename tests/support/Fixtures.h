@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 namespace cantomelle::test {
 
@@ -38,6 +39,8 @@ public:
     TemporaryFolder();
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const { return m_dir.filePath(name); }
+    // Writes `content` to the file `name` in the folder and answers its path.
+    QString write(const QString& name, const QByteArray& content) const;
 
 private:
     QTemporaryDir m_dir;
@@ -87,5 +90,25 @@ private:
     TemporaryFolder m_folder;
     std::unique_ptr<UserDefaults> m_defaults;
 };
+
+// Sets an environment variable for the scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_saved;
+    bool m_had;
+};
+
+// The permission bits of the entry itself, never of a link's target.
+mode_t modeOf(const QString& path);
+
+// Sets the entry's own modification time (a link's own, never its target's) to a stored date.
+bool setModificationDate(const QString& path, double date);
 
 } // namespace cantomelle::test

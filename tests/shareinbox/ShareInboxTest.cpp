@@ -1,5 +1,5 @@
-#include "notecapture/AudiovisualRecording.h"
-#include "notecapture/ShareInbox.h"
+#include "shareinbox/AudiovisualRecording.h"
+#include "shareinbox/ShareInbox.h"
 #include "runtime/ReferenceDate.h"
 #include "support/Fixtures.h"
 
@@ -105,11 +105,7 @@ constexpr double kNow = 800'000'000.0;
 // Sets the entry's own change time (a link's own, never its target's) to `age` before kNow.
 void age(const QString& path, double seconds)
 {
-    const double date = kNow - seconds + ReferenceDate::secondsFrom1970;
-    double whole = 0;
-    const double fraction = std::modf(date, &whole);
-    const timespec times[2] = { { time_t(whole), long(fraction * 1e9) }, { time_t(whole), long(fraction * 1e9) } };
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    ASSERT_TRUE(setModificationDate(path, kNow - seconds));
 }
 
 class ShareInboxPruning : public ShareInboxTest {

@@ -1,4 +1,4 @@
-#include "notecapture/AudiovisualRecording.h"
+#include "shareinbox/AudiovisualRecording.h"
 
 #include <QMimeDatabase>
 
