@@ -1,7 +1,7 @@
 // Writes the first inputs of every fuzz target, each made by the project's own encoders (or,
 // for other programs' files, by the libraries that write them), into one folder per target
 // under the folder given.
-#include "app/SingleInstance.h"
+#include "shareinbox/InstanceChannel.h"
 #include "notecapture/NoteDraftStore.h"
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonWriter.h"
@@ -307,11 +307,11 @@ int main(int argc, char** argv)
 
     const SeedFolder handOver(root, QStringLiteral("hand_over"));
     handOver.write(QStringLiteral("import"),
-        SingleInstance::encode({ QStringLiteral("cantomelle://import?item=") + uuidString(id(50)) }));
+        InstanceChannel::encode({ QStringLiteral("cantomelle://import?item=") + uuidString(id(50)) }));
     handOver.write(QStringLiteral("file"),
-        SingleInstance::encode(
+        InstanceChannel::encode(
             { QStringLiteral("--input-diagnostic"), QStringLiteral("file:///home/ada/Recording%20one.m4a") }));
-    handOver.write(QStringLiteral("nothing"), SingleInstance::encode({}));
+    handOver.write(QStringLiteral("nothing"), InstanceChannel::encode({}));
 
     const SeedFolder media(root, QStringLiteral("media"));
     for (const auto& [name, fixture] : mediaFixtures()) {
