@@ -1,0 +1,26 @@
+#pragma once
+
+#include "livecleanup/cloud/CloudEditingSession.h"
+#include "net/HttpRequest.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+namespace cantomelle {
+
+// The one request form of the account's own calls to the backend (consent and deletion): a
+// JSON POST with the publishable key and the session's token, 10 seconds of silence and 15 in
+// all, at most 1,024 reply bytes, from the request's own URL only.
+struct AccountPost {
+    static constexpr qint64 replyLimit = 1'024;
+    static constexpr Seconds idleTimeout { 10.0 };
+    static constexpr Seconds wholeTimeout { 15.0 };
+
+    // `path` appended to the backend's base URL.
+    static QUrl endpoint(const QUrl& baseUrl, const QString& path);
+    static HttpRequest make(const QUrl& url, const QByteArray& publishableKey, const CloudEditingSession& session,
+        QByteArray body, CancelToken cancel);
+};
+
+} // namespace cantomelle
