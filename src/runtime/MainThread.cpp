@@ -1,36 +1,17 @@
 #include "runtime/MainThread.h"
 
+#include "runtime/HandOff.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
 
 #include <atomic>
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* addr);
-extern "C" void __tsan_release(void* addr);
-#endif
-
 namespace cantomelle {
 
 namespace {
 std::atomic<int> g_pending{0};
-
-// Qt's event queue locks through futexes ThreadSanitizer cannot see, so the hand-off of each
-// piece of work is told to it: everything the poster wrote comes before the work runs.
-void handOver([[maybe_unused]] QEvent* post)
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(post);
-#endif
-}
-
-void takeOver([[maybe_unused]] QEvent* post)
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(post);
-#endif
-}
 
 // The work travels in an event of our own, built before the hand-off, so nothing the queue
 // writes later is mistaken for a race.
