@@ -59,6 +59,11 @@ struct WriteDuringLoad {
     QString scratchpad;
 };
 
+void PrintTo(const WriteDuringLoad& write, std::ostream* out)
+{
+    *out << write.name;
+}
+
 QCoro::Task<void> succeeds(QCoro::Task<LibraryWriteResult> write)
 {
     const LibraryWriteResult result = co_await write;
