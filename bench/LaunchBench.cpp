@@ -79,13 +79,14 @@ std::optional<double> warmDecoderMegabytes()
 }
 
 // The stand-in for the program: builds the store over the file the way the program does,
-// says so on standard error, and ends.
+// says so on standard error once it has read the library, and ends.
 int buildLibraryStoreOnly(const QString& libraryFile)
 {
     NotificationCenter notifications;
     HunspellSpellChecker checker;
     UserDefaults defaults(UserDefaults::standardFilePath());
     LibraryStore store(libraryFile, notifications, checker, defaults);
+    test::waitFor(store.whenLoaded());
     std::fprintf(stderr, "info|Launch ready history=%zu\n", store.data().history.size());
     return 0;
 }

@@ -83,6 +83,10 @@ QCoro::Task<void> finishHistoryRemoval(QPointer<LibraryStore> store)
 {
     if (!store)
         co_return;
+    // Its pass holds the library busy: not while the launch still reads the history.
+    co_await store->whenLoaded();
+    if (!store)
+        co_return;
     try {
         co_await store->retryHistoryRemoval(clock().date());
     } catch (const std::exception&) {

@@ -81,6 +81,11 @@ void DailyReadout::recount()
 {
     m_revision = QUuid::createUuid();
     armMidnight();
+    // Counting waits for the history the file holds.
+    if (!m_store.loaded()) {
+        render();
+        return;
+    }
     SharedList<CaptureResult> history;
     std::pair<double, double> today;
     if (const std::optional<QDateTime> now = ReferenceDate::toDateTime(clock().date())) {

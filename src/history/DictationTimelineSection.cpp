@@ -3,6 +3,7 @@
 #include "history/CaptureListView.h"
 #include "runtime/CaseInsensitiveSearch.h"
 #include "store/LibraryStore.h"
+#include "ui/LoadingState.h"
 #include "ui/PlainLabel.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioFont.h"
@@ -88,6 +89,8 @@ DictationTimelineSection::DictationTimelineSection(
     empty->addWidget(hint);
     empty->addStretch();
     m_stack->addWidget(m_noResults);
+    m_loading = new LoadingState(this);
+    m_stack->addWidget(m_loading);
 
     connect(&store, &LibraryStore::changed, this, &DictationTimelineSection::refresh);
     refresh();
@@ -113,8 +116,17 @@ bool DictationTimelineSection::showsNoResults() const
     return m_stack->currentWidget() == m_noResults;
 }
 
+bool DictationTimelineSection::showsLoading() const
+{
+    return m_stack->currentWidget() == m_loading;
+}
+
 void DictationTimelineSection::refresh()
 {
+    if (!m_store.loaded()) {
+        m_stack->setCurrentWidget(m_loading);
+        return;
+    }
     const SharedList<CaptureResult>& history = m_store.data().history;
     // The store signals every change of its state; the rows follow only the history's.
     if (m_filtered && sameRows(m_shownFrom, history))

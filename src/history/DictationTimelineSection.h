@@ -41,6 +41,8 @@ public:
     void showSelected(const std::optional<QUuid>& id);
     CaptureListView& list() const { return *m_list; }
     bool showsNoResults() const;
+    // Until the store has read the history.
+    bool showsLoading() const;
 
 Q_SIGNALS:
     void chosen(const QUuid& id);
@@ -57,6 +59,7 @@ private:
     bool m_filtered = false;
     CaptureListView* m_list = nullptr;
     QWidget* m_noResults = nullptr;
+    QWidget* m_loading = nullptr;
     QLabel* m_noResultsTitle = nullptr;
     QStackedLayout* m_stack = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "runtime/Clock.h"
 #include "runtime/TaskHandle.h"
 #include "store/LibraryStore.h"
+#include "ui/LoadingState.h"
 #include "ui/PlainLabel.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioFont.h"
@@ -107,7 +108,9 @@ void HistoryControls::refresh()
     const bool locked = historyChangesLocked(m_store, m_recorder);
     m_retention->setText(label(m_store.historyRetention()));
     m_retention->setEnabled(!locked);
-    m_savedEntries->setText(QLocale().toString(qint64(m_store.data().history.size()) + m_store.importedCount()));
+    m_savedEntries->setText(m_store.loaded()
+            ? QLocale().toString(qint64(m_store.data().history.size()) + m_store.importedCount())
+            : LoadingState::title);
     m_locked->setVisible(locked);
     const std::optional<QString> message = m_failure ? m_failure : m_store.historyError();
     m_error->setText(message.value_or(QString()));

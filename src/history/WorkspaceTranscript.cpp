@@ -245,7 +245,7 @@ void WorkspaceTranscript::buildBody(QVBoxLayout* layout)
 
 bool WorkspaceTranscript::canEdit() const
 {
-    if (m_row.text.isEmpty() || m_row.cleanupState == QStringLiteral("pending"))
+    if (m_row.text.isEmpty() || m_row.cleanupState == QStringLiteral("pending") || !m_services.store.loaded())
         return false;
     const SharedList<CaptureResult>& history = m_services.store.data().history;
     return std::any_of(history.begin(), history.end(), [&](const CaptureResult& entry) { return entry.id == m_row.id; });

@@ -4,6 +4,7 @@
 #include "librarypages/LibraryPageTexts.h"
 #include "librarypages/PersonalizeLibrary.h"
 #include "ui/LazyRowStack.h"
+#include "ui/LoadingState.h"
 #include "ui/PlainLabel.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioField.h"
@@ -75,8 +76,13 @@ void LibraryListColumn::refresh()
     m_visible = m_library.visibleRows();
     m_topWord = m_library.isWord() ? m_library.topWord() : std::nullopt;
     m_locked = m_library.changesLocked();
-    m_count->setText(QLocale().toString(qint64(m_visible.size())));
-    m_empty->setText(m_library.query().isEmpty() ? LibraryPageSentences::emptyLibrary : LibraryPageSentences::noMatch);
+    const bool loaded = m_library.listLoaded();
+    m_count->setText(loaded ? QLocale().toString(qint64(m_visible.size())) : LoadingState::title);
+    if (!loaded)
+        m_empty->setText(LoadingState::title);
+    else
+        m_empty->setText(
+            m_library.query().isEmpty() ? LibraryPageSentences::emptyLibrary : LibraryPageSentences::noMatch);
     m_empty->setVisible(m_visible.empty());
     std::vector<QString> keys;
     keys.reserve(m_visible.size());

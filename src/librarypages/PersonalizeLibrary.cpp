@@ -50,7 +50,7 @@ bool PersonalizeLibrary::canSave() const
 
 bool PersonalizeLibrary::saveEnabled() const
 {
-    return canSave() && !m_services.store.libraryBusy() && !m_working;
+    return canSave() && !changesLocked();
 }
 
 bool PersonalizeLibrary::learning() const
@@ -120,9 +120,15 @@ std::optional<QUuid> PersonalizeLibrary::topWord() const
     return words.empty() ? std::nullopt : std::optional(words.front().id);
 }
 
+bool PersonalizeLibrary::listLoaded() const
+{
+    return m_services.store.loaded();
+}
+
 bool PersonalizeLibrary::changesLocked() const
 {
-    return m_services.store.libraryBusy() || m_working;
+    // Until the library is read, the list it would change is not yet shown.
+    return !listLoaded() || m_services.store.libraryBusy() || m_working;
 }
 
 bool PersonalizeLibrary::canMoveToTop(const QUuid& id) const

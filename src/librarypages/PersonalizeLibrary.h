@@ -68,6 +68,8 @@ public:
     std::optional<QUuid> topWord() const;
     // The library is busy, or a change of this page is running.
     bool changesLocked() const;
+    // False until the store has read the library the list shows.
+    bool listLoaded() const;
     bool working() const { return m_working; }
     // "Move to top" of a word that is not first already, while changes are not locked.
     bool canMoveToTop(const QUuid& id) const;
@@ -103,7 +105,8 @@ private:
 
     bool isLearnedHint(const QUuid& id) const;
     bool duplicates(const QString& spoken) const;
-    LibraryData withDraft(const QString& spoken) const;
+    // The draft saved into the library as the store holds it when the change applies.
+    std::function<void(LibraryData&)> draftChange(const QString& spoken) const;
     ListSnapshot list() const;
     void setWorking(bool working);
     void replaceDraft(RuleDraft draft);

@@ -31,7 +31,7 @@ void PersonalizeLibrary::save()
         return;
     }
     ListSnapshot before = list();
-    m_services.store.setData(withDraft(spoken));
+    m_services.store.changeData(draftChange(spoken));
     setWorking(true);
     spawnDetached([self = QPointer(this), &store = m_services.store, before = std::move(before)] {
         return writeLibrary(self, store, before, Change::save);
@@ -51,26 +51,25 @@ bool PersonalizeLibrary::duplicates(const QString& spoken) const
         data.snippets.begin(), data.snippets.end(), [&](const Snippet& s) { return same(s.id, s.phrase); });
 }
 
-LibraryData PersonalizeLibrary::withDraft(const QString& spoken) const
+std::function<void(LibraryData&)> PersonalizeLibrary::draftChange(const QString& spoken) const
 {
-    LibraryData data = m_services.store.data();
-    const std::optional<QUuid>& editing = m_draft.editing;
-    if (m_isWord) {
-        auto found = std::find_if(
-            data.words.begin(), data.words.end(), [&](const WordEntry& w) { return editing && w.id == *editing; });
-        if (found != data.words.end())
-            *found = WordEntry { found->id, spoken, m_draft.second };
-        else
-            data.words.insert(data.words.begin(), WordEntry { QUuid::createUuid(), spoken, m_draft.second });
-    } else {
-        auto found = std::find_if(
-            data.snippets.begin(), data.snippets.end(), [&](const Snippet& s) { return editing && s.id == *editing; });
-        if (found != data.snippets.end())
-            *found = Snippet { found->id, spoken, m_draft.second };
-        else
-            data.snippets.push_back(Snippet { QUuid::createUuid(), spoken, m_draft.second });
-    }
-    return data;
+    return [isWord = m_isWord, editing = m_draft.editing, spoken, second = m_draft.second](LibraryData& data) {
+        if (isWord) {
+            auto found = std::find_if(data.words.begin(), data.words.end(),
+                [&](const WordEntry& w) { return editing && w.id == *editing; });
+            if (found != data.words.end())
+                *found = WordEntry { found->id, spoken, second };
+            else
+                data.words.insert(data.words.begin(), WordEntry { QUuid::createUuid(), spoken, second });
+        } else {
+            auto found = std::find_if(data.snippets.begin(), data.snippets.end(),
+                [&](const Snippet& s) { return editing && s.id == *editing; });
+            if (found != data.snippets.end())
+                *found = Snippet { found->id, spoken, second };
+            else
+                data.snippets.push_back(Snippet { QUuid::createUuid(), spoken, second });
+        }
+    };
 }
 
 PersonalizeLibrary::ListSnapshot PersonalizeLibrary::list() const
@@ -83,12 +82,12 @@ PersonalizeLibrary::ListSnapshot PersonalizeLibrary::list() const
 
 void PersonalizeLibrary::restore(LibraryStore& store, const ListSnapshot& before)
 {
-    LibraryData data = store.data();
-    if (const auto* words = std::get_if<std::vector<WordEntry>>(&before))
-        data.words = *words;
-    else
-        data.snippets = std::get<std::vector<Snippet>>(before);
-    store.setData(std::move(data));
+    store.changeData([before](LibraryData& data) {
+        if (const auto* words = std::get_if<std::vector<WordEntry>>(&before))
+            data.words = *words;
+        else
+            data.snippets = std::get<std::vector<Snippet>>(before);
+    });
 }
 
 void PersonalizeLibrary::finishSave()
@@ -160,12 +159,12 @@ void PersonalizeLibrary::deleteEntry()
         return;
     }
     ListSnapshot before = list();
-    LibraryData data = m_services.store.data();
-    if (m_isWord)
-        std::erase_if(data.words, [&](const WordEntry& word) { return word.id == id; });
-    else
-        std::erase_if(data.snippets, [&](const Snippet& snippet) { return snippet.id == id; });
-    m_services.store.setData(std::move(data));
+    m_services.store.changeData([isWord = m_isWord, id](LibraryData& data) {
+        if (isWord)
+            std::erase_if(data.words, [&](const WordEntry& word) { return word.id == id; });
+        else
+            std::erase_if(data.snippets, [&](const Snippet& snippet) { return snippet.id == id; });
+    });
     spawnDetached([self = QPointer(this), &store = m_services.store, before = std::move(before)] {
         return writeLibrary(self, store, before, Change::remove);
     });

@@ -61,6 +61,20 @@ void DictationRecords::upsertCapture(CaptureResult capture, bool stampOrigin)
     m_state.dataChanged();
 }
 
+QCoro::Task<SerialQueue::Turn> DictationRecords::upsertAndTakeTurn(CaptureResult capture)
+{
+    // Memory holds the dictation at once and its file follows in the write's turn; until the
+    // launch has read the library, the dictation joins it in that turn, or the library read
+    // would replace it.
+    if (m_state.loaded) {
+        upsertCapture(std::move(capture), true);
+        co_return co_await m_writes.take();
+    }
+    SerialQueue::Turn turn = co_await m_writes.take();
+    upsertCapture(std::move(capture), true);
+    co_return turn;
+}
+
 DictationRecords::ReplacedCheckpoint DictationRecords::replaceCheckpointOf(
     const LibraryFiles& files, const QUuid& id, const std::optional<QByteArray>& bytes)
 {
@@ -81,11 +95,9 @@ QCoro::Task<LibraryWriteResult> DictationRecords::writeDictationCheckpoint(Captu
 {
     if (m_writes.closing())
         co_return failure(because(LibraryWriteFailure::Reason::busy));
-    // Memory holds the dictation at once; its file follows in the write's turn.
     if (!m_state.historyAccepts(capture))
         co_return failure(because(LibraryWriteFailure::Reason::refusedByHistory));
-    upsertCapture(capture, true);
-    const SerialQueue::Turn turn = co_await m_writes.take();
+    const SerialQueue::Turn turn = co_await upsertAndTakeTurn(capture);
     if (!m_state.recoveryReadable)
         co_return failure(because(LibraryWriteFailure::Reason::unreadable));
     const auto encodedCheckpoint = [&]() -> std::optional<QByteArray> {
@@ -140,8 +152,7 @@ QCoro::Task<LibraryWriteResult> DictationRecords::commitDictation(CaptureResult 
     if (!m_state.historyAccepts(capture))
         co_return failure(because(LibraryWriteFailure::Reason::refusedByHistory));
     const QUuid id = capture.id;
-    upsertCapture(std::move(capture), true);
-    SerialQueue::Turn turn = co_await m_writes.take();
+    SerialQueue::Turn turn = co_await upsertAndTakeTurn(std::move(capture));
     // Saved once the final form is on disk: in the checkpoint, a file of one dictation,
     // unless it holds another one. The library follows in the same turn, and a launch after
     // a kill in between brings the dictation back from the checkpoint. A long history's

@@ -55,6 +55,8 @@ private:
     };
     static ReplacedCheckpoint replaceCheckpointOf(
         const LibraryFiles& files, const QUuid& id, const std::optional<QByteArray>& bytes);
+    // The dictation in memory, and the write turn to put it on disk.
+    QCoro::Task<SerialQueue::Turn> upsertAndTakeTurn(CaptureResult capture);
     // Writes the stored form of the dictation as the checkpoint in the commit's turn; false
     // when the file holds another dictation or cannot be written.
     QCoro::Task<bool> checkpointFinalForm(QUuid id);

@@ -156,13 +156,18 @@ QCoro::Task<void> HistoryRemoval::retryHistoryRemoval(double now)
 
 QCoro::Task<void> HistoryRemoval::finishHistoryRemoval(double now)
 {
-    const qint64 countBefore = m_state.importedCount;
-    const std::vector<QUuid> idsBefore = historyIDs(m_state.data.history);
-    const bool errorBefore = m_state.historyError.has_value();
-    const bool pendingBefore = removalPending(m_state.privacy);
+    qint64 countBefore = 0;
+    std::vector<QUuid> idsBefore;
+    bool errorBefore = false;
+    bool pendingBefore = false;
     try {
         {
             const SerialQueue::Turn turn = co_await m_writes.take();
+            // In the turn: after the launch has read the history, and after every write before.
+            countBefore = m_state.importedCount;
+            idsBefore = historyIDs(m_state.data.history);
+            errorBefore = m_state.historyError.has_value();
+            pendingBefore = removalPending(m_state.privacy);
             co_await applyRetentionInTurn(now);
         }
         const qint64 removed = co_await removeFromArchive(now);

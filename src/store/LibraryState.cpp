@@ -52,6 +52,15 @@ void LibraryState::setHistory(SharedList<CaptureResult> history)
     dataChanged();
 }
 
+void LibraryState::publishLoaded(LibraryData library)
+{
+    data = std::move(library);
+    loaded = true;
+    dataChanged();
+    for (const OneShot<>& waiter : std::exchange(loadEnded, {}))
+        waiter.complete();
+}
+
 void LibraryState::setLibraryBusy(bool busy)
 {
     libraryBusy = busy;

@@ -28,6 +28,9 @@ struct LibraryState {
     std::function<void()> notify;
 
     LibraryData data;
+    // False while the launch reads the library file: `data` is not yet what the file holds.
+    bool loaded = false;
+    std::vector<OneShot<>> loadEnded;
     // Where each dictation of `data.history` stands; it follows the history when asked.
     mutable HistoryIndex historyIndex;
     qint64 dataGeneration = 0;
@@ -59,6 +62,8 @@ struct LibraryState {
     void setHistoryError(std::optional<QString> message);
     void setLearningError(std::optional<QString> message);
     void setHistory(SharedList<CaptureResult> history);
+    // Publishes `library` as what the file holds and resumes those waiting for it.
+    void publishLoaded(LibraryData library);
     void setLibraryBusy(bool busy);
     void setImportedCount(qint64 count);
     void setRestorePending(bool pending);

@@ -19,6 +19,33 @@ void LibraryStore::setData(LibraryData data)
     m_state.dataChanged();
 }
 
+QCoro::Task<void> LibraryStore::whenLoaded()
+{
+    if (m_state.loaded)
+        co_return;
+    OneShot<> loaded;
+    m_state.loadEnded.push_back(loaded);
+    co_await loaded;
+}
+
+void LibraryStore::changeData(LibraryChange change)
+{
+    if (!m_state.loaded) {
+        // What `data` holds now is not yet the file's library: the change waits for it.
+        (void)changeDataInTurn(std::move(change));
+        return;
+    }
+    change(m_state.data);
+    m_state.dataChanged();
+}
+
+QCoro::Task<void> LibraryStore::changeDataInTurn(LibraryChange change)
+{
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    change(m_state.data);
+    m_state.dataChanged();
+}
+
 void LibraryStore::setError(std::optional<QString> error)
 {
     m_state.setError(std::move(error));

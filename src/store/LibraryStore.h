@@ -54,18 +54,31 @@ class LibraryStore final : public QObject {
 public:
     using SyncHistoryOrigin = DictationRecords::SyncHistoryOrigin;
 
-    // Loads the library and its side files; never fails and never throws. What could not be
-    // read is recorded in the readability flags and the messages.
-    // The spell checker and the defaults serve the dictionary pass over dictated text.
-    // The launch's own writes may still run when it returns; destroy the store only once
-    // `writesFinished` or `finishWrites` has resumed.
+    // Reads the side files and starts reading the library on the worker; never fails and
+    // never throws. What could not be read is recorded in the readability flags and the
+    // messages. The spell checker and the defaults serve the dictionary pass over dictated text.
+    // The library's read and the launch's own writes may still run when it returns; destroy
+    // the store only once `writesFinished` or `finishWrites` has resumed.
     LibraryStore(const QString& libraryFile, NotificationCenter& notifications, SpellChecker& checker,
         const UserDefaults& defaults, QObject* parent = nullptr);
 
+    using LibraryChange = std::function<void(LibraryData&)>;
+
+    // False while the launch reads the library file on the worker: `data` is not yet what the
+    // file holds, so views show their loading state in place of its counts and lists. Writes
+    // asked meanwhile run after it, in the order asked for.
+    bool loaded() const { return m_state.loaded; }
+    // Resumes once the library file has been read (or found missing or unreadable).
+    QCoro::Task<void> whenLoaded();
+
     // Published state: every change signals `changed`.
     const LibraryData& data() const { return m_state.data; }
-    // Reaches the file with the next save.
+    // Replaces the whole library, which its caller built from `data` once loaded. Reaches the
+    // file with the next save.
     void setData(LibraryData data);
+    // Applies `change` to the library at once when it is loaded, else in the write turn after
+    // the load; a save asked after it comes after it. Reaches the file with the next save.
+    void changeData(LibraryChange change);
     // Rises by one with every published change of `data`: whoever built a library from
     // `data` compares it before writing that library back.
     qint64 dataGeneration() const { return m_state.dataGeneration; }
@@ -127,7 +140,10 @@ public:
 
     // Writes of the library and its side files. The throwing ones throw LibraryStoreError.
     QCoro::Task<LibraryWriteResult> save();
+    // Replaces the whole library, which its caller built from `data` once loaded.
     QCoro::Task<void> commit(LibraryData library);
+    // Applies `change` to the library as it is when the write's turn comes, after the load.
+    QCoro::Task<void> commit(LibraryChange change);
     QCoro::Task<void> applyRetentionAndPendingRemovals(double now)
     {
         return m_removal.applyRetentionAndPendingRemovals(now);
@@ -269,12 +285,15 @@ Q_SIGNALS:
 
 private:
     void load();
-    void loadLibrary();
     void loadSpeechPriority();
     bool loadHistoryPrivacy();
 
-    // The launch's removals and checkpoint recovery, started by the constructor.
-    QCoro::Task<void> runLaunchWrites();
+    // The launch's read of the library, then, when the privacy record was read, its removals
+    // and checkpoint recovery; started by the constructor and holding the write turn.
+    QCoro::Task<void> runLaunchWrites(bool privacyRead);
+    // On the worker; false when the store went away meanwhile.
+    QCoro::Task<bool> loadLibraryInTurn();
+    QCoro::Task<void> changeDataInTurn(LibraryChange change);
 
     QCoro::Task<SerialQueue::Turn> takeNoteTurn();
     // Refuses (unavailable) when an archive read may not start, or when what it waited for

@@ -1,6 +1,8 @@
 #include "runtime/Background.h"
 #include "store/LibraryStore.h"
 
+#include <QPointer>
+
 #include <set>
 
 namespace cantomelle {
@@ -48,6 +50,11 @@ QCoro::Task<std::vector<CaptureResult>> LibraryStore::importedHistoryPage(
 
 QCoro::Task<UsageSummary> LibraryStore::usageSummary(CancelToken token)
 {
+    // The totals count the history the file holds.
+    const QPointer<LibraryStore> alive(this);
+    co_await whenLoaded();
+    if (!alive)
+        throw LibraryStoreError(LibraryError::unavailable);
     checkArchiveReadMayStart();
     const qint64 revision = m_state.historyRevision;
     // The history's ids are gathered on the worker with its totals: the main thread only

@@ -1,10 +1,15 @@
+#include "runtime/Background.h"
 #include "runtime/Clock.h"
+#include "runtime/MainThread.h"
+#include "runtime/OneShot.h"
 #include "store/LearnedVocabulary.h"
 #include "store/LearnedWords.h"
 #include "store/LibraryStore.h"
 #include "store/LibraryStoreMessages.h"
 #include "store/SpeechPriority.h"
 #include "store/StoreCoding.h"
+
+#include <QPointer>
 
 namespace cantomelle {
 
@@ -19,6 +24,14 @@ QByteArray readSizedSideFile(const QString& path, qint64 maxBytes)
     return bytes;
 }
 
+// Resumes on a later turn of the event loop than the one it was called in.
+QCoro::Task<void> laterTurn()
+{
+    OneShot<> posted;
+    postToMain([posted] { posted.complete(); });
+    co_await posted;
+}
+
 } // namespace
 
 void LibraryStore::load()
@@ -27,26 +40,46 @@ void LibraryStore::load()
     // A write cut short leaves its temporary copy, which may hold removed text; no write of
     // ours is under way yet. A failure is retried by the next removal pass.
     (void)m_writes.files().removeWriteLeftovers();
-    loadLibrary();
+    // Nothing to read: there is no wait for the worker.
+    if (!LibraryFiles::exists(m_writes.files().library()))
+        m_state.loaded = true;
     loadSpeechPriority();
-    if (!loadHistoryPrivacy())
-        return;
-    loadLearnedSpellings();
+    const bool privacyRead = loadHistoryPrivacy();
+    if (privacyRead)
+        loadLearnedSpellings();
     // Nothing awaits it: it holds the write turn, so every later write comes after it.
-    (void)runLaunchWrites();
+    (void)runLaunchWrites(privacyRead);
 }
 
-void LibraryStore::loadLibrary()
+QCoro::Task<bool> LibraryStore::loadLibraryInTurn()
 {
-    if (!LibraryFiles::exists(m_writes.files().library()))
-        return;
+    auto read = [path = m_writes.files().library()] {
+        return LibraryWrites::decodeLibrary(LibraryFiles::read(path, LibraryFiles::maxLibraryBytes));
+    };
+    const QPointer<LibraryStore> alive(this);
+    std::optional<LibraryData> library;
     try {
-        m_state.data = LibraryWrites::decodeLibrary(
-            LibraryFiles::read(m_writes.files().library(), LibraryFiles::maxLibraryBytes));
+        library = co_await runInBackground(std::move(read));
     } catch (const LibraryStoreError&) {
-        m_state.readable = false;
-        setError(LibraryStoreMessages::libraryUnreadable());
+        // Left as it is on disk: every write that would replace it is refused.
     }
+    // A small file may be read before the constructor returns: published later all the same,
+    // so that whoever built the store sees it loading and hears when it has loaded.
+    co_await laterTurn();
+    if (!alive)
+        co_return false;
+    if (!library) {
+        m_state.readable = false;
+        // A side file's sentence, set while this was read, stays, as it did when this came first.
+        if (!m_state.error)
+            setError(LibraryStoreMessages::libraryUnreadable());
+        library.emplace();
+    }
+    // Only what is shown is hidden; the file keeps the history.
+    if (!m_state.privacyReadable)
+        library->history.clear();
+    m_state.publishLoaded(std::move(*library));
+    co_return true;
 }
 
 void LibraryStore::loadSpeechPriority()
@@ -75,7 +108,6 @@ bool LibraryStore::loadHistoryPrivacy()
     } catch (const LibraryStoreError&) {
         // The library file is left alone; only what is shown is hidden.
         m_state.privacyReadable = false;
-        m_state.data.history.clear();
         m_state.setHistoryError(LibraryStoreMessages::privacyUnreadable());
         setError(LibraryStoreMessages::privacyUnreadable());
         return false;
@@ -105,10 +137,17 @@ void LibraryStore::loadLearnedSpellings()
     }
 }
 
-QCoro::Task<void> LibraryStore::runLaunchWrites()
+QCoro::Task<void> LibraryStore::runLaunchWrites(bool privacyRead)
 {
     {
         const SerialQueue::Turn turn = co_await m_writes.take();
+        if (!m_state.loaded) {
+            const bool stillOpen = co_await loadLibraryInTurn();
+            if (!stillOpen)
+                co_return;
+        }
+        if (!privacyRead)
+            co_return;
         try {
             co_await m_removal.applyRetentionInTurn(Clock::current().date());
         } catch (const LibraryStoreError&) {

@@ -27,6 +27,16 @@ QCoro::Task<void> LibraryStore::commit(LibraryData library)
     co_await m_writes.commitInTurn(std::move(library));
 }
 
+QCoro::Task<void> LibraryStore::commit(LibraryChange change)
+{
+    if (m_writes.closing())
+        throw LibraryStoreError(LibraryError::unavailable);
+    const SerialQueue::Turn turn = co_await m_writes.take();
+    LibraryData library = m_state.data;
+    change(library);
+    co_await m_writes.commitInTurn(std::move(library));
+}
+
 QCoro::Task<void> LibraryStore::writeHistoryPrivacy(HistoryPrivacy privacy)
 {
     if (m_writes.closing())

@@ -9,6 +9,7 @@
 #include "platform/linux/SphinxTranscription.h"
 #include "platform/linux/SwrAudioConverter.h"
 #include "platform/linux/WarmSphinxDecoder.h"
+#include "support/EventLoop.h"
 
 #include <QGuiApplication>
 
@@ -29,6 +30,7 @@ DesktopRecorder::DesktopRecorder(bool warmUpAtStart, Engines engines)
     capture = std::make_unique<TargetCapture>(*platform);
     insertion = std::make_unique<TextInsertion>(*capture, clipboardRestore);
     store = std::make_unique<LibraryStore>(libraryFile(), notifications, spellChecker, defaults);
+    test::waitFor(store->whenLoaded());
     sounds = std::make_unique<RecordingSounds>(defaults, soundOutput, haptics, QString());
     hardware.addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
     hardware.defaultDevice = 1;

@@ -18,6 +18,7 @@ void RecorderTest::SetUp()
     if (libraryFile.isEmpty())
         libraryFile = folder.file(QStringLiteral("Cantomelle/mac-library.json"));
     store = std::make_unique<LibraryStore>(libraryFile, notifications, spellChecker, *defaults);
+    test::waitFor(store->whenLoaded());
     sounds = std::make_unique<RecordingSounds>(*defaults, soundOutput, haptics, QString());
     hardware.addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
     hardware.defaultDevice = 1;

@@ -29,6 +29,8 @@ QCoro::Task<void> saveBackup(LibraryStore& store, QString path, QByteArray bytes
 QCoro::Task<void> makeAndSaveBackup(
     QPointer<QWidget> parent, LibraryStore& store, LibraryDialogs& dialogs, bool includeHistory, Done done)
 {
+    // The counts the summary names are those of the library the file holds.
+    co_await store.whenLoaded();
     LibraryCounts saved = LibraryCounts::of(store);
     if (!includeHistory) {
         saved.dictations = 0;
@@ -50,6 +52,7 @@ QCoro::Task<void> makeAndSaveBackup(
 
 QCoro::Task<void> restore(LibraryStore& store, QString path, Done done)
 {
+    co_await store.whenLoaded();
     const LibraryCounts before = LibraryCounts::of(store);
     try {
         co_await store.restoreBackup(path);

@@ -11,6 +11,7 @@
 #include "platform/Clipboard.h"
 #include "store/LibraryStore.h"
 #include "ui/HairlineDivider.h"
+#include "ui/LoadingState.h"
 #include "ui/PlainLabel.h"
 #include "ui/SegmentedPicker.h"
 #include "ui/StudioColors.h"
@@ -163,6 +164,8 @@ void HistoryPage::buildBody(QStackedLayout* body)
     m_archiveHost->layout()->setContentsMargins(0, 0, 0, 0);
     body->addWidget(m_archiveHost);
 
+    m_loading = new LoadingState(this);
+    body->addWidget(m_loading);
     m_empty = emptyState(this);
     body->addWidget(m_empty);
 
@@ -204,7 +207,10 @@ HistoryPage::Mode HistoryPage::mode() const
     const WorkspaceState& state = m_window.state();
     if (state.showArchive)
         return Mode::imported;
-    if (m_window.services().store.data().history.empty())
+    const LibraryStore& store = m_window.services().store;
+    if (!store.loaded())
+        return Mode::loading;
+    if (store.data().history.empty())
         return Mode::empty;
     return state.reading ? Mode::reading : Mode::list;
 }
@@ -295,6 +301,9 @@ void HistoryPage::refresh()
             m_archive->setSearchRequest(state.searchRequest);
         }
         m_body->setCurrentWidget(m_archiveHost);
+        break;
+    case Mode::loading:
+        m_body->setCurrentWidget(m_loading);
         break;
     case Mode::empty:
         m_body->setCurrentWidget(m_empty);

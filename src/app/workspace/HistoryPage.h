@@ -63,7 +63,7 @@ public:
     void chooseHistoryEntry(const QUuid& id);
     void search();
 
-    enum class Mode { imported, empty, list, reading };
+    enum class Mode { imported, loading, empty, list, reading };
     Mode mode() const;
     ArchiveHistoryView* archive() const { return m_archive; }
     WorkspaceTranscript* transcript() const { return m_transcript; }
@@ -97,6 +97,7 @@ private:
     QStackedLayout* m_body = nullptr;
     QWidget* m_archiveHost = nullptr;
     ArchiveHistoryView* m_archive = nullptr;
+    QWidget* m_loading = nullptr;
     QWidget* m_empty = nullptr;
     DictationTimelineSection* m_timeline = nullptr;
     QWidget* m_reader = nullptr;

@@ -34,6 +34,8 @@
 #include <QVariantAnimation>
 #include <QWindow>
 
+#include <memory>
+
 namespace cantomelle {
 
 namespace {
@@ -494,15 +496,32 @@ void WorkspaceWindow::onFirstAppear()
         setSection(Section::setup);
 
     const bool dismissed = shared.defaults.boolean(setupDismissedKey).valueOr(false);
-    if (!m_startSection && !dismissed && shared.store.data().history.empty() && allGranted == false
-        && m_group.claimSetupPrompt()) {
-        clock().scheduleWake(clock().now() + WorkspaceWindows::setupPromptDelay,
-            [group = QPointer<WorkspaceWindows>(&m_group)] {
-                if (group)
-                    group->presentSetupIfStillNeeded();
-            });
-    }
+    if (!m_startSection && !dismissed && allGranted == false)
+        promptSetupForEmptyHistory();
     applyEdgeNavigation();
+}
+
+void WorkspaceWindow::promptSetupForEmptyHistory()
+{
+    LibraryStore& store = services().store;
+    if (!store.loaded()) {
+        // Whether the history is empty is known once the store has read it.
+        auto waiting = std::make_shared<QMetaObject::Connection>();
+        *waiting = connect(&store, &LibraryStore::changed, this, [this, waiting] {
+            if (!services().store.loaded())
+                return;
+            disconnect(*waiting);
+            promptSetupForEmptyHistory();
+        });
+        return;
+    }
+    if (!store.data().history.empty() || !m_group.claimSetupPrompt())
+        return;
+    clock().scheduleWake(clock().now() + WorkspaceWindows::setupPromptDelay,
+        [group = QPointer<WorkspaceWindows>(&m_group)] {
+            if (group)
+                group->presentSetupIfStillNeeded();
+        });
 }
 
 void WorkspaceWindow::rememberWindow()

@@ -119,6 +119,8 @@ private:
     void installShortcuts();
     void connectModels();
     void onFirstAppear();
+    // Offers the setup once, shortly after, to someone with no dictations yet.
+    void promptSetupForEmptyHistory();
     void rememberWindow();
     static QCoro::Task<void> finishHistoryRemoval(QPointer<WorkspaceWindow> self, LibraryStore& store);
     void syncSelection();

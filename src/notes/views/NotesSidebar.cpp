@@ -8,6 +8,7 @@
 #include "runtime/Clock.h"
 #include "store/LibraryStore.h"
 #include "ui/HairlineDivider.h"
+#include "ui/LoadingState.h"
 #include "ui/PlainLabel.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioFont.h"
@@ -161,10 +162,16 @@ void NotesSidebar::refresh()
     const bool empty = shown.empty();
     m_list->setVisible(!empty);
     m_empty->setVisible(empty);
-    m_emptyTitle->setText(query.isEmpty() ? QStringLiteral("Your notes, together") : QStringLiteral("No matching notes"));
-    m_emptyDescription->setText(query.isEmpty()
-            ? QStringLiteral("Record or type a note, then save it here. Notes stay on this computer.")
-            : QStringLiteral("Try another word or phrase."));
+    if (!m_store.loaded()) {
+        m_emptyTitle->setText(LoadingState::title);
+        m_emptyDescription->clear();
+    } else {
+        m_emptyTitle->setText(
+            query.isEmpty() ? QStringLiteral("Your notes, together") : QStringLiteral("No matching notes"));
+        m_emptyDescription->setText(query.isEmpty()
+                ? QStringLiteral("Record or type a note, then save it here. Notes stay on this computer.")
+                : QStringLiteral("Try another word or phrase."));
+    }
     const QString& scratchpad = library.scratchpad;
     const bool scratchpadShown
         = !scratchpad.isEmpty() && (query.isEmpty() || m_index.textMatches(scratchpad, m_index.fold(query)));

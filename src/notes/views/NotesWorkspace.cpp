@@ -6,6 +6,7 @@
 #include "runtime/Clock.h"
 #include "store/LibraryStore.h"
 #include "ui/HairlineDivider.h"
+#include "ui/LoadingState.h"
 #include "ui/PlainLabel.h"
 #include "ui/SegmentedPicker.h"
 #include "ui/StudioColors.h"
@@ -116,6 +117,11 @@ void NotesWorkspace::refreshEmptyDetail()
 {
     if (!m_emptyTitle)
         return;
+    if (!m_store.loaded()) {
+        m_emptyTitle->setText(LoadingState::title);
+        m_emptyDescription->clear();
+        return;
+    }
     const bool any = !m_store.data().notes.empty();
     m_emptyTitle->setText(any ? QStringLiteral("Pick a note") : QStringLiteral("No saved notes yet"));
     m_emptyDescription->setText(any ? QStringLiteral("Choose a note on the left, or record a new one above.")

@@ -9,6 +9,7 @@
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
 #include "support/FakeDesktop.h"
+#include "ui/LoadingState.h"
 #include "ui/StudioColors.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,30 @@ TEST_F(HistoryPageTest, AnEmptyHistoryShowsItsEmptyStateEvenWhileReading)
     runUntilIdle();
     EXPECT_EQ(page(window).mode(), HistoryPage::Mode::empty);
     EXPECT_TRUE(shown(*window.page()->findChild<QWidget*>(QStringLiteral("history-empty"))));
+}
+
+TEST_F(HistoryPageTest, WhileTheLaunchReadsTheHistoryThePageSaysLoadingNotEmpty)
+{
+    LibraryData library;
+    for (int i = 0; i < 3; ++i)
+        library.history.push_back(CaptureResult { QUuid::createUuid(), QStringLiteral("Dictation %1").arg(i), 1000.0 - i });
+    relaunchOver(library);
+    // Opened without running the loop, so the store is still reading.
+    WorkspaceWindow& window = *windows().open(std::nullopt);
+    window.resize(1200, 800);
+    ASSERT_FALSE(root->store().loaded());
+    EXPECT_EQ(page(window).mode(), HistoryPage::Mode::loading);
+    EXPECT_TRUE(shown(*window.page()->findChild<LoadingState*>()));
+    EXPECT_FALSE(shown(*window.page()->findChild<QWidget*>(QStringLiteral("history-empty"))));
+    // For a person to look at when CANTOMELLE_SCREENSHOTS names a folder.
+    const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(QStringLiteral("history-page-loading.png")));
+
+    test::waitFor(root->store().whenLoaded());
+    runUntilIdle();
+    EXPECT_EQ(page(window).mode(), HistoryPage::Mode::list);
+    EXPECT_EQ(page(window).timeline().findChild<CaptureListView*>()->rows().rowCount(), 3);
 }
 
 TEST_F(HistoryPageTest, ARowOpensItsDictationAndBackReturnsToTheList)

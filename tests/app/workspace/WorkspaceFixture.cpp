@@ -8,6 +8,11 @@ namespace cantomelle::test {
 
 WorkspaceFixture::WorkspaceFixture()
 {
+    buildRoot();
+}
+
+void WorkspaceFixture::buildRoot()
+{
     root = std::make_unique<CompositionRoot>(fake.platform(), [] { });
     services.emplace(root->workspaceServices());
     services->motion.reduceMotionOverride = true;
@@ -31,6 +36,16 @@ WorkspaceFixture::~WorkspaceFixture()
     root.reset();
     // The capsule's preview sleep, cancelled as the root went, ends on the loop.
     runUntilIdle();
+}
+
+void WorkspaceFixture::relaunchOver(LibraryData library)
+{
+    test::waitFor(root->store().commit(std::move(library)));
+    test::waitFor(root->store().writesFinished());
+    services.reset();
+    root.reset();
+    runUntilIdle();
+    buildRoot();
 }
 
 namespace {
