@@ -26,4 +26,12 @@ QString stateName(ContextualEditingOutcome::State state)
     return {};
 }
 
+QString provenanceKey(ContextualEditingOutcome::State state, EditingLocation location)
+{
+    if (state == ContextualEditingOutcome::State::edited)
+        return location == EditingLocation::cloud ? QStringLiteral("contextual:cloud:edited")
+                                                  : QStringLiteral("contextual:onDevice:edited");
+    return QStringLiteral("original:contextual:") + stateName(state);
+}
+
 } // namespace cantomelle

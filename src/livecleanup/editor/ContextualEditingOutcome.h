@@ -1,6 +1,7 @@
 #pragma once
 
 #include "livecleanup/cloud/ContextualEditingRequest.h"
+#include "livecleanup/cloud/EditingLocation.h"
 
 #include <QString>
 
@@ -18,5 +19,8 @@ struct ContextualEditingOutcome {
 
 // The case name: "edited", "notAuthorized", … "timeout".
 QString stateName(ContextualEditingOutcome::State state);
+// How the history names an edit of an editor at `location`: "contextual:cloud:edited",
+// "contextual:onDevice:edited", or "original:contextual:" and the state.
+QString provenanceKey(ContextualEditingOutcome::State state, EditingLocation location);
 
 } // namespace cantomelle

@@ -132,4 +132,20 @@ void ContextualEditor::finishRace(Race& race, State state, std::optional<QString
     race.continuation.complete(std::move(outcome));
 }
 
+QCoro::Task<void> waitForEditorIdle(std::shared_ptr<ContextualEditor> editor, CancelToken token)
+{
+    if (!editor)
+        co_return;
+    constexpr Seconds longest { 1.0 };
+    constexpr Seconds poll { 0.02 };
+    const Seconds until = clock().now() + longest;
+    while (editor->isEditing() && clock().now() < until) {
+        try {
+            co_await clock().sleepFor(poll, token);
+        } catch (const Cancelled&) {
+            co_return;
+        }
+    }
+}
+
 } // namespace cantomelle

@@ -60,4 +60,8 @@ private:
     std::optional<QUuid> m_workerID;
 };
 
+// Returns once `editor` has no provider call under way, or after 1 s, looking every 0.02 s;
+// at once without an editor or when the wait is cancelled.
+QCoro::Task<void> waitForEditorIdle(std::shared_ptr<ContextualEditor> editor, CancelToken token);
+
 } // namespace cantomelle
