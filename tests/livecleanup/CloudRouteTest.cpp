@@ -26,7 +26,7 @@ protected:
         languageModel.available = false;
         RecorderCleanupHooks hooks;
         hooks.finalCleanup = runFinalCleanup;
-        RecorderLiveCleanup::install(*recorder, hooks, backend.provider);
+        live = &RecorderLiveCleanup::install(*recorder, hooks, backend.provider);
         recorder->setCleanupHooks(std::move(hooks));
     }
 
@@ -67,6 +67,7 @@ protected:
     }
 
     ScriptedCloudBackend backend;
+    RecorderLiveCleanup* live = nullptr;
 };
 
 struct RouteCase {
@@ -164,6 +165,38 @@ TEST_F(CloudRouteTest, WithoutDictionaryConsentTheWordsTravelNotButStillApply)
     EXPECT_TRUE(backend.cleanupBodies.front().contains(R"("dictionary":[])"));
     EXPECT_EQ(historyEntry()->cleanupState, u"contextual:cloud:edited"_s);
     EXPECT_EQ(inserted(), u"See you at NOON."_s);
+}
+
+// An exchange that outlives its edit keeps the provider busy; the fresh editor that takes the
+// final edit is then refused, and the rule text goes in.
+TEST_F(CloudRouteTest, AnExchangeStuckPastItsEditLeavesTheRuleText)
+{
+    backend.grant();
+    backend.cleanupReplies.push_back({ u"Never typed."_s, Seconds(30), false, false, true });
+    listen();
+    const std::shared_ptr<ContextualEditor> editor = live->dictation().editingRoute()->editor;
+    ContextualEditingRequest earlier;
+    earlier.id = QUuid::createUuid();
+    earlier.original = u"an earlier piece of the dictation"_s;
+    earlier.locale = u"en-US"_s;
+    std::optional<ContextualEditingOutcome> abandoned;
+    QCoro::Task<void> editing = awaitInto(
+        editor->edit(earlier, EditingPermission::cloudAllowed, Seconds(0.5), CancelToken {}), abandoned);
+    runUntilIdle();
+    clock.advance(Seconds(0.5));
+    runUntilIdle();
+    ASSERT_TRUE(abandoned);
+    ASSERT_TRUE(editor->isEditing());
+
+    hear(kSpoken);
+    recorder->toggle();
+    hear(kSpoken, true);
+    deliverWithin(Seconds(3));
+    EXPECT_EQ(historyEntry()->cleanupState, u"original:contextual:failed"_s);
+    EXPECT_EQ(inserted(), ruleText());
+    EXPECT_EQ(backend.cleanupBodies.size(), 1u) << "the fresh editor's request is refused before it is sent";
+    clock.advance(Seconds(30));
+    runUntilIdle();
 }
 
 TEST_F(CloudRouteTest, CancelDuringTheEditDeliversNothing)

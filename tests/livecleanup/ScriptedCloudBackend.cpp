@@ -16,8 +16,10 @@ QCoro::Task<QByteArray> answer(
         reply = std::move(replies.front());
         replies.pop_front();
     }
-    if (reply.delay > Seconds(0))
-        co_await clock().sleepFor(reply.delay, request.cancel);
+    if (reply.delay > Seconds(0)) {
+        const CancelToken stop = reply.ignoresCancel ? CancelToken() : request.cancel;
+        co_await clock().sleepFor(reply.delay, stop);
+    }
     if (reply.fails)
         throw std::runtime_error("scripted exchange failure");
     if (gate)

@@ -27,6 +27,8 @@ public:
         bool needsCloud = true;
         // The exchange fails instead of answering.
         bool fails = false;
+        // Keeps going when the provider stops it, as an exchange stuck in the network does.
+        bool ignoresCancel = false;
     };
 
     ScriptedCloudBackend();
