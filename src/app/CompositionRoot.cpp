@@ -326,7 +326,8 @@ void CompositionRoot::buildRecorder()
     m_recorder = std::make_unique<Recorder>(std::move(services), std::move(closures));
     RecorderCleanupHooks hooks;
     hooks.finalCleanup = runFinalCleanup;
-    RecorderLiveCleanup::install(*m_recorder, hooks);
+    // Weakly: a provider gone means no editing route, and every dictation stays on the device.
+    RecorderLiveCleanup::install(*m_recorder, hooks, m_cloudProvider);
     m_recorder->setCleanupHooks(std::move(hooks));
 }
 

@@ -81,6 +81,7 @@ void DictationDestination::adoptWritingPreference(const WritingPreferenceState& 
     m_capturedManualStyle = fromRawValue<CleanupStyle>(rawValue(preference.style)).value_or(manualStyle());
     m_captureAutomatic = preference.automatic;
     m_capturedTakeBacks = preference.takeBacksLeftOut();
+    m_capturedSocialEmojis = preference.addsSocialEmojis();
 }
 
 QCoro::Task<std::optional<Target>> DictationDestination::captureStartTarget(QUuid generation)

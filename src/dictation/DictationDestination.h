@@ -54,6 +54,8 @@ public:
     const AppStyleOverrides& capturedAppStyles() const { return m_capturedAppStyles; }
     CleanupStyle capturedManualStyle() const { return m_capturedManualStyle; }
     const std::optional<RecordingWritingContext>& capturedWritingContext() const { return m_capturedWritingContext; }
+    // The writing preference lets social posts have the user's recent emoji.
+    bool capturedSocialEmojis() const { return m_capturedSocialEmojis; }
     // Completed once the writing preference of the dictation starting is known.
     const std::optional<OneShot<>>& writingPreferenceRead() const { return m_writingPreferenceRead; }
 
@@ -104,6 +106,7 @@ private:
     CleanupStyle m_capturedManualStyle = CleanupStyle::light;
     std::optional<RecordingWritingContext> m_capturedWritingContext;
     bool m_capturedTakeBacks = true;
+    bool m_capturedSocialEmojis = true;
     bool m_targetBlockedBySecureInput = false;
 };
 

@@ -9,12 +9,17 @@
 #include "runtime/TaskHandle.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <memory>
 #include <optional>
 
 namespace cantomelle {
+
+// The editor, route, gate and cloud tail of a dictation's contextual editing; only the live
+// cleanup knows what it holds.
+struct FinalEditing;
 
 // What the final cleanup of one stopped dictation works from, fixed when finishing starts it.
 struct FinalCleanupJob {
@@ -40,6 +45,11 @@ struct FinalCleanupJob {
     // On the monotonic clock.
     Seconds deadline { 0 };
     RecordingWritingContext writingContext;
+    // For the social surface, when the writing preference lets social posts have them: the
+    // sanitized recent emoji, at most 12.
+    QStringList favoriteEmojis;
+    // Without it the dictation has no editor and its cleanup stays on the device.
+    std::shared_ptr<const FinalEditing> editing;
     // A cleanup made while the user spoke that still serves the final text.
     std::shared_ptr<TaskHandle<CleanupOutcome>> speculative;
     double createdAt = 0;

@@ -7,6 +7,8 @@
 #include "dictation/LivePreview.h"
 #include "dictation/RecognisedCapture.h"
 #include "dictation/SpeculationControl.h"
+#include "personalize/RecentEmoji.h"
+#include "personalize/SanitizedEmojiList.h"
 #include "runtime/Clock.h"
 #include "store/LibraryStore.h"
 
@@ -18,6 +20,7 @@ const QString kReady = QStringLiteral("Ready");
 const QString kFinishing = QStringLiteral("Finishing…");
 const QString kPending = QStringLiteral("pending");
 const QString kStorageUnavailable = QStringLiteral("original:storageUnavailable");
+constexpr qsizetype favoriteEmojiLimit = 12;
 
 } // namespace
 
@@ -102,13 +105,17 @@ bool FinishingPipeline::finish(const QString& text, const QUuid& id, double crea
     }
     job.takeBacks = m_destination.cleanupDictionary(locale);
     job.writingContext = writing.context;
+    if (writing.context.surface == WritingSurface::social && m_destination.capturedSocialEmojis())
+        job.favoriteEmojis = sanitizedEmojiList(recentEmoji(m_services.defaults), favoriteEmojiLimit);
     job.createdAt = createdAt;
     job.recordingSeconds = recordingSeconds;
     job.target = target;
 
+    job.editing = m_speculation.finalEditing(job);
+
     // Without an editor, a cleanup made while the user spoke may still serve the final text.
     const SpeculativeResult::Key key { id, recognised, job.text, cleanupStyle, locale };
-    if (!job.snippet && !isProtected && !literal)
+    if (!job.snippet && !isProtected && !literal && !job.editing)
         job.speculative = m_speculation.reusableSpeculativeResult(key);
     if (!job.speculative)
         m_speculation.cancelSpeculativeResult();

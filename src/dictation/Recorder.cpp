@@ -71,6 +71,7 @@ void Recorder::toggle()
 
 void Recorder::cancel(const QString& reason)
 {
+    m_speculationControl->cancelEditing();
     const bool wasRecording = m_session.recording();
     m_session.drawGeneration();
     m_backup->cancel();

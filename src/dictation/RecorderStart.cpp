@@ -38,6 +38,7 @@ void Recorder::start()
     m_session.recordingClock() = {};
     m_services.receipt.begin(generation);
     m_services.clipboardRestore.setCurrentCapture(generation);
+    m_speculationControl->beginDictation();
     m_destination->snapshotWritingSettings(generation);
 
     m_session.setCaptureID(generation);
@@ -224,10 +225,16 @@ void Recorder::startLiveCleanup(const QUuid& generation)
 {
     if (m_destination->isLiteralCapture())
         return;
+    const LiveCleanupLoop loop = m_speculationControl->chooseLoop();
+    if (loop == LiveCleanupLoop::none)
+        return;
     const CleanupStyle style = m_destination->captureCleanupStyle();
     const bool takeBacks = m_destination->captureTakeBacks();
-    m_finishing->cleaner().prewarm(style, m_session.captureLocale(), takeBacks);
-    m_speculationControl->start(generation, m_session.captureLocale(), style, takeBacks);
+    // An editing route cleans in the cloud: the model is not readied for it.
+    const bool onDevice = loop == LiveCleanupLoop::speculation;
+    if (onDevice)
+        m_finishing->cleaner().prewarm(style, m_session.captureLocale(), takeBacks);
+    m_speculationControl->start(generation, m_session.captureLocale(), style, takeBacks, onDevice);
 }
 
 } // namespace cantomelle

@@ -16,6 +16,10 @@ SpeculationControl::SpeculationControl(const RecorderServices& services)
 
 void SpeculationControl::setHooks(const RecorderCleanupHooks& hooks)
 {
+    m_beginDictation = hooks.beginDictation;
+    m_cancelEditing = hooks.cancelEditing;
+    m_chooseLoop = hooks.chooseLoop;
+    m_finalEditing = hooks.finalEditing;
     m_resetTail = hooks.resetTail;
     m_speculationPass = hooks.speculationPass;
     m_finishTail = hooks.finishTail;
@@ -28,9 +32,11 @@ DictationCleaner& SpeculationControl::speculativeCleaner()
     return *m_speculativeCleaner;
 }
 
-void SpeculationControl::start(const QUuid& generation, const QString& locale, CleanupStyle style, bool takeBacks)
+void SpeculationControl::start(
+    const QUuid& generation, const QString& locale, CleanupStyle style, bool takeBacks, bool prewarm)
 {
-    speculativeCleaner().prewarm(style, locale, takeBacks);
+    if (prewarm)
+        speculativeCleaner().prewarm(style, locale, takeBacks);
     m_gate = { clock().now(), std::nullopt, 0 };
     m_timer.reset();
     if (!m_speculationPass)
@@ -86,6 +92,28 @@ void SpeculationControl::resetTail()
 {
     if (m_resetTail)
         m_resetTail();
+}
+
+void SpeculationControl::beginDictation()
+{
+    if (m_beginDictation)
+        m_beginDictation();
+}
+
+void SpeculationControl::cancelEditing()
+{
+    if (m_cancelEditing)
+        m_cancelEditing();
+}
+
+LiveCleanupLoop SpeculationControl::chooseLoop() const
+{
+    return m_chooseLoop ? m_chooseLoop() : LiveCleanupLoop::speculation;
+}
+
+std::shared_ptr<const FinalEditing> SpeculationControl::finalEditing(const FinalCleanupJob& job) const
+{
+    return m_finalEditing ? m_finalEditing(job) : nullptr;
 }
 
 QCoro::Task<std::optional<CleanupOutcome>> SpeculationControl::finishTail(QUuid captureID, QString text,

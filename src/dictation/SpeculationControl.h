@@ -38,7 +38,8 @@ public:
     DictationCleaner& speculativeCleaner();
 
     // While listening: the passes run every 0.1 s until one says to stop.
-    void start(const QUuid& generation, const QString& locale, CleanupStyle style, bool takeBacks);
+    // `prewarm`: the speculation loop's cleaner is readied for the capture.
+    void start(const QUuid& generation, const QString& locale, CleanupStyle style, bool takeBacks, bool prewarm);
     void stop() { m_timer.reset(); }
     // A new dictation: the gate starts over.
     void resetGate();
@@ -50,6 +51,11 @@ public:
     // Drops the speculative cleaner's prepared session when the cleaner was made.
     void forgetPreparedSession();
     void resetTail();
+    // The editing route of a dictation that drew its generation, and its cancel.
+    void beginDictation();
+    void cancelEditing();
+    LiveCleanupLoop chooseLoop() const;
+    std::shared_ptr<const FinalEditing> finalEditing(const FinalCleanupJob& job) const;
     // At Stop: the final text made from the tail cleaned while the user spoke, or none.
     QCoro::Task<std::optional<CleanupOutcome>> finishTail(QUuid captureID, QString text, CleanupStyle style,
         QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline, CancelToken token);
@@ -57,6 +63,10 @@ public:
 private:
     const RecorderServices& m_services;
 
+    decltype(RecorderCleanupHooks::beginDictation) m_beginDictation;
+    decltype(RecorderCleanupHooks::cancelEditing) m_cancelEditing;
+    decltype(RecorderCleanupHooks::chooseLoop) m_chooseLoop;
+    decltype(RecorderCleanupHooks::finalEditing) m_finalEditing;
     decltype(RecorderCleanupHooks::resetTail) m_resetTail;
     decltype(RecorderCleanupHooks::speculationPass) m_speculationPass;
     decltype(RecorderCleanupHooks::finishTail) m_finishTail;

@@ -27,7 +27,8 @@ protected:
         CANTOMELLE_REQUIRE_X11();
         if (!SphinxModel::installed().isInstalled() || !QFile::exists(kRecording))
             CANTOMELLE_SKIP_WHEN_MISSING("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
-        desktop = std::make_unique<DesktopRecorder>(engines() == DesktopRecorder::Engines::pocketsphinx, engines());
+        desktop = std::make_unique<DesktopRecorder>(
+            engines() == DesktopRecorder::Engines::pocketsphinx, engines(), cloudProvider());
         ASSERT_FALSE(desktop->unavailableReason()) << desktop->unavailableReason()->toStdString();
         window = std::make_unique<TextWindowProcess>(textWindowProgram());
         ASSERT_TRUE(window->start());
@@ -47,6 +48,7 @@ protected:
     }
 
     virtual DesktopRecorder::Engines engines() const { return DesktopRecorder::Engines::pocketsphinx; }
+    virtual std::weak_ptr<CloudEditingProvider> cloudProvider() const { return {}; }
 
     // Says the recorded sentence into the focused field and waits for its delivery.
     void dictateTheRecording()

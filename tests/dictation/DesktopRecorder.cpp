@@ -17,7 +17,7 @@
 
 namespace cantomelle::test {
 
-DesktopRecorder::DesktopRecorder(bool warmUpAtStart, Engines engines)
+DesktopRecorder::DesktopRecorder(bool warmUpAtStart, Engines engines, std::weak_ptr<CloudEditingProvider> cloud)
     : receipt([] { return clock().now().count(); }), diagnostics(false, [this](int code, const QUuid& id) {
           receipt.recordEvent(code, id.isNull() ? std::nullopt : std::optional(id));
       })
@@ -63,7 +63,7 @@ DesktopRecorder::DesktopRecorder(bool warmUpAtStart, Engines engines)
             WritingPreferenceLocation { folder.path(), QStringLiteral("cantomelle.test") }));
     RecorderCleanupHooks hooks;
     hooks.finalCleanup = runFinalCleanup;
-    RecorderLiveCleanup::install(*recorder, hooks);
+    RecorderLiveCleanup::install(*recorder, hooks, std::move(cloud));
     recorder->setCleanupHooks(std::move(hooks));
     // As the application does once it is ready.
     if (warmUpAtStart)

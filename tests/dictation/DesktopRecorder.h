@@ -5,6 +5,7 @@
 #include "dictation/LiveText.h"
 #include "dictation/Recorder.h"
 #include "input/insertion/InsertionPlatform.h"
+#include "livecleanup/cloud/CloudEditingProvider.h"
 #include "input/insertion/PendingClipboardRestore.h"
 #include "input/insertion/TargetCapture.h"
 #include "input/insertion/TextInsertion.h"
@@ -40,7 +41,9 @@ public:
 
     // With `warmUpAtStart` the decoder loads as the application loads it once it is ready;
     // without it the first dictation loads it, as every dictation did before it was kept.
-    explicit DesktopRecorder(bool warmUpAtStart = true, Engines engines = Engines::pocketsphinx);
+    // With `cloud`, a dictation takes the cloud route while the provider holds a grant.
+    explicit DesktopRecorder(bool warmUpAtStart = true, Engines engines = Engines::pocketsphinx,
+        std::weak_ptr<CloudEditingProvider> cloud = {});
     ~DesktopRecorder();
 
     // Why the desktop layers are not there, if they are not.

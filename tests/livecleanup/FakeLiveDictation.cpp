@@ -32,6 +32,14 @@ QString FakeLiveDictation::settledText() const
     return cantomelle::settledText(utterances);
 }
 
+std::vector<WordEntry> FakeLiveDictation::dictionaryWords() const
+{
+    std::vector<WordEntry> entries;
+    for (const auto& [spoken, written] : words)
+        entries.push_back(WordEntry { QUuid::createUuid(), spoken, written });
+    return entries;
+}
+
 WordsAndSnippets FakeLiveDictation::applyWordsAndSnippets(const QString& text, const QString&)
 {
     for (const QString& phrase : snippetPhrases) {

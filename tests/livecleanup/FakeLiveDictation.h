@@ -29,7 +29,9 @@ public:
     CleanupStyle style = CleanupStyle::light;
     std::optional<SpokenTakeBack::Context> takeBacks;
     bool literal = false;
-    std::optional<LiveEditingRoute> route;
+    std::optional<RecordingEditingRoute> route;
+    bool automatic = false;
+    std::optional<RecordingWritingContext> writingContext;
     bool injectedEditor = false;
     CleanupOverride override;
     float level = 0;
@@ -50,7 +52,11 @@ public:
     CleanupStyle captureCleanupStyle() const override { return style; }
     std::optional<SpokenTakeBack::Context> cleanupDictionary() const override { return takeBacks; }
     bool literalDestination() const override { return literal; }
-    std::optional<LiveEditingRoute> editingRoute() const override { return route; }
+    const std::optional<RecordingEditingRoute>& editingRoute() const override { return route; }
+    bool captureAutomatic() const override { return automatic; }
+    std::optional<RecordingWritingContext> capturedWritingContext() const override { return writingContext; }
+    // The spoken → written words.
+    std::vector<WordEntry> dictionaryWords() const override;
     bool hasInjectedEditor() const override { return injectedEditor; }
     CleanupOverride cleanupOverride() const override { return override; }
     QString lastText() const override { return live; }

@@ -1,4 +1,5 @@
 #include "LiveCleanupFixture.h"
+#include "ScriptedEditingProvider.h"
 
 using namespace cantomelle;
 using namespace cantomelle::test;
@@ -75,12 +76,11 @@ TEST_P(TailRefusalTest, NoJobStarts)
 INSTANTIATE_TEST_SUITE_P(Dictations, TailRefusalTest,
     ::testing::Values(RefusalCase { "OnDeviceOnlyRoute",
                           [](FakeLiveDictation& d) {
-                              d.route = LiveEditingRoute { EditingPermission::onDeviceOnly, false };
+                              d.route = RecordingEditingRoute { std::make_shared<ContextualEditor>(
+                                                                    std::make_shared<ScriptedEditingProvider>(
+                                                                        EditingLocation::onDevice)),
+                                  EditingPermission::onDeviceOnly, true, std::nullopt };
                           } },
-        RefusalCase { "CloudRoute",
-            [](FakeLiveDictation& d) {
-                d.route = LiveEditingRoute { EditingPermission::cloudAllowed, true };
-            } },
         RefusalCase { "InjectedEditor", [](FakeLiveDictation& d) { d.injectedEditor = true; } },
         RefusalCase { "LiteralDestination", [](FakeLiveDictation& d) { d.literal = true; } },
         RefusalCase { "EmailStyle", [](FakeLiveDictation& d) { d.style = CleanupStyle::email; } },

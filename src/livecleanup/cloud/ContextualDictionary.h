@@ -1,6 +1,8 @@
 #pragma once
 
 #include "runtime/Json.h"
+#include "runtime/Result.h"
+#include "store/WordEntry.h"
 
 #include <QString>
 
@@ -18,7 +20,27 @@ struct ContextualDictionary {
         bool operator==(const Entry&) const = default;
     };
 
+    // Why a word list cannot travel; nothing of it is sent then.
+    struct ValidationError {
+        enum class Kind { invalidEntry, tooManyEntries, tooLarge };
+        Kind kind;
+        // The word's position, for `invalidEntry`.
+        int index = 0;
+
+        bool operator==(const ValidationError&) const = default;
+    };
+
+    static constexpr qsizetype maxEntries = 256;
+    // UTF-8 bytes of one form, and of all forms together.
+    static constexpr qsizetype maxFormBytes = 256;
+    static constexpr qsizetype maxTotalBytes = 16'384;
+
     std::vector<Entry> entries;
+
+    // The spoken and written forms of `words`, in order, or the first rule they break.
+    static Result<ContextualDictionary, ValidationError> validated(const std::vector<WordEntry>& words);
+    // What a request carries when the route leaves the user's words out.
+    static const ContextualDictionary& empty();
 
     // A bare array of {"alias", "preferred"} objects.
     Json toJson() const;

@@ -3,10 +3,13 @@
 #include "cleanup/DictationCleanup.h"
 #include "cleanup/EditCheck.h"
 #include "cleanup/EnglishLocale.h"
+#include "cleanup/RulePasses.h"
 #include "cleanup/TakeBackEditCheck.h"
 #include "dictation/Recorder.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "livecleanup/final/FinalCleanupRules.h"
+#include "livecleanup/final/FinalEditing.h"
+#include "personalize/SanitizedEmojiList.h"
 #include "runtime/Clock.h"
 #include "store/LibraryStore.h"
 
@@ -18,15 +21,9 @@ using Path = DeliveryReceipt::CleanupPath;
 using Stage = DeliveryReceipt::Stage;
 
 const QString kCleaned = QStringLiteral("cleaned");
-
-// The cloud editing provider's routes (the gate's answer that no cloud editing is needed,
-// the live tail finished in the cloud) and its contextual editor come with the account.
-// Until then they are unavailable here: no dictation has a gate, a cloud tail or an editor,
-// and the task goes on to the routes of the device.
-std::optional<CleanupOutcome> cloudEditingOutcome(const FinalCleanupJob&)
-{
-    return std::nullopt;
-}
+constexpr Seconds gateAnswerWait { 0.7 };
+constexpr Seconds finalEditLimit { 4.0 };
+constexpr qsizetype favoriteEmojiLimit = 12;
 
 CleanupOutcome outcomeOf(QString text, const QString& state)
 {
@@ -42,7 +39,9 @@ struct Current {
     DeliveryReceipt& receipt() const { return recorder->receipt(); }
 };
 
-QCoro::Task<void> finish(const Current& current, const FinalCleanupJob& job, CleanupOutcome outcome);
+// `replacesSpokenWords`: the text came from an edit that did not know the user's words.
+QCoro::Task<void> finish(
+    const Current& current, const FinalCleanupJob& job, CleanupOutcome outcome, bool replacesSpokenWords = false);
 
 QCoro::Task<void> cleanOnDevice(const Current& current, const FinalCleanupJob& job)
 {
@@ -126,7 +125,109 @@ QCoro::Task<void> cleanWithTailOrOnDevice(const Current& current, const FinalCle
     co_await finish(current, job, std::move(*tail));
 }
 
-QCoro::Task<void> finish(const Current& current, const FinalCleanupJob& job, CleanupOutcome outcome)
+// The contextual edit of the whole text, once the live tail has had its edits; a failed edit
+// delivers the rule-cleaned text.
+QCoro::Task<void> cleanWithEditor(const Current& current, const FinalCleanupJob& job)
+{
+    const FinalEditing& editing = *job.editing;
+    if (editing.permission == EditingPermission::cloudAllowed) {
+        if (editing.live) {
+            QCoro::Task<void> tailEnded = editing.live->awaitTailJob();
+            co_await tailEnded;
+        }
+        // A tail edit abandoned before Stop may still be draining, too.
+        QCoro::Task<void> idle = waitForEditorIdle(editing.editor, current.token);
+        co_await idle;
+    }
+    if (!current())
+        co_return;
+    current.receipt().setCleanupPath(Path::contextual, job.captureID);
+
+    // The old editor may still drain an abandoned tail edit: a fresh one takes this edit.
+    std::shared_ptr<ContextualEditor> editor = editing.editor;
+    if (editor->isEditing() && editor->location() == EditingLocation::cloud && editing.route && editing.route->gate)
+        editor = std::make_shared<ContextualEditor>(
+            std::make_shared<CloudEditingProvider::RecordingProvider>(*editing.route->gate));
+
+    if (job.style == CleanupStyle::unchanged) {
+        co_await finish(current, job, outcomeOf(job.raw, QStringLiteral("unchanged")));
+        co_return;
+    }
+    const bool english = isEnglishLocale(job.locale);
+    const auto takenBack
+        = [&](const QString& text) { return SpokenTakeBack::applyEdits(text, *job.takeBacks).text; };
+    const QString kept = english && job.takeBacks ? takenBack(job.text) : job.text;
+
+    CleanupOutcome outcome = outcomeOf(kept, QStringLiteral("original:contextual:dictionaryInvalid"));
+    bool replacesSpokenWords = false;
+    if (editing.dictionary) {
+        ContextualEditingRequest request;
+        request.id = QUuid::createUuid();
+        request.original = english && job.takeBacks ? takenBack(job.raw) : job.raw;
+        if (english && editor->location() == EditingLocation::onDevice)
+            request.original
+                = fixPluralSubjectVerb(job.takeBacks ? request.original : fixWeekdayExcuseMe(job.raw));
+        request.surface = job.writingContext.surface;
+        request.tone = job.writingContext.tone;
+        request.locale = job.locale;
+        request.dictionary = *editing.dictionary;
+        if (job.writingContext.surface == WritingSurface::social)
+            request.favoriteEmojis = sanitizedEmojiList(job.favoriteEmojis, favoriteEmojiLimit);
+        const bool withoutWords = request.dictionary.entries.empty();
+
+        const Seconds start = clock().now();
+        QCoro::Task<ContextualEditingOutcome> editingTask
+            = editor->edit(std::move(request), editing.permission, finalEditLimit, current.token);
+        const ContextualEditingOutcome edited = co_await editingTask;
+        const qint64 milliseconds = qint64((clock().now() - start).count() * 1000);
+        const bool succeeded = edited.state == ContextualEditingOutcome::State::edited;
+        outcome = { succeeded ? edited.text : kept, provenanceKey(edited.state, editor->location()), milliseconds,
+            std::nullopt, std::nullopt };
+        replacesSpokenWords = succeeded && withoutWords;
+    }
+    if (outcome.state.startsWith(QStringLiteral("original:"))
+        && outcome.state != QStringLiteral("original:contextual:cancelled") && english)
+        outcome.text = fallbackRuleChain(job.text, job.style, job.locale, job.takeBacks);
+    co_await finish(current, job, std::move(outcome), replacesSpokenWords);
+}
+
+// The gate's answer that the text is clean, then the live tail finished in the cloud; else
+// the contextual edit, or without an editor the routes of the device.
+QCoro::Task<void> cleanAfterGate(const Current& current, const FinalCleanupJob& job)
+{
+    const FinalEditing* editing = job.editing.get();
+    if (editing && editing->gate) {
+        QCoro::Task<bool> waiting = editing->gate->waitForAnswer(job.raw, gateAnswerWait, current.token);
+        if (co_await waiting) {
+            if (!current())
+                co_return;
+            current.receipt().setCleanupPath(Path::gated, job.captureID);
+            co_await finish(current, job,
+                outcomeOf(literalRouteText(job.text, job.style, job.locale, job.takeBacks), QStringLiteral("gate:clean")));
+            co_return;
+        }
+    }
+    if (editing && editing->cloudTail && editing->live) {
+        QCoro::Task<std::optional<CleanupOutcome>> finishing = editing->live->finishTail(job.captureID, job.text,
+            job.style, job.locale, job.takeBacks, job.deadline, current.token, editing->cloudTail);
+        std::optional<CleanupOutcome> tail = co_await finishing;
+        if (tail) {
+            if (!current())
+                co_return;
+            current.receipt().setCleanupPath(Path::cloudTail, job.captureID);
+            co_await finish(current, job, std::move(*tail));
+            co_return;
+        }
+    }
+    if (!current())
+        co_return;
+    if (editing)
+        co_await cleanWithEditor(current, job);
+    else
+        co_await cleanWithTailOrOnDevice(current, job);
+}
+
+QCoro::Task<void> finish(const Current& current, const FinalCleanupJob& job, CleanupOutcome outcome, bool replacesSpokenWords)
 {
     if (!current())
         co_return;
@@ -139,7 +240,8 @@ QCoro::Task<void> finish(const Current& current, const FinalCleanupJob& job, Cle
     QString text = outcome.text;
     if (!job.isProtected && !job.snippet) {
         // Words the cleanup brought back to their spoken form get their written form again.
-        text = recorder.store().replaceSpokenWords(text, WordField::spoken);
+        if (!job.editing || replacesSpokenWords)
+            text = recorder.store().replaceSpokenWords(text, WordField::spoken);
         if (job.style != CleanupStyle::unchanged)
             text = job.writingContext.applyLayout(text, job.locale);
     }
@@ -178,10 +280,8 @@ QCoro::Task<void> runFinalCleanup(QPointer<Recorder> recorder, FinalCleanupJob j
         current.receipt().setCleanupPath(Path::literal, job.captureID);
         co_await finish(current, job,
             outcomeOf(literalRouteText(job.text, job.style, job.locale, job.takeBacks), QStringLiteral("literal")));
-    } else if (auto cloud = cloudEditingOutcome(job)) {
-        co_await finish(current, job, std::move(*cloud));
     } else {
-        co_await cleanWithTailOrOnDevice(current, job);
+        co_await cleanAfterGate(current, job);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "livecleanup/live/LiveCleanup.h"
 
+#include "dictation/EmailShape.h"
+
 #include <cmath>
 
 namespace cantomelle {
@@ -21,10 +23,54 @@ LiveCleanup::LiveCleanup(LiveDictation& dictation, QObject* parent) : QObject(pa
 {
 }
 
+void LiveCleanup::dropCloudGate()
+{
+    if (m_cloudGate)
+        m_cloudGate->cancelAll();
+    m_cloudGate.reset();
+    m_watchGate.reset();
+}
+
+void LiveCleanup::cancelEditing()
+{
+    if (const auto& route = m_dictation.editingRoute())
+        route->editor->cancelActive();
+    if (m_cloudGate)
+        m_cloudGate->cancelAll();
+}
+
+LiveCleanupLoop LiveCleanup::chooseLoop()
+{
+    m_watchGate.reset();
+    const auto& route = m_dictation.editingRoute();
+    if (route && route->gate && !m_dictation.literalDestination()) {
+        m_watchGate = cloudGateIfAvailable();
+        m_lastAskedText.clear();
+        return m_watchGate ? LiveCleanupLoop::pauseWatch : LiveCleanupLoop::none;
+    }
+    if (m_dictation.hasInjectedEditor() || route || m_dictation.literalDestination())
+        return LiveCleanupLoop::none;
+    return LiveCleanupLoop::speculation;
+}
+
+std::shared_ptr<CloudGate> LiveCleanup::cloudGateIfAvailable()
+{
+    if (m_cloudGate)
+        return m_cloudGate;
+    const auto& route = m_dictation.editingRoute();
+    if (!route || !route->gate)
+        return nullptr;
+    m_cloudGate = CloudGate::over(
+        *route->gate, surfaceForStyle(m_dictation.captureCleanupStyle()), m_dictation.captureLocale());
+    return m_cloudGate;
+}
+
 bool LiveCleanup::speculationPass(const QUuid& generation, const QString& locale)
 {
     if (!m_dictation.recording() || m_dictation.generation() != generation)
         return false;
+    if (m_watchGate)
+        return pauseWatchPass(generation);
     SpeculationGate& gate = m_dictation.speculationGate();
     const Seconds now = clock().now();
     if (gate.observe(m_dictation.newestLevel(), now)) {
@@ -38,6 +84,29 @@ bool LiveCleanup::speculationPass(const QUuid& generation, const QString& locale
     const bool tailCleaning = m_tailJob || (m_tail && !m_tail->cleaned.isEmpty());
     if (paused && !tailCleaning && gate.starts < speculativeRunsPerDictation && !m_dictation.speculation().task)
         startSpeculativeCleanup(locale);
+    return true;
+}
+
+// Asks the gate about the live text ahead of Stop, once per text, after a shorter pause than
+// the speculation loop's.
+bool LiveCleanup::pauseWatchPass(const QUuid& generation)
+{
+    SpeculationGate& gate = m_dictation.speculationGate();
+    const Seconds now = clock().now();
+    gate.observe(m_dictation.newestLevel(), now);
+    if (!gate.quietSince || !hasElapsed(*gate.quietSince, now, watchSilence)
+        || !hasElapsed(gate.lastRevision, now, watchSettled))
+        return true;
+    const std::shared_ptr<CloudGate> watched = m_watchGate;
+    runTailCleanup(generation);
+    const QString text = m_dictation.lastText().trimmed();
+    if (text == m_lastAskedText)
+        return true;
+    const CleanupStyle style = m_dictation.captureCleanupStyle();
+    if (cloudGateApplies(style, surfaceForStyle(style), m_dictation.captureLocale(), text)) {
+        watched->ask(text);
+        m_lastAskedText = text;
+    }
     return true;
 }
 

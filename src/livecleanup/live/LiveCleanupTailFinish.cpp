@@ -22,14 +22,22 @@ qint64 millisecondsSince(Seconds start)
 
 QCoro::Task<std::optional<CleanupOutcome>> LiveCleanup::finishTail(QUuid captureID, QString finalText,
     CleanupStyle style, QString locale, std::optional<SpokenTakeBack::Context> takeBacks, Seconds deadline,
-    CancelToken token)
+    CancelToken token, std::optional<CloudTailContext> cloud)
 {
     if (!isTailStyle(style) || !m_tail)
         co_return std::nullopt;
     const Seconds start = clock().now();
     const QPointer<LiveCleanup> self(this);
-    if (!co_await awaitTailJobAtStop(deadline, token) || !self)
+    if (cloud) {
+        // The job's edit has its own limit; then the editor may still drain an abandoned call.
+        co_await awaitTailJob();
+        QCoro::Task<void> idle = waitForEditorIdle(cloud->route.editor, token);
+        co_await idle;
+        if (!self || token.isCancelled())
+            co_return std::nullopt;
+    } else if (!co_await awaitTailJobAtStop(deadline, token) || !self) {
         co_return std::nullopt;
+    }
 
     // The job may have accepted a last piece while it was waited for.
     if (!tailBelongsTo(captureID, style, locale) || m_tail->cleaned.isEmpty())
@@ -39,20 +47,38 @@ QCoro::Task<std::optional<CleanupOutcome>> LiveCleanup::finishTail(QUuid capture
     if (!prepared)
         co_return std::nullopt;
     const std::optional<QString> rest = record.pendingPiece(*prepared);
-    if (!rest || clock().now() >= deadline)
+    if (!rest || (!cloud && clock().now() >= deadline))
         co_return std::nullopt;
 
-    const std::optional<CleanupOutcome> outcome
-        = co_await cleanRestAtStop(*rest, style, locale, takeBacks, deadline, token);
-    if (!outcome || outcome->state != u"cleaned"_s)
+    std::optional<CleanupOutcome> outcome;
+    if (cloud) {
+        QCoro::Task<CleanupOutcome> editing = editPiece(*rest, *cloud, locale, isEnglishLocale(locale), token);
+        outcome = co_await editing;
+    } else {
+        outcome = co_await cleanRestAtStop(*rest, style, locale, takeBacks, deadline, token);
+    }
+    const QString accepted = cloud ? u"contextual:cloud:edited"_s : u"cleaned"_s;
+    if (!outcome || outcome->state != accepted)
         co_return std::nullopt;
     const std::optional<QString> restText = tailRestText(outcome->text);
     if (!restText)
         co_return std::nullopt;
     const QString joined = record.joined(*restText);
-    if (!CleanupRepair::keepsOriginalWords(*prepared, joined, isEnglishLocale(locale)))
+    if (!cloud && !CleanupRepair::keepsOriginalWords(*prepared, joined, isEnglishLocale(locale)))
         co_return std::nullopt;
-    co_return CleanupOutcome { joined, u"cleaned"_s, millisecondsSince(start), std::nullopt, std::nullopt };
+    co_return CleanupOutcome { joined, accepted, millisecondsSince(start), std::nullopt, std::nullopt };
+}
+
+QCoro::Task<void> LiveCleanup::awaitTailJob()
+{
+    if (!m_tailJob)
+        co_return;
+    // The job clears its handle as it ends.
+    QCoro::Task<void> ending = m_tailJob.value();
+    try {
+        co_await ending;
+    } catch (...) {
+    }
 }
 
 QCoro::Task<bool> LiveCleanup::awaitTailJobAtStop(Seconds deadline, CancelToken token)

@@ -6,8 +6,10 @@
 #include "cleanup/SpokenTakeBack.h"
 #include "dictation/SpeculationGate.h"
 #include "dictation/SpeculativeResult.h"
-#include "livecleanup/editor/EditingPermission.h"
+#include "cleanup/RecordingWritingContext.h"
+#include "livecleanup/editor/RecordingEditingRoute.h"
 #include "store/DictionaryPass.h"
+#include "store/WordEntry.h"
 
 #include <QString>
 #include <QUuid>
@@ -21,14 +23,6 @@ namespace cantomelle {
 
 // A cleanup that replaces the on-device cleaner, when one is injected (text, style, locale).
 using CleanupOverride = std::function<QCoro::Task<CleanupOutcome>(QString text, CleanupStyle style, QString locale)>;
-
-// What the cleanup while speaking needs of a dictation's editing route. The route itself,
-// with its editor, gate and dictionary, comes with the account.
-struct LiveEditingRoute {
-    EditingPermission permission = EditingPermission::disabled;
-    // The route can ask the cloud gate.
-    bool hasGate = false;
-};
 
 // The dictation in progress as the cleanup while speaking reads it: the recorder's side.
 // Every member is read and written on the main thread.
@@ -46,7 +40,12 @@ public:
     virtual std::optional<SpokenTakeBack::Context> cleanupDictionary() const = 0;
     // The destination takes the rules alone: automatic, literal and not protected.
     virtual bool literalDestination() const = 0;
-    virtual std::optional<LiveEditingRoute> editingRoute() const = 0;
+    // Made when the dictation started; none keeps every cleanup on the device.
+    virtual const std::optional<RecordingEditingRoute>& editingRoute() const = 0;
+    virtual bool captureAutomatic() const = 0;
+    virtual std::optional<RecordingWritingContext> capturedWritingContext() const = 0;
+    // The library's dictionary words, in their order.
+    virtual std::vector<WordEntry> dictionaryWords() const = 0;
     virtual bool hasInjectedEditor() const = 0;
     virtual CleanupOverride cleanupOverride() const = 0;
 

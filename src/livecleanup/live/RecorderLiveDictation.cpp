@@ -1,6 +1,7 @@
 #include "livecleanup/live/RecorderLiveDictation.h"
 
 #include "dictation/AudioMeter.h"
+#include "dictation/DictationDestination.h"
 #include "dictation/Recorder.h"
 #include "livecleanup/live/UtteranceSettledText.h"
 #include "store/LibraryStore.h"
@@ -40,6 +41,21 @@ std::optional<SpokenTakeBack::Context> RecorderLiveDictation::cleanupDictionary(
 bool RecorderLiveDictation::literalDestination() const
 {
     return m_recorder.isLiteralCapture();
+}
+
+bool RecorderLiveDictation::captureAutomatic() const
+{
+    return m_recorder.destination().captureAutomatic();
+}
+
+std::optional<RecordingWritingContext> RecorderLiveDictation::capturedWritingContext() const
+{
+    return m_recorder.destination().capturedWritingContext();
+}
+
+std::vector<WordEntry> RecorderLiveDictation::dictionaryWords() const
+{
+    return m_recorder.store().data().words;
 }
 
 CleanupOverride RecorderLiveDictation::cleanupOverride() const

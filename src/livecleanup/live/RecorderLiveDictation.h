@@ -6,8 +6,9 @@ namespace cantomelle {
 
 class Recorder;
 
-// The recorder's dictation as the cleanup while speaking reads it. Until the account brings
-// editing routes and a contextual editor, a recorder has neither.
+// The recorder's dictation as the cleanup while speaking reads it, with the editing route
+// made when it started: the recorder itself holds no route, since dictation knows nothing of
+// editors.
 class RecorderLiveDictation final : public LiveDictation {
 public:
     explicit RecorderLiveDictation(Recorder& recorder) : m_recorder(recorder) { }
@@ -19,7 +20,11 @@ public:
     CleanupStyle captureCleanupStyle() const override;
     std::optional<SpokenTakeBack::Context> cleanupDictionary() const override;
     bool literalDestination() const override;
-    std::optional<LiveEditingRoute> editingRoute() const override { return std::nullopt; }
+    const std::optional<RecordingEditingRoute>& editingRoute() const override { return m_route; }
+    void setEditingRoute(std::optional<RecordingEditingRoute> route) { m_route = std::move(route); }
+    bool captureAutomatic() const override;
+    std::optional<RecordingWritingContext> capturedWritingContext() const override;
+    std::vector<WordEntry> dictionaryWords() const override;
     bool hasInjectedEditor() const override { return false; }
     CleanupOverride cleanupOverride() const override;
 
@@ -36,6 +41,7 @@ public:
 
 private:
     Recorder& m_recorder;
+    std::optional<RecordingEditingRoute> m_route;
 };
 
 } // namespace cantomelle

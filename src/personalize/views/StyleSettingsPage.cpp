@@ -1,5 +1,6 @@
 #include "personalize/views/StyleSettingsPage.h"
 
+#include "personalize/RecentEmoji.h"
 #include "personalize/SanitizedEmojiList.h"
 #include "personalize/WritingPreferenceModel.h"
 #include "personalize/views/AppStyleTable.h"
@@ -27,7 +28,6 @@ namespace cantomelle {
 namespace {
 
 constexpr int emojiPreviewLimit = 8;
-const QString recentEmojiKey = QStringLiteral("emoji.recents");
 
 QLabel* secondaryText(const QString& text, int size, QWidget* parent)
 {
@@ -44,19 +44,6 @@ QVBoxLayout* block(QWidget* widget, int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
-}
-
-QStringList recentEmoji(const UserDefaults& defaults)
-{
-    QStringList texts;
-    const DefaultsValue<Json> stored = defaults.array(recentEmojiKey);
-    if (!stored.value)
-        return texts;
-    for (const Json& item : *stored.value) {
-        if (item.is_string())
-            texts << QString::fromStdString(item.get<std::string>());
-    }
-    return texts;
 }
 
 } // namespace

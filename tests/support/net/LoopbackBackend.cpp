@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <regex>
 
 namespace cantomelle::test {
 
@@ -48,6 +49,18 @@ std::string queryOf(const std::string& target)
     return mark == std::string::npos ? std::string() : target.substr(mark + 1);
 }
 
+// A cleanup reply echoes the request's identifier where its body says @requestID@.
+void echoRequestID(std::string& body, const std::string& request)
+{
+    static const std::regex member(R"re("requestID"\s*:\s*"([^"]*)")re");
+    std::smatch found;
+    const std::string marker = "@requestID@";
+    if (body.find(marker) == std::string::npos || !std::regex_search(request, found, member))
+        return;
+    for (std::size_t at = body.find(marker); at != std::string::npos; at = body.find(marker))
+        body.replace(at, marker.size(), found[1].str());
+}
+
 } // namespace
 
 LoopbackBackend::LoopbackBackend(Scheme scheme) : m_scheme(scheme), m_shared(std::make_shared<Shared>())
@@ -84,6 +97,7 @@ LoopbackBackend::LoopbackBackend(Scheme scheme) : m_scheme(scheme), m_shared(std
             const auto found = shared->routes.find({ req.method, req.path });
             if (found != shared->routes.end()) {
                 reply = found->second;
+                echoRequestID(reply.body, req.body);
                 routed = true;
             } else if (const auto made = shared->answers.find({ req.method, req.path });
                        made != shared->answers.end()) {

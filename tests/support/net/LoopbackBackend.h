@@ -31,7 +31,8 @@ struct LoopbackRequest {
     std::string body;
 };
 
-// A scripted reply, well formed or hostile.
+// A scripted reply, well formed or hostile. "@requestID@" in the body stands for the
+// request's own "requestID" member.
 struct LoopbackReply {
     enum class Mode {
         whole, // Content-Length and the body
