@@ -1,4 +1,5 @@
 #include "LibraryStoreFixture.h"
+#include "runtime/Background.h"
 #include "store/ArchiveError.h"
 #include "store/BackupFailureSentence.h"
 #include "store/LibraryBackup.h"
@@ -13,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <random>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -32,6 +36,40 @@ const QString kPartialSentence = QStringLiteral(
 const QString kEarlierRestoreSentence
     = QStringLiteral("A library restore did not finish. Retry the same backup to complete it, or choose Forget "
                      "unfinished restore to restore another one. Nothing was restored from this file.");
+
+// Every worker thread kept busy until release: work started meanwhile waits its turn, so a
+// store operation cannot end inside its own call however soon a free worker would finish it.
+class WorkersHeld {
+public:
+    WorkersHeld()
+    {
+        // More than the pool has threads: the rest wait in its queue ahead of later work.
+        for (int i = 0; i < 64; ++i) {
+            auto hold = [this] {
+                std::unique_lock lock(m_mutex);
+                m_released.wait(lock, [this] { return m_open; });
+            };
+            m_holds.push_back(runInBackground(std::move(hold)));
+        }
+    }
+    ~WorkersHeld() { release(); }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_released.notify_all();
+        for (QCoro::Task<void>& hold : std::exchange(m_holds, {}))
+            test::waitFor(hold);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_open = false;
+    std::vector<QCoro::Task<void>> m_holds;
+};
 
 class LibraryStoreBackupTest : public test::LibraryStoreTest {
 protected:
@@ -183,14 +221,16 @@ TEST_F(LibraryStoreBackupTest, ABusyStoreRefusesBoth)
 {
     auto store = filledStore();
     const QString path = backupFile(test::waitFor(store->exportBackup(true)));
+    WorkersHeld workers;
     auto exporting = store->exportBackup(true);
     EXPECT_TRUE(store->libraryBusy());
-    // Both are asked before the loop runs: the first export may end while a refusal is awaited.
     auto restoring = store->restoreBackup(path);
     auto exportingAgain = store->exportBackup(false);
     EXPECT_EQ(test::refusal([&] { test::waitFor(restoring); }), LibraryError::unavailable);
     EXPECT_EQ(test::refusal([&] { test::waitFor(exportingAgain); }), LibraryError::unavailable);
+    workers.release();
     (void)test::waitFor(exporting);
+    EXPECT_FALSE(store->libraryBusy());
 }
 
 struct DamagedFile {
