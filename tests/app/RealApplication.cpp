@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace cantomelle::test {
@@ -95,13 +97,18 @@ RealApplicationProcess::~RealApplicationProcess()
 {
     // The client's thread ends through the event loop, before the application goes.
     m_accessibility.reset();
-    if (!running())
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
-        m_process.kill();
+    if (m_group > 0) {
+        // A browser's helpers outlive its main process for a moment, still writing into its
+        // profile: the whole group is told, and the folder goes only once it is empty of them.
+        ::kill(-m_group, SIGTERM);
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
         m_process.waitForFinished(10000);
+        if (!processEventsUntil([this] { return ::kill(-m_group, 0) != 0; }, 10000))
+            ::kill(-m_group, SIGKILL);
+        processEventsUntil([this] { return ::kill(-m_group, 0) != 0; }, 10000);
     }
+    processEventsUntil([this] { return QDir(m_folder.path()).removeRecursively(); }, 10000);
 }
 
 bool RealApplicationProcess::installed() const
@@ -176,8 +183,12 @@ bool RealApplicationProcess::start()
         writePage();
     m_process.setArguments(arguments());
     m_process.setProcessEnvironment(environment());
+    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
     m_process.start();
-    return m_process.waitForStarted(30000);
+    if (!m_process.waitForStarted(30000))
+        return false;
+    m_group = pid_t(m_process.processId());
+    return true;
 }
 
 bool RealApplicationProcess::ownsProcess(qint64 pid) const

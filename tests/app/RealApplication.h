@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/types.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +86,8 @@ private:
     QTemporaryDir m_folder;
     QProcess m_process;
     qint64 m_windowPid = 0;
+    // Its own process group, so that its helpers go with it.
+    pid_t m_group = 0;
     AccessibilityClient* m_client = nullptr;
     std::unique_ptr<AccessibilityClient> m_accessibility;
 };
