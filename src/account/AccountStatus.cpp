@@ -19,10 +19,6 @@ bool failedWith(const AccountState& state, Error error)
 
 QString signedOutDetail(const AccountStatusFlags& flags)
 {
-    if (flags.apple && flags.google)
-        return QStringLiteral("Continue with your Apple or Google account, or get a sign-in link by email.");
-    if (flags.apple)
-        return QStringLiteral("Continue with your Apple account, or get a sign-in link by email.");
     if (flags.google)
         return QStringLiteral("Continue with your Google account, or get a sign-in link by email.");
     return QStringLiteral("We’ll email you a link. Open it on this device to finish signing in.");

@@ -13,8 +13,7 @@ struct AccountStatusFlags {
     bool deleting = false;
     bool deletionStillUnconfirmed = false;
     bool accountDeleted = false;
-    // The sign-in options' flags.
-    bool apple = false;
+    // The sign-in options' flag; there is no Apple sign-in on Linux.
     bool google = false;
 };
 

@@ -39,10 +39,9 @@ AccountStatusFlags renewing(int failures, bool signInAgainNeeded = false)
     return flags;
 }
 
-AccountStatusFlags offering(bool apple, bool google)
+AccountStatusFlags offering(bool google)
 {
     AccountStatusFlags flags;
-    flags.apple = apple;
     flags.google = google;
     return flags;
 }
@@ -130,18 +129,12 @@ INSTANTIATE_TEST_SUITE_P(Table, AccountStatusTable,
             { false, false, QStringLiteral("Check your connection"), kConnected } },
         StatusCase { "signed_in_expired", {}, signedIn(-60),
             { false, false, QStringLiteral("Check your connection"), kConnected } },
-        StatusCase { "signed_out_by_email_only", offering(false, false), AccountState::signedOut(),
+        StatusCase { "signed_out_by_email_only", offering(false), AccountState::signedOut(),
             { false, false, QStringLiteral("Sign in to Cantomelle"), kByEmail } },
-        StatusCase { "signed_out_with_google", offering(false, true), AccountState::signedOut(),
+        StatusCase { "signed_out_with_google", offering(true), AccountState::signedOut(),
             { false, false, QStringLiteral("Sign in to Cantomelle"),
                 QStringLiteral("Continue with your Google account, or get a sign-in link by email.") } },
-        StatusCase { "signed_out_with_apple", offering(true, false), AccountState::signedOut(),
-            { false, false, QStringLiteral("Sign in to Cantomelle"),
-                QStringLiteral("Continue with your Apple account, or get a sign-in link by email.") } },
-        StatusCase { "signed_out_with_both", offering(true, true), AccountState::signedOut(),
-            { false, false, QStringLiteral("Sign in to Cantomelle"),
-                QStringLiteral("Continue with your Apple or Google account, or get a sign-in link by email.") } },
-        StatusCase { "cancelled_reads_as_signed_out", offering(false, true), AccountState::failed(Error::cancelled),
+        StatusCase { "cancelled_reads_as_signed_out", offering(true), AccountState::failed(Error::cancelled),
             { false, false, QStringLiteral("Sign in to Cantomelle"),
                 QStringLiteral("Continue with your Google account, or get a sign-in link by email.") } },
         StatusCase { "working", {}, AccountState::working(),
