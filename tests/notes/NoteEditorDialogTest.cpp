@@ -61,6 +61,24 @@ TEST_F(ScratchpadEditorTest, SavingWritesOnlyTheBodyAndCloses)
     EXPECT_EQ(workspace->scratchpadEditor(), nullptr);
 }
 
+TEST_F(ScratchpadEditorTest, AskedWhileTheLibraryIsReadItOpensWithTheStoredTextOnceRead)
+{
+    writeScratchpad(QStringLiteral("milk"));
+    auto launching = std::make_unique<LibraryStore>(libraryPath(), notifications, checker, *defaults);
+    ASSERT_FALSE(launching->loaded());
+    workspace = std::make_unique<NotesWorkspace>(*launching, new QWidget, &clipboard);
+    workspace->show();
+    workspace->openScratchpad();
+    EXPECT_EQ(workspace->scratchpadEditor(), nullptr) << "an empty sheet saved now would replace the stored text";
+
+    test::waitFor(launching->whenLoaded());
+    runUntilIdle();
+    ASSERT_NE(workspace->scratchpadEditor(), nullptr);
+    EXPECT_EQ(workspace->scratchpadEditor()->body().toPlainText(), QStringLiteral("milk"));
+    workspace.reset();
+    test::waitFor(launching->writesFinished());
+}
+
 TEST_F(ScratchpadEditorTest, AFailedSaveKeepsTheSheetAndTheText)
 {
     writeScratchpad(QStringLiteral("milk"));

@@ -83,6 +83,10 @@ NotesWorkspace::NotesWorkspace(LibraryStore& store, QWidget* capture, Clipboard*
         m_sidebar->refresh();
         refreshEmptyDetail();
         arrange();
+        if (m_scratchpadAwaitsLoad && m_store.loaded()) {
+            m_scratchpadAwaitsLoad = false;
+            openScratchpad();
+        }
     });
     followSelection();
 }
@@ -148,6 +152,11 @@ void NotesWorkspace::openScratchpad()
 {
     if (m_scratchpad)
         return;
+    // Opened empty during the launch's read, a save would replace the stored text.
+    if (!m_store.loaded()) {
+        m_scratchpadAwaitsLoad = true;
+        return;
+    }
     SavedNote scratch = blankNote();
     scratch.title = QStringLiteral("Scratchpad");
     scratch.body = m_store.data().scratchpad;

@@ -96,6 +96,7 @@ private:
     std::optional<Arrangement> m_arranged;
     QPointer<QMessageBox> m_question;
     QPointer<NoteEditorDialog> m_scratchpad;
+    bool m_scratchpadAwaitsLoad = false;
 };
 
 } // namespace cantomelle
