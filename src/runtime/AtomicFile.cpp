@@ -118,7 +118,7 @@ Result<void, FileError> writeFileAtomically(const QString& path, std::span<const
     const auto writePieces = [&] {
         return std::all_of(pieces.begin(), pieces.end(), [fd](QByteArrayView piece) { return writeAllBytes(fd, piece); });
     };
-    if (::fchmod(fd, options.fileMode) != 0 || !writePieces() || ::fsync(fd) != 0)
+    if (::fchmod(fd, options.fileMode) != 0 || !writePieces() || (options.flush && ::fsync(fd) != 0))
         return abandon(errno);
     if (::close(fd) != 0) {
         const int code = errno;
@@ -131,8 +131,23 @@ Result<void, FileError> writeFileAtomically(const QString& path, std::span<const
         ::unlink(temporary.constData());
         return failure(errorFor(FileError::Kind::writeFailed, path, code));
     }
-    if (!syncFolder(QFile::encodeName(folder)))
+    if (options.flush && !syncFolder(QFile::encodeName(folder)))
         return failure(errorFor(FileError::Kind::writeFailed, path));
+    return {};
+}
+
+Result<void, FileError> flushFileDurably(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return failure(errorFor(errno == ENOENT ? FileError::Kind::notFound : FileError::Kind::writeFailed, path));
+    const bool synced = ::fsync(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    if (!synced)
+        return failure(errorFor(FileError::Kind::writeFailed, path, code));
+    if (!syncFolder(QFile::encodeName(QFileInfo(path).absolutePath())))
+        return failure(errorFor(errno == ENOENT ? FileError::Kind::notFound : FileError::Kind::writeFailed, path));
     return {};
 }
 

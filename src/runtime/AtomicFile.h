@@ -39,6 +39,9 @@ struct AtomicWriteOptions {
     // The replaced file is let go on a worker thread: freeing a large file's blocks can take
     // as long as writing it.
     bool releaseReplacedInBackground = false;
+    // Off: renamed into place without waiting for the disk. A killed process loses nothing;
+    // flushFileDurably afterwards, on a worker, guards against a power loss.
+    bool flush = true;
 };
 
 // Writes a temporary file beside `path`, flushes it, renames it over `path` and flushes the
@@ -47,6 +50,9 @@ Result<void, FileError> writeFileAtomically(const QString& path, const QByteArra
 // The same for content given as pieces, written in order.
 Result<void, FileError> writeFileAtomically(const QString& path, std::span<const QByteArrayView> pieces,
                                             AtomicWriteOptions options = {});
+
+// Waits until the file at `path` and its folder entry are on the disk.
+Result<void, FileError> flushFileDurably(const QString& path);
 
 // Reads `path` whole after checking that it holds at most `maxBytes`.
 Result<QByteArray, FileError> readFileBounded(const QString& path, qint64 maxBytes);

@@ -35,6 +35,22 @@ TEST(AtomicFileTest, WritesAPrivateFileAndCreatesPrivateFolders)
     EXPECT_EQ(QDir(folder.file(QStringLiteral("a/b"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+TEST(AtomicFileTest, AWriteLeftToFlushLaterIsWholeAtOnceAndItsFlushKnowsAFileGone)
+{
+    test::TemporaryFolder folder;
+    const QString path = folder.file(QStringLiteral("defaults.json"));
+    ASSERT_TRUE(writeFileAtomically(path, "one").ok());
+    ASSERT_TRUE(writeFileAtomically(path, "two", { .flush = false }).ok());
+    EXPECT_EQ(contentsOf(path), QByteArray("two"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_TRUE(flushFileDurably(path).ok());
+
+    ASSERT_TRUE(QFile::remove(path));
+    const auto gone = flushFileDurably(path);
+    ASSERT_FALSE(gone.ok());
+    EXPECT_EQ(gone.error().kind, FileError::Kind::notFound);
+}
+
 TEST(AtomicFileTest, AFailedWriteLeavesTheOldFileIntactAndNoTemporaryFile)
 {
     test::TemporaryFolder folder;
