@@ -3,6 +3,7 @@
 // also as a ratio to a fresh process that only builds the library store over the same file;
 // its resident memory 5 s after ready, with the warm decoder's share apart; and the delay
 // from the shortcut press to the start cue on the speakers. Run it through scripts/x11-session.
+// `bench_launch --write-sample-home FOLDER 100000` writes the same library into a home of yours.
 #include "SampleDictations.h"
 #include "Timing.h"
 #include "app/AppProcess.h"
@@ -35,6 +36,7 @@ namespace {
 
 const QString kStoreOnly = QStringLiteral("--build-library-store-only");
 const QString kDecoderOnly = QStringLiteral("--load-warm-decoder-only");
+const QString kWriteSampleHome = QStringLiteral("--write-sample-home");
 constexpr int kTimeoutMs = 60000;
 
 using bench::median;
@@ -93,26 +95,47 @@ int buildLibraryStoreOnly(const QString& libraryFile)
 
 // One home per history size, its library written once and reused by every launch. Recent
 // dictations, so retention keeps them all.
+// The benchmark's library of `dictations` sample dictations, one a minute back from now.
+void writeSampleLibrary(const QString& libraryFile, const QString& scratchFolder, int dictations)
+{
+    std::mt19937 random { unsigned(dictations) };
+    LibraryData data;
+    const double now = double(QDateTime::currentSecsSinceEpoch()) - 978307200.0;
+    for (int i = 0; i < dictations; ++i)
+        data.history.push_back(sampleDictation(random, now - 60.0 - 60.0 * i, SampleSyncOrigins::none));
+    QDir().mkpath(QFileInfo(libraryFile).absolutePath());
+    NotificationCenter notifications;
+    HunspellSpellChecker checker;
+    UserDefaults defaults(scratchFolder + QStringLiteral("/defaults.json"));
+    LibraryStore store(libraryFile, notifications, checker, defaults);
+    auto written = store.commit(std::move(data));
+    test::waitFor(written);
+    auto finished = store.writesFinished();
+    test::waitFor(finished);
+}
+
+// Writes the benchmark's library into a home of the caller's, for the program started by hand
+// over it (HOME and XDG_DATA_HOME pointed there).
+int writeSampleHome(const QString& home, const QString& count)
+{
+    bool number = false;
+    const int dictations = count.toInt(&number);
+    if (!number || dictations < 0 || !QFileInfo(home).isDir()) {
+        std::fprintf(stderr, "usage: bench_launch --write-sample-home FOLDER DICTATIONS\n");
+        return 2;
+    }
+    writeSampleLibrary(home + QStringLiteral("/.local/share/Cantomelle/mac-library.json"), home, dictations);
+    QFile::remove(home + QStringLiteral("/defaults.json"));
+    return 0;
+}
+
 AppHome& homeWith(int dictations)
 {
     static std::map<int, std::unique_ptr<AppHome>> homes;
     auto& slot = homes[dictations];
     if (!slot) {
         slot = std::make_unique<AppHome>();
-        std::mt19937 random { unsigned(dictations) };
-        LibraryData data;
-        const double now = double(QDateTime::currentSecsSinceEpoch()) - 978307200.0;
-        for (int i = 0; i < dictations; ++i)
-            data.history.push_back(sampleDictation(random, now - 60.0 - 60.0 * i, SampleSyncOrigins::none));
-        QDir().mkpath(QFileInfo(slot->libraryFile()).absolutePath());
-        NotificationCenter notifications;
-        HunspellSpellChecker checker;
-        UserDefaults defaults(slot->home() + QStringLiteral("/defaults.json"));
-        LibraryStore store(slot->libraryFile(), notifications, checker, defaults);
-        auto written = store.commit(std::move(data));
-        test::waitFor(written);
-        auto finished = store.writesFinished();
-        test::waitFor(finished);
+        writeSampleLibrary(slot->libraryFile(), slot->home(), dictations);
     }
     return *slot;
 }
@@ -307,6 +330,8 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3 && arguments.at(1) == cantomelle::test::kStoreOnly)
         return cantomelle::test::buildLibraryStoreOnly(arguments.at(2));
+    if (arguments.size() == 4 && arguments.at(1) == cantomelle::test::kWriteSampleHome)
+        return cantomelle::test::writeSampleHome(arguments.at(2), arguments.at(3));
     if (arguments.size() == 2 && arguments.at(1) == cantomelle::test::kDecoderOnly)
         return cantomelle::test::loadWarmDecoderOnly();
     benchmark::Initialize(&argc, argv);
