@@ -7,6 +7,8 @@
 
 namespace cantomelle {
 
+struct ContextExport;
+
 // The document of statements. Its changes are made on a working copy, which the store writes
 // only once the whole document validates; each throws ContextFailure.
 struct PersonalContext {
@@ -27,6 +29,10 @@ struct PersonalContext {
     void revokeApproval(const QUuid& id);
     void removeEntry(const QUuid& id);
     void clear() { entries.clear(); }
+
+    // The selected entries, in document order, when each is approved at `time` and rests on
+    // sources that `current` still holds. Defined with the export.
+    ContextExport makeExport(const std::set<QUuid>& selected, const ContextSourceSet& current, double time) const;
 
 
     ContextEntry* find(const QUuid& id);

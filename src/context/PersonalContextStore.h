@@ -11,10 +11,14 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace cantomelle {
+
+struct ContextExport;
 
 // The one persistent copy of the personal context: `personal-context.json`. Main thread; its
 // operations run one at a time on a worker, and it writes only while the file still holds the
@@ -38,6 +42,10 @@ public:
     // Applies `change` to a copy of the document and writes it; a failure changes nothing.
     // The change runs on the worker, so it holds only its own values.
     QCoro::Task<void> write(Change change);
+    // Builds an export from the file on disk, not from `document`; `expected` names the
+    // revision each selected entry must still have. Changes nothing.
+    QCoro::Task<ContextExport> read(std::set<QUuid> selected, std::optional<std::map<QUuid, qint64>> expected,
+        ContextSourceSet current, double time);
 
 private:
     struct State {

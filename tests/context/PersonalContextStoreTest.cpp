@@ -1,5 +1,6 @@
 #include "ContextRecords.h"
 #include "../store/LibraryStoreFixture.h"
+#include "context/ContextExport.h"
 #include "context/ContextStorageError.h"
 #include "context/PersonalContextFile.h"
 #include "context/PersonalContextStore.h"
@@ -310,6 +311,33 @@ TEST_F(PersonalContextStoreTest, ARelativePathIsNoFile)
 {
     EXPECT_EQ(storageError([] { test::waitFor(PersonalContextStore::open(QStringLiteral("personal-context.json"))); }),
         ContextStorageError::invalidFile);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PersonalContextStoreTest, AnExportIsBuiltFromTheFileAtTheRevisionsTheUserSaw)
+{
+    auto store = open();
+    ContextEntry entry = someEntry();
+    entry.approval = ContextApproval { 1, 10, 1e9 };
+    test::waitFor(store->write(append(entry)));
+    const ContextSourceSet current(entry.sources.begin(), entry.sources.end());
+    const auto read = [&](std::optional<std::map<QUuid, qint64>> expected) {
+        return test::waitFor(store->read({ entry.id }, std::move(expected), current, 20));
+    };
+    EXPECT_EQ(read(std::map<QUuid, qint64> { { entry.id, 1 } }).entries, std::vector { entry });
+    EXPECT_EQ(read(std::nullopt).entries, std::vector { entry });
+
+    auto other = open();
+    test::waitFor(other->write([id = entry.id](PersonalContext& document) {
+        document.saveEntry(id, 1, ContextSection::aboutMe, ContextStatementKind::preference, QStringLiteral("Edited."),
+            { test::someSource() });
+    }));
+    EXPECT_EQ(test::contextError([&] { read(std::map<QUuid, qint64> { { entry.id, 1 } }); }),
+        ContextError::reviewRequired);
+    EXPECT_EQ(store->document().entries, std::vector { entry }) << "the read changes nothing";
 }
 
 } // namespace
