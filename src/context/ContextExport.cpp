@@ -73,12 +73,17 @@ bool approvedAt(const ContextEntry& entry, double time)
 
 } // namespace
 
+double heldToCalendar(double seconds)
+{
+    static const double earliest = ReferenceDate::fromDateTime(earliestDate());
+    static const double latest = ReferenceDate::fromDateTime(latestDate());
+    return std::isnan(seconds) ? earliest : std::clamp(std::floor(seconds), earliest, latest);
+}
+
 QString exportDate(double seconds)
 {
-    const double earliest = ReferenceDate::fromDateTime(earliestDate());
-    const double latest = ReferenceDate::fromDateTime(latestDate());
-    const double held = std::isnan(seconds) ? earliest : std::clamp(std::floor(seconds), earliest, latest);
-    const QDateTime date = earliestDate().addSecs(qint64(held - earliest));
+    const double held = heldToCalendar(seconds);
+    const QDateTime date = earliestDate().addSecs(qint64(held - ReferenceDate::fromDateTime(earliestDate())));
     return date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
 }
 

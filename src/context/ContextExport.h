@@ -23,8 +23,11 @@ struct ContextExport {
     bool operator==(const ContextExport&) const = default;
 };
 
-// `seconds` since 2001 as "2026-05-01T09:30:00Z", whole seconds down. A hand-edited file may
-// hold any finite date, so it is held to the years 1 to 9999 first.
+// A hand-edited file may hold any finite date (1e300 among them): for display and export it
+// is held to the whole seconds of the years 1 to 9999, rounded down.
+double heldToCalendar(double seconds);
+
+// `seconds` since 2001 as "2026-05-01T09:30:00Z", held to the calendar first.
 QString exportDate(double seconds);
 
 } // namespace cantomelle
