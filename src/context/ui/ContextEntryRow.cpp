@@ -86,6 +86,8 @@ ContextEntryRow::ContextEntryRow(const ContextEntry& entry, bool ticked, double 
     m_tick->setObjectName(QStringLiteral("context.select.") + uuidString(entry.id));
     m_tick->setCheckable(true);
     m_tick->setAutoRaise(true);
+    // Drawn by its symbol alone: no pressed or checked panel behind it.
+    m_tick->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     m_tick->setFixedSize(tickSize, tickSize);
     m_tick->setIconSize(QSize(tickSymbolSize, tickSymbolSize));
     m_tick->setAccessibleName(QStringLiteral("Include ") + label(entry.section) + QStringLiteral(" entry in export"));

@@ -49,7 +49,9 @@ ContextSheet::ContextSheet(const QString& title, QAbstractButton* cancel, QAbstr
     stack->setSpacing(0);
 
     QHBoxLayout* titleRow = paddedRow();
-    titleRow->addWidget(plainLabel(title, StudioFont::sized(StudioFont::headline, QFont::DemiBold), this));
+    QLabel* heading = plainLabel(title, StudioFont::sized(StudioFont::headline, QFont::DemiBold), this);
+    heading->setWordWrap(false);
+    titleRow->addWidget(heading);
     titleRow->addStretch(1);
     stack->addLayout(titleRow);
     stack->addWidget(new HairlineDivider(this));

@@ -104,6 +104,8 @@ PersonalContextView::PersonalContextView(ContextHistoryProviding& history, SaveL
     m_listLayout->setSpacing(0);
     m_listLayout->addStretch(1);
     scroll->setWidget(m_list);
+    // The page's own black or white shows through the list.
+    m_list->setAutoFillBackground(false);
     stack->addWidget(scroll, 1);
 
     stack->addWidget(new HairlineDivider(this));
@@ -182,6 +184,7 @@ QWidget* PersonalContextView::buildFooter()
     row->addWidget(symbolLabel(QStringLiteral("lock"), StudioFont::caption + 2, studioSecondaryText(), footer), 0,
         Qt::AlignTop);
     QLabel* stored = plainLabel(QStringLiteral("Stored on this device"), StudioFont::sized(StudioFont::caption), footer);
+    stored->setWordWrap(false);
     setTextColor(stored, studioSecondaryText());
     row->addWidget(stored, 0, Qt::AlignTop);
     row->addStretch(1);
