@@ -125,7 +125,9 @@ QCoro::Task<void> PersonalContextModel::load(CancelToken token)
             co_await store->reload();
         } else {
             const QString file = QFileInfo(m_history.file()).dir().filePath(QStringLiteral("personal-context.json"));
-            store = co_await PersonalContextStore::open(file);
+            // Named, not a default argument: GCC 12 destroys a temporary of a co_await expression twice.
+            const std::chrono::milliseconds patience = PersonalContextFile::defaultLockPatience;
+            store = co_await PersonalContextStore::open(file, patience);
         }
     } catch (...) {
         opened = false;
