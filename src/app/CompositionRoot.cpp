@@ -1,10 +1,12 @@
 #include "app/CompositionRoot.h"
 
+#include "app/ContextPage.h"
 #include "app/NotePanelSession.h"
 #include "app/NotesPage.h"
 #include "app/PersonalizePages.h"
 #include "app/backups/LibraryBackupGroups.h"
 #include "app/workspace/HistoryPages.h"
+#include "context/LibraryContextHistory.h"
 #include "dictation/AudioInput.h"
 #include "dictation/BackupAudio.h"
 #include "dictation/CapturePerformance.h"
@@ -243,12 +245,14 @@ void CompositionRoot::buildWorkspacePages()
     });
     addNotesPage(m_workspacePages, *m_notes, *m_audioInput, m_liveCapture ? m_liveCapture->meetingSelection() : nullptr,
                  *m_services.clipboard, desktopMotion(), {});
+    addContextPage(m_workspacePages, *m_contextHistory, { *m_libraryDialogs });
 }
 
 void CompositionRoot::buildStore()
 {
     m_spellChecker = m_platform.makeSpellChecker();
     m_store = std::make_unique<LibraryStore>(m_platform.libraryFile, m_notifications, *m_spellChecker, m_defaults);
+    m_contextHistory = std::make_unique<LibraryContextHistory>(*m_store);
 }
 
 void CompositionRoot::connectHistoryOrigin()

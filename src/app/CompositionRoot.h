@@ -30,6 +30,7 @@ class DesktopMotion;
 class DoubleTapShortcut;
 class HotKey;
 class InsertionPlatform;
+class LibraryContextHistory;
 class LibraryStore;
 class NotePanelSession;
 class OwnKeySpeechBackup;
@@ -158,6 +159,8 @@ private:
     std::unique_ptr<SpellChecker> m_spellChecker;
     std::unique_ptr<AccessibilityAnnouncer> m_announcer;
     std::unique_ptr<LibraryStore> m_store;
+    // The personal context's view of the store's history.
+    std::unique_ptr<LibraryContextHistory> m_contextHistory;
     BackendConfiguration m_backend;
     std::unique_ptr<SecretStore> m_secrets;
     // Shared: a dictation's recording provider holds it.

@@ -4,6 +4,7 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
+#include "runtime/TemporaryName.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -47,27 +48,6 @@ WritingPreferenceState decode(const QByteArray& bytes)
         fail(WritingPreferenceFailure::corrupt);
     }
 }
-
-// Removes the temporary name unless the rename took it.
-class TemporaryName {
-public:
-    TemporaryName(int folder, QByteArray name) : m_folder(folder), m_name(std::move(name)) {}
-    ~TemporaryName()
-    {
-        if (!m_renamed)
-            ::unlinkat(m_folder, m_name.constData(), 0);
-    }
-    TemporaryName(const TemporaryName&) = delete;
-    TemporaryName& operator=(const TemporaryName&) = delete;
-
-    const char* name() const { return m_name.constData(); }
-    void renamed() { m_renamed = true; }
-
-private:
-    int m_folder;
-    QByteArray m_name;
-    bool m_renamed = false;
-};
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "store/HistoryPrivacy.h"
 #include "store/HistoryRemoval.h"
 #include "store/HistoryRetention.h"
+#include "store/LibraryBusyHold.h"
 #include "store/ImportedHistory.h"
 #include "store/LearnedSpellingLearning.h"
 #include "store/LibraryBackup.h"
@@ -166,6 +167,15 @@ public:
     // The history that the retention keeps now; throws LibraryStoreError (unavailable) while
     // the history is hidden or blocked.
     SharedList<CaptureResult> retainedHistory() const { return m_removal.retainedHistory(); }
+
+    // The busy bracket of long operations run over the library from outside: refuses
+    // (LibraryStoreError unavailable) while busy or closing, else holds `libraryBusy` until the
+    // hold goes. Other library work refuses meanwhile, so the history cannot change under it.
+    LibraryBusyHold holdBusy();
+    // The same for reads of source dictations, refused too while the library is still loading,
+    // while the library, its privacy record or its checkpoint is unreadable, or while a
+    // history or library error is shown.
+    LibraryBusyHold holdBusyForSourceReads();
 
     // Reads of the imported-history archive and the usage totals. They refuse (unavailable)
     // while busy or blocked, and again when the history changed in bulk while they waited;

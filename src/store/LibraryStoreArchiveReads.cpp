@@ -37,6 +37,21 @@ QCoro::Task<std::optional<CaptureResult>> LibraryStore::importedCapture(QUuid id
     co_return row;
 }
 
+LibraryBusyHold LibraryStore::holdBusy()
+{
+    if (m_state.libraryBusy || m_writes.closing())
+        throw LibraryStoreError(LibraryError::unavailable);
+    return LibraryBusyHold(m_state);
+}
+
+LibraryBusyHold LibraryStore::holdBusyForSourceReads()
+{
+    if (!m_state.loaded || !m_state.readable || !m_state.privacyReadable || !m_state.recoveryReadable
+        || m_state.historyError || m_state.error)
+        throw LibraryStoreError(LibraryError::unavailable);
+    return holdBusy();
+}
+
 QCoro::Task<std::vector<CaptureResult>> LibraryStore::importedHistoryPage(
     QString query, qint64 offset, CancelToken token)
 {

@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 70> table { {
+constexpr std::array<Entry, 74> table { {
     { "xmark.circle.fill", "edit-clear-symbolic" },
     { "arrow.up.to.line", "go-top-symbolic" },
     { "rectangle.righthalf.inset.filled", "sidebar-show-right-symbolic" },
@@ -83,6 +83,10 @@ constexpr std::array<Entry, 70> table { {
     { "speaker.wave.2", "audio-volume-medium-symbolic" },
     { "calendar", "x-office-calendar-symbolic" },
     { "calendar.badge.exclamationmark", "appointment-missed-symbolic" },
+    { "pencil.line", "document-edit-symbolic" },
+    { "chevron.right", "go-next-symbolic" },
+    { "checkmark.square.fill", "checkbox-checked-symbolic" },
+    { "square", "checkbox-symbolic" },
 } };
 
 // Platforms without a desktop theme (offscreen, bare X servers) search no icon folders.

@@ -43,7 +43,8 @@ QCoro::Task<void> makeAndSaveBackup(
         store.setError(backupFailureSentence(std::current_exception()));
         co_return;
     }
-    dialogs.chooseSaveLocation(parent, suggestedFileName, [&store, bytes, saved, done](std::optional<QString> path) {
+    const QString filter = QStringLiteral("JSON files (*.json)");
+    dialogs.chooseSaveLocation(parent, suggestedFileName, filter, [&store, bytes, saved, done](std::optional<QString> path) {
         if (path)
             (void)saveBackup(
                 store, *path, bytes, LibraryBackupSummary::exported(saved, QFileInfo(*path).fileName()), done);

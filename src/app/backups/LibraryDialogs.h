@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SaveLocationChooser.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,15 +13,8 @@ namespace cantomelle {
 
 // The file panels and the confirmation of the library's backup and import controls, all
 // answering later so that nothing waits on them; tests answer in their place.
-class LibraryDialogs {
+class LibraryDialogs : public SaveLocationChooser {
 public:
-    // The chosen file, or none when the panel was cancelled.
-    using Chosen = std::function<void(std::optional<QString> path)>;
-
-    virtual ~LibraryDialogs() = default;
-
-    // Where to save a JSON file, suggesting `suggestedName`.
-    virtual void chooseSaveLocation(QWidget* parent, const QString& suggestedName, Chosen chosen) = 0;
     // One existing file matching the name filter ("JSON files (*.json)").
     virtual void chooseFile(QWidget* parent, const QString& title, const QString& nameFilter, Chosen chosen) = 0;
     // `confirmed` runs only when the user takes `action`.
@@ -31,7 +26,8 @@ public:
 // Qt's file dialogs and message box, opened window-modal.
 class QtLibraryDialogs final : public LibraryDialogs {
 public:
-    void chooseSaveLocation(QWidget* parent, const QString& suggestedName, Chosen chosen) override;
+    void chooseSaveLocation(QWidget* parent, const QString& suggestedName, const QString& nameFilter,
+        Chosen chosen) override;
     void chooseFile(QWidget* parent, const QString& title, const QString& nameFilter, Chosen chosen) override;
     void confirm(QWidget* parent, const QString& question, const QString& detail, const QString& action,
         std::function<void()> confirmed) override;

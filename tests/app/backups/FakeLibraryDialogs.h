@@ -19,10 +19,11 @@ public:
     QString confirmedDetail;
     int panels = 0;
 
-    void chooseSaveLocation(QWidget*, const QString& suggested, Chosen chosen) override
+    void chooseSaveLocation(QWidget*, const QString& suggested, const QString& filter, Chosen chosen) override
     {
         ++panels;
         suggestedName = suggested;
+        nameFilter = filter;
         chosen(savePath);
     }
     void chooseFile(QWidget*, const QString&, const QString& filter, Chosen chosen) override

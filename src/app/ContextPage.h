@@ -1,0 +1,19 @@
+#pragma once
+
+namespace cantomelle {
+
+class ContextHistoryProviding;
+class SaveLocationChooser;
+class WorkspacePages;
+
+struct ContextPageOptions {
+    // Where an export is saved.
+    SaveLocationChooser& savePanel;
+};
+
+// The Context section shows the personal context over the library's history; each window
+// builds its own page, with a model of its own, each time it enters the section. No sharing
+// function is offered: no transport to a sharing service exists here.
+void addContextPage(WorkspacePages& pages, ContextHistoryProviding& history, ContextPageOptions options);
+
+} // namespace cantomelle

@@ -1,0 +1,113 @@
+#include "context/LibraryContextHistory.h"
+
+#include "context/ContextError.h"
+#include "context/ContextHistorySnapshot.h"
+#include "runtime/Background.h"
+#include "runtime/Clock.h"
+#include "store/LibraryStore.h"
+
+#include <algorithm>
+
+namespace cantomelle {
+
+namespace {
+
+// The fingerprints hash up to 100 × 2 MiB: on the worker.
+QCoro::Task<ContextSourceSet> fingerprints(std::set<QUuid> ids, ContextHistoryProviding::Records records)
+{
+    auto compute = [ids = std::move(ids), records = std::move(records)] {
+        return ContextHistorySnapshot::references(ids, *records);
+    };
+    co_return co_await runInBackground(std::move(compute));
+}
+
+QCoro::Task<void> noBody(ContextHistoryProviding::Records, ContextSourceSet)
+{
+    co_return;
+}
+
+} // namespace
+
+QString LibraryContextHistory::file() const
+{
+    return m_store.files().library();
+}
+
+std::vector<CaptureResult> LibraryContextHistory::recentHistory() const
+{
+    const double now = Clock::current().date();
+    std::vector<CaptureResult> kept;
+    for (const CaptureResult& capture : m_store.data().history) {
+        if (keeps(m_store.historyRetention(), capture, now))
+            kept.push_back(capture);
+    }
+    return kept;
+}
+
+QCoro::Task<std::vector<CaptureResult>> LibraryContextHistory::importedHistoryPage(
+    QString search, qint64 offset, CancelToken token)
+{
+    return m_store.importedHistoryPage(std::move(search), offset, std::move(token));
+}
+
+QCoro::Task<std::vector<CaptureResult>> LibraryContextHistory::sourceRecords(std::set<QUuid> ids, CancelToken token)
+{
+    auto first = std::make_shared<Records>();
+    const SourcesBody body = [first](Records records, ContextSourceSet current) {
+        *first = std::move(records);
+        return noBody(*first, std::move(current));
+    };
+    const LibraryBusyHold hold = m_store.holdBusyForSourceReads();
+    co_await readAround(std::move(ids), body, std::move(token));
+    co_return **first;
+}
+
+QCoro::Task<void> LibraryContextHistory::withCurrentSources(std::set<QUuid> ids, SourcesBody body, CancelToken token)
+{
+    const LibraryBusyHold hold = m_store.holdBusyForSourceReads();
+    co_await readAround(std::move(ids), std::move(body), std::move(token));
+}
+
+const std::vector<CaptureResult>& LibraryContextHistory::excludeRemovedCaptures(
+    const std::vector<CaptureResult>& captures) const
+{
+    const auto allowed = [this](const CaptureResult& capture) { return m_store.historyAccepts(capture); };
+    if (!std::all_of(captures.begin(), captures.end(), allowed))
+        throw ContextFailure(ContextError::staleSource);
+    return captures;
+}
+
+QCoro::Task<void> LibraryContextHistory::readAround(std::set<QUuid> ids, SourcesBody body, CancelToken token)
+{
+    if (ids.empty())
+        throw ContextFailure(ContextError::emptySelection);
+    if (ids.size() > ContextHistorySnapshot::maxRecords)
+        throw ContextFailure(ContextError::invalidDocument);
+    token.throwIfCancelled();
+    const Records first = co_await currentRecords(ids, token);
+    const ContextSourceSet before = co_await fingerprints(ids, first);
+    token.throwIfCancelled();
+    excludeRemovedCaptures(*first);
+    QCoro::Task<void> running = body(first, before);
+    co_await running;
+    const Records second = co_await currentRecords(ids, token);
+    const ContextSourceSet after = co_await fingerprints(ids, second);
+    if (after != before)
+        throw ContextFailure(ContextError::staleSource);
+    token.throwIfCancelled();
+}
+
+QCoro::Task<ContextHistoryProviding::Records> LibraryContextHistory::currentRecords(std::set<QUuid> ids, CancelToken token)
+{
+    std::vector<CaptureResult> archived = co_await m_store.archive().records(ids, token);
+    auto records = std::make_shared<std::vector<CaptureResult>>();
+    for (const CaptureResult& capture : m_store.retainedHistory()) {
+        if (ids.contains(capture.id))
+            records->push_back(capture);
+    }
+    std::move(archived.begin(), archived.end(), std::back_inserter(*records));
+    std::erase_if(*records, [this](const CaptureResult& capture) { return !m_store.historyAccepts(capture); });
+    co_return records;
+}
+
+} // namespace cantomelle

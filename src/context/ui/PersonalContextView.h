@@ -1,0 +1,97 @@
+#pragma once
+
+#include "runtime/TaskHandle.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <set>
+#include <vector>
+
+class QBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace cantomelle {
+
+class ContextExportPreview;
+class ContextHistoryProviding;
+class PersonalContextModel;
+class SaveLocationChooser;
+
+// The Context page: the reviewed statements by section, each ticked or not for the export,
+// the export of the ticked ones through its preview, reload and reset. It keeps no data of
+// its own: it draws its model's state and calls its operations. Each window builds its own
+// page, so each has its own model. Loads when shown; the load is cancelled when hidden.
+class PersonalContextView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int headerPadding = 24;
+    static constexpr int footerPadding = 16;
+    static constexpr int headerSpacing = 12;
+
+    PersonalContextView(ContextHistoryProviding& history, SaveLocationChooser& chooser, QWidget* parent = nullptr);
+    ~PersonalContextView() override;
+
+    PersonalContextModel& model() const { return *m_model; }
+    const std::set<QUuid>& selected() const { return m_selected; }
+    QPushButton& exportButton() const { return *m_export; }
+    QToolButton& manageButton() const { return *m_manage; }
+    // The open preview, if any.
+    ContextExportPreview* preview() const;
+    // Whether the title block and the buttons stand in one row.
+    bool wideHeader() const;
+
+    void reload();
+    void exportSelected();
+    void askToReset();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildFooter();
+    void follow();
+    void rebuildEntries();
+    void pruneSelection();
+    void showSelectionCount();
+    void layOutHeader();
+    // Started on the next turn of the event loop, when the page may be gone.
+    static QCoro::Task<void> runExport(QPointer<PersonalContextView> view, std::set<QUuid> selected);
+    static QCoro::Task<void> runReset(QPointer<PersonalContextView> view);
+
+    PersonalContextModel* m_model;
+    SaveLocationChooser& m_chooser;
+    std::set<QUuid> m_selected;
+    std::vector<QUuid> m_shownIDs;
+    bool m_shownOnce = false;
+    QWidget* m_titleBlock = nullptr;
+    QWidget* m_buttons = nullptr;
+    QBoxLayout* m_titleRow = nullptr;
+    QPushButton* m_export = nullptr;
+    QWidget* m_messageRow = nullptr;
+    QLabel* m_messageText = nullptr;
+    QPushButton* m_retry = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QWidget* m_emptyState = nullptr;
+    QWidget* m_scroll = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    QToolButton* m_manage = nullptr;
+    QAction* m_resetAction = nullptr;
+    QPointer<ContextExportPreview> m_preview;
+    TaskHandle<> m_load;
+    TaskHandle<> m_work;
+};
+
+} // namespace cantomelle
