@@ -15,26 +15,6 @@
 namespace cantomelle {
 namespace {
 
-// Without hints the model hears "to burn each" and "pretty handily".
-const std::pair<QString, QString> kSentences[] = {
-    { QStringLiteral("we moved the cluster to kubernetes yesterday"), QStringLiteral("rms") },
-    { QStringLiteral("priyanka and dmitri reviewed the budget"), QStringLiteral("slt") },
-};
-
-// Each clip from a fresh start of the decoder, as each dictation gets it.
-QString heard(SphinxDecoder& decoder, const std::vector<test::Recording>& clips)
-{
-    QStringList words;
-    for (const test::Recording& clip : clips) {
-        EXPECT_TRUE(decoder.reset());
-        for (std::size_t at = 0; at < clip.samples.size(); at += 1600)
-            decoder.feed(clip.samples.data() + at, std::min<std::size_t>(1600, clip.samples.size() - at));
-        for (const SphinxUtterance& utterance : decoder.finish())
-            words.push_back(utterance.text());
-    }
-    return words.join(QLatin1Char(' '));
-}
-
 class SphinxDecoderHintsTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -43,13 +23,8 @@ protected:
             || QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty())
             return;
         QTemporaryDir folder;
-        std::vector<test::Recording> clips;
-        for (const auto& [text, voice] : kSentences) {
-            if (auto clip = test::spokenClip(text, voice, folder.path()))
-                clips.push_back(std::move(*clip));
-        }
-        if (clips.size() == std::size(kSentences))
-            s_clips = new std::vector<test::Recording>(std::move(clips));
+        if (auto clips = test::nameClips(folder.path()))
+            s_clips = new std::vector<test::Recording>(std::move(*clips));
     }
     static void TearDownTestSuite()
     {
@@ -92,35 +67,35 @@ const QStringList kHints { QStringLiteral("Kubernetes"), QStringLiteral("Priyank
 
 TEST_F(SphinxDecoderHintsTest, TheHintedSearchHearsTheNamesAndTheModelsDoesNot)
 {
-    const QString plain = heard(*m_decoder, clip());
+    const QString plain = test::heardIn(*m_decoder, clip());
     EXPECT_FALSE(plain.contains(QLatin1String("Kubernetes"))) << plain.toStdString();
     EXPECT_FALSE(plain.contains(QLatin1String("Priyanka"))) << plain.toStdString();
 
     ASSERT_TRUE(m_decoder->prepareHints(kHints, m_pronouncer));
     EXPECT_TRUE(filesLeft().isEmpty()) << filesLeft().join(QLatin1Char(' ')).toStdString();
     ASSERT_TRUE(m_decoder->useHints(true));
-    const QString hinted = heard(*m_decoder, clip());
+    const QString hinted = test::heardIn(*m_decoder, clip());
     EXPECT_TRUE(hinted.contains(QLatin1String("Kubernetes"))) << hinted.toStdString();
     EXPECT_TRUE(hinted.contains(QLatin1String("Priyanka"))) << hinted.toStdString();
 
     // A reset keeps both searches and the one chosen.
-    EXPECT_EQ(heard(*m_decoder, clip()), hinted);
+    EXPECT_EQ(test::heardIn(*m_decoder, clip()), hinted);
     ASSERT_TRUE(m_decoder->useHints(false));
-    EXPECT_EQ(heard(*m_decoder, clip()), plain);
+    EXPECT_EQ(test::heardIn(*m_decoder, clip()), plain);
 }
 
 TEST_F(SphinxDecoderHintsTest, ARemovedHintNoLongerWinsAndNoneGivesTheModelsSearch)
 {
-    const QString plain = heard(*m_decoder, clip());
+    const QString plain = test::heardIn(*m_decoder, clip());
     ASSERT_TRUE(m_decoder->prepareHints(kHints, m_pronouncer));
     ASSERT_TRUE(m_decoder->prepareHints({ QStringLiteral("Priyanka") }, m_pronouncer));
     ASSERT_TRUE(m_decoder->useHints(true));
-    const QString fewer = heard(*m_decoder, clip());
+    const QString fewer = test::heardIn(*m_decoder, clip());
     EXPECT_FALSE(fewer.contains(QLatin1String("Kubernetes"))) << fewer.toStdString();
     EXPECT_TRUE(fewer.contains(QLatin1String("Priyanka"))) << fewer.toStdString();
 
     ASSERT_TRUE(m_decoder->prepareHints({}, m_pronouncer));
-    EXPECT_EQ(heard(*m_decoder, clip()), plain) << "asks for hints, but there are none";
+    EXPECT_EQ(test::heardIn(*m_decoder, clip()), plain) << "asks for hints, but there are none";
     EXPECT_TRUE(m_decoder->hints().isEmpty());
     EXPECT_TRUE(filesLeft().isEmpty());
 }
@@ -131,7 +106,7 @@ TEST_F(SphinxDecoderHintsTest, AWordNoPronunciationFitsIsSkippedAndTheOthersStay
                                             QStringLiteral("xyzzy\u0001"), QStringLiteral("Priyanka") },
         m_pronouncer));
     ASSERT_TRUE(m_decoder->useHints(true));
-    const QString hinted = heard(*m_decoder, clip());
+    const QString hinted = test::heardIn(*m_decoder, clip());
     EXPECT_TRUE(hinted.contains(QLatin1String("Kubernetes"))) << hinted.toStdString();
 }
 

@@ -1,5 +1,7 @@
 #include "SpokenClip.h"
 
+#include "platform/linux/SphinxDecoder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -26,6 +28,38 @@ std::optional<Recording> spokenClip(const QString& text, const QString& voice, c
     if (recording.samples.empty())
         return std::nullopt;
     return recording;
+}
+
+std::optional<std::vector<Recording>> nameClips(const QString& folder)
+{
+    std::vector<Recording> clips;
+    for (const auto& [text, voice] :
+        { std::pair { QStringLiteral("we moved the cluster to kubernetes yesterday"), QStringLiteral("rms") },
+            std::pair { QStringLiteral("priyanka and dmitri reviewed the budget"), QStringLiteral("slt") } }) {
+        auto clip = spokenClip(text, voice, folder);
+        if (!clip)
+            return std::nullopt;
+        clips.push_back(std::move(*clip));
+    }
+    return clips;
+}
+
+QStringList nameHints()
+{
+    return { QStringLiteral("Kubernetes"), QStringLiteral("Priyanka") };
+}
+
+QString heardIn(SphinxDecoder& decoder, const std::vector<Recording>& clips)
+{
+    QStringList words;
+    for (const Recording& clip : clips) {
+        decoder.reset();
+        for (std::size_t at = 0; at < clip.samples.size(); at += 1600)
+            decoder.feed(clip.samples.data() + at, std::min<std::size_t>(1600, clip.samples.size() - at));
+        for (const SphinxUtterance& utterance : decoder.finish())
+            words.push_back(utterance.text());
+    }
+    return words.join(QLatin1Char(' '));
 }
 
 } // namespace cantomelle::test
