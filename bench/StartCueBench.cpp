@@ -1,12 +1,14 @@
 // From the hot key press (Ctrl+Alt+D through XTest) to the start cue, for 20 dictations with the
 // decoder kept warm and for 20 that each load their own decoder first (a fresh recorder whose
-// decoder was not loaded at start, as every dictation was before the decoder was kept). Each
+// decoder was not loaded at start, as every dictation was before the decoder was kept), and 20
+// with the warm decoder and a hundred dictionary words as hints (hints:1). Each
 // dictation then says Debian's "go forward ten meters" recording and is stopped by the hot key
 // again, so that it ends as a real one does. Also the resident memory of the idle process with
 // the warm decoder, and without any decoder. Run inside a headless session:
 //   scripts/x11-session build-bench/bench/bench_start_cue
 #include "SpinEventsUntil.h"
 #include "dictation/DesktopRecorder.h"
+#include "dictation/Recorder.h"
 #include "input/shortcuts/HotKey.h"
 #include "platform/linux/SphinxDecoder.h"
 #include "platform/linux/SphinxModel.h"
@@ -14,12 +16,14 @@
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11KeySymbols.h"
 #include "runtime/MainThread.h"
+#include "store/LibraryStore.h"
 #include "support/TextWindowProcess.h"
 #include "support/platform/AudioSamples.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
@@ -146,8 +150,27 @@ test::TextWindowProcess& textWindow()
 // accessibility thread ends through the event loop.
 std::unique_ptr<Desktop> g_warmDesktop;
 
+// The warm recorder's dictionary holds a hundred words, prepared as hints before the runs: a
+// dictation's start then takes the hinted search and prepares nothing.
+bool withHundredHints(Desktop& desktop)
+{
+    static const bool prepared = [&desktop] {
+        LibraryData library = desktop.recorder.store->data();
+        for (int i = 0; i < 100; ++i) {
+            const QString written = QStringLiteral("Hintword%1").arg(QChar(u'a' + i / 26)) + QChar(u'a' + i % 26);
+            library.words.push_back({ QUuid::createUuid(), written.toLower(), written });
+        }
+        desktop.recorder.store->setData(library);
+        desktop.recorder.decoders->setHints(desktop.recorder.recorder->recognitionHints(100));
+        return desktop.recorder.recorder->recognitionHints(100).size() == 100
+            && spinEventsUntil([&desktop] { return !desktop.recorder.decoders->isLoading(); }, 30000);
+    }();
+    return prepared;
+}
+
 void BM_HotKeyToStartCueWarm(benchmark::State& state)
 {
+    const bool hinted = state.range(0) == 1;
     if (!environmentReady(state))
         return;
     auto keys = X11Connection::open();
@@ -169,6 +192,10 @@ void BM_HotKeyToStartCueWarm(benchmark::State& state)
         state.SkipWithError("the decoder did not load");
         return;
     }
+    if (hinted && !withHundredHints(desktop)) {
+        state.SkipWithError("the hundred hints were not prepared");
+        return;
+    }
     static const double idleWithDecoder = [] {
         spinEventsUntil([] { return false; }, 2000);
         return residentMegabytes();
@@ -186,7 +213,7 @@ void BM_HotKeyToStartCueWarm(benchmark::State& state)
     state.counters["idleRssWithoutDecoderMB"] = idleWithoutDecoder;
     state.counters["idleRssBeforeDictationsMB"] = idleWithDecoder;
     static int runs = 0;
-    if (++runs == kRepetitions)
+    if (!hinted && ++runs == kRepetitions)
         state.counters["idleRssAfterHandOverMB"] = afterAHandOver(*desktop.recorder.decoders);
     state.counters["decodersLoaded"] = desktop.recorder.decoders->loads();
     state.counters["decodersAlive"] = desktop.recorder.decoders->decodersAlive();
@@ -228,7 +255,11 @@ BENCHMARK(BM_HotKeyToStartCueCold)
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// Without hints, then with a hundred (the start cue is to stay within 5 % of the first).
 BENCHMARK(BM_HotKeyToStartCueWarm)
+    ->ArgName("hints")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Repetitions(kRepetitions)
     ->ComputeStatistics("p90", ninetiethPercentile)

@@ -81,6 +81,9 @@ struct AppPlatform {
     std::function<std::vector<QString>()> supportedSpeechLocales;
     // Loads what the engines keep warm; called once the program is ready.
     std::function<void()> warmUpSpeechEngines;
+    // The dictionary's recognition hints for the engines to prepare off the dictation's path;
+    // a dictation that passes hints listens with the list prepared last. None: hints unused.
+    std::function<void(QStringList)> prepareSpeechHints;
     // True while a thread of the engines is still loading for a dictation or a note that
     // waits for it; a warm-up that nobody waits for yet is not waited out at quit.
     std::function<bool()> speechEngineLoadAwaited;

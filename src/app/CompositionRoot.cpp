@@ -4,6 +4,7 @@
 #include "app/NotePanelSession.h"
 #include "app/NotesPage.h"
 #include "app/PersonalizePages.h"
+#include "app/SpeechHintsDebounce.h"
 #include "app/backups/LibraryBackupGroups.h"
 #include "app/workspace/HistoryPages.h"
 #include "context/LibraryContextHistory.h"
@@ -92,6 +93,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     connectHistoryOrigin();
     buildSpeechBackup();
     buildRecorder();
+    buildSpeechHints();
     buildLiveNoteCapture();
     buildNoteSession();
     gateDictationStart();
@@ -489,6 +491,8 @@ void CompositionRoot::applyDoubleTap()
 
 void CompositionRoot::warmUp()
 {
+    // Before the load, which prepares the decoder with them as soon as it has loaded.
+    m_speechHints->handNow();
     if (m_platform.warmUpSpeechEngines)
         m_platform.warmUpSpeechEngines();
 }

@@ -45,6 +45,7 @@ struct RecorderClosures;
 class SecretStore;
 class SpeechBackupKeyStore;
 class SpeechBackupRouter;
+class SpeechHintsDebounce;
 class SetupHelperPanel;
 class SetupModel;
 struct SetupFactSources;
@@ -127,6 +128,8 @@ private:
     void connectSpeechBackup(RecorderClosures& closures);
     QWidget* makeSpeechBackupSettings(QWidget* parent);
     void buildRecorder();
+    // The engines' hints from the dictionary, handed at warm-up and after the library changes.
+    void buildSpeechHints();
     void buildInsertion();
     void buildAudio();
     void buildLiveNoteCapture();
@@ -190,6 +193,7 @@ private:
     SpeechRecognizerFactory m_olderEngine;
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> m_engineProbe;
     std::unique_ptr<Recorder> m_recorder;
+    std::unique_ptr<SpeechHintsDebounce> m_speechHints;
     std::unique_ptr<LiveNoteCapture> m_liveCapture;
     std::unique_ptr<NoteSession> m_notes;
     std::unique_ptr<NotePanelSession> m_panelNotes;

@@ -101,6 +101,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         },
         .supportedSpeechLocales = sphinxSupportedLocales,
         .warmUpSpeechEngines = [decoders] { decoders->warmUp(); },
+        .prepareSpeechHints = [decoders](QStringList hints) { decoders->setHints(std::move(hints)); },
         .speechEngineLoadAwaited = [decoders] { return decoders->isLoadingForBorrower(); },
         .dismissSpeechEngineWaits = [decoders] { decoders->dismissWaiting(); },
         .makeConverter = SwrAudioConverter::make,

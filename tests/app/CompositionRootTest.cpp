@@ -94,6 +94,51 @@ TEST_F(CompositionRootTest, BuildsEachLayerOnceInOrderAndWarmsUpOnlyWhenAsked)
     quit(root);
 }
 
+TEST_F(CompositionRootTest, HandsTheEnginesTheHintsAtWarmUpAndOncePerBurstOfDictionaryChanges)
+{
+    auto root = makeRoot();
+    LibraryStore& store = root->store();
+    test::waitFor(store.whenLoaded());
+    const auto addWord = [&store](const QString& written) {
+        LibraryData library = store.data();
+        library.words.push_back({ QUuid::createUuid(), written.toLower(), written });
+        store.setData(library);
+        return library.words.back().id;
+    };
+    const auto rest = [this](double seconds) {
+        clock.advance(Seconds(seconds));
+        runUntilIdle();
+    };
+    addWord(QStringLiteral("Kubernetes"));
+    rest(2);
+    EXPECT_TRUE(fake.speechHints.empty()) << "the warm-up hands the first list";
+
+    root->warmUp();
+    ASSERT_EQ(fake.speechHints.size(), 1u);
+    EXPECT_EQ(fake.speechHints.back(), QStringList { QStringLiteral("Kubernetes") });
+
+    addWord(QStringLiteral("Anika"));
+    rest(0.6);
+    const QUuid grafana = addWord(QStringLiteral("Grafana"));
+    rest(0.6);
+    EXPECT_EQ(fake.speechHints.size(), 1u) << "still inside the burst";
+    rest(0.5);
+    ASSERT_EQ(fake.speechHints.size(), 2u);
+    EXPECT_EQ(fake.speechHints.back(), root->recorder().recognitionHints(100));
+    EXPECT_EQ(fake.speechHints.back().size(), 3);
+
+    // A change that leaves the list alone hands nothing; "Move to top" reorders it.
+    store.setData(store.data());
+    rest(2);
+    EXPECT_EQ(fake.speechHints.size(), 2u);
+    test::waitFor(store.setSpeechPriority(grafana));
+    rest(1.1);
+    ASSERT_EQ(fake.speechHints.size(), 3u);
+    EXPECT_EQ(fake.speechHints.back().front(), QStringLiteral("Grafana"));
+    EXPECT_EQ(fake.speechHints.back(), root->recorder().recognitionHints(100));
+    quit(root);
+}
+
 TEST_F(CompositionRootTest, ClosuresToObjectsOfLaterWorkGiveTheirAnswerForAGoneTarget)
 {
     auto root = makeRoot();

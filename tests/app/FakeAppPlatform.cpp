@@ -122,6 +122,7 @@ AppPlatform FakeAppPlatform::platform()
         },
         .supportedSpeechLocales = [this] { return speechLocales; },
         .warmUpSpeechEngines = [this] { calls << QStringLiteral("warmUp"); },
+        .prepareSpeechHints = [this](QStringList hints) { speechHints.push_back(std::move(hints)); },
         .makeConverter = SwrAudioConverter::make,
     };
 }

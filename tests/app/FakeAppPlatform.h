@@ -36,6 +36,8 @@ public:
     // Counted on whichever thread asks: the language settings ask on a worker.
     std::atomic<int> olderEngineRecognizers = 0;
     std::vector<QString> speechLocales { QStringLiteral("en-US") };
+    // Each list handed to the engines to prepare, oldest first.
+    std::vector<QStringList> speechHints;
     // Owned by the root.
     FakePermissionChecks* permissionChecks = nullptr;
     // Set before the root is made: a scripted sound server for both-sides notes, owned by the root.

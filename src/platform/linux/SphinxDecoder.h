@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/linux/SphinxHints.h"
 #include "platform/linux/SphinxModel.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -56,13 +59,39 @@ public:
     // reset (or failed before); such a decoder is not to be used again.
     bool reset();
 
+    // On a fresh or reset decoder: makes the words of `hints` a search of their own beside the
+    // model's, which stays as loaded. Their pronunciations join a private copy of the model's
+    // dictionary, and a small language model of them (each word, and each pair of adjacent
+    // words of a hint) is interpolated with the model's. Both files live only while they are
+    // read. Empty hints, or none with a pronunciation, leave only the model's search. Blocking
+    // (about a second); false when the files cannot be made or read, and then only the
+    // model's search is left.
+    bool prepareHints(const QStringList& hints, SphinxHints& pronouncer);
+    // The list prepared last, empty before any.
+    const QStringList& hints() const { return m_hints; }
+    // On a fresh or reset decoder: the audio goes to the hinted search from now on when there
+    // is one and `hinted`, else to the model's own. Kept through `reset()`.
+    bool useHints(bool hinted);
+    bool usesHints() const { return m_usesHints; }
+
 private:
-    SphinxDecoder(ps_decoder_s* decoder, cmd_ln_s* config);
+    SphinxDecoder(ps_decoder_s* decoder, cmd_ln_s* config, QString dictionary);
     SphinxUtterance words() const;
     void closeUtterance();
+    // Ends the utterance, switches to the chosen search, and starts over as freshly loaded.
+    bool restart();
+    bool loadHints(const std::vector<HintWord>& words, const QStringList& hints);
+    void dropHints();
+    std::optional<QString> modelPronunciation(const QString& word) const;
 
     ps_decoder_s* m_decoder;
     cmd_ln_s* m_config;
+    QString m_dictionary;
+    QStringList m_hints;
+    // Words the loaded dictionary holds beyond the model's own.
+    QSet<QString> m_added;
+    bool m_hinted = false;
+    bool m_usesHints = false;
     std::int64_t m_fed = 0;
     std::int64_t m_lastPartialAt = 0;
     bool m_inSpeech = false;

@@ -34,13 +34,14 @@ public:
                           SpeechRecognitionResultHandler handler)
         : m_request(std::move(request)), m_sentences(m_request->addsPunctuation)
     {
-        decoders->borrow([handOff = m_handOff](std::shared_ptr<SphinxDecoder> decoder) {
+        auto receive = [handOff = m_handOff](std::shared_ptr<SphinxDecoder> decoder) {
             std::lock_guard guard(handOff->lock);
             handOff->received = true;
             if (!handOff->abandoned)
                 handOff->decoder = std::move(decoder);
             handOff->arrived.notify_all();
-        });
+        };
+        decoders->borrow(std::move(receive), !m_request->contextualStrings.isEmpty());
         m_worker = std::thread([this, makeConverter = std::move(makeConverter), handler = std::move(handler)] {
             run(makeConverter, handler);
         });

@@ -214,7 +214,7 @@ enum class Borrowing { queued, freeOrOwn };
 
 QCoro::Task<std::shared_ptr<LiveTranscription>> prepareTranscription(std::shared_ptr<WarmSphinxDecoder> decoders,
                                                                         bool volatileResults, Borrowing borrowing,
-                                                                        QLocale locale)
+                                                                        QLocale locale, bool hinted)
 {
     if (!SphinxModel::supports(locale))
         throw LiveTranscriptionUnavailableError(LiveTranscriptionUnavailable::language);
@@ -223,7 +223,7 @@ QCoro::Task<std::shared_ptr<LiveTranscription>> prepareTranscription(std::shared
     // Two statements: GCC 12 miscompiles co_await inside a conditional expression.
     std::shared_ptr<SphinxDecoder> decoder;
     if (borrowing == Borrowing::queued)
-        decoder = co_await decoders->borrowed();
+        decoder = co_await decoders->borrowed(hinted);
     else
         decoder = co_await decoders->borrowedFreeOrOwn();
     if (!decoder)
@@ -236,16 +236,18 @@ QCoro::Task<std::shared_ptr<LiveTranscription>> prepareTranscription(std::shared
 
 LiveTranscriberSource sphinxTranscriberSource(std::shared_ptr<WarmSphinxDecoder> decoders, bool volatileResults)
 {
-    // Hints are taken but not used: the model has no contextual biasing.
-    return {[decoders = std::move(decoders), volatileResults](QLocale locale, QStringList) {
-        return prepareTranscription(decoders, volatileResults, Borrowing::queued, std::move(locale));
+    // The decoder listens with the hints the application prepared it with: preparing the list
+    // given here would delay the start.
+    return {[decoders = std::move(decoders), volatileResults](QLocale locale, QStringList hints) {
+        return prepareTranscription(decoders, volatileResults, Borrowing::queued, std::move(locale),
+                                    !hints.isEmpty());
     }};
 }
 
 LiveTranscriberSource sphinxNoteTranscriberSource(std::shared_ptr<WarmSphinxDecoder> decoders)
 {
     return {[decoders = std::move(decoders)](QLocale locale, QStringList) {
-        return prepareTranscription(decoders, false, Borrowing::freeOrOwn, std::move(locale));
+        return prepareTranscription(decoders, false, Borrowing::freeOrOwn, std::move(locale), false);
     }};
 }
 

@@ -30,11 +30,12 @@ private:
 
 // The on-device source over the warm decoder: en-US only; a transcription prepared before the
 // decoder has loaded waits for that load. With `volatileResults` false only final pieces are
-// reported (for whole files).
+// reported (for whole files). Given hints, it listens with the dictionary's prepared hints.
 LiveTranscriberSource sphinxTranscriberSource(std::shared_ptr<WarmSphinxDecoder> decoders, bool volatileResults = true);
 
 // The source of notes and imports: final pieces only, over the warm decoder when it is free and
 // a decoder of its own otherwise, so that both sides of a meeting and an import run at once.
+// Never biased by the dictionary: hints given to it are not used.
 LiveTranscriberSource sphinxNoteTranscriberSource(std::shared_ptr<WarmSphinxDecoder> decoders);
 
 } // namespace cantomelle

@@ -1,6 +1,7 @@
 #include "platform/linux/WarmSphinxDecoder.h"
 
 #include "platform/linux/SphinxDecoder.h"
+#include "platform/linux/SphinxHints.h"
 #include "runtime/OneShot.h"
 
 #include <malloc.h>
@@ -14,14 +15,23 @@ namespace cantomelle {
 
 // Shared with the loading threads and with every lent decoder, which gives itself back here.
 struct WarmSphinxDecoder::State : std::enable_shared_from_this<State> {
+    struct Waiter {
+        Receiver receive;
+        bool hinted = false;
+    };
+
     Loader load;
+    SphinxHints pronouncer;
 
     std::mutex lock;
     // Reset and free to lend.
     std::unique_ptr<SphinxDecoder> kept;
-    // Loads under way (one at a time), and who waits for a decoder, first come first served.
+    // The hints every decoder lent with hints is to be prepared with.
+    QStringList newest;
+    // Loads and preparations under way (one load at a time), and who waits for a decoder, first
+    // come first served.
     int loading = 0;
-    std::deque<Receiver> waiting;
+    std::deque<Waiter> waiting;
     // Loads for one borrower each, apart from the queue above.
     int ownLoading = 0;
     int loads = 0;
@@ -29,8 +39,9 @@ struct WarmSphinxDecoder::State : std::enable_shared_from_this<State> {
 
     explicit State(Loader load) : load(std::move(load)) { }
 
-    std::shared_ptr<SphinxDecoder> lend(std::unique_ptr<SphinxDecoder> decoder)
+    std::shared_ptr<SphinxDecoder> lend(std::unique_ptr<SphinxDecoder> decoder, bool hinted)
     {
+        decoder->useHints(hinted);
         return std::shared_ptr<SphinxDecoder>(decoder.release(), [state = shared_from_this()](SphinxDecoder* lent) {
             state->giveBack(std::unique_ptr<SphinxDecoder>(lent));
         });
@@ -48,7 +59,34 @@ struct WarmSphinxDecoder::State : std::enable_shared_from_this<State> {
     void startLoadLocked()
     {
         ++loading;
-        std::thread([state = shared_from_this()] { state->loaded(state->load()); }).detach();
+        std::thread([state = shared_from_this()] {
+            auto decoder = state->load();
+            if (decoder)
+                state->prepareNewest(*decoder);
+            state->loaded(std::move(decoder));
+        }).detach();
+    }
+
+    // On a loading thread, before the decoder is lent or kept.
+    void prepareNewest(SphinxDecoder& decoder)
+    {
+        QStringList hints;
+        {
+            std::lock_guard guard(lock);
+            hints = newest;
+        }
+        if (decoder.hints() != hints)
+            decoder.prepareHints(hints, pronouncer);
+    }
+
+    // With `lock` held: prepares a free decoder on a thread of its own, then gives it back.
+    void startPrepareLocked(std::unique_ptr<SphinxDecoder> decoder)
+    {
+        ++loading;
+        std::thread([state = shared_from_this(), decoder = std::move(decoder)]() mutable {
+            state->prepareNewest(*decoder);
+            state->giveBack(std::move(decoder), true);
+        }).detach();
     }
 
     // With `lock` held.
@@ -67,7 +105,7 @@ struct WarmSphinxDecoder::State : std::enable_shared_from_this<State> {
             ++state->loads;
             ++state->alive;
             guard.unlock();
-            receive(state->lend(std::move(decoder)));
+            receive(state->lend(std::move(decoder), false));
         }).detach();
     }
 
@@ -78,27 +116,22 @@ struct WarmSphinxDecoder::State : std::enable_shared_from_this<State> {
         if (!decoder) {
             auto answered = std::exchange(waiting, {});
             guard.unlock();
-            for (auto& receive : answered)
-                receive(nullptr);
+            for (auto& waiter : answered)
+                waiter.receive(nullptr);
             return;
         }
         ++loads;
         ++alive;
-        if (!waiting.empty()) {
-            // Those behind wait for a decoder to come back: the first may not need it for long.
-            Receiver receive = std::move(waiting.front());
-            waiting.pop_front();
-            guard.unlock();
-            receive(lend(std::move(decoder)));
-            return;
-        }
-        keepOrFree(std::move(decoder), guard);
+        settle(std::move(decoder), guard);
     }
 
-    void giveBack(std::unique_ptr<SphinxDecoder> decoder)
+    // `prepared`: the decoder comes from a preparation of hints, not from a borrower.
+    void giveBack(std::unique_ptr<SphinxDecoder> decoder, bool prepared = false)
     {
         const bool usable = decoder->reset();
         std::unique_lock guard(lock);
+        if (prepared)
+            --loading;
         if (!usable) {
             // Loaded again off this thread, so that the next dictation finds one ready.
             --alive;
@@ -110,11 +143,23 @@ struct WarmSphinxDecoder::State : std::enable_shared_from_this<State> {
             freeDecoder(std::move(decoder));
             return;
         }
+        settle(std::move(decoder), guard);
+    }
+
+    // With `lock` held by `guard`: a free decoder goes to the first borrower waiting (those behind
+    // wait for a decoder to come back: the first may not need it for long), else to a
+    // preparation when the hints changed since it was prepared, else it is kept or freed.
+    void settle(std::unique_ptr<SphinxDecoder> decoder, std::unique_lock<std::mutex>& guard)
+    {
         if (!waiting.empty()) {
-            Receiver receive = std::move(waiting.front());
+            Waiter waiter = std::move(waiting.front());
             waiting.pop_front();
             guard.unlock();
-            receive(lend(std::move(decoder)));
+            waiter.receive(lend(std::move(decoder), waiter.hinted));
+            return;
+        }
+        if (!kept && decoder->hints() != newest) {
+            startPrepareLocked(std::move(decoder));
             return;
         }
         keepOrFree(std::move(decoder), guard);
@@ -159,26 +204,35 @@ void WarmSphinxDecoder::warmUp()
     m_state->warmUpLocked();
 }
 
-void WarmSphinxDecoder::borrow(Receiver receive)
+void WarmSphinxDecoder::setHints(QStringList hints)
+{
+    std::lock_guard guard(m_state->lock);
+    m_state->newest = std::move(hints);
+    if (m_state->kept && m_state->kept->hints() != m_state->newest)
+        m_state->startPrepareLocked(std::move(m_state->kept));
+}
+
+void WarmSphinxDecoder::borrow(Receiver receive, bool hinted)
 {
     std::unique_lock guard(m_state->lock);
     if (m_state->kept) {
         auto decoder = std::move(m_state->kept);
         guard.unlock();
-        receive(m_state->lend(std::move(decoder)));
+        receive(m_state->lend(std::move(decoder), hinted));
         return;
     }
-    // A borrower that comes while a load is under way waits for it; otherwise none is kept
-    // because none was loaded, or because the one there is lent: then one more is loaded.
-    m_state->waiting.push_back(std::move(receive));
+    // A borrower that comes while a load or a preparation is under way waits for it; otherwise
+    // none is kept because none was loaded, or because the one there is lent: then one more is
+    // loaded.
+    m_state->waiting.push_back({ std::move(receive), hinted });
     if (m_state->loading == 0)
         m_state->startLoadLocked();
 }
 
-QCoro::Task<std::shared_ptr<SphinxDecoder>> WarmSphinxDecoder::borrowed()
+QCoro::Task<std::shared_ptr<SphinxDecoder>> WarmSphinxDecoder::borrowed(bool hinted)
 {
     OneShot<std::shared_ptr<SphinxDecoder>> once;
-    borrow([once](std::shared_ptr<SphinxDecoder> decoder) { once.complete(std::move(decoder)); });
+    borrow([once](std::shared_ptr<SphinxDecoder> decoder) { once.complete(std::move(decoder)); }, hinted);
     co_return co_await once;
 }
 
@@ -194,19 +248,19 @@ QCoro::Task<std::shared_ptr<SphinxDecoder>> WarmSphinxDecoder::borrowedFreeOrOwn
             m_state->startOwnLoadLocked(std::move(receive));
     }
     if (free)
-        receive(m_state->lend(std::move(free)));
+        receive(m_state->lend(std::move(free), false));
     co_return co_await once;
 }
 
 void WarmSphinxDecoder::dismissWaiting()
 {
-    std::deque<Receiver> dismissed;
+    std::deque<State::Waiter> dismissed;
     {
         std::lock_guard guard(m_state->lock);
         dismissed.swap(m_state->waiting);
     }
-    for (Receiver& receive : dismissed)
-        receive(nullptr);
+    for (State::Waiter& waiter : dismissed)
+        waiter.receive(nullptr);
 }
 
 int WarmSphinxDecoder::loads() const
