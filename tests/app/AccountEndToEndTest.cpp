@@ -1,0 +1,144 @@
+#include "FakeAppPlatform.h"
+#include "SecretWorlds.h"
+
+#include "account/AccountModel.h"
+#include "app/CompositionRoot.h"
+#include "app/UrlRoute.h"
+#include "livecleanup/cloud/CloudEditingProvider.h"
+#include "store/LibraryStore.h"
+#include "support/EventLoop.h"
+#include "support/net/LoopbackAuth.h"
+#include "support/net/LoopbackReplies.h"
+#include "support/net/LoopbackTest.h"
+
+#include <gtest/gtest.h>
+
+using namespace cantomelle;
+using namespace cantomelle::test;
+using Kind = AccountError::Kind;
+
+namespace {
+
+const std::string kEmail = "planted.person@example.test";
+const std::string kConsentPath = "/rest/v1/rpc/cantomelle_set_cleanup_consent";
+const std::string kDeletePath = "/functions/v1/delete-account";
+
+// Whole programs over one private keyring, one defaults file and the loopback backend.
+class AccountEndToEnd : public LoopbackTest {
+protected:
+    struct EndAfterWrites {
+        void operator()(CompositionRoot* root) const
+        {
+            test::waitFor(root->store().writesFinished());
+            delete root;
+        }
+    };
+    using Root = std::unique_ptr<CompositionRoot, EndAfterWrites>;
+
+    void SetUp() override
+    {
+        LoopbackTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!world.missing().empty())
+            CANTOMELLE_SKIP_WHEN_MISSING("no private keyring: " + world.missing());
+        backend.route("POST", kConsentPath, loopbackReply(204, ""));
+        backend.route("POST", kDeletePath, loopbackReply(200, R"({"deleted":true})"));
+    }
+
+    // A launch: the root's own launch check restores the saved sign-in.
+    Root launch()
+    {
+        AppPlatform platform = fake.platform();
+        platform.backend = BackendConfiguration::make(QString(), QStringLiteral("sb_publishable_loopback-Key_01"),
+            backend.url(QString()).toString(), QStringLiteral("org.cantomelle.Cantomelle"));
+        platform.httpTrust = HttpTrust { { backend.certificate() } };
+        platform.makeSecretStore = [this] { return world.another(); };
+        Root root(new CompositionRoot(std::move(platform), [] {}));
+        AccountModel& account = root->account();
+        EXPECT_TRUE(processEventsUntil([&] { return account.hasRestored() && !account.isBusy(); }));
+        return root;
+    }
+
+    static void quit(Root& root)
+    {
+        runUntilIdle();
+        root.reset();
+    }
+
+    bool signedIn(const Root& root) const { return root->account().state().kind() == AccountState::Kind::signedIn; }
+
+    LibsecretWorld world;
+    LoopbackAuth auth { backend };
+    FakeAppPlatform fake;
+};
+
+TEST_F(AccountEndToEnd, SignsInByLinkRestoresConsentsRenewsDeletesAndSignsOut)
+{
+    Root first = launch();
+    AccountModel& account = first->account();
+    ASSERT_EQ(account.state(), AccountState::signedOut());
+    test::waitFor(account.sendSignInLink(QString::fromStdString(kEmail)));
+    ASSERT_EQ(account.state(), AccountState::awaitingEmail());
+
+    // The link as a mail client opens it: handed on by the single instance to the route.
+    UrlRoute route;
+    route.setHandler([&account](const QUrl& url) { account.handleCallbackURL(url); });
+    EXPECT_TRUE(route.open(
+        QUrl(QStringLiteral("cantomelle://auth/callback?code=") + QString::fromStdString(auth.linkCode(kEmail)))));
+    ASSERT_TRUE(processEventsUntil([&] { return signedIn(first); }));
+    EXPECT_TRUE(account.showAccount());
+    EXPECT_EQ(account.signedInEmail(), QString::fromStdString(kEmail));
+    EXPECT_TRUE(first->cloudProvider().isSignedIn());
+    const QUuid accountID = LoopbackAuth::accountOf(kEmail);
+    quit(first);
+
+    Root second = launch();
+    AccountModel& restored = second->account();
+    ASSERT_TRUE(signedIn(second)) << "a relaunch is still signed in";
+    EXPECT_EQ(restored.state().accountID(), accountID);
+
+    test::waitFor(restored.setCleanupConsent(true, false));
+    EXPECT_EQ(restored.cleanupConsent(), CleanupConsentState::enabled(false));
+    ASSERT_TRUE(second->cloudProvider().consent());
+    EXPECT_EQ(backend.hits(kConsentPath), 1);
+
+    const QString before = second->cloudProvider().session()->accessToken;
+    clock.setDate(restored.state().expiresAt() - 300);
+    EXPECT_TRUE(test::waitFor(restored.refreshAccount(false, false, false)));
+    EXPECT_NE(second->cloudProvider().session()->accessToken, before);
+    EXPECT_EQ(restored.cleanupConsent(), CleanupConsentState::enabled(false)) << "the grant outlives a renewal";
+
+    test::waitFor(restored.requestAccountDeletion());
+    ASSERT_TRUE(restored.deletionConfirmation());
+    test::waitFor(restored.confirmAccountDeletion(*restored.deletionConfirmation()));
+    EXPECT_EQ(restored.state(), AccountState::signedOut());
+    EXPECT_TRUE(restored.accountDeleted());
+    EXPECT_EQ(backend.hits(kDeletePath), 1);
+    EXPECT_FALSE(second->cloudProvider().isSignedIn());
+    quit(second);
+
+    Root third = launch();
+    EXPECT_EQ(third->account().state(), AccountState::signedOut()) << "nothing left to restore";
+    quit(third);
+    EXPECT_EQ(placesHolding({ QByteArray::fromStdString(kEmail) }, home.path(), log.messages()), QStringList());
+}
+
+TEST_F(AccountEndToEnd, ASignOutLeavesNothingToRestore)
+{
+    Root first = launch();
+    AccountModel& account = first->account();
+    test::waitFor(account.sendSignInLink(QString::fromStdString(kEmail)));
+    EXPECT_TRUE(account.handleCallbackURL(
+        QUrl(QStringLiteral("cantomelle://auth/callback?code=") + QString::fromStdString(auth.linkCode(kEmail)))));
+    ASSERT_TRUE(processEventsUntil([&] { return signedIn(first); }));
+    test::waitFor(account.signOut());
+    EXPECT_EQ(account.state(), AccountState::signedOut());
+    EXPECT_EQ(auth.signOuts(), 1);
+    quit(first);
+    Root second = launch();
+    EXPECT_EQ(second->account().state(), AccountState::signedOut());
+    quit(second);
+}
+
+} // namespace
