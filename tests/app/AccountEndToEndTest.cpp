@@ -11,6 +11,10 @@
 #include "support/net/LoopbackReplies.h"
 #include "support/net/LoopbackTest.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;
@@ -26,14 +30,7 @@ const std::string kDeletePath = "/functions/v1/delete-account";
 // Whole programs over one private keyring, one defaults file and the loopback backend.
 class AccountEndToEnd : public LoopbackTest {
 protected:
-    struct EndAfterWrites {
-        void operator()(CompositionRoot* root) const
-        {
-            test::waitFor(root->store().writesFinished());
-            delete root;
-        }
-    };
-    using Root = std::unique_ptr<CompositionRoot, EndAfterWrites>;
+    using Root = RootAfterWrites;
 
     void SetUp() override
     {
@@ -64,6 +61,15 @@ protected:
     {
         runUntilIdle();
         root.reset();
+    }
+
+    void signInByLink(Root& root)
+    {
+        AccountModel& account = root->account();
+        test::waitFor(account.sendSignInLink(QString::fromStdString(kEmail)));
+        ASSERT_TRUE(account.handleCallbackURL(
+            QUrl(QStringLiteral("cantomelle://auth/callback?code=") + QString::fromStdString(auth.linkCode(kEmail)))));
+        ASSERT_TRUE(processEventsUntil([&] { return signedIn(root); }));
     }
 
     bool signedIn(const Root& root) const { return root->account().state().kind() == AccountState::Kind::signedIn; }
@@ -127,11 +133,8 @@ TEST_F(AccountEndToEnd, SignsInByLinkRestoresConsentsRenewsDeletesAndSignsOut)
 TEST_F(AccountEndToEnd, ASignOutLeavesNothingToRestore)
 {
     Root first = launch();
+    signInByLink(first);
     AccountModel& account = first->account();
-    test::waitFor(account.sendSignInLink(QString::fromStdString(kEmail)));
-    EXPECT_TRUE(account.handleCallbackURL(
-        QUrl(QStringLiteral("cantomelle://auth/callback?code=") + QString::fromStdString(auth.linkCode(kEmail)))));
-    ASSERT_TRUE(processEventsUntil([&] { return signedIn(first); }));
     test::waitFor(account.signOut());
     EXPECT_EQ(account.state(), AccountState::signedOut());
     EXPECT_EQ(auth.signOuts(), 1);
@@ -139,6 +142,53 @@ TEST_F(AccountEndToEnd, ASignOutLeavesNothingToRestore)
     Root second = launch();
     EXPECT_EQ(second->account().state(), AccountState::signedOut());
     quit(second);
+}
+
+// A program killed once its deletion's marker says "pending" must not reuse the connection,
+// nor send the request again.
+TEST_F(AccountEndToEnd, AKillWhileTheDeletionIsPendingComesBackInRecoveryWithoutASecondRequest)
+{
+    Root first = launch();
+    signInByLink(first);
+    quit(first);
+
+    backend.route("POST", kDeletePath, loopbackReply(200, R"({"deleted":true})", LoopbackReply::Mode::heldBeforeHead));
+    const QString certificate = fake.file(QStringLiteral("loopback.pem"));
+    QFile pem(certificate);
+    ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
+    pem.write(backend.certificate().toPem());
+    pem.close();
+    // A killed child leaves its temporary files; they go with the test's folder.
+    const QString childTemporary = fake.file(QStringLiteral("child-tmp"));
+    ASSERT_TRUE(QDir().mkpath(childTemporary));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), childTemporary);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QStringLiteral(CANTOMELLE_DELETION_CHILD),
+        { backend.url(QString()).toString(), certificate, QString::number(clock.date(), 'f', 3) });
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(processEventsUntil([&] { return backend.holding() || child.state() == QProcess::NotRunning; }, 60'000));
+    ASSERT_EQ(child.state(), QProcess::Running) << "the child ended with " << child.exitCode();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    backend.release();
+
+    Root second = launch();
+    AccountModel& account = second->account();
+    EXPECT_EQ(account.state(), AccountState::failed(Kind::deletionUnconfirmed));
+    EXPECT_FALSE(second->cloudProvider().isSignedIn());
+    test::waitFor(account.finishDeletionRecovery());
+    EXPECT_EQ(account.state(), AccountState::signedOut());
+    EXPECT_TRUE(account.deletionStillUnconfirmed());
+    EXPECT_EQ(account.status().title, QStringLiteral("Device disconnected"));
+    EXPECT_EQ(backend.hits(kDeletePath), 1) << "no second deletion request";
+    quit(second);
+
+    Root third = launch();
+    EXPECT_EQ(third->account().state(), AccountState::signedOut());
+    quit(third);
 }
 
 } // namespace

@@ -41,16 +41,7 @@ namespace {
 
 class CompositionRootTest : public ManualClockTest {
 protected:
-    // Like the program at quit, a root goes only once its store's writes have ended: the
-    // launch's own writes may still be running on the worker.
-    struct EndAfterWrites {
-        void operator()(CompositionRoot* root) const
-        {
-            test::waitFor(root->store().writesFinished());
-            delete root;
-        }
-    };
-    using Root = std::unique_ptr<CompositionRoot, EndAfterWrites>;
+    using Root = RootAfterWrites;
 
     Root makeRoot() { return makeRoot(fake.platform()); }
     Root makeRoot(AppPlatform platform)
