@@ -35,6 +35,12 @@ DictionaryChoiceMemory DictionaryChoiceMemory::overDefaults(UserDefaults& defaul
         } };
 }
 
+void DictionaryChoiceMemory::carryOver(const std::optional<ConsentMemory::Entry>& remembered) const
+{
+    if (remembered && !read(remembered->accountID))
+        write(remembered->accountID, remembered->includesDictionary);
+}
+
 DictionaryChoiceMemory DictionaryChoiceMemory::inert()
 {
     return { [](QUuid) { return std::optional<bool>(); }, [](QUuid, std::optional<bool>) {} };

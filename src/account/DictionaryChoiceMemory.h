@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/ConsentMemory.h"
+
 #include <QUuid>
 
 #include <functional>
@@ -19,6 +21,10 @@ struct DictionaryChoiceMemory {
     static DictionaryChoiceMemory overDefaults(UserDefaults& defaults);
     // Answers that nothing was chosen and keeps nothing.
     static DictionaryChoiceMemory inert();
+
+    // A consent remembered from before the choice was kept per account becomes that account's
+    // choice, unless it has one; the remembered consent stays as it is.
+    void carryOver(const std::optional<ConsentMemory::Entry>& remembered) const;
 
     std::function<std::optional<bool>(QUuid accountID)> read;
     // None removes the account's choice; the dictionary is written back even when empty.

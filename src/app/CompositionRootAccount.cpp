@@ -41,14 +41,6 @@ std::shared_ptr<AccountSession> makeAccountSession(const BackendConfiguration& b
     }
 }
 
-// A consent remembered from before the choice was kept per account becomes that account's choice.
-void carryConsentOver(UserDefaults& defaults, const DictionaryChoiceMemory& choices)
-{
-    const std::optional<ConsentMemory::Entry> entry = ConsentMemory::overDefaults(defaults).read();
-    if (entry && !choices.read(entry->accountID))
-        choices.write(entry->accountID, entry->includesDictionary);
-}
-
 } // namespace
 
 void CompositionRoot::buildAccount()
@@ -63,7 +55,7 @@ void CompositionRoot::buildAccount()
     const DictionaryChoiceMemory choices = DictionaryChoiceMemory::overDefaults(m_defaults);
     m_account = std::make_unique<AccountModel>(AccountModel::Parts { std::move(session),
         SignInOptions::make(m_platform.signInSettings, GoogleEndpoints::standard().clientDomain), choices });
-    carryConsentOver(m_defaults, choices);
+    choices.carryOver(ConsentMemory::overDefaults(m_defaults).read());
     m_cloudProvider->setRenewer(m_account->renewer());
     m_account->startRenewal();
     const QPointer<AccountModel> model = m_account.get();

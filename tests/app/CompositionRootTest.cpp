@@ -436,6 +436,19 @@ TEST_F(CompositionRootTest, WithoutABackendTheAccountIsUnconfiguredAndSendsNothi
     quit(root);
 }
 
+TEST_F(CompositionRootTest, ARefusedPublishableKeyLeavesTheAccountUnconfigured)
+{
+    AppPlatform platform = fake.platform();
+    platform.backend = BackendConfiguration::make(QString(), QStringLiteral("sb_publishable_") + QString(498, QLatin1Char('k')),
+        QStringLiteral("http://127.0.0.1:9"), QStringLiteral("org.cantomelle.Cantomelle"));
+    ASSERT_EQ(platform.backend.publishableKey->toUtf8().size(), 513);
+    auto root = makeRoot(std::move(platform));
+    EXPECT_FALSE(root->account().configured());
+    EXPECT_EQ(root->account().state(), AccountState::failed(AccountError::Kind::invalidConfiguration));
+    EXPECT_FALSE(root->cloudProvider().renewer());
+    quit(root);
+}
+
 TEST_F(CompositionRootTest, WithABackendTheAccountRenewsTheProviderAndIsRestoredAtLaunch)
 {
     AppPlatform platform = fake.platform();
