@@ -71,7 +71,7 @@ void CompositionRoot::connectSpeechBackup(RecorderClosures& closures)
 
 QWidget* CompositionRoot::makeSpeechBackupSettings(QWidget* parent)
 {
-    return new SpeechBackupSettings(m_defaults, *m_speechBackup, *m_ownKeyBackup, {}, parent);
+    return new SpeechBackupSettings(m_defaults, *m_speechBackup, *m_ownKeyBackup, m_speechBackupAccount, parent);
 }
 
 } // namespace cantomelle

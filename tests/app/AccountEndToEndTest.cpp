@@ -2,18 +2,29 @@
 #include "SecretWorlds.h"
 
 #include "account/AccountModel.h"
+#include "app/AccountSpeechBackupLink.h"
 #include "app/CompositionRoot.h"
 #include "app/UrlRoute.h"
+#include "dictation/backup/OwnKeySpeechBackup.h"
+#include "dictation/backup/SpeechBackupKeyStore.h"
+#include "dictation/backup/SpeechBackupRouter.h"
+#include "dictation/views/SpeechBackupSettings.h"
 #include "livecleanup/cloud/CloudEditingProvider.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
 #include "support/net/LoopbackAuth.h"
 #include "support/net/LoopbackReplies.h"
 #include "support/net/LoopbackTest.h"
+#include "support/platform/FakeSecretStore.h"
+#include "ui/StudioColors.h"
+#include "ui/StudioSettingsGroup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +200,49 @@ TEST_F(AccountEndToEnd, AKillWhileTheDeletionIsPendingComesBackInRecoveryWithout
     Root third = launch();
     EXPECT_EQ(third->account().state(), AccountState::signedOut());
     quit(third);
+}
+
+// What a person sees in Settings, Input, "Speech backup" on the account route once signed in.
+TEST_F(AccountEndToEnd, TheSpeechBackupCardOffersThisSignInToAllow)
+{
+    Root root = launch();
+    signInByLink(root);
+    const HttpExchange exchange(HttpTrust { { backend.certificate() } });
+    auto account = std::make_shared<AccountSpeechBackupLink>(&root->account(),
+        AccountSpeechBackupTransport::make(
+            QStringLiteral("sb_publishable_loopback-Key_01"), backend.url(QString()), exchange));
+    root->defaults().setString(SpeechBackupRouter::routeKey, QStringLiteral("account"));
+    FakeSecretStore secrets;
+    SpeechBackupKeyStore keys(secrets, QStringLiteral("org.cantomelle.speech-backup.test"));
+    OwnKeySpeechBackup ownKey(keys, backend.url(QString()), exchange);
+    SpeechBackupRouter router(
+        account, root->defaults(), [&keys] { return keys.hasSavedKey(); }, nullptr);
+
+    StudioSettingsGroup card(
+        QStringLiteral("Speech backup"), QStringLiteral("Keep dictating when the speech engine fails."));
+    auto* section = new SpeechBackupSettings(root->defaults(), router, ownKey, account, &card);
+    card.addRow(section);
+    const auto showing = [&](const QString& text) {
+        for (const QLabel* label : section->findChildren<QLabel*>()) {
+            if (label->text() == text && label->isVisibleTo(section))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return showing(QStringLiteral("This sign-in")) && showing(QStringLiteral("Not allowed yet")); }));
+    EXPECT_EQ(section->allowButton().text(), QStringLiteral("Allow"));
+    EXPECT_TRUE(section->allowButton().isVisibleTo(section));
+
+    if (const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS"); !folder.isEmpty()) {
+        card.setPalette(studioDarkPalette());
+        card.resize(620, card.sizeHint().height());
+        QPixmap shot(card.size());
+        shot.fill(card.palette().window().color());
+        card.render(&shot);
+        shot.save(QDir(folder).filePath(QStringLiteral("settings-speech-backup-account-signed-in.png")));
+    }
+    quit(root);
 }
 
 } // namespace
