@@ -7,6 +7,7 @@
 #include "BareRead.h"
 #include "CoreBenchMain.h"
 #include "RunTask.h"
+#include "SilentEditor.h"
 #include "StallMonitor.h"
 #include "Timing.h"
 #include "account/AccountSecretStorage.h"
@@ -32,15 +33,6 @@ namespace {
 const QString kKey = QStringLiteral("sb_publishable_bench-Key_01");
 const std::string kEmail = "bench.person@example.test";
 
-// The editor is not what is measured: it only has to be told.
-class SilentEditor final : public AccountEditor {
-public:
-    void setSession(std::optional<CloudEditingSession>) override { }
-    bool renewSession(std::optional<CloudEditingSession>) override { return false; }
-    void grantConsent(QUuid, QUuid, bool) override { }
-    void clearGrant() override { }
-};
-
 struct Bench {
     LoopbackBackend backend { LoopbackBackend::Scheme::https };
     LoopbackAuth auth { backend };
@@ -56,7 +48,7 @@ struct Bench {
         std::shared_ptr<BackendAuthAdapter> adapter = BackendAuthAdapter::make(
             configuration, storage, [items] { return items->removeAll(); },
             HttpExchange(HttpTrust { { backend.certificate() } }));
-        return std::make_unique<AccountSession>(std::move(adapter), std::make_shared<SilentEditor>());
+        return std::make_unique<AccountSession>(std::move(adapter), std::make_shared<bench::SilentEditor>());
     }
 };
 

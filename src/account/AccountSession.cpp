@@ -29,6 +29,18 @@ bool isDeletionLock(Kind kind)
     return kind == Kind::deletionUnconfirmed || kind == Kind::deletedCredentialClearFailed;
 }
 
+// The case of an AccountError; none for any other failure.
+std::optional<Kind> ownKind(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const AccountError& failed) {
+        return failed.kind();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 bool sameIdentifiers(const std::optional<CloudEditingSession>& a, const std::optional<CloudEditingSession>& b)
 {
     const QUuid noAccount;
@@ -38,9 +50,14 @@ bool sameIdentifiers(const std::optional<CloudEditingSession>& a, const std::opt
 
 } // namespace
 
-AccountSession::AccountSession(
-    std::shared_ptr<AccountAuthenticating> auth, std::shared_ptr<AccountEditor> editor, QObject* parent)
-    : QObject(parent), m_auth(std::move(auth)), m_editor(std::move(editor))
+AccountSession::AccountSession(std::shared_ptr<AccountAuthenticating> auth, std::shared_ptr<AccountEditor> editor,
+    Services services, QObject* parent)
+    : QObject(parent), m_auth(std::move(auth)), m_editor(std::move(editor)), m_services(std::move(services))
+{
+}
+
+AccountSession::AccountSession(std::shared_ptr<AccountAuthenticating> auth, std::shared_ptr<AccountEditor> editor)
+    : AccountSession(std::move(auth), std::move(editor), Services {})
 {
 }
 
@@ -54,14 +71,16 @@ void AccountSession::setVerifiedSession(std::optional<CloudEditingSession> sessi
 
 QCoro::Task<void> AccountSession::perform(Operation operation, CancelToken cancel)
 {
-    if (m_active || m_deletionLocked)
+    if (m_active || m_signingOut || m_deletionLocked)
         throw AccountError(Kind::busy);
     const QUuid generation = QUuid::createUuid();
     m_generation = generation;
     const bool silent = operation.kind == OperationKind::refresh && operation.renewing;
     if (!silent)
         m_authEpoch = QUuid::createUuid();
-    if (operation.kind != OperationKind::refresh) {
+    if (operation.kind == OperationKind::consent) {
+        m_cleanupConsent = CleanupConsentState::updating();
+    } else if (operation.kind != OperationKind::refresh) {
         setVerifiedSession(std::nullopt);
         m_consentRevision = QUuid::createUuid();
         m_cleanupConsent = CleanupConsentState::disabled();
@@ -70,11 +89,23 @@ QCoro::Task<void> AccountSession::perform(Operation operation, CancelToken cance
         m_state = AccountState::working();
     }
     const CancelToken running = cancel.child();
-    m_active = running;
+    const OneShot<> ended;
+    m_active = Active { running, ended };
     QCoro::Task<void> task = runOperation(std::move(operation), generation, running);
     co_await task;
+    ended.complete();
     if (m_generation == generation)
         m_active.reset();
+}
+
+QCoro::Task<void> AccountSession::endActive()
+{
+    if (!m_active)
+        co_return;
+    m_active->cancel.cancel();
+    const OneShot<> ended = m_active->ended;
+    co_await ended;
+    m_active.reset();
 }
 
 QCoro::Task<std::optional<CloudEditingSession>> AccountSession::callAdapter(
@@ -99,6 +130,7 @@ QCoro::Task<std::optional<CloudEditingSession>> AccountSession::callAdapter(
     }
     case OperationKind::restore:
     case OperationKind::refresh:
+    case OperationKind::consent:
         break;
     }
     QCoro::Task<std::optional<CloudEditingSession>> restoring = m_auth->currentSession(cancel);
@@ -110,6 +142,12 @@ QCoro::Task<void> AccountSession::runOperation(Operation operation, QUuid genera
     if (operation.kind == OperationKind::refresh) {
         QCoro::Task<void> reloading = reloadSession(generation, operation.renewing, cancel);
         co_await reloading;
+        co_return;
+    }
+    if (operation.kind == OperationKind::consent) {
+        QCoro::Task<void> sending
+            = sendConsent(operation.cloud, operation.dictionary, operation.revision, generation, cancel);
+        co_await sending;
         co_return;
     }
     m_editor->setSession(std::nullopt);
@@ -132,6 +170,93 @@ QCoro::Task<void> AccountSession::runOperation(Operation operation, QUuid genera
     m_editor->setSession(result);
     setVerifiedSession(result);
     m_state = result ? AccountState::signedIn(result->accountID, result->expiresAt) : AccountState::signedOut();
+    if (!result)
+        co_return;
+    QCoro::Task<void> resending = resendConsent(operation.kind, generation, cancel);
+    co_await resending;
+}
+
+QCoro::Task<void> AccountSession::resendConsent(Operation::Kind kind, QUuid generation, CancelToken cancel)
+{
+    const CloudEditingSession signedIn = *m_verifiedSession;
+    if (m_services.revocations.isPending(signedIn.accountID)) {
+        const QUuid revision = QUuid::createUuid();
+        m_consentRevision = revision;
+        m_cleanupConsent = CleanupConsentState::revocationPending();
+        QCoro::Task<void> withdrawing = sendConsent(false, false, revision, generation, cancel);
+        co_await withdrawing;
+        co_return;
+    }
+    if (kind != OperationKind::restore)
+        co_return;
+    const std::optional<ConsentMemory::Entry> remembered = m_services.consentMemory.read();
+    if (!remembered)
+        co_return;
+    if (remembered->accountID != signedIn.accountID || remembered->sessionID != signedIn.sessionID) {
+        m_services.consentMemory.write(std::nullopt);
+        co_return;
+    }
+    const QUuid revision = QUuid::createUuid();
+    m_consentRevision = revision;
+    m_cleanupConsent = CleanupConsentState::updating();
+    QCoro::Task<void> granting = sendConsent(true, remembered->includesDictionary, revision, generation, cancel);
+    co_await granting;
+}
+
+QCoro::Task<void> AccountSession::sendConsent(
+    bool cloud, bool dictionary, QUuid revision, QUuid generation, CancelToken cancel)
+{
+    m_editor->clearGrant();
+    const auto current = [&] { return m_generation == generation && m_consentRevision == revision; };
+    try {
+        cancel.throwIfCancelled();
+        if (!current())
+            co_return;
+        if (!isLive())
+            throw AccountError(Kind::invalidSession);
+        if (!m_services.consentTransport)
+            throw AccountError(Kind::invalidConfiguration);
+        const CloudEditingSession session = *m_verifiedSession;
+        QCoro::Task<void> updating = m_services.consentTransport->update(session, cloud, dictionary, cancel);
+        co_await updating;
+        cancel.throwIfCancelled();
+        if (!current())
+            co_return;
+        if (!cloud) {
+            m_cleanupConsent = CleanupConsentState::disabled();
+            m_services.consentMemory.write(std::nullopt);
+            m_services.revocations.setPending(session.accountID, false);
+            co_return;
+        }
+        m_editor->grantConsent(session.accountID, session.sessionID, dictionary);
+        m_cleanupConsent = CleanupConsentState::enabled(dictionary);
+        m_services.consentMemory.write(ConsentMemory::Entry { session.accountID, session.sessionID, dictionary });
+    } catch (...) {
+        consentFailed(std::current_exception(), cloud, revision, generation, cancel);
+    }
+}
+
+void AccountSession::consentFailed(
+    std::exception_ptr error, bool cloud, const QUuid& revision, const QUuid& generation, const CancelToken& cancel)
+{
+    m_editor->clearGrant();
+    if (m_generation != generation || m_consentRevision != revision)
+        return;
+    bool cancelled = cancel.isCancelled();
+    try {
+        std::rethrow_exception(error);
+    } catch (const Cancelled&) {
+        cancelled = true;
+    } catch (...) {
+    }
+    if (cloud && !cancelled) {
+        m_cleanupConsent = CleanupConsentState::failed(ownKind(error).value_or(Kind::unavailable));
+        return;
+    }
+    // The server may have heard it: the withdrawal stays owed, also across launches.
+    m_cleanupConsent = CleanupConsentState::revocationPending();
+    if (m_verifiedSession)
+        m_services.revocations.setPending(m_verifiedSession->accountID, true);
 }
 
 void AccountSession::operationFailed(std::exception_ptr error, const QUuid& generation)
@@ -232,7 +357,7 @@ QCoro::Task<void> AccountSession::signInWithGoogleToken(QString idToken, QString
 
 QCoro::Task<QUrl> AccountSession::hostedGoogleURL()
 {
-    if (m_active)
+    if (m_active || m_signingOut)
         throw AccountError(Kind::busy);
     if (m_deletionLocked && m_state.kind() != AccountState::Kind::signedOut)
         throw AccountError(Kind::busy);
@@ -243,6 +368,207 @@ QCoro::Task<QUrl> AccountSession::hostedGoogleURL()
     } catch (...) {
         throw AccountError(accountErrorKind(std::current_exception()));
     }
+}
+
+void AccountSession::withdrawLocally()
+{
+    m_consentRevision = QUuid::createUuid();
+    m_cleanupConsent = CleanupConsentState::revocationPending();
+    m_services.consentMemory.write(std::nullopt);
+    m_editor->clearGrant();
+    if (m_verifiedSession)
+        m_services.revocations.setPending(m_verifiedSession->accountID, true);
+}
+
+QCoro::Task<void> AccountSession::setCleanupConsent(bool cloud, bool dictionary)
+{
+    if (m_deletionLocked)
+        throw AccountError(Kind::busy);
+    if (cloud) {
+        if (m_cleanupConsent.kind() == CleanupConsentState::Kind::revocationPending)
+            throw AccountError(Kind::busy);
+    } else if (dictionary) {
+        throw AccountError(Kind::invalidConfiguration);
+    } else {
+        withdrawLocally();
+    }
+    Operation consent { OperationKind::consent };
+    consent.cloud = cloud;
+    consent.dictionary = dictionary;
+    consent.revision = m_consentRevision;
+    QCoro::Task<void> performing = perform(std::move(consent));
+    co_await performing;
+}
+
+bool AccountSession::isLive() const
+{
+    return m_verifiedSession && m_verifiedSession->expiresAt > clock().date();
+}
+
+CloudEditingSession AccountSession::verifiedSessionSnapshot(const QUuid& identity, const CancelToken& cancel) const
+{
+    cancel.throwIfCancelled();
+    if (identity != m_sessionIdentity || m_state.kind() != AccountState::Kind::signedIn || m_signingOut
+        || m_deletionLocked || !isLive())
+        throw AccountError(Kind::invalidSession);
+    return *m_verifiedSession;
+}
+
+std::optional<QUuid> AccountSession::currentIdentity() const
+{
+    if (m_state.kind() != AccountState::Kind::signedIn || m_signingOut || m_deletionLocked || !isLive())
+        return std::nullopt;
+    return m_sessionIdentity;
+}
+
+std::optional<QString> AccountSession::signedInEmail() const
+{
+    if (m_state.kind() != AccountState::Kind::signedIn || m_signingOut || m_deletionLocked || !m_verifiedSession)
+        return std::nullopt;
+    return m_verifiedSession->email;
+}
+
+AccountSession::DeletionConfirmation AccountSession::prepareDeletion() const
+{
+    if (m_state.kind() != AccountState::Kind::signedIn || m_signingOut || m_deletionLocked || m_active || !isLive())
+        throw AccountError(Kind::invalidSession);
+    return { m_sessionIdentity, m_authEpoch };
+}
+
+QCoro::Task<void> AccountSession::deleteAccount(DeletionConfirmation confirmation, CancelToken cancel)
+{
+    if (confirmation.identity != m_sessionIdentity || confirmation.generation != m_authEpoch
+        || m_state.kind() != AccountState::Kind::signedIn || !isLive())
+        throw AccountError(Kind::invalidSession);
+    if (m_signingOut || m_deletionLocked || !m_services.deletionTransport)
+        throw AccountError(Kind::busy);
+    m_deletionLocked = true;
+    m_generation = QUuid::createUuid();
+    m_consentRevision = QUuid::createUuid();
+    const CloudEditingSession confirmed = *m_verifiedSession;
+    setVerifiedSession(std::nullopt);
+    m_cleanupConsent = CleanupConsentState::disabled();
+    m_services.consentMemory.write(std::nullopt);
+    m_state = AccountState::working();
+    if (m_active)
+        m_active->cancel.cancel();
+    m_editor->setSession(std::nullopt);
+    QCoro::Task<void> ending = endActive();
+    co_await ending;
+
+    std::optional<CloudEditingSession> fresh;
+    try {
+        QCoro::Task<std::optional<CloudEditingSession>> reading = m_auth->currentSession(cancel);
+        fresh = co_await reading;
+        if (fresh && isSameSession(confirmed, *fresh) && fresh->expiresAt > clock().date()) {
+            QCoro::Task<void> marking = m_auth->writeDeletionMarker(false);
+            co_await marking;
+        }
+    } catch (...) {
+        const std::optional<Kind> own = ownKind(std::current_exception());
+        if (own && m_state.kind() != AccountState::Kind::working)
+            throw;
+        m_deletionLocked = false;
+        m_state = AccountState::failed(own.value_or(Kind::unavailable));
+        throw AccountError(own.value_or(Kind::unavailable));
+    }
+    if (!fresh || !isSameSession(confirmed, *fresh) || !(fresh->expiresAt > clock().date())) {
+        m_deletionLocked = false;
+        m_state = AccountState::failed(Kind::invalidSession);
+        throw AccountError(Kind::invalidSession);
+    }
+
+    bool switchedOff = false;
+    try {
+        QCoro::Task<void> deleting = m_services.deletionTransport->deleteAccount(*fresh, cancel);
+        co_await deleting;
+    } catch (...) {
+        const Kind kind = ownKind(std::current_exception()).value_or(Kind::deletionUnconfirmed);
+        if (kind != Kind::deletionUnavailable) {
+            m_state = AccountState::failed(kind);
+            throw AccountError(kind);
+        }
+        switchedOff = true;
+    }
+    if (switchedOff) {
+        // The one answer that proves nothing was deleted.
+        bool unmarked = true;
+        try {
+            QCoro::Task<void> unmarking = m_auth->writeDeletionMarker(std::nullopt);
+            co_await unmarking;
+        } catch (...) {
+            unmarked = false;
+        }
+        const Kind kind = unmarked ? Kind::deletionUnavailable : Kind::deletionUnconfirmed;
+        if (unmarked)
+            m_deletionLocked = false;
+        m_state = AccountState::failed(kind);
+        throw AccountError(kind);
+    }
+    try {
+        QCoro::Task<void> marking = m_auth->writeDeletionMarker(true);
+        co_await marking;
+    } catch (...) {
+    }
+    m_services.revocations.setPending(confirmed.accountID, false);
+    bool cleared = true;
+    try {
+        QCoro::Task<void> clearing = m_auth->clearLocalSession({});
+        co_await clearing;
+    } catch (...) {
+        cleared = false;
+    }
+    m_state = cleared ? AccountState::signedOut() : AccountState::failed(Kind::deletedCredentialClearFailed);
+    if (!cleared)
+        throw AccountError(Kind::deletedCredentialClearFailed);
+}
+
+QCoro::Task<void> AccountSession::finishDeletionRecovery()
+{
+    const bool recoverable = m_state == AccountState::failed(Kind::deletionUnconfirmed)
+        || m_state == AccountState::failed(Kind::deletedCredentialClearFailed);
+    if (!m_deletionLocked || m_signingOut || !recoverable)
+        throw AccountError(Kind::busy);
+    const AccountState remembered = m_state;
+    m_state = AccountState::working();
+    try {
+        QCoro::Task<void> clearing = m_auth->clearLocalSession({});
+        co_await clearing;
+    } catch (...) {
+        m_state = remembered;
+        throw AccountError(remembered.error());
+    }
+    m_state = AccountState::signedOut();
+}
+
+QCoro::Task<void> AccountSession::signOut()
+{
+    if (m_signingOut || m_deletionLocked)
+        throw AccountError(Kind::busy);
+    m_signingOut = true;
+    setVerifiedSession(std::nullopt);
+    m_consentRevision = QUuid::createUuid();
+    m_cleanupConsent = CleanupConsentState::disabled();
+    m_services.consentMemory.write(std::nullopt);
+    m_generation = QUuid::createUuid();
+    m_state = AccountState::signingOut();
+    if (m_active)
+        m_active->cancel.cancel();
+    m_editor->setSession(std::nullopt);
+    QCoro::Task<void> ending = endActive();
+    co_await ending;
+    bool signedOut = true;
+    try {
+        QCoro::Task<void> signing = m_auth->signOut({});
+        co_await signing;
+    } catch (...) {
+        signedOut = false;
+    }
+    m_editor->setSession(std::nullopt);
+    m_signingOut = false;
+    m_state = signedOut ? AccountState::signedOut() : AccountState::failed(Kind::storageUnavailable);
+    if (!signedOut)
+        throw AccountError(Kind::storageUnavailable);
 }
 
 } // namespace cantomelle

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "account/AccountAuthenticating.h"
+#include "account/AccountDeletionTransport.h"
 #include "account/AccountEditor.h"
 #include "account/AccountState.h"
 #include "account/CleanupConsentState.h"
+#include "account/CleanupConsentTransport.h"
+#include "account/ConsentMemory.h"
+#include "account/RevocationMemory.h"
+#include "runtime/OneShot.h"
 
 #include <QObject>
 #include <QUuid>
@@ -21,7 +26,7 @@ namespace cantomelle {
 class AccountSession final : public QObject {
 public:
     struct Operation {
-        enum class Kind { refresh, send, exchange, googleIDToken, restore };
+        enum class Kind { refresh, send, exchange, googleIDToken, consent, restore };
 
         Kind kind = Kind::restore;
         // For `refresh`: a silent renewal with the refresh token, else a reload.
@@ -29,13 +34,35 @@ public:
         // The address, the callback URL or the ID token.
         QString text;
         QString nonce;
+        // For `consent`.
+        bool cloud = false;
+        bool dictionary = false;
+        QUuid revision;
 
         static Operation restore() { return { Kind::restore }; }
         static Operation refresh(bool renewing) { return { Kind::refresh, renewing }; }
     };
 
-    AccountSession(
-        std::shared_ptr<AccountAuthenticating> auth, std::shared_ptr<AccountEditor> editor, QObject* parent = nullptr);
+    // What the session sends consent and deletion with, and remembers them in.
+    struct Services {
+        std::optional<CleanupConsentTransport> consentTransport;
+        std::optional<AccountDeletionTransport> deletionTransport;
+        ConsentMemory consentMemory = ConsentMemory::inert();
+        RevocationMemory revocations = RevocationMemory::inert();
+    };
+
+    // A deletion's ticket: valid while the same sign-in of the same account lasts.
+    struct DeletionConfirmation {
+        QUuid identity;
+        QUuid generation;
+
+        bool operator==(const DeletionConfirmation& other) const = default;
+    };
+
+    AccountSession(std::shared_ptr<AccountAuthenticating> auth, std::shared_ptr<AccountEditor> editor,
+        Services services, QObject* parent = nullptr);
+    // Without transports, remembering nothing.
+    AccountSession(std::shared_ptr<AccountAuthenticating> auth, std::shared_ptr<AccountEditor> editor);
 
     // Throws AccountError `busy` while an operation runs or the deletion lock holds.
     // Cancelling `cancel` cancels the operation, which still ends before this returns.
@@ -51,6 +78,30 @@ public:
     // The backend's hosted Google sign-in; changes no state.
     QCoro::Task<QUrl> hostedGoogleURL();
 
+    // Grants (cloud) or withdraws (neither) cloud cleanup; the outcome is `cleanupConsent`.
+    // Throws `busy` under the deletion lock, for a grant while a withdrawal is unconfirmed and
+    // when admission refuses; `invalidConfiguration` for the dictionary without cloud cleanup.
+    // A withdrawal holds on this device before the backend is asked.
+    QCoro::Task<void> setCleanupConsent(bool cloud, bool dictionary);
+
+    // Copies of the verified session only for the sign-in `identity` names: Cancelled when
+    // `cancel` is, else `invalidSession`.
+    CloudEditingSession verifiedSessionSnapshot(const QUuid& identity, const CancelToken& cancel = {}) const;
+    // The sign-in others may bind to; none unless signed in with a live session.
+    std::optional<QUuid> currentIdentity() const;
+    std::optional<QString> signedInEmail() const;
+
+    // `invalidSession` unless signed in, idle and live.
+    DeletionConfirmation prepareDeletion() const;
+    // Returns once the server confirmed and this device no longer holds the connection; every
+    // failure is thrown and left in `state`. Keeps the deletion marker while the outcome is open.
+    QCoro::Task<void> deleteAccount(DeletionConfirmation confirmation, CancelToken cancel = {});
+    // Removes the saved connection after an open deletion without asking the server again.
+    QCoro::Task<void> finishDeletionRecovery();
+    // Throws `busy` under the deletion lock or a second time; `storageUnavailable` for any
+    // failure of the keyring.
+    QCoro::Task<void> signOut();
+
     const AccountState& state() const { return m_state; }
     const CleanupConsentState& cleanupConsent() const { return m_cleanupConsent; }
     const std::optional<CloudEditingSession>& verifiedSession() const { return m_verifiedSession; }
@@ -61,9 +112,25 @@ public:
     QUuid consentRevision() const { return m_consentRevision; }
     bool deletionLocked() const { return m_deletionLocked; }
     bool isActive() const { return m_active.has_value(); }
+    bool isSigningOut() const { return m_signingOut; }
 
 private:
+    struct Active {
+        CancelToken cancel;
+        OneShot<> ended;
+    };
+
     QCoro::Task<void> runOperation(Operation operation, QUuid generation, CancelToken cancel);
+    QCoro::Task<void> sendConsent(bool cloud, bool dictionary, QUuid revision, QUuid generation, CancelToken cancel);
+    void consentFailed(std::exception_ptr error, bool cloud, const QUuid& revision, const QUuid& generation,
+        const CancelToken& cancel);
+    // After a restore or sign-in: an unconfirmed withdrawal of this account is sent again,
+    // else a restore sends the remembered grant of the same sign-in again.
+    QCoro::Task<void> resendConsent(Operation::Kind kind, QUuid generation, CancelToken cancel);
+    // Cancels the running operation and waits for its end.
+    QCoro::Task<void> endActive();
+    void withdrawLocally();
+    bool isLive() const;
     QCoro::Task<void> reloadSession(QUuid generation, bool renewing, CancelToken cancel);
     QCoro::Task<std::optional<CloudEditingSession>> callAdapter(const Operation& operation, CancelToken cancel);
     void operationFailed(std::exception_ptr error, const QUuid& generation);
@@ -74,6 +141,7 @@ private:
 
     std::shared_ptr<AccountAuthenticating> m_auth;
     std::shared_ptr<AccountEditor> m_editor;
+    Services m_services;
     bool m_deletionLocked = false;
     QUuid m_sessionIdentity = QUuid::createUuid();
     std::optional<CloudEditingSession> m_verifiedSession;
@@ -81,8 +149,8 @@ private:
     CleanupConsentState m_cleanupConsent = CleanupConsentState::disabled();
     QUuid m_generation = QUuid::createUuid();
     QUuid m_authEpoch = QUuid::createUuid();
-    // The running operation's token.
-    std::optional<CancelToken> m_active;
+    std::optional<Active> m_active;
+    bool m_signingOut = false;
     AccountState m_state = AccountState::signedOut();
 };
 

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <QVariantMap>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,10 +55,15 @@ struct AppPlatform {
     HttpTrust httpTrust;
     // Where the own-key speech backup sends recordings; none: that route sends nothing.
     std::optional<QUrl> openAIOrigin;
+    // The build's "CantomelleSignInWithGoogle" and "CantomelleGoogleClientID", typed.
+    QVariantMap signInSettings;
 
     std::function<std::unique_ptr<SpellChecker>()> makeSpellChecker;
     // The user's keyring.
     std::function<std::unique_ptr<SecretStore>()> makeSecretStore;
+    // Calls `woke` whenever the machine wakes from sleep, for as long as `context` lives; none:
+    // waking is not watched.
+    std::function<void(QObject* context, std::function<void()> woke)> watchWake;
     // None: nothing is announced.
     std::function<std::unique_ptr<AccessibilityAnnouncer>()> makeAnnouncer;
     std::function<LinuxInputServices()> makeInputServices;

@@ -1,5 +1,6 @@
 #include "app/CompositionRoot.h"
 
+#include "account/AccountModel.h"
 #include "app/ContextPage.h"
 #include "app/NotePanelSession.h"
 #include "app/NotesPage.h"
@@ -90,6 +91,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     buildStore();
     buildSecrets();
     buildCloudProvider();
+    buildAccount();
     connectHistoryOrigin();
     buildSpeechBackup();
     buildRecorder();
@@ -181,8 +183,7 @@ SetupFactSources CompositionRoot::setupFactSources() const
 {
     SetupFactSources sources;
     sources.shortcutReady = m_hotKey->status() == HotKey::Status::ready;
-    // No account in this build: the account, cleanup and sync steps stay out of the flow.
-    sources.account = SetupAccountFacts {};
+    sources.account = accountFacts();
     sources.confirmedInsertion = m_lastConfirmedInsertion;
     return sources;
 }
@@ -226,7 +227,10 @@ WorkspaceServices CompositionRoot::workspaceServices()
         .closeSetup = [this] { setupModel().setPresented(false); },
         .openRecording = [this](const QUrl& url) { return openRecording(url); },
         .pruneShareInbox = [this] { pruneShareInbox(); },
-        .handleAccountCallback = {},
+        .handleAccountCallback =
+            [model = QPointer<AccountModel>(m_account.get())](const QUrl& url) {
+                return model && model->handleCallbackURL(url);
+            },
         .makeComingUp = comingUpSection(),
     };
 }

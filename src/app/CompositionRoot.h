@@ -22,6 +22,7 @@
 namespace cantomelle {
 
 class AccessibilityAnnouncer;
+class AccountModel;
 class AudioInput;
 class CloudEditingProvider;
 class ComingUpModel;
@@ -48,13 +49,15 @@ class SpeechBackupRouter;
 class SpeechHintsDebounce;
 class SetupHelperPanel;
 class SetupModel;
+struct SetupAccountFacts;
 struct SetupFactSources;
+class SpeechBackupAccount;
 class TargetCapture;
 class TextInsertion;
 
 // Builds every long-lived object of the application once, in a fixed order, and wires them
 // with closures that hold their targets weakly. Objects are destroyed in the reverse order.
-// The note capture drivers, account, calendar and updater are not part of this build: the
+// The note capture drivers, calendar and updater are not part of this build: the
 // closures that would reach them give the answer for a target that is gone.
 class CompositionRoot {
 public:
@@ -78,6 +81,8 @@ public:
     NoteSession& notes() { return *m_notes; }
     // The one client of the backend's cleanup, gate and notes functions.
     CloudEditingProvider& cloudProvider() { return *m_cloudProvider; }
+    // The one account model; unconfigured without a usable backend.
+    AccountModel& account() { return *m_account; }
     // Hands an opened recording or share link to the note session; false when it is not one.
     bool openRecording(const QUrl& url);
     // Removes what waits in the share inbox for no import, sparing the items in use.
@@ -104,8 +109,8 @@ public:
     // The page of each workspace section and the Settings page's groups, shared by every
     // workspace window.
     WorkspacePages& workspacePages() { return m_workspacePages; }
-    // What the workspace windows share, over the capsule, the permissions, the setup model and
-    // the note session. The account's hook stays empty: there is no account in this build.
+    // What the workspace windows share, over the capsule, the permissions, the setup model, the
+    // note session and the account.
     WorkspaceServices workspaceServices();
 
     // Today's and tomorrow's meetings from the desktop calendar, made on first use.
@@ -121,6 +126,11 @@ private:
     // The cloud editing provider over the backend's functions and the notes-off memory, with
     // no session, consent or renewer.
     void buildCloudProvider();
+    // The account model over the backend, the keyring and the defaults; it renews the cloud
+    // provider's session and hears of wakes and activation.
+    void buildAccount();
+    std::shared_ptr<SpeechBackupAccount> speechBackupAccount() const;
+    SetupAccountFacts accountFacts() const;
     void connectHistoryOrigin();
     // The speech backup's router over the OpenAI key and the account, and its launch check.
     void buildSpeechBackup();
@@ -168,6 +178,8 @@ private:
     std::unique_ptr<SecretStore> m_secrets;
     // Shared: a dictation's recording provider holds it.
     std::shared_ptr<CloudEditingProvider> m_cloudProvider;
+    std::unique_ptr<AccountModel> m_account;
+    std::shared_ptr<SpeechBackupAccount> m_speechBackupAccount;
     std::shared_ptr<SpeechBackupKeyStore> m_backupKeys;
     std::unique_ptr<OwnKeySpeechBackup> m_ownKeyBackup;
     std::shared_ptr<SpeechBackupRouter> m_speechBackup;

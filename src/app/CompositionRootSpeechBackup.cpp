@@ -37,8 +37,9 @@ void CompositionRoot::buildSpeechBackup()
         qCWarning(lcRecognition(), "Speech backup has no OpenAI origin; the own-key route sends nothing");
     m_ownKeyBackup = std::make_unique<OwnKeySpeechBackup>(
         *m_backupKeys, m_platform.openAIOrigin, HttpExchange(m_platform.httpTrust));
-    // No account in this build: the account route says it is not available.
-    m_speechBackup = std::make_shared<SpeechBackupRouter>(std::weak_ptr<SpeechBackupAccount>(), m_defaults,
+    m_speechBackupAccount = speechBackupAccount();
+    m_speechBackup = std::make_shared<SpeechBackupRouter>(
+        std::weak_ptr<SpeechBackupAccount>(m_speechBackupAccount), m_defaults,
         [keys = std::weak_ptr<SpeechBackupKeyStore>(m_backupKeys)] {
             const std::shared_ptr<SpeechBackupKeyStore> store = keys.lock();
             return store && store->hasSavedKey();
@@ -70,7 +71,7 @@ void CompositionRoot::connectSpeechBackup(RecorderClosures& closures)
 
 QWidget* CompositionRoot::makeSpeechBackupSettings(QWidget* parent)
 {
-    return new SpeechBackupSettings(m_defaults, *m_speechBackup, *m_ownKeyBackup, {}, parent);
+    return new SpeechBackupSettings(m_defaults, *m_speechBackup, *m_ownKeyBackup, m_speechBackupAccount, parent);
 }
 
 } // namespace cantomelle

@@ -20,6 +20,7 @@
 #include "platform/linux/SphinxModel.h"
 #include "platform/linux/SphinxRecognizer.h"
 #include "platform/linux/SphinxTranscription.h"
+#include "platform/linux/LogindWake.h"
 #include "platform/linux/SwrAudioConverter.h"
 #include "platform/linux/WarmSphinxDecoder.h"
 #include "platform/linux/X11Connection.h"
@@ -37,6 +38,17 @@ namespace cantomelle {
 namespace {
 
 // In the user's runtime folder, which only this user can enter.
+// Build settings are text; the sign-in options read text as well as Booleans and numbers.
+QVariantMap signInSettings()
+{
+    QVariantMap settings;
+    for (const QString& key : { QStringLiteral("CantomelleSignInWithGoogle"), QStringLiteral("CantomelleGoogleClientID") }) {
+        if (const std::optional<QString> value = BundleInfo::value(key))
+            settings.insert(key, *value);
+    }
+    return settings;
+}
+
 std::optional<QString> keptClipboardFile()
 {
     const std::optional<QString> folder = PrivateFolder::temporaryFolder(QStringLiteral("Cantomelle"));
@@ -70,8 +82,10 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .backend = BackendConfiguration::fromBundle(),
         .httpTrust = {},
         .openAIOrigin = httpOrigin(BundleInfo::value(QStringLiteral("CantomelleOpenAIOrigin")).value_or(QString()), true),
+        .signInSettings = signInSettings(),
         .makeSpellChecker = [] { return std::make_unique<HunspellSpellChecker>(); },
         .makeSecretStore = [] { return std::make_unique<LibsecretStore>(); },
+        .watchWake = &LogindWake::watch,
         .makeAnnouncer = [] { return std::make_unique<NotificationAnnouncer>(); },
         .makeInputServices =
             [] {

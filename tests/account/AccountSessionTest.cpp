@@ -63,7 +63,7 @@ TEST_F(SessionTest, ASignInTellsTheEditorBeforeTheSessionChanges)
 
 TEST_F(SessionTest, AnOperationWhileAnotherRunsIsBusyAndChangesNothing)
 {
-    auth->holding = true;
+    auth->held.holding = true;
     bool done = false;
     auto performing = [](QCoro::Task<void> task, bool& flag) -> QCoro::Task<void> {
         co_await task;
@@ -79,7 +79,7 @@ TEST_F(SessionTest, AnOperationWhileAnotherRunsIsBusyAndChangesNothing)
     EXPECT_EQ(session.generation(), generation);
     EXPECT_EQ(session.authEpoch(), epoch);
     EXPECT_EQ(session.state(), AccountState::working());
-    auth->release();
+    auth->held.release();
     ASSERT_TRUE(processEventsUntil([&] { return done; }));
     EXPECT_EQ(session.state(), AccountState::signedOut());
     EXPECT_FALSE(session.isActive());
@@ -274,7 +274,7 @@ TEST_F(SessionTest, ASessionTheEditorRejectsIsInvalid)
 TEST_F(SessionTest, AReloadIsWorkingWhileItRuns)
 {
     signIn();
-    auth->holding = true;
+    auth->held.holding = true;
     bool done = false;
     auto performing = [](QCoro::Task<void> task, bool& flag) -> QCoro::Task<void> {
         co_await task;
@@ -283,13 +283,13 @@ TEST_F(SessionTest, AReloadIsWorkingWhileItRuns)
     QCoro::Task<void> reload = performing(session.perform(Operation::refresh(false)), done);
     EXPECT_EQ(session.state(), AccountState::working());
     EXPECT_TRUE(session.verifiedSession()) << "a reload keeps the session while it runs";
-    auth->release();
+    auth->held.release();
     ASSERT_TRUE(processEventsUntil([&] { return done; }));
 }
 
 TEST_F(SessionTest, CancellingTheCallerCancelsTheOperation)
 {
-    auth->holding = true;
+    auth->held.holding = true;
     auth->session = verified();
     CancelToken cancel;
     bool done = false;

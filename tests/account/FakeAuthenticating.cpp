@@ -7,22 +7,15 @@ namespace cantomelle::test {
 QCoro::Task<std::optional<CloudEditingSession>> FakeAuthenticating::answer(QString call, CancelToken cancel)
 {
     calls << call;
-    if (holding) {
-        const OneShot<> turn;
-        m_held.push_back(turn);
-        const CancelRegistration cancelled = turn.cancelOn(cancel);
-        co_await turn;
-    }
+    QCoro::Task<void> passing = held.pass(cancel);
+    co_await passing;
     if (failure)
         std::rethrow_exception(failure);
+    for (const QString& name : { call, call.section(QLatin1Char(' '), 0, 0) }) {
+        if (const auto found = failures.find(name); found != failures.end())
+            std::rethrow_exception(found->second);
+    }
     co_return session;
-}
-
-void FakeAuthenticating::release()
-{
-    const std::vector<OneShot<>> held = std::exchange(m_held, {});
-    for (const OneShot<>& turn : held)
-        turn.complete();
 }
 
 QCoro::Task<std::optional<CloudEditingSession>> FakeAuthenticating::currentSession(CancelToken cancel)
@@ -68,9 +61,13 @@ QCoro::Task<QUrl> FakeAuthenticating::hostedGoogleURL()
     co_return QUrl(QStringLiteral("https://project.example.test/auth/v1/authorize"));
 }
 
-QCoro::Task<void> FakeAuthenticating::writeDeletionMarker(std::optional<bool>)
+QCoro::Task<void> FakeAuthenticating::writeDeletionMarker(std::optional<bool> confirmed)
 {
-    QCoro::Task<std::optional<CloudEditingSession>> answering = answer(QStringLiteral("writeDeletionMarker"), {});
+    const QString value = !confirmed ? QStringLiteral("none")
+        : *confirmed                 ? QStringLiteral("confirmed")
+                                     : QStringLiteral("pending");
+    QCoro::Task<std::optional<CloudEditingSession>> answering
+        = answer(QStringLiteral("writeDeletionMarker ") + value, {});
     co_await answering;
 }
 

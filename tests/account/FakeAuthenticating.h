@@ -1,18 +1,19 @@
 #pragma once
 
+#include "HeldTurns.h"
 #include "account/AccountAuthenticating.h"
-#include "runtime/OneShot.h"
 
 #include <QStringList>
 
 #include <exception>
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace cantomelle::test {
 
 // The auth adapter as a script: every call answers `session` (or fails with `failure`), and
-// while `holding` each call waits for `release` or its cancellation. The calls are logged.
+// while `held.holding` each call waits for `held.release()` or its cancellation. The calls are logged.
 class FakeAuthenticating final : public AccountAuthenticating {
 public:
     QCoro::Task<std::optional<CloudEditingSession>> currentSession(CancelToken cancel) override;
@@ -26,18 +27,15 @@ public:
     QCoro::Task<void> signOut(CancelToken cancel) override;
     QCoro::Task<void> clearLocalSession(CancelToken cancel) override;
 
-    // Lets the held calls go on.
-    void release();
-
     std::optional<CloudEditingSession> session;
     std::exception_ptr failure;
-    bool holding = false;
+    // A failure of one call only, by the whole call or its first word; `failure` goes first.
+    std::map<QString, std::exception_ptr> failures;
+    HeldTurns held;
     QStringList calls;
 
 private:
     QCoro::Task<std::optional<CloudEditingSession>> answer(QString call, CancelToken cancel);
-
-    std::vector<OneShot<>> m_held;
 };
 
 } // namespace cantomelle::test

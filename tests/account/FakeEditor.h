@@ -25,6 +25,8 @@ public:
     void clearGrant() override;
 
     std::vector<Call> calls;
+    // The cleanup grant as the calls left it.
+    bool hasGrant = false;
     // What `renewSession` answers; a set error is thrown instead.
     bool keepsGrant = false;
     bool rejectsRenewal = false;

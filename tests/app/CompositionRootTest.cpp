@@ -1,5 +1,6 @@
 #include "FakeAppPlatform.h"
 
+#include "account/AccountModel.h"
 #include "app/CompositionRoot.h"
 #include "app/UserFolders.h"
 #include "dictation/Recorder.h"
@@ -40,20 +41,12 @@ namespace {
 
 class CompositionRootTest : public ManualClockTest {
 protected:
-    // Like the program at quit, a root goes only once its store's writes have ended: the
-    // launch's own writes may still be running on the worker.
-    struct EndAfterWrites {
-        void operator()(CompositionRoot* root) const
-        {
-            test::waitFor(root->store().writesFinished());
-            delete root;
-        }
-    };
-    using Root = std::unique_ptr<CompositionRoot, EndAfterWrites>;
+    using Root = RootAfterWrites;
 
-    Root makeRoot()
+    Root makeRoot() { return makeRoot(fake.platform()); }
+    Root makeRoot(AppPlatform platform)
     {
-        return Root(new CompositionRoot(fake.platform(), [this] { ++windowPresented; }));
+        return Root(new CompositionRoot(std::move(platform), [this] { ++windowPresented; }));
     }
 
     // Cancels the dictation and lets its waits run out, then ends the root.
@@ -470,6 +463,53 @@ TEST_F(CompositionRootTest, TheSetupReadsTheDesktopChecksTheHotKeyAndNoAccount)
     EXPECT_FALSE(facts.dictated);
     EXPECT_TRUE(root->permissions().allGranted());
     EXPECT_EQ(&root->permissions(), &root->permissions());
+    quit(root);
+}
+
+TEST_F(CompositionRootTest, WithoutABackendTheAccountIsUnconfiguredAndSendsNothing)
+{
+    auto root = makeRoot();
+    AccountModel& account = root->account();
+    EXPECT_EQ(&account, &root->account());
+    EXPECT_FALSE(account.configured());
+    EXPECT_EQ(account.state(), AccountState::failed(AccountError::Kind::invalidConfiguration));
+    EXPECT_FALSE(root->cloudProvider().renewer());
+    EXPECT_TRUE(account.handleCallbackURL(QUrl(QStringLiteral("cantomelle://auth/callback?code=a"))));
+    EXPECT_TRUE(account.showAccount()) << "the link still shows the account";
+    runUntilIdle();
+    EXPECT_EQ(account.state(), AccountState::failed(AccountError::Kind::invalidConfiguration));
+    quit(root);
+}
+
+TEST_F(CompositionRootTest, ARefusedPublishableKeyLeavesTheAccountUnconfigured)
+{
+    AppPlatform platform = fake.platform();
+    platform.backend = BackendConfiguration::make(QString(), QStringLiteral("sb_publishable_") + QString(498, QLatin1Char('k')),
+        QStringLiteral("http://127.0.0.1:9"), QStringLiteral("org.cantomelle.Cantomelle"));
+    ASSERT_EQ(platform.backend.publishableKey->toUtf8().size(), 513);
+    auto root = makeRoot(std::move(platform));
+    EXPECT_FALSE(root->account().configured());
+    EXPECT_EQ(root->account().state(), AccountState::failed(AccountError::Kind::invalidConfiguration));
+    EXPECT_FALSE(root->cloudProvider().renewer());
+    quit(root);
+}
+
+TEST_F(CompositionRootTest, WithABackendTheAccountRenewsTheProviderAndIsRestoredAtLaunch)
+{
+    AppPlatform platform = fake.platform();
+    platform.backend = BackendConfiguration::make(QString(), QStringLiteral("sb_publishable_test-key"),
+        QStringLiteral("http://127.0.0.1:9"), QStringLiteral("org.cantomelle.Cantomelle"));
+    auto root = makeRoot(std::move(platform));
+    AccountModel& account = root->account();
+    EXPECT_TRUE(account.configured());
+    EXPECT_TRUE(root->cloudProvider().renewer());
+    EXPECT_TRUE(processEventsUntil([&] { return account.hasRestored() && !account.isBusy(); }))
+        << "by the speech backup's launch check";
+    EXPECT_EQ(account.state(), AccountState::signedOut()) << "nothing saved in the keyring";
+    EXPECT_FALSE(account.handleCallbackURL(QUrl(QStringLiteral("cantomelle://import?item=a"))));
+    EXPECT_FALSE(account.showAccount());
+    root->refreshSetupFacts();
+    EXPECT_TRUE(root->setupModel().facts().accountConfigured);
     quit(root);
 }
 

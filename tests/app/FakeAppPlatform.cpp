@@ -1,5 +1,9 @@
 #include "FakeAppPlatform.h"
 
+#include "app/CompositionRoot.h"
+#include "store/LibraryStore.h"
+#include "support/EventLoop.h"
+
 #include "support/FakeAccessibility.h"
 #include "support/FakeHapticPerformer.h"
 #include "support/FakeLanguageModel.h"
@@ -44,6 +48,12 @@ std::function<std::unique_ptr<Base>()> noted(QStringList& calls, const QString& 
 }
 
 } // namespace
+
+void EndAfterWrites::operator()(CompositionRoot* root) const
+{
+    test::waitFor(root->store().writesFinished());
+    delete root;
+}
 
 FakeAppPlatform::FakeAppPlatform() = default;
 

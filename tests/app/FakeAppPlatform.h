@@ -9,9 +9,21 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
+namespace cantomelle {
+class CompositionRoot;
+}
+
 namespace cantomelle::test {
+
+// Like the program at quit, a root goes only once its store's writes have ended: the launch's
+// own writes may still be running on the worker.
+struct EndAfterWrites {
+    void operator()(CompositionRoot* root) const;
+};
+using RootAfterWrites = std::unique_ptr<CompositionRoot, EndAfterWrites>;
 
 class FakeAudioHardware;
 class FakeMeetingAudio;

@@ -1,0 +1,95 @@
+#include "app/CompositionRoot.h"
+
+#include "account/AccountDeletionTransport.h"
+#include "account/AccountModel.h"
+#include "account/AccountSecretStorage.h"
+#include "account/BackendAuthAdapter.h"
+#include "account/CleanupConsentTransport.h"
+#include "account/CloudEditorLink.h"
+#include "app/AccountSpeechBackupLink.h"
+#include "livecleanup/cloud/CloudEditingProvider.h"
+#include "platform/SecretStore.h"
+#include "setup/SetupFacts.h"
+
+#include <QGuiApplication>
+
+namespace cantomelle {
+
+namespace {
+
+// The account's keyring items, the auth adapter and the two requests; none when the backend
+// or its key is refused.
+std::shared_ptr<AccountSession> makeAccountSession(const BackendConfiguration& backend, SecretStore& secrets,
+    const HttpExchange& exchange, std::weak_ptr<CloudEditingProvider> provider, UserDefaults& defaults)
+{
+    if (!backend.baseUrl || !backend.publishableKey)
+        return nullptr;
+    try {
+        const auto storage = std::make_shared<AccountSecretStorage>(secrets, backend.accountSecretService);
+        auto adapter = BackendAuthAdapter::make(
+            backend, storage, [storage] { return storage->removeAll(); }, exchange);
+        CleanupConsentTransport consent
+            = CleanupConsentTransport::make(*backend.publishableKey, *backend.baseUrl, exchange);
+        AccountDeletionTransport deletion
+            = AccountDeletionTransport::make(*backend.publishableKey, *backend.baseUrl, exchange);
+        return std::make_shared<AccountSession>(std::move(adapter),
+            std::make_shared<CloudEditorLink>(std::move(provider)),
+            AccountSession::Services { std::move(consent), std::move(deletion), ConsentMemory::overDefaults(defaults),
+                RevocationMemory::overDefaults(defaults) });
+    } catch (const AccountError&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void CompositionRoot::buildAccount()
+{
+    const HttpExchange exchange(m_platform.httpTrust);
+    std::shared_ptr<AccountSession> session
+        = makeAccountSession(m_backend, *m_secrets, exchange, m_cloudProvider, m_defaults);
+    if (!session) {
+        m_account = std::make_unique<AccountModel>();
+        return;
+    }
+    const DictionaryChoiceMemory choices = DictionaryChoiceMemory::overDefaults(m_defaults);
+    m_account = std::make_unique<AccountModel>(AccountModel::Parts { std::move(session),
+        SignInOptions::make(m_platform.signInSettings, GoogleEndpoints::standard().clientDomain), choices });
+    choices.carryOver(ConsentMemory::overDefaults(m_defaults).read());
+    m_cloudProvider->setRenewer(m_account->renewer());
+    m_account->startRenewal();
+    const QPointer<AccountModel> model = m_account.get();
+    if (m_platform.watchWake)
+        m_platform.watchWake(m_account.get(), [model] {
+            if (model)
+                model->woke();
+        });
+    if (qApp)
+        QObject::connect(
+            qApp, &QGuiApplication::applicationStateChanged, m_account.get(), [model](Qt::ApplicationState state) {
+                if (model && state == Qt::ApplicationActive)
+                    model->becameActive();
+            });
+}
+
+std::shared_ptr<SpeechBackupAccount> CompositionRoot::speechBackupAccount() const
+{
+    std::optional<AccountSpeechBackupTransport> transport;
+    if (m_account->configured() && m_backend.baseUrl && m_backend.publishableKey)
+        transport = AccountSpeechBackupTransport::make(
+            *m_backend.publishableKey, *m_backend.baseUrl, HttpExchange(m_platform.httpTrust));
+    return std::make_shared<AccountSpeechBackupLink>(m_account.get(), std::move(transport));
+}
+
+SetupAccountFacts CompositionRoot::accountFacts() const
+{
+    const AccountModel& account = *m_account;
+    return { .configured = account.configured(),
+        .signedIn = account.state().kind() == AccountState::Kind::signedIn,
+        .signedInEmail = account.signedInEmail(),
+        .cleanupOn = account.cleanupConsent().kind() == CleanupConsentState::Kind::enabled,
+        .syncConfigured = false,
+        .syncOn = false };
+}
+
+} // namespace cantomelle

@@ -1,0 +1,248 @@
+#include "FakeAppPlatform.h"
+#include "SecretWorlds.h"
+
+#include "account/AccountModel.h"
+#include "app/AccountSpeechBackupLink.h"
+#include "app/CompositionRoot.h"
+#include "app/UrlRoute.h"
+#include "dictation/backup/OwnKeySpeechBackup.h"
+#include "dictation/backup/SpeechBackupKeyStore.h"
+#include "dictation/backup/SpeechBackupRouter.h"
+#include "dictation/views/SpeechBackupSettings.h"
+#include "livecleanup/cloud/CloudEditingProvider.h"
+#include "store/LibraryStore.h"
+#include "support/EventLoop.h"
+#include "support/net/LoopbackAuth.h"
+#include "support/net/LoopbackReplies.h"
+#include "support/net/LoopbackTest.h"
+#include "support/platform/FakeSecretStore.h"
+#include "ui/StudioColors.h"
+#include "ui/StudioSettingsGroup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace cantomelle;
+using namespace cantomelle::test;
+using Kind = AccountError::Kind;
+
+namespace {
+
+const std::string kEmail = "planted.person@example.test";
+const std::string kConsentPath = "/rest/v1/rpc/cantomelle_set_cleanup_consent";
+const std::string kDeletePath = "/functions/v1/delete-account";
+
+// Whole programs over one private keyring, one defaults file and the loopback backend.
+class AccountEndToEnd : public LoopbackTest {
+protected:
+    using Root = RootAfterWrites;
+
+    void SetUp() override
+    {
+        LoopbackTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!world.missing().empty())
+            CANTOMELLE_SKIP_WHEN_MISSING("no private keyring: " + world.missing());
+        backend.route("POST", kConsentPath, loopbackReply(204, ""));
+        backend.route("POST", kDeletePath, loopbackReply(200, R"({"deleted":true})"));
+    }
+
+    // A launch: the root's own launch check restores the saved sign-in.
+    Root launch()
+    {
+        AppPlatform platform = fake.platform();
+        platform.backend = BackendConfiguration::make(QString(), QStringLiteral("sb_publishable_loopback-Key_01"),
+            backend.url(QString()).toString(), QStringLiteral("org.cantomelle.Cantomelle"));
+        platform.httpTrust = HttpTrust { { backend.certificate() } };
+        platform.makeSecretStore = [this] { return world.another(); };
+        Root root(new CompositionRoot(std::move(platform), [] {}));
+        AccountModel& account = root->account();
+        EXPECT_TRUE(processEventsUntil([&] { return account.hasRestored() && !account.isBusy(); }));
+        return root;
+    }
+
+    static void quit(Root& root)
+    {
+        runUntilIdle();
+        root.reset();
+    }
+
+    void signInByLink(Root& root)
+    {
+        AccountModel& account = root->account();
+        test::waitFor(account.sendSignInLink(QString::fromStdString(kEmail)));
+        ASSERT_TRUE(account.handleCallbackURL(
+            QUrl(QStringLiteral("cantomelle://auth/callback?code=") + QString::fromStdString(auth.linkCode(kEmail)))));
+        ASSERT_TRUE(processEventsUntil([&] { return signedIn(root); }));
+    }
+
+    bool signedIn(const Root& root) const { return root->account().state().kind() == AccountState::Kind::signedIn; }
+
+    LibsecretWorld world;
+    LoopbackAuth auth { backend };
+    FakeAppPlatform fake;
+};
+
+TEST_F(AccountEndToEnd, SignsInByLinkRestoresConsentsRenewsDeletesAndSignsOut)
+{
+    Root first = launch();
+    AccountModel& account = first->account();
+    ASSERT_EQ(account.state(), AccountState::signedOut());
+    test::waitFor(account.sendSignInLink(QString::fromStdString(kEmail)));
+    ASSERT_EQ(account.state(), AccountState::awaitingEmail());
+
+    // The link as a mail client opens it: handed on by the single instance to the route.
+    UrlRoute route;
+    route.setHandler([&account](const QUrl& url) { account.handleCallbackURL(url); });
+    EXPECT_TRUE(route.open(
+        QUrl(QStringLiteral("cantomelle://auth/callback?code=") + QString::fromStdString(auth.linkCode(kEmail)))));
+    ASSERT_TRUE(processEventsUntil([&] { return signedIn(first); }));
+    EXPECT_TRUE(account.showAccount());
+    EXPECT_EQ(account.signedInEmail(), QString::fromStdString(kEmail));
+    EXPECT_TRUE(first->cloudProvider().isSignedIn());
+    const QUuid accountID = LoopbackAuth::accountOf(kEmail);
+    quit(first);
+
+    Root second = launch();
+    AccountModel& restored = second->account();
+    ASSERT_TRUE(signedIn(second)) << "a relaunch is still signed in";
+    EXPECT_EQ(restored.state().accountID(), accountID);
+
+    test::waitFor(restored.setCleanupConsent(true, false));
+    EXPECT_EQ(restored.cleanupConsent(), CleanupConsentState::enabled(false));
+    ASSERT_TRUE(second->cloudProvider().consent());
+    EXPECT_EQ(backend.hits(kConsentPath), 1);
+
+    const QString before = second->cloudProvider().session()->accessToken;
+    clock.setDate(restored.state().expiresAt() - 300);
+    EXPECT_TRUE(test::waitFor(restored.refreshAccount(false, false, false)));
+    EXPECT_NE(second->cloudProvider().session()->accessToken, before);
+    EXPECT_EQ(restored.cleanupConsent(), CleanupConsentState::enabled(false)) << "the grant outlives a renewal";
+
+    test::waitFor(restored.requestAccountDeletion());
+    ASSERT_TRUE(restored.deletionConfirmation());
+    test::waitFor(restored.confirmAccountDeletion(*restored.deletionConfirmation()));
+    EXPECT_EQ(restored.state(), AccountState::signedOut());
+    EXPECT_TRUE(restored.accountDeleted());
+    EXPECT_EQ(backend.hits(kDeletePath), 1);
+    EXPECT_FALSE(second->cloudProvider().isSignedIn());
+    quit(second);
+
+    Root third = launch();
+    EXPECT_EQ(third->account().state(), AccountState::signedOut()) << "nothing left to restore";
+    quit(third);
+    EXPECT_EQ(placesHolding({ QByteArray::fromStdString(kEmail) }, home.path(), log.messages()), QStringList());
+}
+
+TEST_F(AccountEndToEnd, ASignOutLeavesNothingToRestore)
+{
+    Root first = launch();
+    signInByLink(first);
+    AccountModel& account = first->account();
+    test::waitFor(account.signOut());
+    EXPECT_EQ(account.state(), AccountState::signedOut());
+    EXPECT_EQ(auth.signOuts(), 1);
+    quit(first);
+    Root second = launch();
+    EXPECT_EQ(second->account().state(), AccountState::signedOut());
+    quit(second);
+}
+
+// A program killed once its deletion's marker says "pending" must not reuse the connection,
+// nor send the request again.
+TEST_F(AccountEndToEnd, AKillWhileTheDeletionIsPendingComesBackInRecoveryWithoutASecondRequest)
+{
+    Root first = launch();
+    signInByLink(first);
+    quit(first);
+
+    backend.route("POST", kDeletePath, loopbackReply(200, R"({"deleted":true})", LoopbackReply::Mode::heldBeforeHead));
+    const QString certificate = fake.file(QStringLiteral("loopback.pem"));
+    QFile pem(certificate);
+    ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
+    pem.write(backend.certificate().toPem());
+    pem.close();
+    // A killed child leaves its temporary files; they go with the test's folder.
+    const QString childTemporary = fake.file(QStringLiteral("child-tmp"));
+    ASSERT_TRUE(QDir().mkpath(childTemporary));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), childTemporary);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QStringLiteral(CANTOMELLE_DELETION_CHILD),
+        { backend.url(QString()).toString(), certificate, QString::number(clock.date(), 'f', 3) });
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(processEventsUntil([&] { return backend.holding() || child.state() == QProcess::NotRunning; }, 60'000));
+    ASSERT_EQ(child.state(), QProcess::Running) << "the child ended with " << child.exitCode();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    backend.release();
+
+    Root second = launch();
+    AccountModel& account = second->account();
+    EXPECT_EQ(account.state(), AccountState::failed(Kind::deletionUnconfirmed));
+    EXPECT_FALSE(second->cloudProvider().isSignedIn());
+    test::waitFor(account.finishDeletionRecovery());
+    EXPECT_EQ(account.state(), AccountState::signedOut());
+    EXPECT_TRUE(account.deletionStillUnconfirmed());
+    EXPECT_EQ(account.status().title, QStringLiteral("Device disconnected"));
+    EXPECT_EQ(backend.hits(kDeletePath), 1) << "no second deletion request";
+    quit(second);
+
+    Root third = launch();
+    EXPECT_EQ(third->account().state(), AccountState::signedOut());
+    quit(third);
+}
+
+// What a person sees in Settings, Input, "Speech backup" on the account route once signed in.
+TEST_F(AccountEndToEnd, TheSpeechBackupCardOffersThisSignInToAllow)
+{
+    Root root = launch();
+    signInByLink(root);
+    const HttpExchange exchange(HttpTrust { { backend.certificate() } });
+    auto account = std::make_shared<AccountSpeechBackupLink>(&root->account(),
+        AccountSpeechBackupTransport::make(
+            QStringLiteral("sb_publishable_loopback-Key_01"), backend.url(QString()), exchange));
+    root->defaults().setString(SpeechBackupRouter::routeKey, QStringLiteral("account"));
+    FakeSecretStore secrets;
+    SpeechBackupKeyStore keys(secrets, QStringLiteral("org.cantomelle.speech-backup.test"));
+    OwnKeySpeechBackup ownKey(keys, backend.url(QString()), exchange);
+    SpeechBackupRouter router(
+        account, root->defaults(), [&keys] { return keys.hasSavedKey(); }, nullptr);
+
+    StudioSettingsGroup card(
+        QStringLiteral("Speech backup"), QStringLiteral("Keep dictating when the speech engine fails."));
+    auto* section = new SpeechBackupSettings(root->defaults(), router, ownKey, account, &card);
+    card.addRow(section);
+    const auto showing = [&](const QString& text) {
+        for (const QLabel* label : section->findChildren<QLabel*>()) {
+            if (label->text() == text && label->isVisibleTo(section))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return showing(QStringLiteral("This sign-in")) && showing(QStringLiteral("Not allowed yet")); }));
+    EXPECT_EQ(section->allowButton().text(), QStringLiteral("Allow"));
+    EXPECT_TRUE(section->allowButton().isVisibleTo(section));
+
+    if (const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS"); !folder.isEmpty()) {
+        card.setPalette(studioDarkPalette());
+        card.resize(620, card.sizeHint().height());
+        QPixmap shot(card.size());
+        shot.fill(card.palette().window().color());
+        card.render(&shot);
+        shot.save(QDir(folder).filePath(QStringLiteral("settings-speech-backup-account-signed-in.png")));
+    }
+    quit(root);
+}
+
+} // namespace
