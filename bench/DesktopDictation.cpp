@@ -16,7 +16,7 @@ namespace {
 std::unique_ptr<DictationDesktop> g_desktop;
 }
 
-DictationDesktop* dictationDesktop(benchmark::State& state)
+DictationDesktop* dictationDesktop(benchmark::State& state, std::weak_ptr<CloudEditingProvider> cloud)
 {
     if (qEnvironmentVariableIsSet("CANTOMELLE_X11_UNAVAILABLE") || qEnvironmentVariableIsEmpty("DISPLAY")) {
         state.SkipWithError("needs an X server: run through scripts/x11-session");
@@ -27,7 +27,7 @@ DictationDesktop* dictationDesktop(benchmark::State& state)
         return nullptr;
     }
     if (!g_desktop)
-        g_desktop = std::make_unique<DictationDesktop>();
+        g_desktop = std::make_unique<DictationDesktop>(std::move(cloud));
     if (g_desktop->recorder.unavailableReason() || !g_desktop->started) {
         state.SkipWithError("the desktop layers or the test window did not start");
         return nullptr;

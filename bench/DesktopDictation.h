@@ -11,14 +11,19 @@ namespace cantomelle::bench {
 
 // The recorder over the real desktop layers and the test window it types into.
 struct DictationDesktop {
+    explicit DictationDesktop(std::weak_ptr<CloudEditingProvider> cloud = {})
+        : recorder(true, test::DesktopRecorder::Engines::pocketsphinx, std::move(cloud))
+    {
+    }
     test::DesktopRecorder recorder;
     test::TextWindowProcess window { QStringLiteral(CANTOMELLE_TEXT_WINDOW) };
     bool started = window.start();
 };
 
-// The run's one desktop, made on first use; nothing, with the state skipped and why, when
-// the session has no X server, no speech model or no desktop layers.
-DictationDesktop* dictationDesktop(benchmark::State& state);
+// The run's one desktop, made on first use (its dictations take the cloud route while `cloud`
+// holds a grant); nothing, with the state skipped and why, when the session has no X server,
+// no speech model or no desktop layers.
+DictationDesktop* dictationDesktop(benchmark::State& state, std::weak_ptr<CloudEditingProvider> cloud = {});
 
 // Replaces the history with `count` made-up dictations, written before anything is measured.
 void fillHistory(test::DesktopRecorder& desktop, int count);

@@ -66,9 +66,8 @@ void DictationStop::stop(bool playSound)
     const std::optional<double> recordingSeconds = m_session.recordingClock().elapsedSeconds(clock().now());
     const Seconds stopInstant = clock().now();
 
-    stopAudio();
-    // Finished, not cancelled: the older engine still delivers its final result.
-    m_engines.finishAtStop();
+    // Runs at once up to its first wait.
+    (void)endAudioAtStop(QPointer<DictationStop>(this), QPointer<MicrophoneCapture>(&m_microphone), m_session.generation());
     if (playSound)
         m_services.sounds.playCue(RecordingCue::stop);
 
@@ -78,14 +77,25 @@ void DictationStop::stop(bool playSound)
         writeStopCheckpoint(*m_session.captureID(), recordingSeconds);
     readDestinationAfterRecording(true, recordingSeconds);
 
-    m_engines.finishNewerEngineAtStop();
-
     const bool quick = m_engines.backupOnly()
         || (!m_engines.recognizerResponded() && m_backup.backupAudioUsable() && !m_engines.transcription());
     m_stopTimer = spawn([self = QPointer<DictationStop>(this), stopInstant, quick, generation = m_session.generation()](
                             CancelToken token) -> QCoro::Task<void> {
         co_await awaitLastWords(self, stopInstant, quick, generation, token);
     });
+}
+
+QCoro::Task<void> DictationStop::endAudioAtStop(
+    QPointer<DictationStop> self, QPointer<MicrophoneCapture> microphone, QUuid generation)
+{
+    co_await MicrophoneCapture::stopEngineAfterDelivery(microphone);
+    // A cancel meanwhile ended the engines already.
+    if (!self || self->m_session.generation() != generation)
+        co_return;
+    self->m_engines.endInput();
+    // Finished, not cancelled: the older engine still delivers its final result.
+    self->m_engines.finishAtStop();
+    self->m_engines.finishNewerEngineAtStop();
 }
 
 void DictationStop::readDestinationAfterRecording(bool atStop, std::optional<double> recordingSeconds)

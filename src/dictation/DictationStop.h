@@ -76,6 +76,8 @@ private:
     // delivery sees the destination of Stop.
     void afterStopDestination(std::function<void()> step);
     void writeStopCheckpoint(const QUuid& id, std::optional<double> recordingSeconds);
+    // The audio captured before the Stop reaches the engines, then their input ends.
+    static QCoro::Task<void> endAudioAtStop(QPointer<DictationStop> self, QPointer<MicrophoneCapture> microphone, QUuid generation);
     static QCoro::Task<void> awaitLastWords(
         QPointer<DictationStop> self, Seconds stopInstant, bool quick, QUuid generation, CancelToken token);
     bool finishWithBackupIfReady(const QUuid& generation);

@@ -104,6 +104,16 @@ void MicrophoneCapture::stopEngine()
     release();
 }
 
+QCoro::Task<void> MicrophoneCapture::stopEngineAfterDelivery(QPointer<MicrophoneCapture> self)
+{
+    const std::shared_ptr<AudioEngine> engine = self ? self->m_engine : nullptr;
+    if (engine)
+        co_await AudioEngineCalls::stop(engine, lcRecognition());
+    // A cancel or a new capture meanwhile took the tap already.
+    if (self && self->m_engine == engine)
+        self->release();
+}
+
 void MicrophoneCapture::handleRouteChange(const QUuid& generation)
 {
     if (generation != m_session.generation() || !m_session.recording() || !m_engine || !m_engines.feed()

@@ -48,6 +48,10 @@ public:
     void release();
     // The tap goes at once, so no buffer reaches the closed feed; the engine stops on its worker.
     void stopEngine();
+    // At Stop: the engine stops on its worker, handing the tap what it captured before the
+    // Stop, and only then does the tap go. On a busy machine the capture runs behind, and a
+    // tap gone at once would cut the last words.
+    static QCoro::Task<void> stopEngineAfterDelivery(QPointer<MicrophoneCapture> self);
     void forgetEngine() { m_engine.reset(); }
 
 private:

@@ -85,6 +85,12 @@ protected:
         const auto field = test::waitFor(desktop->capture->currentFocusedField());
         return field ? test::waitFor(desktop->capture->fieldText(field->element)).value_or(QString()) : QString();
     }
+    // The dictation's gate holds its answer about `text`.
+    bool gateAnswered(const QString& text) const
+    {
+        const std::shared_ptr<CloudGate>& gate = desktop->liveCleanup->live().cloudGate();
+        return gate && gate->answers().contains(CloudGate::keyOf(text));
+    }
     const CaptureResult& kept() const { return desktop->store->data().history.back(); }
     std::vector<QJsonObject> bodiesSent(const std::string& path) const
     {
@@ -199,8 +205,10 @@ TEST_F(CloudDictationEndToEndTest, ATextTheGateFindsCleanIsNotEdited)
     recorder.toggle();
     ASSERT_TRUE(processEventsUntil([&] { return recorder.recording() || !recorder.busy(); }));
     ASSERT_NO_FATAL_FAILURE(sayTheRecording());
-    // The pause after the sentence lets the pause watch ask ahead of Stop.
-    ASSERT_TRUE(processEventsUntil([&] { return backend.hits(kGatePath) == 1; }));
+    // The pause after the sentence lets the pause watch ask ahead of Stop; Stop waits only
+    // briefly for the answer, so the dictation holds it first.
+    ASSERT_TRUE(processEventsUntil([&] { return gateAnswered(recorder.lastText()); }, 60000))
+        << "heard: " << recorder.lastText().toStdString() << ", gate asked " << backend.hits(kGatePath) << " times";
     recorder.toggle();
     ASSERT_NO_FATAL_FAILURE(awaitTheEnd());
     EXPECT_EQ(kept().cleanupState, u"gate:clean"_s);

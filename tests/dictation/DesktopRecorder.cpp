@@ -63,7 +63,7 @@ DesktopRecorder::DesktopRecorder(bool warmUpAtStart, Engines engines, std::weak_
             WritingPreferenceLocation { folder.path(), QStringLiteral("cantomelle.test") }));
     RecorderCleanupHooks hooks;
     hooks.finalCleanup = runFinalCleanup;
-    RecorderLiveCleanup::install(*recorder, hooks, std::move(cloud));
+    liveCleanup = &RecorderLiveCleanup::install(*recorder, hooks, std::move(cloud));
     recorder->setCleanupHooks(std::move(hooks));
     // As the application does once it is ready.
     if (warmUpAtStart)

@@ -6,6 +6,7 @@
 #include "dictation/Recorder.h"
 #include "input/insertion/InsertionPlatform.h"
 #include "livecleanup/cloud/CloudEditingProvider.h"
+#include "livecleanup/live/RecorderLiveCleanup.h"
 #include "input/insertion/PendingClipboardRestore.h"
 #include "input/insertion/TargetCapture.h"
 #include "input/insertion/TextInsertion.h"
@@ -78,6 +79,8 @@ public:
     FakeLiveTranscriberSource silentNewer;
     std::shared_ptr<FakeSpeechRecognizer> silentOlder = std::make_shared<FakeSpeechRecognizer>();
     std::unique_ptr<Recorder> recorder;
+    // The recorder's live cleanup, a child of the recorder.
+    RecorderLiveCleanup* liveCleanup = nullptr;
 };
 
 } // namespace cantomelle::test

@@ -1,5 +1,7 @@
 #include "StopSideFixture.h"
 
+#include "support/Warnings.h"
+
 #include <gtest/gtest.h>
 
 namespace cantomelle::test {
@@ -33,9 +35,6 @@ TEST_F(RecorderStopTest, StopEndsCaptureCheckpointsTheWordsAndWaits)
     EXPECT_FALSE(recorder->recording());
     EXPECT_TRUE(recorder->busy());
     EXPECT_EQ(recorder->state(), kFinishing);
-    EXPECT_FALSE(recorder->microphone().tapInstalled());
-    EXPECT_EQ(olderTask()->finishes, 1) << "finished, not cancelled: the final result is still to come";
-    EXPECT_EQ(olderTask()->cancels, 0);
     EXPECT_EQ(cues().back(), RecordingCue::stop);
     EXPECT_EQ(targetCaptures, 2) << "the destination is captured again";
     EXPECT_TRUE(receipt.stageTime(DeliveryReceipt::Stage::stopped));
@@ -51,6 +50,54 @@ TEST_F(RecorderStopTest, StopEndsCaptureCheckpointsTheWordsAndWaits)
 
     runUntilIdle();
     EXPECT_FALSE(microphone().isRunning()) << "the microphone stops on its worker";
+    EXPECT_FALSE(recorder->microphone().tapInstalled());
+    EXPECT_EQ(olderTask()->finishes, 1) << "finished, not cancelled: the final result is still to come";
+    EXPECT_EQ(olderTask()->cancels, 0);
+}
+
+// On a busy machine the capture runs behind: words said before the Stop reach the tap while
+// the microphone stops, and the engine still hears them.
+TEST_F(RecorderStopTest, AudioThatArrivesWhileTheMicrophoneStopsStillReachesTheEngine)
+{
+    listen();
+    microphone().deliver(*speechBuffer());
+    hardware.stopGate.hold();
+    {
+        const HeldWorker held;
+        recorder->toggle();
+        pumpUntil([this] { return hardware.stopGate.waiting() == 1; });
+        microphone().deliver(*speechBuffer());
+        EXPECT_TRUE(recorder->microphone().tapInstalled());
+        EXPECT_EQ(olderTask()->finishes, 0) << "the engine takes audio until the microphone stopped";
+        hardware.stopGate.release();
+    }
+    pumpUntil([this] { return olderTask()->finishes == 1; });
+    EXPECT_FALSE(recorder->microphone().tapInstalled());
+
+    int heard = 0;
+    while (olderTask()->request->takeAudio())
+        ++heard;
+    EXPECT_EQ(heard, 2);
+}
+
+// A stop that hangs holds the end of the engine's audio for the stop's limit only.
+TEST_F(RecorderStopTest, AStopThatHangsEndsTheEnginesAudioAfterItsLimit)
+{
+    listen();
+    hardware.stopGate.hold();
+    {
+        const HeldWorker held;
+        ExpectWarning givenUp(QStringLiteral("Audio engine did not stop within 1 s"));
+        recorder->toggle();
+        pumpUntil([this] { return hardware.stopGate.waiting() == 1; });
+        clock.advance(1s);
+        runUntilIdle();
+        EXPECT_EQ(givenUp.seen(), 1);
+        EXPECT_EQ(olderTask()->finishes, 1);
+        EXPECT_FALSE(recorder->microphone().tapInstalled());
+        hardware.stopGate.release();
+    }
+    runUntilIdle();
 }
 
 TEST_F(RecorderStopTest, BlankWordsWriteNoCheckpoint)

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <optional>
 
 namespace cantomelle {
 
@@ -50,6 +52,18 @@ struct PulseAudioEngine::Capture : std::enable_shared_from_this<Capture> {
     std::shared_ptr<Opening> opening;
     int listener = 0;
     bool ended = false;
+    // Bytes taken from the stream since it opened.
+    std::uint64_t readBytes = 0;
+    // At stop: what is still to be read, and what ends the wait for it.
+    struct Drain {
+        std::shared_ptr<Capture> keptAlive;
+        std::function<void()> done;
+        pa_usec_t stoppedAt = 0;
+        std::optional<std::uint64_t> untilBytes;
+        pa_operation* timing = nullptr;
+        pa_time_event* limit = nullptr;
+    };
+    std::optional<Drain> drain;
 
     void open(const QString& source, const AudioFormat& format, std::uint32_t frames, std::shared_ptr<Opening> opened)
     {
@@ -129,6 +143,65 @@ struct PulseAudioEngine::Capture : std::enable_shared_from_this<Capture> {
         });
     }
 
+    // Reads what the server captured before `stoppedAt` (its latency then, less the time
+    // since), hands the last part of a buffer to the tap and ends; at most `limit` later, so
+    // a server that stopped answering cannot hold the stop.
+    void drainThenEnd(pa_usec_t stoppedAt, pa_usec_t limit, std::function<void()> done)
+    {
+        if (ended || !stream || pa_stream_get_state(stream) != PA_STREAM_READY) {
+            end();
+            done();
+            return;
+        }
+        drain = Drain { shared_from_this(), std::move(done), stoppedAt, std::nullopt, nullptr, nullptr };
+        drain->limit = pa_context_rttime_new(loop->context(), pa_rtclock_now() + limit, drainLimitReached, this);
+        drain->timing = pa_stream_update_timing_info(stream, timingUpdated, this);
+        if (!drain->timing || !drain->limit)
+            finishDrain();
+        else
+            read(stream);
+    }
+
+    static void timingUpdated(pa_stream* stream, int success, void* userdata)
+    {
+        auto& capture = *static_cast<Capture*>(userdata);
+        if (!capture.drain)
+            return;
+        pa_operation_unref(std::exchange(capture.drain->timing, nullptr));
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (!success || pa_stream_get_latency(stream, &latency, &negative) < 0 || negative) {
+            capture.finishDrain();
+            return;
+        }
+        const pa_usec_t now = pa_rtclock_now();
+        const pa_usec_t since = now - std::min(capture.drain->stoppedAt, now);
+        const pa_usec_t beforeStop = latency > since ? latency - since : 0;
+        capture.drain->untilBytes = capture.readBytes + pa_usec_to_bytes(beforeStop, pa_stream_get_sample_spec(stream));
+        capture.read(stream);
+    }
+
+    static void drainLimitReached(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
+    {
+        static_cast<Capture*>(userdata)->finishDrain();
+    }
+
+    void finishDrain()
+    {
+        deliverPartialBuffer();
+        end();
+    }
+
+    void deliverPartialBuffer()
+    {
+        const std::size_t frameBytes = buffer ? buffer->format().bytesPerBufferFrame() : 0;
+        if (frameBytes == 0 || filledBytes < frameBytes)
+            return;
+        buffer->setFrameLength(std::uint32_t(filledBytes / frameBytes));
+        tap->deliver(*buffer);
+        filledBytes = 0;
+    }
+
     void end()
     {
         ended = true;
@@ -136,14 +209,24 @@ struct PulseAudioEngine::Capture : std::enable_shared_from_this<Capture> {
         answer(QStringLiteral("the capture was stopped"));
         if (listener)
             loop->removeListener(std::exchange(listener, 0));
-        if (!stream)
-            return;
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_set_read_callback(stream, nullptr, nullptr);
-        const pa_stream_state_t state = pa_stream_get_state(stream);
-        if (state == PA_STREAM_READY || state == PA_STREAM_CREATING)
-            pa_stream_disconnect(stream);
-        pa_stream_unref(std::exchange(stream, nullptr));
+        // The drain's self-reference goes last, once nothing here is touched any more.
+        std::optional<Drain> drained = std::exchange(drain, std::nullopt);
+        if (drained && drained->timing) {
+            pa_operation_cancel(drained->timing);
+            pa_operation_unref(drained->timing);
+        }
+        if (drained && drained->limit)
+            loop->api()->time_free(drained->limit);
+        if (stream) {
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_set_read_callback(stream, nullptr, nullptr);
+            const pa_stream_state_t state = pa_stream_get_state(stream);
+            if (state == PA_STREAM_READY || state == PA_STREAM_CREATING)
+                pa_stream_disconnect(stream);
+            pa_stream_unref(std::exchange(stream, nullptr));
+        }
+        if (drained)
+            drained->done();
     }
 
     static void readable(pa_stream* stream, std::size_t, void* userdata)
@@ -165,8 +248,11 @@ struct PulseAudioEngine::Capture : std::enable_shared_from_this<Capture> {
                 return;
             if (data)
                 append(static_cast<const char*>(data), bytes);
+            readBytes += bytes;
             pa_stream_drop(readFrom);
         }
+        if (!ended && drain && drain->untilBytes && readBytes >= *drain->untilBytes)
+            finishDrain();
     }
 
     void append(const char* data, std::size_t bytes)
@@ -306,9 +392,8 @@ void PulseAudioEngine::stop()
     }
     auto ended = std::make_shared<std::promise<void>>();
     std::future<void> done = ended->get_future();
-    m_loop->post([capture, ended] {
-        capture->end();
-        ended->set_value();
+    m_loop->post([capture, ended, stoppedAt = pa_rtclock_now()] {
+        capture->drainThenEnd(stoppedAt, pa_usec_t(drainLimit.count() * PA_USEC_PER_SEC), [ended] { ended->set_value(); });
     });
     done.wait_for(std::chrono::duration<double>(serverLimit.count()));
     *m_running = false;

@@ -40,7 +40,9 @@ private:
 };
 
 // Records one input of the sound server on the hardware's loop thread, handing the tap buffers
-// of exactly the tap's size, reused from one call to the next. Capture ends by itself on the
+// of exactly the tap's size, reused from one call to the next; the last, at stop, may be shorter.
+// A stop first takes what the server captured before it, which on a busy machine can still be
+// on its way when the stop comes. Capture ends by itself on the
 // first failure of the stream or the connection (a restart of the server, an input unplugged)
 // and says so through the configuration change handler; a new engine records again once the
 // server is back. The input and format are settled on the main thread by prepare(); start and
@@ -49,6 +51,8 @@ class PulseAudioEngine final : public AudioEngine {
 public:
     // How long a start or stop waits for the server.
     static constexpr Seconds serverLimit { 5.0 };
+    // How long a stop waits for the audio captured before it.
+    static constexpr Seconds drainLimit { 0.5 };
 
     explicit PulseAudioEngine(PulseAudioHardware& hardware);
     ~PulseAudioEngine() override;

@@ -68,6 +68,7 @@ public:
 
     // Loop thread only.
     pa_context* context() const { return m_context; }
+    pa_mainloop_api* api() const { return pa_threaded_mainloop_get_api(m_loop); }
     // Called on the loop thread whenever a list changed or the connection ended or came back;
     // the id removes it again.
     int addListener(std::function<void()> changed);

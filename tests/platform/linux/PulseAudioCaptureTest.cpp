@@ -113,13 +113,18 @@ TEST(PulseAudioCaptureTest, TheVirtualMicrophoneIsListedAndItsSpeechReachesTheTa
 // Counts what reaches a tap from the capture thread.
 struct Delivered {
     std::atomic<int> buffers { 0 };
+    std::atomic<std::uint64_t> frames { 0 };
 };
 
-std::shared_ptr<AudioEngine> startedEngine(PulseAudioHardware& hardware, const std::shared_ptr<Delivered>& delivered)
+std::shared_ptr<AudioEngine> startedEngine(
+    PulseAudioHardware& hardware, const std::shared_ptr<Delivered>& delivered, std::uint32_t bufferFrames = 1024)
 {
     std::shared_ptr<AudioEngine> engine = hardware.makeEngine();
     AudioInputNode& node = engine->inputNode();
-    EXPECT_FALSE(node.installTap(1024, node.inputFormat(), [delivered](const AudioBuffer&) { ++delivered->buffers; }));
+    EXPECT_FALSE(node.installTap(bufferFrames, node.inputFormat(), [delivered](const AudioBuffer& buffer) {
+        delivered->frames += buffer.frameLength();
+        ++delivered->buffers;
+    }));
     engine->prepare();
     EXPECT_FALSE(test::waitFor(AudioEngineCalls::start(engine)));
     EXPECT_TRUE(test::processEventsUntil([&] { return delivered->buffers > 0; }, 20000)) << "the input is heard";
@@ -175,6 +180,39 @@ TEST(PulseAudioCaptureTest, AnUnpluggedInputEndsItsCaptureInsteadOfMovingItElsew
     EXPECT_TRUE(test::processEventsUntil([&] { return changes > 0 && !engine->isRunning(); }, 20000));
     EXPECT_TRUE(inputsListed(hardware, false)) << "an output's monitor is no microphone";
     EXPECT_TRUE(test::waitFor(AudioEngineCalls::stop(engine, lcRecognition())));
+}
+
+// The last words of a dictation sit in a buffer not yet full, or are still on their way from
+// the server, when the stop comes: the stop hands them to the tap. A second client of the
+// same input tells how much the server captured.
+TEST(PulseAudioCaptureTest, AStopHandsTheTapWhatWasCapturedBeforeIt)
+{
+    auto server = test::PrivatePulseAudio::start();
+    if (!server)
+        CANTOMELLE_SKIP_WHEN_MISSING("no PulseAudio server can be started here");
+    PulseAudioHardware hardware(microphoneLoop());
+    PulseAudioHardware another(microphoneLoop());
+    ASSERT_TRUE(inputsListed(hardware, true));
+    ASSERT_TRUE(inputsListed(another, true));
+    auto witnessed = std::make_shared<Delivered>();
+    const std::shared_ptr<AudioEngine> witness = startedEngine(another, witnessed);
+    const auto rate = std::uint32_t(witness->inputNode().inputFormat().sampleRate);
+    // Buffers of a quarter of a second, so that one is well under way at the stop.
+    const std::uint32_t bufferFrames = rate / 4;
+    auto heard = std::make_shared<Delivered>();
+    const std::shared_ptr<AudioEngine> engine = startedEngine(hardware, heard, bufferFrames);
+
+    const std::uint64_t heardThen = heard->frames;
+    const std::uint64_t witnessedThen = witnessed->frames;
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return witnessed->frames >= witnessedThen + bufferFrames * 3 / 5; }, 20000));
+    const std::uint64_t capturedSince = witnessed->frames - witnessedThen;
+    engine->stop();
+    EXPECT_FALSE(engine->isRunning());
+    // Either client may lag the other by a few of the server's blocks.
+    EXPECT_GE(heard->frames + rate / 20, heardThen + capturedSince)
+        << "delivered " << heard->frames - heardThen << " of " << capturedSince << " frames";
+    EXPECT_TRUE(test::waitFor(AudioEngineCalls::stop(witness, lcRecognition())));
 }
 
 } // namespace

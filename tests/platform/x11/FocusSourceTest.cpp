@@ -148,6 +148,10 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        // The X server here has no GPU: GTK 4's GL renderer draws in software, and on a busy
+        // machine its first window, and with it the editor's accessible tree, came up to
+        // twenty seconds late. What is read is the tree, which cairo draws the same.
+        environment.insert(QStringLiteral("GSK_RENDERER"), QStringLiteral("cairo"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(m_program, m_arguments);
