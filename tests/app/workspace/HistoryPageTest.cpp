@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +100,27 @@ TEST_F(HistoryPageTest, ARowOpensItsDictationAndBackReturnsToTheList)
     runUntilIdle();
     EXPECT_EQ(history.mode(), HistoryPage::Mode::list);
     EXPECT_FALSE(window.state().historyVisible);
+}
+
+TEST_F(HistoryPageTest, ADictationTheBackendCleanedSaysSoInItsDetail)
+{
+    LibraryData data = root->store().data();
+    CaptureResult capture { QUuid::createUuid(), QStringLiteral("Let’s meet Anika at the Grafana review on Thursday."),
+        clock.date() - 60 };
+    capture.originalText = QStringLiteral("lets meet anika at the grafana review on thursday");
+    capture.cleanupState = QStringLiteral("contextual:cloud:edited");
+    capture.cleanupStyle = QStringLiteral("light");
+    data.history.push_back(capture);
+    root->store().setData(std::move(data));
+
+    WorkspaceWindow& window = reading({ capture.id }, 900);
+    auto* label = window.page()->findChild<QLabel*>(QStringLiteral("cleanup-label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Cloud AI cleanup"));
+    // For a person to look at when CANTOMELLE_SCREENSHOTS names a folder.
+    const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(QStringLiteral("history-detail-cloud-cleaned.png")));
 }
 
 TEST_F(HistoryPageTest, TheQueryIsOneForTheHeaderTheColumnAndTheList)
