@@ -127,6 +127,10 @@ std::optional<QUrl> FakeFrameworkUpdater::feedURL() const
 
 void FakeFrameworkUpdater::checkForUpdates()
 {
+    if (const auto refused = delegate.mayCheck(feedURL())) {
+        m_calls->append(QStringLiteral("checkRefused %1").arg(*refused));
+        return;
+    }
     m_calls->append(QStringLiteral("checkForUpdates"));
 }
 
