@@ -22,6 +22,7 @@ namespace cantomelle {
 
 class AccessibilityAnnouncer;
 class AudioHardware;
+class CodeSignature;
 class HapticPerformer;
 class LanguageModel;
 class MeetingAudio;
@@ -30,6 +31,7 @@ class SecretStore;
 class SoundOutput;
 class SpeechAuthorization;
 class SpellChecker;
+class UpdateFramework;
 class UserDefaults;
 
 // Where the composition root takes its platform layers and files from: the Linux layers in
@@ -53,6 +55,8 @@ struct AppPlatform {
     HttpTrust httpTrust;
     // Where the own-key speech backup sends recordings; none: that route sends nothing.
     std::optional<QUrl> openAIOrigin;
+    // Where the update gate downloads and unpacks: a private folder on disk, not in RAM.
+    QString updateFolder;
 
     std::function<std::unique_ptr<SpellChecker>()> makeSpellChecker;
     // The user's keyring.
@@ -87,6 +91,10 @@ struct AppPlatform {
     // At quit: answers what still waits for the engines with nothing, so that it ends.
     std::function<void()> dismissSpeechEngineWaits;
     AudioConverterFactory makeConverter;
+    // What the update gate checks an unpacked update with, and the update framework it stands
+    // before: on Linux neither exists.
+    std::function<std::shared_ptr<const CodeSignature>()> makeCodeSignature;
+    std::function<std::unique_ptr<UpdateFramework>()> makeUpdateFramework;
     // What imported recordings are read, extracted and transcribed with (the staging folder is
     // `noteImportFolder`); none: imports are refused.
     std::function<NoteFileDriverServices()> makeNoteImport;

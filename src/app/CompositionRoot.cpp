@@ -52,6 +52,7 @@
 #include "store/LibraryFiles.h"
 #include "store/LibraryStore.h"
 #include "ui/DesktopMotion.h"
+#include "updates/Updater.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

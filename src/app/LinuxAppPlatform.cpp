@@ -12,6 +12,8 @@
 #include "platform/linux/LinuxPermissionChecks.h"
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxSession.h"
+#include "platform/linux/NoCodeSignature.h"
+#include "platform/linux/NoUpdateFramework.h"
 #include "platform/linux/NotificationAnnouncer.h"
 #include "platform/linux/PulseAudioHardware.h"
 #include "platform/linux/PulseLoop.h"
@@ -70,6 +72,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .backend = BackendConfiguration::fromBundle(),
         .httpTrust = {},
         .openAIOrigin = httpOrigin(BundleInfo::value(QStringLiteral("CantomelleOpenAIOrigin")).value_or(QString()), true),
+        .updateFolder = UserFolders::updateFolder(),
         .makeSpellChecker = [] { return std::make_unique<HunspellSpellChecker>(); },
         .makeSecretStore = [] { return std::make_unique<LibsecretStore>(); },
         .makeAnnouncer = [] { return std::make_unique<NotificationAnnouncer>(); },
@@ -104,6 +107,8 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .speechEngineLoadAwaited = [decoders] { return decoders->isLoadingForBorrower(); },
         .dismissSpeechEngineWaits = [decoders] { decoders->dismissWaiting(); },
         .makeConverter = SwrAudioConverter::make,
+        .makeCodeSignature = [] { return std::make_shared<const NoCodeSignature>(); },
+        .makeUpdateFramework = [] { return std::make_unique<NoUpdateFramework>(); },
         .makeNoteImport =
             [decoders] {
                 return NoteFileDriverServices {

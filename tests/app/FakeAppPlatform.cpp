@@ -9,7 +9,9 @@
 #include "support/platform/FakeAudioHardware.h"
 #include "support/platform/FakeMeetingAudio.h"
 #include "support/platform/FakeSecretStore.h"
+#include "support/platform/FakeCodeSignature.h"
 #include "support/platform/FakeShortcutEventTap.h"
+#include "support/platform/FakeUpdateFramework.h"
 #include "platform/linux/SwrAudioConverter.h"
 
 namespace cantomelle::test {
@@ -62,6 +64,7 @@ AppPlatform FakeAppPlatform::platform()
         .httpTrust = {},
         // Nothing answers there: the tests that send give a loopback backend of their own.
         .openAIOrigin = QUrl(QStringLiteral("http://127.0.0.1:9")),
+        .updateFolder = file(QStringLiteral("cache/Cantomelle/updates")),
         .makeSpellChecker = noted<FakeSpellChecker, SpellChecker>(calls, QStringLiteral("spellChecker")),
         .makeSecretStore = [] { return std::make_unique<FakeSecretStore>(); },
         .makeInputServices =
@@ -123,6 +126,19 @@ AppPlatform FakeAppPlatform::platform()
         .supportedSpeechLocales = [this] { return speechLocales; },
         .warmUpSpeechEngines = [this] { calls << QStringLiteral("warmUp"); },
         .makeConverter = SwrAudioConverter::make,
+        .makeCodeSignature =
+            [this] {
+                calls << QStringLiteral("codeSignature");
+                codeSignature = std::make_shared<FakeCodeSignature>();
+                return codeSignature;
+            },
+        .makeUpdateFramework =
+            [this]() -> std::unique_ptr<UpdateFramework> {
+                calls << QStringLiteral("updateFramework");
+                auto framework = std::make_unique<FakeUpdateFramework>();
+                updateFramework = framework.get();
+                return framework;
+            },
     };
 }
 

@@ -9,11 +9,14 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace cantomelle::test {
 
 class FakeAudioHardware;
+class FakeCodeSignature;
+class FakeUpdateFramework;
 class FakeMeetingAudio;
 class FakePermissionChecks;
 
@@ -42,6 +45,9 @@ public:
     bool withMeetingAudio = false;
     FakeMeetingAudio* meetingAudio = nullptr;
     FakeAudioHardware* audioHardware = nullptr;
+    // The update gate's fakes: the root owns the framework.
+    std::shared_ptr<FakeCodeSignature> codeSignature;
+    FakeUpdateFramework* updateFramework = nullptr;
 };
 
 } // namespace cantomelle::test
