@@ -17,7 +17,8 @@ public:
     virtual std::unique_ptr<UpdateUserDriver> makeStandardUserDriver() = 0;
     // An updater over this application that talks to the user through `driver` and asks
     // `delegate`; both outlive it.
-    virtual std::unique_ptr<FrameworkUpdater> makeUpdater(UpdateUserDriver& driver, UpdateFrameworkDelegate& delegate) = 0;
+    virtual std::unique_ptr<FrameworkUpdater> makeUpdater(UpdateUserDriver& driver, UpdateFrameworkDelegate& delegate)
+        = 0;
 };
 
 } // namespace cantomelle

@@ -7,7 +7,17 @@ namespace cantomelle {
 // Why a downloaded archive failed its check.
 class ArchiveCheckFailure final : public UpdateGateError {
 public:
-    enum class Kind { codeSignature, unreadable, tooLarge, length, signature, extraction, layout, bundleIdentifier, version };
+    enum class Kind {
+        codeSignature,
+        unreadable,
+        tooLarge,
+        length,
+        signature,
+        extraction,
+        layout,
+        bundleIdentifier,
+        version
+    };
 
     explicit ArchiveCheckFailure(Kind kind, QString detail = {}) : kind(kind), detail(std::move(detail)) { }
 

@@ -23,8 +23,9 @@ QString makeApprovalFolder(const QString& temporary)
 {
     if (!PrivateFolder::ensure(temporary))
         throw UpdateFileError(QStringLiteral("the update folder is not a private folder"));
-    const QStringList leftovers = QDir(temporary).entryList(QStringList { ArchiveGate::folderPrefix + QLatin1Char('*') },
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList leftovers
+        = QDir(temporary).entryList(QStringList { ArchiveGate::folderPrefix + QLatin1Char('*') },
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : leftovers)
         PrivateFolder::removeTree(temporary + QLatin1Char('/') + name);
     const QString folder = temporary + QLatin1Char('/') + ArchiveGate::folderPrefix + uuidString(QUuid::createUuid());

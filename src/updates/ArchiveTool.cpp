@@ -49,7 +49,8 @@ bool endsWithin(pid_t child, Seconds limit)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(limit.count() * 1000));
     bool ended = false;
     while (!ended) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         pollfd watch { handle, POLLIN, 0 };

@@ -96,8 +96,8 @@ void UpdateArchiveCheck::check(const QString& archive, const QString& expectedSi
     std::optional<quint64> expectedLength, const std::optional<QString>& expectedBuild) const
 {
     verifySignature(archive, expectedSignature, expectedLength);
-    const UnpackFolder unpacked(m_temporaryFolder + QStringLiteral("/cantomelle-update-check-")
-        + uuidString(QUuid::createUuid()));
+    const UnpackFolder unpacked(
+        m_temporaryFolder + QStringLiteral("/cantomelle-update-check-") + uuidString(QUuid::createUuid()));
     const QStringList arguments { QStringLiteral("-x"), QStringLiteral("--no-same-owner"),
         QStringLiteral("--no-same-permissions"), QStringLiteral("-f"), archive, QStringLiteral("-C"), unpacked.path };
     if (!runArchiveTool(unpackTool, arguments, kUnpackLimit))

@@ -36,8 +36,8 @@ public:
     quint64 maximumBytes = defaultMaximumBytes;
 
 private:
-    void verifySignature(const QString& archive, const QString& expectedSignature,
-        std::optional<quint64> expectedLength) const;
+    void verifySignature(
+        const QString& archive, const QString& expectedSignature, std::optional<quint64> expectedLength) const;
     void checkUnpacked(const QString& folder, const std::optional<QString>& expectedBuild) const;
 
     QByteArray m_publicKey;

@@ -41,8 +41,8 @@ std::shared_ptr<PartialFile> createPartial(const QString& path)
 {
     auto file = std::make_shared<PartialFile>();
     file->path = path;
-    file->fd = FileDescriptor(::open(QFile::encodeName(path).constData(),
-        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    file->fd = FileDescriptor(
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file->fd.isOpen())
         throw UpdateFileError(QStringLiteral("the update download file cannot be made"));
     return file;

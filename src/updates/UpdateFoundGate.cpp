@@ -14,9 +14,9 @@ void UpdateFoundGate::verifyThenShow(
     approveThenShow(weak_from_this(), m_gate, ticket, std::move(item), state, std::move(reply), &standard);
 }
 
-QCoro::Task<void> UpdateFoundGate::approveThenShow(std::weak_ptr<UpdateFoundGate> self, std::shared_ptr<UpdateGate> gate,
-    qint64 ticket, UpdateItem item, UpdateUserState state, UpdateUserDriver::ChoiceReply reply,
-    UpdateUserDriver* standard)
+QCoro::Task<void> UpdateFoundGate::approveThenShow(std::weak_ptr<UpdateFoundGate> self,
+    std::shared_ptr<UpdateGate> gate, qint64 ticket, UpdateItem item, UpdateUserState state,
+    UpdateUserDriver::ChoiceReply reply, UpdateUserDriver* standard)
 {
     std::optional<QString> refused;
     try {
@@ -47,7 +47,8 @@ void UpdateFoundGate::refuse(const QString& why, const UpdateUserState& state, U
         reply(UpdateChoice::dismiss);
         return;
     }
-    const UpdateError error { BundleInfo::bundleIdentifier() + QStringLiteral(".updates"), errorCode, errorDescription };
+    const UpdateError error { BundleInfo::bundleIdentifier() + QStringLiteral(".updates"), errorCode,
+        errorDescription };
     standard.showUpdaterError(error, [reply = std::move(reply)] { reply(UpdateChoice::dismiss); });
 }
 

@@ -21,8 +21,8 @@ public:
 
     explicit UpdateFoundGate(std::shared_ptr<UpdateGate> gate) : m_gate(std::move(gate)) { }
 
-    void verifyThenShow(UpdateItem item, UpdateUserState state, UpdateUserDriver::ChoiceReply reply,
-        UpdateUserDriver& standard);
+    void verifyThenShow(
+        UpdateItem item, UpdateUserState state, UpdateUserDriver::ChoiceReply reply, UpdateUserDriver& standard);
     // Drops a pending approval.
     void advance() { ++m_generation; }
     qint64 generation() const { return m_generation; }

@@ -25,7 +25,8 @@ std::optional<UpdateArchiveCheck> makeCheck(const UpdaterParts& parts)
     if (const auto own = parts.codeSignature->ownDesignatedRequirement())
         requirements.push_back(*own);
     try {
-        UpdateArchiveCheck check(toQString(key->get<std::string>()), requirements, parts.codeSignature, parts.temporaryFolder);
+        UpdateArchiveCheck check(
+            toQString(key->get<std::string>()), requirements, parts.codeSignature, parts.temporaryFolder);
         // Without the running application's own requirement an update could be anyone's.
         if (requirements.size() != 2)
             return std::nullopt;

@@ -45,7 +45,8 @@ class Updater : public QObject {
 public:
     static inline const QString releaseMarker = QStringLiteral("CantomelleWebsiteReleaseBuild/v1");
     static inline const QString developerIDRequirement = QStringLiteral(
-        "identifier \"org.cantomelle.Cantomelle\" and anchor apple generic and certificate 1[field.1.2.840.113635.100.6.2.6]"
+        "identifier \"org.cantomelle.Cantomelle\" and anchor apple generic and certificate "
+        "1[field.1.2.840.113635.100.6.2.6]"
         " and certificate leaf[field.1.2.840.113635.100.6.1.13] and certificate leaf[subject.OU] = \"CANTOMELLE\"");
 
     Updater(UpdaterBuild build, UpdaterParts parts);

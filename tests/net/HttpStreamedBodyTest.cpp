@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <mutex>
 
 using namespace cantomelle;
@@ -31,6 +33,11 @@ struct StreamCase {
     std::optional<Kind> failure;
     bool failWrites = false;
 };
+
+void PrintTo(const StreamCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StreamedBodyTest : public ManualClockTest, public ::testing::WithParamInterface<StreamCase> {
 protected:
@@ -77,7 +84,8 @@ TEST_P(StreamedBodyTest, WritesEachPieceAndNeverPastTheLimit)
     auto written = std::make_shared<Written>();
     written->failWrites = c.failWrites;
 
-    const HttpResult result = fetch(backend.url(QStringLiteral("/linux/a.zip")), HttpTrust { { backend.certificate() } }, written);
+    const HttpResult result
+        = fetch(backend.url(QStringLiteral("/linux/a.zip")), HttpTrust { { backend.certificate() } }, written);
     runUntilIdle();
     std::lock_guard lock(written->mutex);
     EXPECT_LE(written->bytes.size(), kLimit);
@@ -105,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StreamedBodyTest,
         StreamCase { "writeFails", Mode::whole, 200'000, Kind::bodyWriteFailed, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
-class ConnectTargetTest : public StreamedBodyTest {};
+class ConnectTargetTest : public StreamedBodyTest { };
 
 TEST_F(ConnectTargetTest, KeepsTheHostNameForTheUrlAndTheCertificate)
 {
@@ -126,7 +134,8 @@ TEST_F(ConnectTargetTest, ANameTheCertificateLacksFailsTheHandshake)
     backend.route("GET", "/linux/a.zip", LoopbackReply { .status = 200, .body = "zip" });
     const HttpTrust trust { { backend.certificate() },
         HttpConnectTarget { QStringLiteral("example.org"), 443, quint16(backend.url(QString()).port()) } };
-    const HttpResult result = fetch(QUrl(QStringLiteral("https://example.org/linux/a.zip")), trust, std::make_shared<Written>());
+    const HttpResult result
+        = fetch(QUrl(QStringLiteral("https://example.org/linux/a.zip")), trust, std::make_shared<Written>());
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, Kind::tls);
     EXPECT_EQ(backend.hits("/linux/a.zip"), 0);

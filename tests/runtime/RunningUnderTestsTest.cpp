@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 
 using namespace cantomelle;
@@ -34,7 +36,12 @@ struct TestHostCase {
     bool underTests;
 };
 
-class RunningUnderTestsTest : public ::testing::TestWithParam<TestHostCase> {};
+void PrintTo(const TestHostCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RunningUnderTestsTest : public ::testing::TestWithParam<TestHostCase> { };
 
 TEST_P(RunningUnderTestsTest, FollowsTheVariableAtEachCall)
 {

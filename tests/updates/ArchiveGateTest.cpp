@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/stat.h>
 
 using namespace cantomelle;
@@ -56,8 +58,8 @@ protected:
 
     ArchiveGate gate() const
     {
-        return ArchiveGate(UpdateArchiveCheck(key.publicBase64(), { QStringLiteral("developer"), QStringLiteral("own") },
-                               signature, temporary()),
+        return ArchiveGate(UpdateArchiveCheck(key.publicBase64(),
+                               { QStringLiteral("developer"), QStringLiteral("own") }, signature, temporary()),
             UpdateDownload(exchange()));
     }
 
@@ -85,8 +87,9 @@ protected:
 
     QStringList leftovers() const
     {
-        return QDir(temporary()).entryList(QStringList { QStringLiteral("cantomelle-update-*") },
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return QDir(temporary())
+            .entryList(QStringList { QStringLiteral("cantomelle-update-*") },
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     SigningKey key = SigningKey::make();
@@ -104,7 +107,12 @@ struct GateCase {
     int requests = 1;
 };
 
-class GateOutcomeTest : public ArchiveGateTest, public ::testing::WithParamInterface<GateCase> {};
+void PrintTo(const GateCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class GateOutcomeTest : public ArchiveGateTest, public ::testing::WithParamInterface<GateCase> { };
 
 TEST_P(GateOutcomeTest, EndsAsItShouldAndLeavesNoFolder)
 {
@@ -141,9 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GateOutcomeTest,
         GateCase { "lengthOffByOne", [](auto& f, auto&, auto&) { ++f.contentLength; },
             "the update archive length differs from the feed" },
         GateCase { "foreignSignature",
-            [](auto& f, auto&, auto&) {
-                f.edSignature = QString::fromLatin1(QByteArray(64, '\x07').toBase64());
-            },
+            [](auto& f, auto&, auto&) { f.edSignature = QString::fromLatin1(QByteArray(64, '\x07').toBase64()); },
             "the update archive EdDSA signature does not verify" },
         GateCase { "signature63",
             [](auto& f, auto&, auto&) { f.edSignature = QString::fromLatin1(QByteArray(63, '\x07').toBase64()); },
@@ -163,16 +169,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, GateOutcomeTest,
         GateCase { "noContent204", [](auto&, auto& r, auto&) { r = loopbackReply(204, ""); }, "status(204)" },
         GateCase { "notFound404", [](auto&, auto& r, auto&) { r = loopbackReply(404, "gone"); }, "status(404)" },
         GateCase { "truncated",
-            [](auto&, auto& r, auto&) {
-                r = loopbackReply(200, std::string(100'000, 'z'), Mode::closedMidBody);
-            },
+            [](auto&, auto& r, auto&) { r = loopbackReply(200, std::string(100'000, 'z'), Mode::closedMidBody); },
             "failure=badReply status=200 network-error=2" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ArchiveGateTest, ATamperedArchiveIsRefusedAfterItsDownload)
 {
     const QString archive = archives.make(QStringLiteral("tampered.zip"), [](const QString& stage) {
-        writeBundleInfo(stage + QStringLiteral("/Cantomelle"), QStringLiteral("org.example.Other"), QStringLiteral("2"));
+        writeBundleInfo(
+            stage + QStringLiteral("/Cantomelle"), QStringLiteral("org.example.Other"), QStringLiteral("2"));
     });
     EXPECT_EQ(approve(serve(archive)), QStringLiteral("the app in the update has another bundle identifier"));
     EXPECT_EQ(leftovers(), QStringList());
@@ -210,8 +215,9 @@ TEST_F(ArchiveGateTest, LeftoversGoButNothingBehindALink)
 TEST_F(ArchiveGateTest, ATemporaryFolderOthersCanEnterIsRefused)
 {
     ASSERT_TRUE(QDir().mkpath(temporary()));
-    ASSERT_TRUE(QFile::setPermissions(temporary(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-            | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(temporary(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther));
     EXPECT_EQ(approve(serve(archives.release(QStringLiteral("release.zip")))),
         QStringLiteral("the update folder is not a private folder"));
     EXPECT_EQ(backend.hits(kPath), 0);
@@ -258,7 +264,8 @@ TEST_F(ArchiveGateTest, TheDownloadHoldsItsLimitToTheByteAndTheFileNeverPassesIt
         backend.route("GET", kPath, reply);
         const QString destination = scratch.file(QStringLiteral("update.zip"));
         QCoro::Task<void> fetching = download.fetch(kArchiveUrl, destination, limit);
-        EXPECT_EQ(outcomeOf([&] { test::waitFor(fetching); }), outcome) << size << (mode == Mode::chunked ? " chunked" : "");
+        EXPECT_EQ(outcomeOf([&] { test::waitFor(fetching); }), outcome)
+            << size << (mode == Mode::chunked ? " chunked" : "");
         EXPECT_EQ(QFileInfo(destination).size(), outcome == QStringLiteral("approved") ? qint64(size) : 0);
         EXPECT_FALSE(QFileInfo::exists(destination + QStringLiteral(".download")));
         QFile::remove(destination);

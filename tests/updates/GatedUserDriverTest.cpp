@@ -1,12 +1,14 @@
+#include "updates/GatedUserDriver.h"
 #include "support/Fixtures.h"
 #include "support/Warnings.h"
 #include "support/platform/FakeUpdateFramework.h"
-#include "updates/GatedUserDriver.h"
 #include "updates/UpdateGateError.h"
 
 #include "runtime/OneShot.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 using namespace cantomelle;
 using namespace cantomelle::test;
@@ -101,7 +103,8 @@ TEST_F(GatedUserDriverTest, ADismissalDropsThePendingOutcome)
 TEST_F(GatedUserDriverTest, AnOutcomeAfterTheDriverWentDoesNothing)
 {
     auto gone = std::make_unique<GatedUserDriver>(standard, gate);
-    gone->showUpdateFound(itemOf("2"), UpdateUserState {}, [this](UpdateChoice choice) { choices.emplace_back("2", choice); });
+    gone->showUpdateFound(
+        itemOf("2"), UpdateUserState {}, [this](UpdateChoice choice) { choices.emplace_back("2", choice); });
     gone.reset();
     gate->pending[0].complete(std::optional<QString>());
     runUntilIdle();
@@ -117,7 +120,12 @@ struct ForwardCase {
     const char* answered;
 };
 
-class ForwardedCallTest : public GatedUserDriverTest, public ::testing::WithParamInterface<ForwardCase> {};
+void PrintTo(const ForwardCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ForwardedCallTest : public GatedUserDriverTest, public ::testing::WithParamInterface<ForwardCase> { };
 
 TEST_P(ForwardedCallTest, ReachesTheStandardDriverWithItsReply)
 {
@@ -139,9 +147,11 @@ INSTANTIATE_TEST_SUITE_P(Calls, ForwardedCallTest,
         ForwardCase { "permission",
             [](auto& d, auto& a) { d.showUpdatePermissionRequest([&a](bool on) { a.append(on ? "on" : "off"); }); },
             [](auto& s) { s.permissionReply(true); }, "permissionRequest", "on" },
-        ForwardCase { "userInitiatedCheck", [](auto& d, auto& a) { d.showUserInitiatedUpdateCheck(note(a, "cancelled")); },
+        ForwardCase { "userInitiatedCheck",
+            [](auto& d, auto& a) { d.showUserInitiatedUpdateCheck(note(a, "cancelled")); },
             [](auto& s) { s.cancellation(); }, "userInitiatedCheck", "cancelled" },
-        ForwardCase { "releaseNotes", [](auto& d, auto&) { d.showUpdateReleaseNotes("notes"); }, {}, "releaseNotes bytes=5", "" },
+        ForwardCase {
+            "releaseNotes", [](auto& d, auto&) { d.showUpdateReleaseNotes("notes"); }, {}, "releaseNotes bytes=5", "" },
         ForwardCase { "releaseNotesFailed",
             [](auto& d, auto&) { d.showUpdateReleaseNotesFailedToDownload(QStringLiteral("offline")); }, {},
             "releaseNotesFailed offline", "" },
@@ -149,20 +159,24 @@ INSTANTIATE_TEST_SUITE_P(Calls, ForwardedCallTest,
             [](auto& d, auto& a) { d.showUpdateNotFound(QStringLiteral("latest"), note(a, "acknowledged")); },
             [](auto& s) { s.acknowledgement(); }, "updateNotFound latest", "acknowledged" },
         ForwardCase { "updaterError",
-            [](auto& d, auto& a) { d.showUpdaterError(UpdateError { QStringLiteral("d"), 4, {} }, note(a, "acknowledged")); },
+            [](auto& d, auto& a) {
+                d.showUpdaterError(UpdateError { QStringLiteral("d"), 4, {} }, note(a, "acknowledged"));
+            },
             [](auto& s) { s.acknowledgement(); }, "updaterError d 4", "acknowledged" },
         ForwardCase { "downloadInitiated", [](auto& d, auto& a) { d.showDownloadInitiated(note(a, "cancelled")); },
             [](auto& s) { s.cancellation(); }, "downloadInitiated", "cancelled" },
         ForwardCase { "expectedLength", [](auto& d, auto&) { d.showDownloadDidReceiveExpectedContentLength(9); }, {},
             "expectedLength 9", "" },
-        ForwardCase { "receivedData", [](auto& d, auto&) { d.showDownloadDidReceiveData(4); }, {}, "receivedData 4", "" },
+        ForwardCase {
+            "receivedData", [](auto& d, auto&) { d.showDownloadDidReceiveData(4); }, {}, "receivedData 4", "" },
         ForwardCase { "extractionStarted", [](auto& d, auto&) { d.showDownloadDidStartExtractingUpdate(); }, {},
             "extractionStarted", "" },
         ForwardCase { "extractionProgress", [](auto& d, auto&) { d.showExtractionReceivedProgress(0.5); }, {},
             "extractionProgress 0.5", "" },
         ForwardCase { "readyToInstall",
             [](auto& d, auto& a) {
-                d.showReadyToInstallAndRelaunch([&a](UpdateChoice c) { a.append(c == UpdateChoice::install ? "install" : "other"); });
+                d.showReadyToInstallAndRelaunch(
+                    [&a](UpdateChoice c) { a.append(c == UpdateChoice::install ? "install" : "other"); });
             },
             [](auto& s) { s.choiceReply(UpdateChoice::install); }, "readyToInstall", "install" },
         ForwardCase { "installing", [](auto& d, auto& a) { d.showInstallingUpdate(true, note(a, "retry")); },
@@ -171,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, ForwardedCallTest,
             [](auto& d, auto& a) { d.showUpdateInstalledAndRelaunched(true, note(a, "acknowledged")); },
             [](auto& s) { s.acknowledgement(); }, "installed relaunched=1", "acknowledged" },
         ForwardCase { "inFocus", [](auto& d, auto&) { d.showUpdateInFocus(); }, {}, "updateInFocus", "" },
-        ForwardCase { "dismiss", [](auto& d, auto&) { d.dismissUpdateInstallation(); }, {}, "dismissInstallation", "" }),
+        ForwardCase {
+            "dismiss", [](auto& d, auto&) { d.dismissUpdateInstallation(); }, {}, "dismissInstallation", "" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GatedUserDriverTest, FocusIsForwardedOnlyWhereTheStandardDriverOffersIt)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <unistd.h>
 
 using namespace cantomelle;
@@ -42,7 +44,10 @@ void releaseIn(const QString& stage)
 
 class ArchiveCheckTest : public ::testing::Test {
 protected:
-    UpdateArchiveCheck makeCheck() const { return UpdateArchiveCheck(key.publicBase64(), kRequirements, signature, scratch.path()); }
+    UpdateArchiveCheck makeCheck() const
+    {
+        return UpdateArchiveCheck(key.publicBase64(), kRequirements, signature, scratch.path());
+    }
 
     QStringList leftovers() const
     {
@@ -63,16 +68,20 @@ struct ArchiveCase {
     std::optional<Kind> expected;
 };
 
-class HostileArchiveTest : public ArchiveCheckTest, public ::testing::WithParamInterface<ArchiveCase> {};
+void PrintTo(const ArchiveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HostileArchiveTest : public ArchiveCheckTest, public ::testing::WithParamInterface<ArchiveCase> { };
 
 TEST_P(HostileArchiveTest, IsJudgedByItsContentsAndLeavesNothing)
 {
-    const QString archive = archives.make(
-        QStringLiteral("update.zip"), GetParam().fill, GetParam().rename, GetParam().keepAbsolute);
+    const QString archive
+        = archives.make(QStringLiteral("update.zip"), GetParam().fill, GetParam().rename, GetParam().keepAbsolute);
     const UpdateArchiveCheck check = makeCheck();
-    const auto failure = failureOf([&] {
-        check.check(archive, key.sign(archive), QFileInfo(archive).size(), QStringLiteral("2"));
-    });
+    const auto failure
+        = failureOf([&] { check.check(archive, key.sign(archive), QFileInfo(archive).size(), QStringLiteral("2")); });
     EXPECT_EQ(failure ? std::optional(failure->kind) : std::nullopt, GetParam().expected)
         << (failure ? failure->text().toStdString() : "passed");
     EXPECT_EQ(leftovers(), QStringList());
@@ -97,19 +106,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileArchiveTest,
             [](const QString& stage) { QFile::link(QStringLiteral("/"), appIn(stage)); }, {}, false, Kind::layout },
         ArchiveCase { "fileNamedCantomelle",
             [](const QString& stage) { QFile(appIn(stage)).open(QIODevice::WriteOnly); }, {}, false, Kind::layout },
-        ArchiveCase { "parentMember", releaseIn, { QStringLiteral(",^Cantomelle,../Cantomelle,") }, true,
-            Kind::extraction },
+        ArchiveCase {
+            "parentMember", releaseIn, { QStringLiteral(",^Cantomelle,../Cantomelle,") }, true, Kind::extraction },
         ArchiveCase { "memberThroughLink",
             [](const QString& stage) {
                 releaseIn(stage);
                 QFile::link(QStringLiteral("/"), stage + QStringLiteral("/0link"));
             },
             { QStringLiteral(",^Cantomelle/bundle-info.json,0link/cantomelle-planted,") }, false, Kind::extraction },
-        ArchiveCase { "leadingSlash", releaseIn, { QStringLiteral(",^Cantomelle,/srv/Cantomelle,") }, true,
-            Kind::layout },
-        ArchiveCase { "noDescription",
-            [](const QString& stage) { ASSERT_TRUE(QDir().mkpath(appIn(stage))); }, {}, false,
-            Kind::bundleIdentifier },
+        ArchiveCase {
+            "leadingSlash", releaseIn, { QStringLiteral(",^Cantomelle,/srv/Cantomelle,") }, true, Kind::layout },
+        ArchiveCase { "noDescription", [](const QString& stage) { ASSERT_TRUE(QDir().mkpath(appIn(stage))); }, {},
+            false, Kind::bundleIdentifier },
         ArchiveCase { "noIdentifier",
             [](const QString& stage) { writeBundleInfo(appIn(stage), std::nullopt, QStringLiteral("2")); }, {}, false,
             Kind::bundleIdentifier },
@@ -129,10 +137,12 @@ TEST_F(ArchiveCheckTest, NothingIsWrittenThroughALinkOrAboveTheFolder)
 {
     const QString planted = QStringLiteral("/cantomelle-planted");
     ::unlink(QFile::encodeName(planted).constData());
-    const QString archive = archives.make(QStringLiteral("through.zip"), [](const QString& stage) {
-        releaseIn(stage);
-        QFile::link(QStringLiteral("/"), stage + QStringLiteral("/0link"));
-    }, { QStringLiteral(",^Cantomelle/bundle-info.json,0link/cantomelle-planted,") });
+    const QString archive = archives.make(QStringLiteral("through.zip"),
+        [](const QString& stage) {
+            releaseIn(stage);
+            QFile::link(QStringLiteral("/"), stage + QStringLiteral("/0link"));
+        },
+        { QStringLiteral(",^Cantomelle/bundle-info.json,0link/cantomelle-planted,") });
     const UpdateArchiveCheck check = makeCheck();
     EXPECT_TRUE(failureOf([&] { check.check(archive, key.sign(archive), std::nullopt, std::nullopt); }));
     EXPECT_FALSE(QFileInfo::exists(planted));
@@ -159,7 +169,8 @@ TEST_F(ArchiveCheckTest, EachCodeSignatureDetailIsWritten)
         const auto failure = failureOf([&] { check.check(archive, key.sign(archive), std::nullopt, std::nullopt); });
         ASSERT_TRUE(failure);
         EXPECT_EQ(*failure, ArchiveCheckFailure(Kind::codeSignature, detail));
-        EXPECT_EQ(failure->text(), QStringLiteral("the app in the update fails the Developer ID requirement: ") + detail);
+        EXPECT_EQ(
+            failure->text(), QStringLiteral("the app in the update fails the Developer ID requirement: ") + detail);
     }
     EXPECT_EQ(leftovers(), QStringList());
 }
@@ -206,16 +217,16 @@ TEST_F(ArchiveCheckTest, TheSizeLimitHoldsToTheByte)
 TEST_F(ArchiveCheckTest, AMissingArchiveIsUnreadable)
 {
     const UpdateArchiveCheck check = makeCheck();
-    const auto failure = failureOf([&] {
-        check.check(archives.path() + QStringLiteral("/missing.zip"), QString(), std::nullopt, std::nullopt);
-    });
+    const auto failure = failureOf(
+        [&] { check.check(archives.path() + QStringLiteral("/missing.zip"), QString(), std::nullopt, std::nullopt); });
     EXPECT_EQ(failure, ArchiveCheckFailure(Kind::unreadable));
 }
 
 TEST_F(ArchiveCheckTest, TheKeyAndTheRequirementsAreCheckedWhenMade)
 {
     const QString notAPoint = QString::fromLatin1(QByteArray(32, '\xff').toBase64());
-    for (const QString& bad : { notAPoint, QString::fromLatin1(QByteArray(31, '\x01').toBase64()), QStringLiteral("-") }) {
+    for (const QString& bad :
+        { notAPoint, QString::fromLatin1(QByteArray(31, '\x01').toBase64()), QStringLiteral("-") }) {
         EXPECT_EQ(failureOf([&] { UpdateArchiveCheck(bad, kRequirements, signature, scratch.path()); }),
             ArchiveCheckFailure(Kind::signature))
             << bad.toStdString();

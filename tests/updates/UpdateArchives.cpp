@@ -17,8 +17,8 @@ SigningKey SigningKey::make()
 {
     EXPECT_GE(sodium_init(), 0);
     SigningKey key { QByteArray(crypto_sign_PUBLICKEYBYTES, '\0'), QByteArray(crypto_sign_SECRETKEYBYTES, '\0') };
-    crypto_sign_keypair(reinterpret_cast<unsigned char*>(key.publicKey.data()),
-        reinterpret_cast<unsigned char*>(key.secretKey.data()));
+    crypto_sign_keypair(
+        reinterpret_cast<unsigned char*>(key.publicKey.data()), reinterpret_cast<unsigned char*>(key.secretKey.data()));
     return key;
 }
 

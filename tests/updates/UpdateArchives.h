@@ -22,8 +22,8 @@ struct SigningKey {
 };
 
 // The application's description inside an unpacked update.
-void writeBundleInfo(const QString& appFolder, const std::optional<QString>& identifier,
-    const std::optional<QString>& version);
+void writeBundleInfo(
+    const QString& appFolder, const std::optional<QString>& identifier, const std::optional<QString>& version);
 
 // Update archives made by the test with bsdtar from a staging folder that the test fills.
 class UpdateArchives {

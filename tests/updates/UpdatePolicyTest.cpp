@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 using namespace cantomelle;
@@ -42,12 +44,17 @@ struct EvaluateCase {
     std::optional<UpdatePolicy::Refusal> expected;
 };
 
+void PrintTo(const EvaluateCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::optional<UpdatePolicy::Refusal> refusal(Kind kind, QString reason = {})
 {
     return UpdatePolicy::Refusal { kind, std::move(reason) };
 }
 
-class EvaluateTest : public ::testing::TestWithParam<EvaluateCase> {};
+class EvaluateTest : public ::testing::TestWithParam<EvaluateCase> { };
 
 TEST_P(EvaluateTest, RunsEachCheckInOrder)
 {
@@ -86,22 +93,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, EvaluateTest,
             },
             refusal(Kind::testHost) },
         EvaluateCase { "testHost", [](Json&, Build& b) { b.testHost = true; }, refusal(Kind::testHost) },
-        EvaluateCase { "notWebsiteRelease", [](Json&, Build& b) { b.websiteRelease = false; },
-            refusal(Kind::notWebsiteRelease) },
+        EvaluateCase {
+            "notWebsiteRelease", [](Json&, Build& b) { b.websiteRelease = false; }, refusal(Kind::notWebsiteRelease) },
         EvaluateCase { "noBundle", [](Json&, Build& b) { b.bundle.reset(); }, refusal(Kind::otherBundle) },
         EvaluateCase { "otherBundle", [](Json&, Build& b) { b.bundle = QStringLiteral("org.example.Other"); },
             refusal(Kind::otherBundle) },
         EvaluateCase { "noFeed", [](Json& s, Build&) { s.erase(UpdateSettings::feedURL); }, refusal(Kind::feed) },
-        EvaluateCase { "feedAsNumber", [](Json& s, Build&) { set(s, UpdateSettings::feedURL, 1); },
-            refusal(Kind::feed) },
+        EvaluateCase {
+            "feedAsNumber", [](Json& s, Build&) { set(s, UpdateSettings::feedURL, 1); }, refusal(Kind::feed) },
         EvaluateCase { "feedUpperCaseHost",
             [](Json& s, Build&) { set(s, UpdateSettings::feedURL, "https://CANTOMELLE.org/linux/appcast.xml"); },
             refusal(Kind::feed) },
         EvaluateCase { "feedTrailingSlash",
             [](Json& s, Build&) { set(s, UpdateSettings::feedURL, "https://cantomelle.org/linux/appcast.xml/"); },
             refusal(Kind::feed) },
-        EvaluateCase { "noKey", [](Json& s, Build&) { s.erase(UpdateSettings::publicEDKey); },
-            refusal(Kind::publicKey) },
+        EvaluateCase {
+            "noKey", [](Json& s, Build&) { s.erase(UpdateSettings::publicEDKey); }, refusal(Kind::publicKey) },
         EvaluateCase { "key31Bytes",
             [](Json& s, Build&) { set(s, UpdateSettings::publicEDKey, base64Of(31).toStdString()); },
             refusal(Kind::publicKey) },
@@ -137,9 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EvaluateTest,
         EvaluateCase { "automaticNoCapital",
             [](Json& s, Build&) { set(s, UpdateSettings::allowsAutomaticUpdates, "No"); }, std::nullopt },
         EvaluateCase { "arbitraryLoadsFalse",
-            [](Json& s, Build&) {
-                set(s, UpdateSettings::transportSecurity, Json { { "NSAllowsArbitraryLoads", false } });
-            },
+            [](Json& s,
+                Build&) { set(s, UpdateSettings::transportSecurity, Json { { "NSAllowsArbitraryLoads", false } }); },
             refusal(Kind::transportSecurity) },
         EvaluateCase { "emptyTransportSecurity",
             [](Json& s, Build&) { set(s, UpdateSettings::transportSecurity, Json::object()); }, std::nullopt }),
@@ -169,7 +175,12 @@ struct ItemCase {
     std::optional<ItemRefusal> expected;
 };
 
-class CheckItemTest : public ::testing::TestWithParam<ItemCase> {};
+void PrintTo(const ItemCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CheckItemTest : public ::testing::TestWithParam<ItemCase> { };
 
 TEST_P(CheckItemTest, RunsEachCheckInOrder)
 {
@@ -192,12 +203,11 @@ UpdatePolicy::ItemFacts informationOnly()
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckItemTest,
     ::testing::Values(ItemCase { "full", [](auto&) {}, std::nullopt },
-        ItemCase { "notesOnPort8443",
-            [](auto& f) { f.releaseNotesURL = url("https://cantomelle.org:8443/notes"); }, ItemRefusal::link },
+        ItemCase { "notesOnPort8443", [](auto& f) { f.releaseNotesURL = url("https://cantomelle.org:8443/notes"); },
+            ItemRefusal::link },
         ItemCase { "notesOverHttp", [](auto& f) { f.releaseNotesURL = url("http://cantomelle.org/notes"); },
             ItemRefusal::link },
-        ItemCase { "infoOnAnotherHost", [](auto& f) { f.infoURL = url("https://example.org/"); },
-            ItemRefusal::link },
+        ItemCase { "infoOnAnotherHost", [](auto& f) { f.infoURL = url("https://example.org/"); }, ItemRefusal::link },
         ItemCase { "fullNotesWithUser", [](auto& f) { f.fullReleaseNotesURL = url("https://me@cantomelle.org/"); },
             ItemRefusal::link },
         ItemCase { "informationOnlyElsewhere",
@@ -224,12 +234,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckItemTest,
             ItemRefusal::fileURL },
         ItemCase { "upperCaseExtension", [](auto& f) { f.fileURL = url("https://cantomelle.org/linux/a.ZIP"); },
             ItemRefusal::fileURL },
-        ItemCase { "noName", [](auto& f) { f.fileURL = url("https://cantomelle.org/linux/.zip"); },
-            ItemRefusal::fileURL },
+        ItemCase {
+            "noName", [](auto& f) { f.fileURL = url("https://cantomelle.org/linux/.zip"); }, ItemRefusal::fileURL },
         ItemCase { "otherFolder", [](auto& f) { f.fileURL = url("https://cantomelle.org/updates/a.zip"); },
             ItemRefusal::fileURL },
-        ItemCase { "query", [](auto& f) { f.fileURL = url("https://cantomelle.org/linux/a.zip?x=1"); },
-            ItemRefusal::fileURL },
+        ItemCase {
+            "query", [](auto& f) { f.fileURL = url("https://cantomelle.org/linux/a.zip?x=1"); }, ItemRefusal::fileURL },
         ItemCase { "fragment", [](auto& f) { f.fileURL = url("https://cantomelle.org/linux/a.zip#x"); },
             ItemRefusal::fileURL },
         ItemCase { "encodedSlash", [](auto& f) { f.fileURL = url("https://cantomelle.org/linux/a%2Fb.zip"); },
@@ -240,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckItemTest,
             [](auto& f) { f.fileURL = url("https://cantomelle.org/linux/build-1.2_b.zip"); }, std::nullopt },
         ItemCase { "delta", [](auto& f) { f.isDelta = true; }, ItemRefusal::delta },
         ItemCase { "listsDeltas", [](auto& f) { f.hasDeltas = true; }, ItemRefusal::delta },
-        ItemCase { "package", [](auto& f) { f.installationType = QStringLiteral("package"); },
-            ItemRefusal::installationType },
+        ItemCase {
+            "package", [](auto& f) { f.installationType = QStringLiteral("package"); }, ItemRefusal::installationType },
         ItemCase { "noSignature", [](auto& f) { f.edSignature.reset(); }, ItemRefusal::signature },
         ItemCase { "signature63", [](auto& f) { f.edSignature = base64Of(63); }, ItemRefusal::signature },
         ItemCase { "signature65", [](auto& f) { f.edSignature = base64Of(65); }, ItemRefusal::signature },
@@ -276,8 +286,17 @@ TEST(ItemFactsTest, TakesTheSignatureFromTheEnclosureOnlyAsText)
 TEST(PlistFlagTest, ReadsBooleansNumbersAndTheFourWords)
 {
     const std::vector<std::pair<Json, std::optional<bool>>> cases {
-        { true, true }, { false, false }, { 1, true }, { 0, false }, { 0.0, false }, { 2, std::nullopt },
-        { "YES", true }, { "True", true }, { "no", false }, { "FALSE", false }, { "maybe", std::nullopt },
+        { true, true },
+        { false, false },
+        { 1, true },
+        { 0, false },
+        { 0.0, false },
+        { 2, std::nullopt },
+        { "YES", true },
+        { "True", true },
+        { "no", false },
+        { "FALSE", false },
+        { "maybe", std::nullopt },
         { Json::array(), std::nullopt },
     };
     for (const auto& [value, expected] : cases)

@@ -38,7 +38,8 @@ protected:
         };
     }
 
-    std::unique_ptr<Updater> make(UpdaterBuild build = UpdaterBuild { .websiteRelease = true }, std::optional<Json> settings = {})
+    std::unique_ptr<Updater> make(
+        UpdaterBuild build = UpdaterBuild { .websiteRelease = true }, std::optional<Json> settings = {})
     {
         auto owned = std::make_unique<FakeUpdateFramework>();
         framework = owned.get();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace cantomelle;
 using namespace cantomelle::test;
 
@@ -18,7 +20,12 @@ struct StopCase {
     bool warning;
 };
 
-class UpdaterStopTest : public UpdaterFixture, public ::testing::WithParamInterface<StopCase> {};
+void PrintTo(const StopCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UpdaterStopTest : public UpdaterFixture, public ::testing::WithParamInterface<StopCase> { };
 
 TEST_P(UpdaterStopTest, StaysOffWithItsLine)
 {
@@ -36,10 +43,10 @@ TEST_P(UpdaterStopTest, StaysOffWithItsLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpdaterStopTest,
-    ::testing::Values(
-        StopCase { "testHost", [](auto& b, auto&, auto&, auto&) { b.testHost = true; }, "Updater off: testHost", false },
-        StopCase { "debugBuild", [](auto& b, auto&, auto&, auto&) { b.debugBuild = true; }, "Updater off: debugBuild",
-            false },
+    ::testing::Values(StopCase { "testHost", [](auto& b, auto&, auto&, auto&) { b.testHost = true; },
+                          "Updater off: testHost", false },
+        StopCase {
+            "debugBuild", [](auto& b, auto&, auto&, auto&) { b.debugBuild = true; }, "Updater off: debugBuild", false },
         StopCase { "notWebsiteRelease", [](auto& b, auto&, auto&, auto&) { b.websiteRelease = false; },
             "Updater off: notWebsiteRelease", false },
         StopCase { "automaticInstall",
@@ -53,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdaterStopTest,
         StopCase { "noOwnRequirement", [](auto&, auto&, auto& c, auto&) { c.setOwnRequirement(std::nullopt); },
             "Updater off: the update check could not be prepared", true },
         StopCase { "frameworkDoesNotStart",
-            [](auto&, auto&, auto&, auto& e) { e = QStringLiteral("No update framework is available on this system."); },
+            [](auto&, auto&, auto&, auto& e) {
+                e = QStringLiteral("No update framework is available on this system.");
+            },
             "Updater did not start: No update framework is available on this system.", true }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -86,7 +95,8 @@ TEST_F(UpdaterFixture, AStoredFeedIsRemovedAndItsHostLogged)
         EXPECT_TRUE(updateLines().contains(
             QStringLiteral("Removed a stored update feed URL (%1); only the built-in feed is used.").arg(host)));
         EXPECT_FALSE(framework->updater->storedFeed);
-        EXPECT_EQ(framework->calls->indexOf(QStringLiteral("clearFeedURL")), framework->calls->indexOf(QStringLiteral("start")) - 1);
+        EXPECT_EQ(framework->calls->indexOf(QStringLiteral("clearFeedURL")),
+            framework->calls->indexOf(QStringLiteral("start")) - 1);
     }
 }
 
@@ -117,8 +127,7 @@ TEST_F(UpdaterFixture, AnItemTheDelegateRefusesIsNeverShown)
 // The item with a signature that is well formed but not the archive's.
 UpdateItem tampered(UpdateItem item)
 {
-    item.rawProperties["enclosure"][UpdateItem::edSignatureAttribute]
-        = QByteArray(64, '\x05').toBase64().toStdString();
+    item.rawProperties["enclosure"][UpdateItem::edSignatureAttribute] = QByteArray(64, '\x05').toBase64().toStdString();
     return item;
 }
 

@@ -148,9 +148,8 @@ void FakeFrameworkUpdater::offer(const UpdateItem& item, bool userInitiated)
         delegateRefusals.push_back(*refused);
         return;
     }
-    driver.showUpdateFound(item, UpdateUserState { userInitiated }, [this](UpdateChoice choice) {
-        choices.push_back(choice);
-    });
+    driver.showUpdateFound(
+        item, UpdateUserState { userInitiated }, [this](UpdateChoice choice) { choices.push_back(choice); });
 }
 
 std::unique_ptr<UpdateUserDriver> FakeUpdateFramework::makeStandardUserDriver()
@@ -160,7 +159,8 @@ std::unique_ptr<UpdateUserDriver> FakeUpdateFramework::makeStandardUserDriver()
     return made;
 }
 
-std::unique_ptr<FrameworkUpdater> FakeUpdateFramework::makeUpdater(UpdateUserDriver& driver, UpdateFrameworkDelegate& delegate)
+std::unique_ptr<FrameworkUpdater> FakeUpdateFramework::makeUpdater(
+    UpdateUserDriver& driver, UpdateFrameworkDelegate& delegate)
 {
     auto made = std::make_unique<FakeFrameworkUpdater>(driver, delegate, calls);
     made->startError = startError;

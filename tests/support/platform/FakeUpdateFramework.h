@@ -53,7 +53,8 @@ private:
 // offers items through it as a feed would, the delegate asked first.
 class FakeFrameworkUpdater final : public FrameworkUpdater {
 public:
-    FakeFrameworkUpdater(UpdateUserDriver& driver, UpdateFrameworkDelegate& delegate, std::shared_ptr<QStringList> calls);
+    FakeFrameworkUpdater(
+        UpdateUserDriver& driver, UpdateFrameworkDelegate& delegate, std::shared_ptr<QStringList> calls);
 
     std::optional<QString> start() override;
     bool canCheckForUpdates() const override { return m_canCheck; }
