@@ -24,6 +24,7 @@ namespace cantomelle {
 
 class AccessibilityAnnouncer;
 class AudioHardware;
+class CodeSignature;
 class HapticPerformer;
 class LanguageModel;
 class MeetingAudio;
@@ -32,6 +33,7 @@ class SecretStore;
 class SoundOutput;
 class SpeechAuthorization;
 class SpellChecker;
+class UpdateFramework;
 class UserDefaults;
 
 // Where the composition root takes its platform layers and files from: the Linux layers in
@@ -57,6 +59,8 @@ struct AppPlatform {
     std::optional<QUrl> openAIOrigin;
     // The build's "CantomelleSignInWithGoogle" and "CantomelleGoogleClientID", typed.
     QVariantMap signInSettings;
+    // Where the update gate downloads and unpacks: a private folder on disk, not in RAM.
+    QString updateFolder;
 
     std::function<std::unique_ptr<SpellChecker>()> makeSpellChecker;
     // The user's keyring.
@@ -97,6 +101,10 @@ struct AppPlatform {
     // At quit: answers what still waits for the engines with nothing, so that it ends.
     std::function<void()> dismissSpeechEngineWaits;
     AudioConverterFactory makeConverter;
+    // What the update gate checks an unpacked update with, and the update framework it stands
+    // before: on Linux neither exists.
+    std::function<std::shared_ptr<const CodeSignature>()> makeCodeSignature;
+    std::function<std::unique_ptr<UpdateFramework>()> makeUpdateFramework;
     // What imported recordings are read, extracted and transcribed with (the staging folder is
     // `noteImportFolder`); none: imports are refused.
     std::function<NoteFileDriverServices()> makeNoteImport;

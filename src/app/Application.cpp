@@ -21,6 +21,7 @@
 #include "setup/SetupSteps.h"
 #include "store/LibraryStore.h"
 #include "ui/DesktopMotion.h"
+#include "updates/CheckForUpdatesCommand.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -123,6 +124,9 @@ Application::~Application()
 
 void Application::start()
 {
+    // Made once, before the tray shows: its decision is in the launch log, and its command in
+    // the menu when it runs.
+    m_trayMenu->followUpdater(&m_root->updater());
     showTrayIcon();
     buildWindows();
     presentWindow();
@@ -232,6 +236,9 @@ void Application::perform(TrayAction action)
         m_root->recordingPanel().launcher().collapse();
         m_root->recordingPanel().performEdgeAction(
             action == TrayAction::openNotes ? EdgeAction::notes : EdgeAction::scratchpad);
+        return;
+    case TrayAction::checkForUpdates:
+        CheckForUpdatesCommand::perform(m_root->updater());
         return;
     case TrayAction::quit:
         QCoreApplication::quit();

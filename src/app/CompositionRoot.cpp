@@ -56,6 +56,7 @@
 #include "store/LibraryFiles.h"
 #include "store/LibraryStore.h"
 #include "ui/DesktopMotion.h"
+#include "updates/Updater.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -54,10 +54,11 @@ struct SetupFactSources;
 class SpeechBackupAccount;
 class TargetCapture;
 class TextInsertion;
+class Updater;
 
 // Builds every long-lived object of the application once, in a fixed order, and wires them
 // with closures that hold their targets weakly. Objects are destroyed in the reverse order.
-// The note capture drivers, calendar and updater are not part of this build: the
+// The note capture drivers and calendar are not part of this build: the
 // closures that would reach them give the answer for a target that is gone.
 class CompositionRoot {
 public:
@@ -115,6 +116,9 @@ public:
 
     // Today's and tomorrow's meetings from the desktop calendar, made on first use.
     ComingUpModel& comingUp();
+    // The update gate, made once on first use and never rebuilt: off stays off until the next
+    // launch.
+    Updater& updater();
 
     // Once the program is ready: loads ahead what the first dictation would wait for.
     void warmUp();
@@ -221,6 +225,7 @@ private:
     std::unique_ptr<SetupHelperPanel> m_setupHelper;
     std::unique_ptr<ComingUpSettings> m_comingUpSettings;
     std::unique_ptr<ComingUpModel> m_comingUp;
+    std::unique_ptr<Updater> m_updater;
     WorkspacePages m_workspacePages;
     std::unique_ptr<LibraryDialogs> m_libraryDialogs = std::make_unique<QtLibraryDialogs>();
 };

@@ -12,6 +12,8 @@
 #include "platform/linux/LinuxPermissionChecks.h"
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxSession.h"
+#include "platform/linux/NoCodeSignature.h"
+#include "platform/linux/NoUpdateFramework.h"
 #include "platform/linux/NotificationAnnouncer.h"
 #include "platform/linux/PulseAudioHardware.h"
 #include "platform/linux/PulseLoop.h"
@@ -83,6 +85,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .httpTrust = {},
         .openAIOrigin = httpOrigin(BundleInfo::value(QStringLiteral("CantomelleOpenAIOrigin")).value_or(QString()), true),
         .signInSettings = signInSettings(),
+        .updateFolder = UserFolders::updateFolder(),
         .makeSpellChecker = [] { return std::make_unique<HunspellSpellChecker>(); },
         .makeSecretStore = [] { return std::make_unique<LibsecretStore>(); },
         .watchWake = &LogindWake::watch,
@@ -119,6 +122,8 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .speechEngineLoadAwaited = [decoders] { return decoders->isLoadingForBorrower(); },
         .dismissSpeechEngineWaits = [decoders] { decoders->dismissWaiting(); },
         .makeConverter = SwrAudioConverter::make,
+        .makeCodeSignature = [] { return std::make_shared<const NoCodeSignature>(); },
+        .makeUpdateFramework = [] { return std::make_unique<NoUpdateFramework>(); },
         .makeNoteImport =
             [decoders] {
                 return NoteFileDriverServices {

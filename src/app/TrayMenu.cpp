@@ -3,6 +3,7 @@
 #include "dictation/Recorder.h"
 #include "input/insertion/PendingClipboardRestore.h"
 #include "notecapture/NoteSession.h"
+#include "updates/Updater.h"
 
 #include <QMenu>
 
@@ -26,9 +27,16 @@ TrayMenu::TrayMenu(Recorder& recorder, PendingClipboardRestore& clipboard, NoteS
 
 TrayMenu::~TrayMenu() = default;
 
+void TrayMenu::followUpdater(Updater* updater)
+{
+    m_updater = updater;
+    connect(updater, &Updater::canCheckForUpdatesChanged, this, &TrayMenu::refresh);
+    refresh();
+}
+
 void TrayMenu::refresh()
 {
-    std::vector<TrayMenuEntry> entries = trayMenuEntries(TrayMenuState::of(m_recorder, m_clipboard, m_notes.data()));
+    std::vector<TrayMenuEntry> entries = trayMenuEntries(TrayMenuState::of(m_recorder, m_clipboard, m_notes.data(), m_updater.data()));
     if (entries == m_entries)
         return;
     m_entries = std::move(entries);

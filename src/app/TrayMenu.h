@@ -22,6 +22,9 @@ public:
         std::function<void(TrayAction)> perform, QObject* parent = nullptr);
     ~TrayMenu() override;
 
+    // Shows the update command while `updater` runs, enabled while it can check.
+    void followUpdater(Updater* updater);
+
     QMenu* menu() const { return m_menu.get(); }
     const std::vector<TrayMenuEntry>& entries() const { return m_entries; }
 
@@ -31,6 +34,7 @@ private:
     Recorder& m_recorder;
     PendingClipboardRestore& m_clipboard;
     QPointer<NoteSession> m_notes;
+    QPointer<Updater> m_updater;
     std::function<void(TrayAction)> m_perform;
     std::unique_ptr<QMenu> m_menu;
     std::vector<TrayMenuEntry> m_entries;

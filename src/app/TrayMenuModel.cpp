@@ -3,11 +3,12 @@
 #include "dictation/Recorder.h"
 #include "input/insertion/PendingClipboardRestore.h"
 #include "notecapture/NoteSession.h"
+#include "updates/CheckForUpdatesCommand.h"
 
 namespace cantomelle {
 
 TrayMenuState TrayMenuState::of(
-    const Recorder& recorder, const PendingClipboardRestore& clipboard, const NoteSession* notes)
+    const Recorder& recorder, const PendingClipboardRestore& clipboard, const NoteSession* notes, const Updater* updater)
 {
     TrayMenuState state {
         .status = recorder.state(),
@@ -15,6 +16,8 @@ TrayMenuState TrayMenuState::of(
         .busy = recorder.busy(),
         .needsDictationSettings = recorder.needsDictationSettings(),
         .clipboardHeld = clipboard.available(),
+        .updatesAvailable = CheckForUpdatesCommand::shown(updater),
+        .canCheckForUpdates = CheckForUpdatesCommand::enabled(updater),
     };
     if (notes && (notes->phase() != NoteSession::Phase::idle || notes->recoveryUnreadable())) {
         state.noteStatus = notes->message();
@@ -53,6 +56,11 @@ std::vector<TrayMenuEntry> trayMenuEntries(const TrayMenuState& state)
     entries.push_back({ Kind::button, T::openWindow, true, TrayAction::openWindow });
     entries.push_back({ Kind::button, T::notes, true, TrayAction::openNotes });
     entries.push_back({ Kind::button, T::scratchpad, true, TrayAction::openScratchpad });
+    // The tray menu is this program's application menu: the update command sits in it.
+    if (state.updatesAvailable) {
+        entries.push_back(
+            { Kind::button, CheckForUpdatesCommand::title, state.canCheckForUpdates, TrayAction::checkForUpdates });
+    }
     entries.push_back({ Kind::button, T::quit, true, TrayAction::quit });
     return entries;
 }

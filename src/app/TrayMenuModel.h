@@ -10,6 +10,7 @@ namespace cantomelle {
 class NoteSession;
 class PendingClipboardRestore;
 class Recorder;
+class Updater;
 
 // What the menu of the tray icon shows, read from the recorder, the clipboard keeper and the
 // note session.
@@ -24,8 +25,12 @@ struct TrayMenuState {
     bool noteBusy = false;
     bool noteImporting = false;
     bool noteReview = false;
+    // The updater runs, and may check now.
+    bool updatesAvailable = false;
+    bool canCheckForUpdates = false;
 
-    static TrayMenuState of(const Recorder& recorder, const PendingClipboardRestore& clipboard, const NoteSession* notes);
+    static TrayMenuState of(const Recorder& recorder, const PendingClipboardRestore& clipboard, const NoteSession* notes,
+        const Updater* updater = nullptr);
 };
 
 enum class TrayAction {
@@ -40,6 +45,7 @@ enum class TrayAction {
     openWindow,
     openNotes,
     openScratchpad,
+    checkForUpdates,
     quit,
 };
 

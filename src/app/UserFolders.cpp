@@ -23,4 +23,9 @@ QString noteImportFolder()
         + QStringLiteral("/Cantomelle/NoteImport");
 }
 
+QString updateFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Cantomelle/updates");
+}
+
 } // namespace cantomelle::UserFolders

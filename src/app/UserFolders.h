@@ -15,6 +15,10 @@ std::optional<QString> unusableHomeReason();
 // "NoteImport" in the user's cache folder ("~/.cache/Cantomelle/NoteImport").
 QString noteImportFolder();
 
+// "updates" in the user's cache folder ("~/.cache/Cantomelle/updates"): on disk, since an
+// update archive may not fit in the RAM-backed runtime folder.
+QString updateFolder();
+
 } // namespace UserFolders
 
 } // namespace cantomelle

@@ -23,6 +23,8 @@ const char* httpFailureName(HttpFailure::Kind kind)
         return "badReply";
     case HttpFailure::Kind::cancelled:
         return "cancelled";
+    case HttpFailure::Kind::bodyWriteFailed:
+        return "bodyWriteFailed";
     }
     return "badReply";
 }

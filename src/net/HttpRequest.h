@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,6 +27,10 @@ struct HttpRequest {
     // The URL the reply must come from; the request's own URL when absent.
     std::optional<QUrl> expectedReplyUrl;
     CancelToken cancel;
+    // When set, the body is streamed to it instead of held: each piece, in order, is handed to
+    // it on a worker thread, one at a time, and the reply is read on only after it returned;
+    // false (a failed write) ends the exchange. The reply then holds no body.
+    std::function<bool(const QByteArray& piece)> writeBody;
 };
 
 } // namespace cantomelle

@@ -1,5 +1,6 @@
 #include "net/HttpTransfer.h"
 
+#include "runtime/Background.h"
 #include "runtime/Logging.h"
 #include "runtime/MainThread.h"
 
@@ -8,6 +9,9 @@
 namespace cantomelle {
 
 namespace {
+
+// The most a streamed body holds in memory at once, beside Qt's own read buffer.
+constexpr qint64 kStreamPiece = 64 * 1024;
 
 // A reply that has met an error of its own is ending already: Qt reports its error once, and
 // an abort between that error and its end would report a second one.
@@ -37,7 +41,7 @@ QString mimeTypeOf(const QNetworkReply& reply)
 
 HttpTransfer::HttpTransfer(QNetworkReply* reply, const HttpRequest& request)
     : m_reply(reply), m_expectedUrl(request.expectedReplyUrl.value_or(request.url)), m_limit(request.replyLimit),
-      m_idleTimeout(request.idleTimeout)
+      m_idleTimeout(request.idleTimeout), m_writeBody(request.writeBody)
 {
     QObject::connect(
         reply, &QNetworkReply::metaDataChanged, &m_listener, [this] { inReplySignal(&HttpTransfer::judgeHead); });
@@ -121,6 +125,8 @@ void HttpTransfer::readBody()
     judgeHead();
     if (m_done.isCompleted())
         return;
+    if (m_writeBody)
+        return streamBody();
     while (m_reply->bytesAvailable() > 0) {
         // One byte past the limit is enough to know the body is too large.
         const QByteArray chunk = m_reply->read(m_limit - m_body.size() + 1);
@@ -133,10 +139,52 @@ void HttpTransfer::readBody()
     armIdle();
 }
 
+void HttpTransfer::streamBody()
+{
+    if (m_writing || m_done.isCompleted())
+        return;
+    if (m_reply->bytesAvailable() <= 0) {
+        if (m_finishWaiting)
+            finish();
+        return;
+    }
+    // One byte past the limit is enough to know the body is too large; it is never written.
+    const QByteArray piece = m_reply->read(std::min(kStreamPiece, m_limit - m_streamed + 1));
+    m_streamed += piece.size();
+    if (m_streamed > m_limit)
+        return fail(HttpFailure::Kind::tooLarge);
+    armIdle();
+    m_writing = true;
+    std::weak_ptr<int> alive = m_alive;
+    detail::startOnWorker([this, alive, write = m_writeBody, piece] {
+        const bool written = write(piece);
+        postToMain([this, alive, written] {
+            if (alive.lock())
+                pieceWritten(written);
+        });
+    });
+}
+
+void HttpTransfer::pieceWritten(bool written)
+{
+    m_writing = false;
+    if (m_done.isCompleted())
+        return;
+    if (!written)
+        return fail(HttpFailure::Kind::bodyWriteFailed);
+    streamBody();
+}
+
 void HttpTransfer::finish()
 {
     if (m_done.isCompleted())
         return;
+    // A streamed reply ends once its last piece is on its way out and written.
+    if (m_writeBody && (m_writing || m_reply->bytesAvailable() > 0)) {
+        m_finishWaiting = true;
+        return streamBody();
+    }
+    m_finishWaiting = false;
     const QNetworkReply::NetworkError error = m_reply->error();
     judgeHead();
     if (m_done.isCompleted())

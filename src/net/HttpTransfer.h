@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,9 @@ private:
     void inReplySignal(void (HttpTransfer::*step)());
     void judgeHead();
     void readBody();
+    // A streamed body: the next piece goes to a worker once the last one was written.
+    void streamBody();
+    void pieceWritten(bool written);
     void finish();
     void fail(HttpFailure::Kind kind, QNetworkReply::NetworkError error = QNetworkReply::NoError);
     void armIdle();
@@ -45,6 +49,11 @@ private:
     int m_status = 0;
     bool m_inReplySignal = false;
     QByteArray m_body;
+    std::function<bool(const QByteArray&)> m_writeBody;
+    qint64 m_streamed = 0;
+    bool m_writing = false;
+    // The reply ended while pieces were still to be written.
+    bool m_finishWaiting = false;
     OneShot<HttpResult> m_done;
     Clock::WakeId m_idleWake = 0;
     Clock::WakeId m_wholeWake = 0;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "net/HttpConnectTarget.h"
+
 #include <QList>
 #include <QSslCertificate>
+
+#include <optional>
 
 namespace cantomelle {
 
@@ -9,6 +13,8 @@ namespace cantomelle {
 // only tests give extra ones, for their loopback backend.
 struct HttpTrust {
     QList<QSslCertificate> extraAuthorities;
+    // Only tests give one, to reach their loopback host under a real host's name.
+    std::optional<HttpConnectTarget> connectTarget;
 };
 
 } // namespace cantomelle

@@ -21,6 +21,8 @@
 #include "support/EventLoop.h"
 #include "support/Warnings.h"
 #include "support/platform/FakeMeetingAudio.h"
+#include "support/net/SecretScan.h"
+#include "updates/Updater.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -129,6 +131,30 @@ TEST_F(CompositionRootTest, HandsTheEnginesTheHintsAtWarmUpAndOncePerBurstOfDict
     ASSERT_EQ(fake.speechHints.size(), 3u);
     EXPECT_EQ(fake.speechHints.back().front(), QStringLiteral("Grafana"));
     EXPECT_EQ(fake.speechHints.back(), root->recorder().recognitionHints(100));
+}
+
+TEST_F(CompositionRootTest, MakesOneUpdaterOnFirstUseThatStaysOffWithOneLine)
+{
+    CapturedLog log;
+    auto root = makeRoot();
+    EXPECT_FALSE(fake.calls.contains(QStringLiteral("updateFramework")));
+    Updater& updater = root->updater();
+    EXPECT_EQ(&root->updater(), &updater);
+    EXPECT_FALSE(updater.available());
+    EXPECT_FALSE(updater.canCheckForUpdates());
+    EXPECT_EQ(fake.calls.count(QStringLiteral("updateFramework")), 1);
+#ifdef CANTOMELLE_DEBUG_BUILD
+    const QString expected = QStringLiteral("Updater off: debugBuild");
+#else
+    // No Linux build is the website release, and a test runs it.
+    const QString expected = QStringLiteral("Updater off: testHost");
+#endif
+    QStringList lines;
+    for (const QString& line : log.messages()) {
+        if (line.contains(QStringLiteral("Updater ")))
+            lines << line;
+    }
+    EXPECT_EQ(lines, QStringList { QStringLiteral("org.cantomelle.Cantomelle.updates ") + expected });
     quit(root);
 }
 

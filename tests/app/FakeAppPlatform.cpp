@@ -13,7 +13,9 @@
 #include "support/platform/FakeAudioHardware.h"
 #include "support/platform/FakeMeetingAudio.h"
 #include "support/platform/FakeSecretStore.h"
+#include "support/platform/FakeCodeSignature.h"
 #include "support/platform/FakeShortcutEventTap.h"
+#include "support/platform/FakeUpdateFramework.h"
 #include "platform/linux/SwrAudioConverter.h"
 
 namespace cantomelle::test {
@@ -72,6 +74,7 @@ AppPlatform FakeAppPlatform::platform()
         .httpTrust = {},
         // Nothing answers there: the tests that send give a loopback backend of their own.
         .openAIOrigin = QUrl(QStringLiteral("http://127.0.0.1:9")),
+        .updateFolder = file(QStringLiteral("cache/Cantomelle/updates")),
         .makeSpellChecker = noted<FakeSpellChecker, SpellChecker>(calls, QStringLiteral("spellChecker")),
         .makeSecretStore = [] { return std::make_unique<FakeSecretStore>(); },
         .makeInputServices =
@@ -134,6 +137,19 @@ AppPlatform FakeAppPlatform::platform()
         .warmUpSpeechEngines = [this] { calls << QStringLiteral("warmUp"); },
         .prepareSpeechHints = [this](QStringList hints) { speechHints.push_back(std::move(hints)); },
         .makeConverter = SwrAudioConverter::make,
+        .makeCodeSignature =
+            [this] {
+                calls << QStringLiteral("codeSignature");
+                codeSignature = std::make_shared<FakeCodeSignature>();
+                return codeSignature;
+            },
+        .makeUpdateFramework =
+            [this]() -> std::unique_ptr<UpdateFramework> {
+                calls << QStringLiteral("updateFramework");
+                auto framework = std::make_unique<FakeUpdateFramework>();
+                updateFramework = framework.get();
+                return framework;
+            },
     };
 }
 

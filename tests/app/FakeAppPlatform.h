@@ -26,6 +26,8 @@ struct EndAfterWrites {
 using RootAfterWrites = std::unique_ptr<CompositionRoot, EndAfterWrites>;
 
 class FakeAudioHardware;
+class FakeCodeSignature;
+class FakeUpdateFramework;
 class FakeMeetingAudio;
 class FakePermissionChecks;
 
@@ -56,6 +58,9 @@ public:
     bool withMeetingAudio = false;
     FakeMeetingAudio* meetingAudio = nullptr;
     FakeAudioHardware* audioHardware = nullptr;
+    // The update gate's fakes: the root owns the framework.
+    std::shared_ptr<FakeCodeSignature> codeSignature;
+    FakeUpdateFramework* updateFramework = nullptr;
 };
 
 } // namespace cantomelle::test

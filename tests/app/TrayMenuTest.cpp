@@ -3,6 +3,11 @@
 #include "app/CompositionRoot.h"
 #include "app/TrayMenu.h"
 #include "dictation/Recorder.h"
+#include "support/net/SecretScan.h"
+#include "support/platform/FakeCodeSignature.h"
+#include "support/platform/FakeUpdateFramework.h"
+#include "updates/UpdateSettings.h"
+#include "updates/Updater.h"
 
 #include <QMenu>
 
@@ -94,6 +99,14 @@ INSTANTIATE_TEST_SUITE_P(States, TrayMenuEntriesTest,
             QStringList { "text:Ready", "button:Start dictation", "text:Recovered transcript · review before saving",
                 "button:Save recorded note", "button:Discard recorded note" }
                 + tail },
+        MenuCase { "updatesThatCanCheck", { .status = "Ready", .updatesAvailable = true, .canCheckForUpdates = true },
+            QStringList { "text:Ready", "button:Start dictation", "separator", "button:Open Cantomelle", "button:Notes",
+                "button:Scratchpad", "button:Check for Updates…", "button:Quit Cantomelle" } },
+        MenuCase { "updatesThatCannotCheck", { .status = "Ready", .updatesAvailable = true },
+            QStringList { "text:Ready", "button:Start dictation", "separator", "button:Open Cantomelle", "button:Notes",
+                "button:Scratchpad", "off:Check for Updates…", "button:Quit Cantomelle" } },
+        MenuCase { "noUpdater", { .status = "Ready", .canCheckForUpdates = true },
+            QStringList { "text:Ready", "button:Start dictation" } + tail },
         MenuCase { "everything", { .status = "Listening…", .recording = true, .needsDictationSettings = true,
                                      .clipboardHeld = true },
             QStringList { "text:Listening…", "button:Stop dictation", "button:Open Settings", "button:Cancel",
@@ -156,6 +169,55 @@ TEST_F(TrayMenuTest, ATriggeredEntryPerformsItsActionOnTheNextTurn)
     EXPECT_TRUE(performed.empty());
     runUntilIdle();
     EXPECT_EQ(performed, (std::vector<TrayAction> { TrayAction::toggleDictation, TrayAction::quit }));
+}
+
+TEST_F(TrayMenuTest, TheRootsUpdaterIsOffSoNoUpdateCommandShows)
+{
+    root.recorder().setState(QStringLiteral("Ready"));
+    menu.followUpdater(&root.updater());
+    EXPECT_FALSE(describe(*menu.menu()).join(QLatin1Char(',')).contains(QStringLiteral("Updates")));
+}
+
+// An updater that runs, over the fake framework: the RFC 8032 test key is a valid point.
+std::unique_ptr<Updater> runningUpdater(const QString& folder, FakeUpdateFramework*& framework)
+{
+    const Json settings {
+        { UpdateSettings::feedURL, "https://cantomelle.org/linux/appcast.xml" },
+        { UpdateSettings::publicEDKey, "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=" },
+        { UpdateSettings::requireSignedFeed, true },
+        { UpdateSettings::verifyBeforeExtraction, true },
+        { UpdateSettings::signedFeedFailureExpiration, 0 },
+        { UpdateSettings::allowsAutomaticUpdates, false },
+    };
+    auto made = std::make_unique<FakeUpdateFramework>();
+    framework = made.get();
+    return std::make_unique<Updater>(UpdaterBuild { .websiteRelease = true },
+        UpdaterParts { settings, QStringLiteral("org.cantomelle.Cantomelle"), std::make_shared<FakeCodeSignature>(),
+            std::move(made), HttpExchange(), folder });
+}
+
+TEST_F(TrayMenuTest, TheUpdateCommandFollowsWhetherTheUpdaterCanCheck)
+{
+    root.recorder().setState(QStringLiteral("Ready"));
+    CapturedLog log;
+    FakeUpdateFramework* framework = nullptr;
+    const auto updater = runningUpdater(fake.file(QStringLiteral("cache/updates")), framework);
+    ASSERT_TRUE(updater->available());
+    menu.followUpdater(updater.get());
+    runUntilIdle();
+    const QStringList head { "off:Ready", "on:Start dictation", "separator", "on:Open Cantomelle", "on:Notes",
+        "on:Scratchpad" };
+    EXPECT_EQ(describe(*menu.menu()), head + QStringList({ "on:Check for Updates…", "on:Quit Cantomelle" }));
+
+    framework->updater->setCanCheck(false);
+    runUntilIdle();
+    EXPECT_EQ(describe(*menu.menu()), head + QStringList({ "off:Check for Updates…", "on:Quit Cantomelle" }));
+
+    framework->updater->setCanCheck(true);
+    runUntilIdle();
+    menu.menu()->actions().at(6)->trigger();
+    runUntilIdle();
+    EXPECT_EQ(performed, std::vector<TrayAction>({ TrayAction::checkForUpdates }));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 namespace cantomelle::test {
@@ -30,6 +32,7 @@ struct LoopbackBackend::Shared {
     }
 
     static void answer(const std::shared_ptr<Shared>& shared, const LoopbackReply& reply, httplib::Response& res);
+    static void answerFromFile(const std::shared_ptr<Shared>& shared, const LoopbackReply& reply, httplib::Response& res);
 
     bool write(httplib::DataSink& sink, const char* data, std::size_t size)
     {
@@ -158,6 +161,8 @@ void LoopbackBackend::Shared::answer(
     for (const auto& [name, value] : reply.headers)
         res.set_header(name.c_str(), value.c_str());
     const std::string& type = reply.contentType;
+    if (!reply.bodyFile.empty())
+        return answerFromFile(shared, reply, res);
     const std::string body = reply.body;
     switch (reply.mode) {
     case Mode::whole:
@@ -220,6 +225,30 @@ void LoopbackBackend::Shared::answer(
             });
         return;
     }
+}
+
+void LoopbackBackend::Shared::answerFromFile(
+    const std::shared_ptr<Shared>& shared, const LoopbackReply& reply, httplib::Response& res)
+{
+    auto file = std::make_shared<std::ifstream>(reply.bodyFile, std::ios::binary);
+    const auto send = [shared, file](std::size_t offset, httplib::DataSink& sink) {
+        std::vector<char> piece(256 * 1024);
+        file->seekg(std::streamoff(offset));
+        file->read(piece.data(), std::streamsize(piece.size()));
+        const std::size_t got = std::size_t(file->gcount());
+        if (got == 0) {
+            sink.done();
+            return true;
+        }
+        return shared->write(sink, piece.data(), got);
+    };
+    if (reply.mode == LoopbackReply::Mode::chunked) {
+        res.set_chunked_content_provider(reply.contentType, send);
+        return;
+    }
+    const std::size_t size = std::size_t(std::filesystem::file_size(reply.bodyFile));
+    res.set_content_provider(size, reply.contentType,
+        [send](std::size_t offset, std::size_t, httplib::DataSink& sink) { return send(offset, sink); });
 }
 
 QSslCertificate LoopbackBackend::certificate() const

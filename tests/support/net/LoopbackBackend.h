@@ -52,6 +52,9 @@ struct LoopbackReply {
     Mode mode = Mode::whole;
     std::size_t declaredLength = 0;
     std::vector<std::pair<std::string, std::string>> headers;
+    // When set, the body is this file's bytes, read piece by piece as they go out (whole or
+    // chunked only): for bodies too large to hold.
+    std::string bodyFile;
 };
 
 // An HTTP or HTTPS server on 127.0.0.1 with a free port, on threads of its own, answering the

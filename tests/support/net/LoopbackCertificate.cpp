@@ -44,7 +44,8 @@ LoopbackCertificate::LoopbackCertificate()
         name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
     X509_set_issuer_name(certificate.get(), name);
     X509_set_pubkey(certificate.get(), m_key.get());
-    if (!addExtension(certificate.get(), NID_subject_alt_name, "IP:127.0.0.1")
+    // The update host's name too: its tests reach the loopback host under that name.
+    if (!addExtension(certificate.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:cantomelle.org")
         || !addExtension(certificate.get(), NID_basic_constraints, "critical,CA:TRUE")
         || !addExtension(certificate.get(), NID_ext_key_usage, "serverAuth")
         || X509_sign(certificate.get(), m_key.get(), EVP_sha256()) == 0)
