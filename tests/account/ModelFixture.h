@@ -9,6 +9,13 @@ namespace cantomelle::test {
 // A model over a session of the scripted adapter and backend, timed on the manual clock.
 class ModelFixture : public SessionFixture {
 protected:
+    // The model goes while the loop still runs, so a renewal timer it cancels can end.
+    void TearDown() override
+    {
+        model.reset();
+        SessionFixture::TearDown();
+    }
+
     std::unique_ptr<AccountModel> makeModel(UserDefaults& over)
     {
         SignInOptions options;
