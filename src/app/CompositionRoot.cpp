@@ -119,6 +119,9 @@ CompositionRoot::~CompositionRoot()
     m_recordingPanel.reset();
     m_panelNotes.reset();
     m_notes.reset();
+    // Its cancelled rest ends in the posted work below; left suspended, it would keep the
+    // decoder it hands hints to.
+    m_speechHints.reset();
     // A borrower still waiting for a decoder is answered now, while its work can still end.
     if (m_platform.dismissSpeechEngineWaits)
         m_platform.dismissSpeechEngineWaits();

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace cantomelle::test {
 namespace {
 
@@ -99,7 +101,10 @@ protected:
             return;
         app->terminate();
         EXPECT_TRUE(app->waitForExit(kTimeoutMs));
-        EXPECT_TRUE(app->exitedCleanly()) << app->exitDescription().toStdString();
+        // The program's last lines say why it did not end cleanly (a sanitizer's report among them).
+        const QStringList lines = app->lines();
+        EXPECT_TRUE(app->exitedCleanly())
+            << app->exitDescription().toStdString() << joined(lines.mid(std::max<qsizetype>(0, lines.size() - 60)));
     }
 
     std::string inputTrail() const
