@@ -4,7 +4,6 @@
 #include "runtime/Background.h"
 #include "runtime/JsonWriter.h"
 #include "runtime/RawValueEnum.h"
-#include "runtime/TaskHandle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,29 +94,20 @@ void UserDefaults::save()
         return;
     // The file is in place at once, so a kill loses no change. What can wait on the disk, its
     // flush (behind a large library write) and freeing the replaced file's blocks, is left to a
-    // worker when a main loop can take the answer.
+    // worker; nothing comes back from it, so a quit never leaves work suspended on the main loop.
     const bool flushLater = QCoreApplication::instance() != nullptr;
     const AtomicWriteOptions options { .releaseReplacedInBackground = flushLater, .flush = !flushLater };
     if (auto written = writeFileAtomically(m_filePath, *bytes, options); !written.ok()) {
         qWarning("User defaults not saved error=%s", qPrintable(written.error().message()));
         return;
     }
-    if (flushLater && !m_flushQueued) {
-        m_flushQueued = true;
-        spawnDetached([self = QPointer(this), path = m_filePath] { return flush(self, path); });
-    }
-}
-
-QCoro::Task<void> UserDefaults::flush(QPointer<UserDefaults> self, QString path)
-{
-    // Changes from here on queue a flush of their own.
-    if (self)
-        self->m_flushQueued = false;
-    auto flushOnDisk = [path] { return flushFileDurably(path); };
-    const Result<void, FileError> flushed = co_await runInBackground(std::move(flushOnDisk));
-    // A file removed since has nothing left to flush.
-    if (!flushed.ok() && flushed.error().kind != FileError::Kind::notFound)
-        qWarning("User defaults not flushed error=%s", qPrintable(flushed.error().message()));
+    if (flushLater)
+        detail::startOnWorker([path = m_filePath] {
+            // A file removed since has nothing left to flush.
+            const Result<void, FileError> flushed = flushFileDurably(path);
+            if (!flushed.ok() && flushed.error().kind != FileError::Kind::notFound)
+                qWarning("User defaults not flushed error=%s", qPrintable(flushed.error().message()));
+        });
 }
 
 bool UserDefaults::contains(const QString& key) const

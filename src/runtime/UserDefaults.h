@@ -4,10 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-
-#include <qcoro/qcorotask.h>
 
 #include <map>
 #include <optional>
@@ -74,12 +71,10 @@ private:
     void store(const QString& key, Type type, Json value);
     void load();
     void save();
-    static QCoro::Task<void> flush(QPointer<UserDefaults> self, QString path);
 
     QString m_filePath;
     std::map<QString, Entry> m_entries;
     bool m_readable = true;
-    bool m_flushQueued = false;
 };
 
 } // namespace cantomelle
