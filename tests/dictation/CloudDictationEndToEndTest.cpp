@@ -3,6 +3,7 @@
 // inside scripts/x11-session.
 #include "DesktopDictationFixture.h"
 
+#include "dictation/DeliveryReceipt.h"
 #include "net/HttpExchange.h"
 #include "runtime/Clock.h"
 #include "support/EventLoop.h"
@@ -214,6 +215,68 @@ TEST_F(CloudDictationEndToEndTest, ATextTheGateFindsCleanIsNotEdited)
     EXPECT_EQ(kept().cleanupState, u"gate:clean"_s);
     EXPECT_EQ(backend.hits(kCleanupPath), 0);
     EXPECT_EQ(fieldText(), u"Heard: Go forward ten meters."_s);
+}
+
+// Pocketsphinx writes no sentence ends, so a long dictation's finished sentences come from the
+// test's own engine here; the rest is the real desktop, the provider and the backend.
+class CloudTailEndToEndTest : public CloudDictationEndToEndTest {
+protected:
+    DesktopRecorder::Engines engines() const override { return DesktopRecorder::Engines::silent; }
+
+    void say(const QString& text, double start, double end)
+    {
+        desktop->silentNewer.transcription->report(LiveTranscriptPiece { text, start, end, true });
+    }
+};
+
+// The backend's edit: British spelling, so the test can tell which words it went through.
+LoopbackReply britishSpelling(const LoopbackRequest& request)
+{
+    const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
+    const QString edited = body.value(u"transcript"_s).toString().replace(u"meters"_s, u"metres"_s);
+    return editedTo(edited.toStdString());
+}
+
+TEST_F(CloudTailEndToEndTest, ALongDictationSendsFinishedSentencesWhileSpeakingAndEndsThroughTheTail)
+{
+    grant();
+    backend.answer("POST", kCleanupPath, britishSpelling);
+    ASSERT_TRUE(window->command("set Heard: ", "set"));
+    Recorder& recorder = *desktop->recorder;
+    recorder.toggle();
+    ASSERT_TRUE(processEventsUntil([&] { return recorder.recording() || !recorder.busy(); }));
+    ASSERT_TRUE(recorder.recording()) << recorder.state().toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return desktop->silentNewer.transcription->input.has_value(); }));
+
+    const QString settled = u"Go forward ten meters and then turn left at the old corner. "
+                            u"Walk past the bakery for twenty meters until you reach the bridge. "
+                            u"Wait for me there because I will be a few minutes late."_s;
+    say(u"Go forward ten meters and then turn left at the old corner."_s, 0, 4);
+    say(u"Walk past the bakery for twenty meters until you reach the bridge."_s, 4, 8);
+    say(u"Wait for me there because I will be a few minutes late."_s, 8, 12);
+    // The quiet after the third sentence lets the tail send what is finished; Stop waits only
+    // briefly for a tail edit still under way, so the dictation holds the edit first.
+    const LiveCleanup& live = desktop->liveCleanup->live();
+    ASSERT_TRUE(processEventsUntil([&] { return live.tail() && !live.tail()->cleaned.isEmpty(); }, 30000))
+        << "heard: " << recorder.lastText().toStdString() << ", sent " << backend.hits(kCleanupPath) << " times";
+    const std::vector<QJsonObject> whileSpeaking = bodiesSent(kCleanupPath);
+    say(u"Then we walk to the meeting together and sit"_s, 12, 15);
+    recorder.toggle();
+    ASSERT_NO_FATAL_FAILURE(awaitTheEnd());
+
+    for (const QJsonObject& body : whileSpeaking) {
+        const QString sent = body.value(u"transcript"_s).toString();
+        EXPECT_TRUE(sent.endsWith(u'.')) << "an unfinished sentence left while speaking: " << sent.toStdString();
+        EXPECT_TRUE(settled.contains(sent)) << sent.toStdString();
+    }
+    EXPECT_EQ(kept().cleanupState, u"contextual:cloud:edited"_s);
+    const std::optional<Json> receipt = desktop->defaults.dictionary(DeliveryReceipt::lastReceiptKey).value;
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ((*receipt)["cleanupPath"], "cloudTail");
+    EXPECT_EQ(fieldText(),
+        u"Heard: Go forward ten metres and then turn left at the old corner. Walk past the bakery for twenty "
+        u"metres until you reach the bridge. Wait for me there because I will be a few minutes late. Then we "
+        u"walk to the meeting together and sit"_s);
 }
 
 } // namespace

@@ -110,6 +110,7 @@ LoopbackBackend::LoopbackBackend(Scheme scheme) : m_scheme(scheme), m_shared(std
         shared->changed.notify_all();
         if (answering) {
             reply = answering(seen);
+            echoRequestID(reply.body, req.body);
             routed = true;
         }
         if (!routed) {

@@ -75,8 +75,8 @@ public:
     QUrl url(const QString& pathAndQuery) const;
 
     void route(const std::string& method, const std::string& path, LoopbackReply reply);
-    // A reply made for each request, on the server's thread; a scripted route of the same
-    // method and path goes first.
+    // A reply made for each request, on the server's thread, "@requestID@" echoed as in a
+    // scripted one; a scripted route of the same method and path goes first.
     using Answer = std::function<LoopbackReply(const LoopbackRequest&)>;
     void answer(const std::string& method, const std::string& path, Answer answer);
     std::vector<LoopbackRequest> requests() const;
