@@ -1,8 +1,9 @@
 // From Stop to the text in the test window, for 20 dictations of 5 to 20 seconds of Debian's
-// pocketsphinx recordings, with the engine's finalisation, the cleanup and the insertion
-// shown apiece (from the delivery receipt), with 0 and 100,000 dictations in the history so
-// that the two can be set side by side in one run. The audio is played at three times real speed,
-// which the decoder keeps up with, so that Stop finds the engine as a live dictation would.
+// pocketsphinx recordings, with the engine's finalisation, the cleanup, the finishing, the
+// history's save and the insertion shown apiece (from the delivery receipt), with 0 and 100,000
+// dictations in the history so that the two can be set side by side in one run. The audio is
+// played at three times real speed, which the decoder keeps up with, so that Stop finds the
+// engine as a live dictation would.
 // Run inside a headless session:
 //   scripts/x11-session build/bench/bench_stop_to_insertion
 #include "DesktopDictation.h"
@@ -57,6 +58,8 @@ void BM_StopToInsertion(benchmark::State& state)
         state.counters["audioSeconds"] = seconds;
         state.counters["finalisationMs"] = receiptPhase(*receipt, "stopToRecognition");
         state.counters["cleanupMs"] = receiptPhase(*receipt, "preparation") + receiptPhase(*receipt, "editing");
+        state.counters["finishingMs"] = receiptPhase(*receipt, "finishing");
+        state.counters["historySaveMs"] = receiptPhase(*receipt, "historySave");
         state.counters["insertionMs"] = receiptPhase(*receipt, "insertion");
         state.counters["stopToDeliveryMs"] = receiptPhase(*receipt, "stopToDelivery");
         // Each dictation starts with no write of the one before left.
