@@ -7,12 +7,14 @@ namespace cantomelle::sync {
 qint64 strictInteger(const JsonValue& value)
 {
     switch (value.type()) {
-    case JsonValue::Type::integer: return value.integer();
+    case JsonValue::Type::integer:
+        return value.integer();
     case JsonValue::Type::unsignedInteger:
         if (value.unsignedInteger() <= quint64(std::numeric_limits<qint64>::max()))
             return qint64(value.unsignedInteger());
         break;
-    case JsonValue::Type::real: break;
+    case JsonValue::Type::real:
+        break;
     default:
         throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QString(), QStringLiteral("expected an integer"));
     }

@@ -52,8 +52,8 @@ Map decodeAlternating(const JsonValue& array, DecodeKey&& decodeKey, DecodeValue
     if (!array.isArray())
         throw JsonDecodingError(JsonDecodingError::Kind::wrongType, QString(), QStringLiteral("expected an array"));
     if (array.size() % 2 != 0)
-        throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, QString(),
-            QStringLiteral("expected keys and values in pairs"));
+        throw JsonDecodingError(
+            JsonDecodingError::Kind::invalidValue, QString(), QStringLiteral("expected keys and values in pairs"));
     Map out;
     std::size_t index = 0;
     std::optional<typename Map::key_type> key;
@@ -75,7 +75,8 @@ Map decodeAlternating(const JsonValue& array, DecodeKey&& decodeKey, DecodeValue
 
 template <class T, class Encode> Json uuidMapToJson(const UuidMap<T>& map, Encode&& encode)
 {
-    return alternatingArray(map, [](const QUuid& id) { return toJson(id); }, encode);
+    return alternatingArray(
+        map, [](const QUuid& id) { return toJson(id); }, encode);
 }
 
 template <class T, class Decode> UuidMap<T> uuidMapFromJson(const JsonValue& array, Decode&& decode)
@@ -85,7 +86,8 @@ template <class T, class Decode> UuidMap<T> uuidMapFromJson(const JsonValue& arr
 
 template <RawValueEnum E, class T, class Encode> Json enumMapToJson(const std::map<E, T>& map, Encode&& encode)
 {
-    return alternatingArray(map, [](E key) { return toJson(key); }, encode);
+    return alternatingArray(
+        map, [](E key) { return toJson(key); }, encode);
 }
 
 template <RawValueEnum E, class T, class Decode> std::map<E, T> enumMapFromJson(const JsonValue& array, Decode&& decode)

@@ -92,8 +92,8 @@ void checkWritingChoice(const SyncDeviceState& state)
     const auto& superseded = *choice->supersededWritingRevisions;
     requireSound(isWritingKind(choice->kind));
     requireSound(!choice->permitsDeviceDownload);
-    requireSound(!superseded.empty() && superseded.size() <= kMostSupersededRecords
-        && !superseded.contains(choice->recordID));
+    requireSound(
+        !superseded.empty() && superseded.size() <= kMostSupersededRecords && !superseded.contains(choice->recordID));
     for (const auto& [key, a] : state.remoteAdoptions)
         requireSound(&a == choice || !isWritingKind(a.kind));
     for (const auto& [key, deletion] : state.privacyDeletions)
@@ -127,9 +127,9 @@ void SyncDeviceState::validate() const
 {
     replica.validate();
     requireSound(remoteAdoptions.size() <= kMostAdoptions);
-    requireSound(std::count_if(privacyDeletions.begin(), privacyDeletions.end(),
-                     [](const auto& entry) { return entry.second.isOutstanding(); })
-        <= qsizetype(kMostOutstandingDeletions));
+    requireSound(std::count_if(privacyDeletions.begin(), privacyDeletions.end(), [](const auto& entry) {
+        return entry.second.isOutstanding();
+    }) <= qsizetype(kMostOutstandingDeletions));
     checkAdoptions(*this);
     checkWritingChoice(*this);
     checkDeletions(*this);

@@ -32,8 +32,8 @@ std::vector<QString> mergedRecents(const std::vector<QString>& preferred, const 
 }
 
 // Canonically equivalent keys are one key; the text of the key last put in is kept.
-std::map<QString, QString> mergedTones(const std::map<QString, QString>& preferred,
-    const std::map<QString, QString>& other)
+std::map<QString, QString> mergedTones(
+    const std::map<QString, QString>& preferred, const std::map<QString, QString>& other)
 {
     std::map<QString, std::pair<QString, QString>> byComposedKey;
     for (const auto* map : { &other, &preferred }) {

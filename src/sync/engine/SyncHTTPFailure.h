@@ -20,8 +20,9 @@ const char* caseName(SyncHTTPFailure failure);
 // A SyncHTTPFailure thrown by the transport or by a check ahead of it.
 class SyncHTTPFailureError : public std::runtime_error {
 public:
-    explicit SyncHTTPFailureError(SyncHTTPFailure failure)
-        : std::runtime_error(caseName(failure)), m_failure(failure) { }
+    explicit SyncHTTPFailureError(SyncHTTPFailure failure) : std::runtime_error(caseName(failure)), m_failure(failure)
+    {
+    }
     SyncHTTPFailure failure() const { return m_failure; }
 
 private:

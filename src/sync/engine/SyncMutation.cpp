@@ -23,9 +23,12 @@ SyncMutation::Action decodeAction(const JsonValue& value)
     return sync::decodeCaseBody(
         kActionNames[index], body, [index = index](const JsonObjectReader& r) -> SyncMutation::Action {
             switch (index) {
-            case 0: return SyncMutation::Put { r.decode("_0", SyncValue::fromJson) };
-            case 1: return SyncMutation::Delete {};
-            default: return SyncMutation::Restore {};
+            case 0:
+                return SyncMutation::Put { r.decode("_0", SyncValue::fromJson) };
+            case 1:
+                return SyncMutation::Delete {};
+            default:
+                return SyncMutation::Restore {};
             }
         });
 }

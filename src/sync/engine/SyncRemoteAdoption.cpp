@@ -48,8 +48,8 @@ SyncRemoteAdoption SyncRemoteAdoption::fromJson(const JsonValue& value)
 
 bool SyncRemoteAdoption::operator==(const SyncRemoteAdoption& other) const
 {
-    return id == other.id && recordID == other.recordID && kind == other.kind
-        && remoteRevision == other.remoteRevision && textEquals(nativeFingerprint, other.nativeFingerprint)
+    return id == other.id && recordID == other.recordID && kind == other.kind && remoteRevision == other.remoteRevision
+        && textEquals(nativeFingerprint, other.nativeFingerprint)
         && permitsDeviceDownload == other.permitsDeviceDownload
         && supersededWritingRevisions == other.supersededWritingRevisions
         && chosenWritingStyle == other.chosenWritingStyle

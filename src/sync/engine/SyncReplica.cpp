@@ -118,11 +118,14 @@ Json SyncReplica::toJson() const
 SyncReplica SyncReplica::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
-    const auto mutations = [](const JsonValue& v) { return sync::uuidMapFromJson<SyncMutation>(v, SyncMutation::fromJson); };
+    const auto mutations
+        = [](const JsonValue& v) { return sync::uuidMapFromJson<SyncMutation>(v, SyncMutation::fromJson); };
     return SyncReplica { r.uuid("accountID"),
-        r.decode("records", [](const JsonValue& v) { return sync::uuidMapFromJson<SyncRecord>(v, SyncRecord::fromJson); }),
-        r.decode("pending", mutations), r.decode("conflicts", mutations),
-        r.decode("cursors", [](const JsonValue& v) { return sync::enumMapFromJson<SyncScope, qint64>(v, sync::strictInteger); }) };
+        r.decode(
+            "records", [](const JsonValue& v) { return sync::uuidMapFromJson<SyncRecord>(v, SyncRecord::fromJson); }),
+        r.decode("pending", mutations), r.decode("conflicts", mutations), r.decode("cursors", [](const JsonValue& v) {
+            return sync::enumMapFromJson<SyncScope, qint64>(v, sync::strictInteger);
+        }) };
 }
 
 } // namespace cantomelle

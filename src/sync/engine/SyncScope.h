@@ -20,9 +20,12 @@ template <> struct RawValueCases<SyncScope> {
 constexpr SyncScope scopeOf(SyncValue::Kind kind)
 {
     switch (kind) {
-    case SyncValue::Kind::dictation: return SyncScope::history;
-    case SyncValue::Kind::emoji: return SyncScope::preferences;
-    default: return SyncScope::library;
+    case SyncValue::Kind::dictation:
+        return SyncScope::history;
+    case SyncValue::Kind::emoji:
+        return SyncScope::preferences;
+    default:
+        return SyncScope::library;
     }
 }
 

@@ -1,5 +1,5 @@
-#include "sync/engine/SyncServerPage.h"
 #include "sync/engine/SyncServerReply.h"
+#include "sync/engine/SyncServerPage.h"
 
 #include "sync/engine/SyncCoding.h"
 

@@ -11,9 +11,9 @@ namespace cantomelle {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kCounters = { "activeRecords", "deletedRecords", "purgedIdentities",
-    "activeValueBytes", "deletedValueBytes", "requestIdentities", "receiptBodies", "receiptBodyBytes",
-    "requestHashBytes" };
+constexpr std::array<std::string_view, 9> kCounters
+    = { "activeRecords", "deletedRecords", "purgedIdentities", "activeValueBytes", "deletedValueBytes",
+          "requestIdentities", "receiptBodies", "receiptBodyBytes", "requestHashBytes" };
 
 void require(bool condition)
 {

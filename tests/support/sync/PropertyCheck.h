@@ -23,8 +23,7 @@ template <class Testable> void checkProperty(Testable&& testable, int cases)
     rc::detail::TestMetadata metadata;
     metadata.id = std::string(info->test_suite_name()) + "/" + info->name();
     metadata.description = info->name();
-    const rc::detail::TestResult result
-        = rc::detail::checkTestable(std::forward<Testable>(testable), metadata, params);
+    const rc::detail::TestResult result = rc::detail::checkTestable(std::forward<Testable>(testable), metadata, params);
     if (!result.template is<rc::detail::SuccessResult>()) {
         std::ostringstream message;
         rc::detail::printResultMessage(result, message);

@@ -17,8 +17,8 @@ const SyncValue kB = vocabulary("b");
 const SyncValue kStyle = SyncValue(SyncValue::WritingPreferences { SyncValue::WritingStyle::email });
 const QString kFingerprint = QString(64, QLatin1Char('c'));
 
-SyncDeviceState stateWith(std::vector<SyncRecord> records, std::set<SyncScope> scopes = { SyncScope::library,
-                                                               SyncScope::history, SyncScope::preferences })
+SyncDeviceState stateWith(std::vector<SyncRecord> records,
+    std::set<SyncScope> scopes = { SyncScope::library, SyncScope::history, SyncScope::preferences })
 {
     SyncDeviceState state = SyncDeviceState::init(kAccount);
     for (SyncRecord& record : records)
@@ -52,7 +52,8 @@ SyncDeviceState deleting(SyncDeviceState state, SyncPrivacyDeletion d)
 SyncDeviceState pendingPut(SyncDeviceState state, int record, qint64 base, const SyncValue& value)
 {
     state.replica.pending.insert_or_assign(uuid(record),
-        SyncMutation { uuid(500 + record), kAccount, uuid(record), value.kind(), base, SyncMutation::Put { value }, {} });
+        SyncMutation {
+            uuid(500 + record), kAccount, uuid(record), value.kind(), base, SyncMutation::Put { value }, {} });
     return state;
 }
 
@@ -255,8 +256,8 @@ SyncDeviceState emojiConflict(SyncMutation::Action action, const SyncValue& clou
 SyncDeviceState vocabularyConflict()
 {
     SyncDeviceState state = stateWith({ active(1, 5, kA) });
-    state.replica.conflicts.insert_or_assign(
-        uuid(1), SyncMutation { uuid(601), kAccount, uuid(1), SyncValue::Kind::vocabulary, 4, SyncMutation::Put { kB }, {} });
+    state.replica.conflicts.insert_or_assign(uuid(1),
+        SyncMutation { uuid(601), kAccount, uuid(1), SyncValue::Kind::vocabulary, 4, SyncMutation::Put { kB }, {} });
     return state;
 }
 
@@ -348,17 +349,18 @@ INSTANTIATE_TEST_SUITE_P(Staging, DeviceStateTransitions,
 
 SyncServerReply appliedReply(const SyncDeviceState& state, const SyncRecord& record)
 {
-    return SyncServerReply { kAccount, state.replica.pending.at(record.id).id, SyncServerReply::Status::applied, record };
+    return SyncServerReply { kAccount, state.replica.pending.at(record.id).id, SyncServerReply::Status::applied,
+        record };
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerAnswers, DeviceStateTransitions,
-    ::testing::Values(
-        Row { "replyWithoutRecordBeforeScope", stateWith({}, {}),
-            [](SyncDeviceState& s) {
-                s.applyServerReply(SyncServerReply { kAccount, uuid(1), SyncServerReply::Status::applied, {} },
-                    s.consentID);
-            },
-            SyncFailure::invalidRecord },
+    ::testing::Values(Row { "replyWithoutRecordBeforeScope", stateWith({}, {}),
+                          [](SyncDeviceState& s) {
+                              s.applyServerReply(
+                                  SyncServerReply { kAccount, uuid(1), SyncServerReply::Status::applied, {} },
+                                  s.consentID);
+                          },
+                          SyncFailure::invalidRecord },
         Row { "replyUnderAStaleConsent", pendingPut(stateWith({ active(1, 2, kA) }), 1, 2, kB),
             [](SyncDeviceState& s) { s.applyServerReply(appliedReply(s, active(1, 3, kB)), uuid(4)); },
             SyncFailure::disabled },
@@ -376,8 +378,8 @@ INSTANTIATE_TEST_SUITE_P(ServerAnswers, DeviceStateTransitions,
 
 TEST(SyncDeviceStateTest, PendingMutationsLeaveOutBlockedAndDisabledAndSortByIdText)
 {
-    SyncDeviceState state = stateWith({ active(1, 2, kA), active(2, 2, kA), active(3, 2, kA) },
-        { SyncScope::library, SyncScope::history });
+    SyncDeviceState state = stateWith(
+        { active(1, 2, kA), active(2, 2, kA), active(3, 2, kA) }, { SyncScope::library, SyncScope::history });
     state = pendingPut(state, 1, 2, kB);
     state = pendingPut(state, 2, 2, kB);
     state = pendingPut(state, 3, 2, kB);

@@ -37,8 +37,8 @@ SyncReplica withConflict(SyncReplica replica, int id, qint64 base, SyncMutation:
     return replica;
 }
 
-SyncServerPage page(qint64 after, qint64 through, std::vector<SyncRecord> changes,
-    SyncScope scope = SyncScope::library, std::optional<bool> maintenance = {})
+SyncServerPage page(qint64 after, qint64 through, std::vector<SyncRecord> changes, SyncScope scope = SyncScope::library,
+    std::optional<bool> maintenance = {})
 {
     return SyncServerPage { kAccount, scope, after, through, std::move(changes), maintenance };
 }
@@ -126,83 +126,84 @@ std::vector<QString> fortyNine()
 }
 
 INSTANTIATE_TEST_SUITE_P(Staging, ReplicaOperations,
-    ::testing::Values(
-        Row { "putOnUnknownRecord", holding({}), [](SyncReplica& r) { r.stagePut(uuid(1), kA); }, {},
-            pendingBase(1, 0) },
-        Row { "putOnActiveRecord", holding({ active(1, 7, kA) }), [](SyncReplica& r) { r.stagePut(uuid(1), kB); },
-            {}, pendingBase(1, 7) },
-        Row { "secondPutBeforeTheReply", withPending(holding({}), 1, 0, kA),
-            [](SyncReplica& r) { r.stagePut(uuid(1), kB); }, SyncFailure::conflictPending },
-        Row { "putOverAConflict", withConflict(holding({ active(1, 3, kA) }), 1, 2, SyncMutation::Put { kB }, {}),
-            [](SyncReplica& r) { r.stagePut(uuid(1), kB); }, SyncFailure::conflictPending },
-        Row { "putOfAnotherKind", holding({ active(1, 2, kA) }), [](SyncReplica& r) { r.stagePut(uuid(1), kSnippet); },
-            SyncFailure::invalidRecord },
-        Row { "putOnDeleted", holding({ deleted(1, 2, kA) }), [](SyncReplica& r) { r.stagePut(uuid(1), kB); },
-            SyncFailure::deleted },
-        Row { "putOnPurged", holding({ purged(1, 2) }), [](SyncReplica& r) { r.stagePut(uuid(1), kB); },
-            SyncFailure::deleted },
-        Row { "deleteOfActive", holding({ active(1, 4, kA) }), [](SyncReplica& r) { r.stageDelete(uuid(1)); }, {},
-            [](const SyncReplica&, const SyncReplica& after) {
-                EXPECT_EQ(after.pending.at(uuid(1)).expectedValue, kA);
-            } },
-        Row { "restoreOfActive", holding({ active(1, 4, kA) }), [](SyncReplica& r) { r.stageRestore(uuid(1)); },
-            SyncFailure::invalidAction },
-        Row { "restoreOfPurged", holding({ purged(1, 4) }), [](SyncReplica& r) { r.stageRestore(uuid(1)); },
-            SyncFailure::invalidAction },
-        Row { "restoreOfDeleted", holding({ deleted(1, 4, kA) }), [](SyncReplica& r) { r.stageRestore(uuid(1)); },
-            {}, pendingBase(1, 4) },
-        Row { "deleteOfUnknown", holding({}), [](SyncReplica& r) { r.stageDelete(uuid(1)); }, SyncFailure::missing },
-        Row { "deleteOfDeleted", holding({ deleted(1, 4, kA) }), [](SyncReplica& r) { r.stageDelete(uuid(1)); },
-            SyncFailure::deleted },
-        Row { "restageOfConflictedDelete",
-            withConflict(holding({ active(1, 3, kA) }), 1, 2, SyncMutation::Delete {}, kA),
-            [](SyncReplica& r) { r.restage(uuid(1)); }, SyncFailure::invalidAction },
-        Row { "restageOntoDeletedKeepsTheConflict",
-            withConflict(holding({ deleted(1, 3, kA) }), 1, 2, SyncMutation::Put { kB }, {}),
-            [](SyncReplica& r) { r.restage(uuid(1)); }, SyncFailure::deleted },
-        Row { "restageOfConflictedPut", withConflict(holding({ active(1, 3, kA) }), 1, 2, SyncMutation::Put { kB }, {}),
-            [](SyncReplica& r) { r.restage(uuid(1)); }, {}, pendingBase(1, 3) },
-        Row { "restageOfAnInvalidValue",
-            withConflict(holding({ active(1, 3, kA) }), 1, 2, SyncMutation::Put { kNulText }, {}),
-            [](SyncReplica& r) {
-                try {
-                    r.restage(uuid(1));
-                } catch (const SyncHTTPFailureError&) {
-                    fail(SyncFailure::invalidAction);
-                }
-            },
-            SyncFailure::invalidAction },
-        Row { "writingChoiceAtTheRevision", holding({ active(1, 5, kStyle) }),
-            [](SyncReplica& r) { r.stageWritingChoice(uuid(1), 5, SyncValue::WritingStyle::notes); }, {},
-            pendingBase(1, 5) },
-        Row { "writingChoiceBehindTheRevision", holding({ active(1, 9, kStyle) }),
-            [](SyncReplica& r) { r.stageWritingChoice(uuid(1), 5, SyncValue::WritingStyle::notes); }, {},
-            conflictBase(1, 5) },
-        Row { "writingChoiceAhead", holding({ active(1, 4, kStyle) }),
-            [](SyncReplica& r) { r.stageWritingChoice(uuid(1), 5, SyncValue::WritingStyle::notes); },
-            SyncFailure::invalidRevision },
-        Row { "writingChoiceAtZero", holding({ active(1, 4, kStyle) }),
-            [](SyncReplica& r) { r.stageWritingChoice(uuid(1), 0, SyncValue::WritingStyle::notes); },
-            SyncFailure::invalidRevision },
-        Row { "writingChoiceOnPurged", holding({ purged(1, 4, SyncValue::Kind::writingPreferences) }),
-            [](SyncReplica& r) { r.stageWritingChoice(uuid(1), 4, SyncValue::WritingStyle::notes); },
-            SyncFailure::deleted },
-        Row { "writingChoiceOnDeletedAtTheRevision", holding({ deleted(1, 4, kStyle) }),
-            [](SyncReplica& r) { r.stageWritingChoice(uuid(1), 4, SyncValue::WritingStyle::notes); },
-            SyncFailure::deleted }),
+    ::testing::
+        Values(Row { "putOnUnknownRecord", holding({}), [](SyncReplica& r) { r.stagePut(uuid(1), kA); }, {},
+                   pendingBase(1, 0) },
+            Row { "putOnActiveRecord", holding({ active(1, 7, kA) }), [](SyncReplica& r) { r.stagePut(uuid(1), kB); },
+                {}, pendingBase(1, 7) },
+            Row { "secondPutBeforeTheReply", withPending(holding({}), 1, 0, kA),
+                [](SyncReplica& r) { r.stagePut(uuid(1), kB); }, SyncFailure::conflictPending },
+            Row { "putOverAConflict", withConflict(holding({ active(1, 3, kA) }), 1, 2, SyncMutation::Put { kB }, {}),
+                [](SyncReplica& r) { r.stagePut(uuid(1), kB); }, SyncFailure::conflictPending },
+            Row { "putOfAnotherKind", holding({ active(1, 2, kA) }),
+                [](SyncReplica& r) { r.stagePut(uuid(1), kSnippet); }, SyncFailure::invalidRecord },
+            Row { "putOnDeleted", holding({ deleted(1, 2, kA) }), [](SyncReplica& r) { r.stagePut(uuid(1), kB); },
+                SyncFailure::deleted },
+            Row { "putOnPurged", holding({ purged(1, 2) }), [](SyncReplica& r) { r.stagePut(uuid(1), kB); },
+                SyncFailure::deleted },
+            Row { "deleteOfActive", holding({ active(1, 4, kA) }), [](SyncReplica& r) { r.stageDelete(uuid(1)); }, {},
+                [](const SyncReplica&, const SyncReplica& after) {
+                    EXPECT_EQ(after.pending.at(uuid(1)).expectedValue, kA);
+                } },
+            Row { "restoreOfActive", holding({ active(1, 4, kA) }), [](SyncReplica& r) { r.stageRestore(uuid(1)); },
+                SyncFailure::invalidAction },
+            Row { "restoreOfPurged", holding({ purged(1, 4) }), [](SyncReplica& r) { r.stageRestore(uuid(1)); },
+                SyncFailure::invalidAction },
+            Row { "restoreOfDeleted", holding({ deleted(1, 4, kA) }), [](SyncReplica& r) { r.stageRestore(uuid(1)); },
+                {}, pendingBase(1, 4) },
+            Row {
+                "deleteOfUnknown", holding({}), [](SyncReplica& r) { r.stageDelete(uuid(1)); }, SyncFailure::missing },
+            Row { "deleteOfDeleted", holding({ deleted(1, 4, kA) }), [](SyncReplica& r) { r.stageDelete(uuid(1)); },
+                SyncFailure::deleted },
+            Row { "restageOfConflictedDelete",
+                withConflict(holding({ active(1, 3, kA) }), 1, 2, SyncMutation::Delete {}, kA),
+                [](SyncReplica& r) { r.restage(uuid(1)); }, SyncFailure::invalidAction },
+            Row { "restageOntoDeletedKeepsTheConflict",
+                withConflict(holding({ deleted(1, 3, kA) }), 1, 2, SyncMutation::Put { kB }, {}),
+                [](SyncReplica& r) { r.restage(uuid(1)); }, SyncFailure::deleted },
+            Row { "restageOfConflictedPut",
+                withConflict(holding({ active(1, 3, kA) }), 1, 2, SyncMutation::Put { kB }, {}),
+                [](SyncReplica& r) { r.restage(uuid(1)); }, {}, pendingBase(1, 3) },
+            Row { "restageOfAnInvalidValue",
+                withConflict(holding({ active(1, 3, kA) }), 1, 2, SyncMutation::Put { kNulText }, {}),
+                [](SyncReplica& r) {
+                    try {
+                        r.restage(uuid(1));
+                    } catch (const SyncHTTPFailureError&) {
+                        fail(SyncFailure::invalidAction);
+                    }
+                },
+                SyncFailure::invalidAction },
+            Row { "writingChoiceAtTheRevision", holding({ active(1, 5, kStyle) }),
+                [](SyncReplica& r) { r.stageWritingChoice(uuid(1), 5, SyncValue::WritingStyle::notes); }, {},
+                pendingBase(1, 5) },
+            Row { "writingChoiceBehindTheRevision", holding({ active(1, 9, kStyle) }),
+                [](SyncReplica& r) { r.stageWritingChoice(uuid(1), 5, SyncValue::WritingStyle::notes); }, {},
+                conflictBase(1, 5) },
+            Row { "writingChoiceAhead", holding({ active(1, 4, kStyle) }),
+                [](SyncReplica& r) { r.stageWritingChoice(uuid(1), 5, SyncValue::WritingStyle::notes); },
+                SyncFailure::invalidRevision },
+            Row { "writingChoiceAtZero", holding({ active(1, 4, kStyle) }),
+                [](SyncReplica& r) { r.stageWritingChoice(uuid(1), 0, SyncValue::WritingStyle::notes); },
+                SyncFailure::invalidRevision },
+            Row { "writingChoiceOnPurged", holding({ purged(1, 4, SyncValue::Kind::writingPreferences) }),
+                [](SyncReplica& r) { r.stageWritingChoice(uuid(1), 4, SyncValue::WritingStyle::notes); },
+                SyncFailure::deleted },
+            Row { "writingChoiceOnDeletedAtTheRevision", holding({ deleted(1, 4, kStyle) }),
+                [](SyncReplica& r) { r.stageWritingChoice(uuid(1), 4, SyncValue::WritingStyle::notes); },
+                SyncFailure::deleted }),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Merging, ReplicaOperations,
-    ::testing::Values(
-        Row { "olderRevisionChangesNothing", holding({ active(1, 5, kA) }),
-            [](SyncReplica& r) { r.mergeServerRecord(active(1, 3, kB)); }, {},
-            [](const SyncReplica& before, const SyncReplica& after) { EXPECT_EQ(after, before); } },
+    ::testing::Values(Row { "olderRevisionChangesNothing", holding({ active(1, 5, kA) }),
+                          [](SyncReplica& r) { r.mergeServerRecord(active(1, 3, kB)); }, {},
+                          [](const SyncReplica& before, const SyncReplica& after) { EXPECT_EQ(after, before); } },
         Row { "equalRevisionOtherValue", holding({ active(1, 5, kA) }),
             [](SyncReplica& r) { r.mergeServerRecord(active(1, 5, kB)); }, SyncFailure::inconsistentRevision },
         Row { "equalRevisionIdentical", holding({ active(1, 5, kA) }),
             [](SyncReplica& r) { r.mergeServerRecord(active(1, 5, kA)); }, {} },
-        Row { "activeOverPurged", holding({ purged(1, 5) }), [](SyncReplica& r) { r.mergeServerRecord(active(1, 6, kA)); },
-            SyncFailure::deleted },
+        Row { "activeOverPurged", holding({ purged(1, 5) }),
+            [](SyncReplica& r) { r.mergeServerRecord(active(1, 6, kA)); }, SyncFailure::deleted },
         Row { "purgedOverPurged", holding({ purged(1, 5) }), [](SyncReplica& r) { r.mergeServerRecord(purged(1, 6)); },
             {} },
         Row { "otherKind", holding({ active(1, 5, kA) }),
@@ -223,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Merging, ReplicaOperations,
 INSTANTIATE_TEST_SUITE_P(Replies, ReplicaOperations,
     ::testing::Values(
         Row { "appliedPut", withPending(holding({ active(1, 4, kA) }), 1, 4, kB),
-            [](SyncReplica& r) { r.applyServerReply(reply(1, SyncServerReply::Status::applied, active(1, 5, kB))); }, {},
-            holdsRecord(active(1, 5, kB), false, false) },
+            [](SyncReplica& r) { r.applyServerReply(reply(1, SyncServerReply::Status::applied, active(1, 5, kB))); },
+            {}, holdsRecord(active(1, 5, kB), false, false) },
         Row { "appliedWithAnotherValue", withPending(holding({ active(1, 4, kA) }), 1, 4, kB),
             [](SyncReplica& r) { r.applyServerReply(reply(1, SyncServerReply::Status::applied, active(1, 5, kA))); },
             SyncFailure::invalidAction },
@@ -258,30 +259,32 @@ INSTANTIATE_TEST_SUITE_P(Replies, ReplicaOperations,
         Row { "conflictMovesThePut", withPending(holding({ active(1, 4, kA) }), 1, 4, kB),
             [](SyncReplica& r) { r.applyServerReply(reply(1, SyncServerReply::Status::conflict, active(1, 6, kA))); },
             {}, conflictBase(1, 4) },
-        Row { "appliedMatchesAConflict", withConflict(holding({ active(1, 5, kA) }), 1, 4, SyncMutation::Put { kB }, {}),
-            [](SyncReplica& r) {
-                r.applyServerReply(reply(1, SyncServerReply::Status::applied, active(1, 6, kB), 601));
-            },
+        Row { "appliedMatchesAConflict",
+            withConflict(holding({ active(1, 5, kA) }), 1, 4, SyncMutation::Put { kB }, {}),
+            [](SyncReplica&
+                    r) { r.applyServerReply(reply(1, SyncServerReply::Status::applied, active(1, 6, kB), 601)); },
             {}, holdsRecord(active(1, 6, kB), false, false) },
         Row { "conflictLeavesAConflictInPlace",
             withConflict(holding({ active(1, 5, kA) }), 1, 4, SyncMutation::Put { kB }, {}),
-            [](SyncReplica& r) {
-                r.applyServerReply(reply(1, SyncServerReply::Status::conflict, active(1, 7, kA), 601));
-            },
+            [](SyncReplica&
+                    r) { r.applyServerReply(reply(1, SyncServerReply::Status::conflict, active(1, 7, kA), 601)); },
             {}, holdsRecord(active(1, 7, kA), false, true) }),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Pages, ReplicaOperations,
-    ::testing::Values(
-        Row { "firstPullAfterOne", holding({}), [](SyncReplica& r) { r.applyServerPage(page(1, 2, {})); },
-            SyncFailure::outOfOrder },
+    ::testing::Values(Row { "firstPullAfterOne", holding({}), [](SyncReplica& r) { r.applyServerPage(page(1, 2, {})); },
+                          SyncFailure::outOfOrder },
         Row { "firstPullEmpty", holding({}), [](SyncReplica& r) { r.applyServerPage(page(0, 0, {})); }, {},
             unchangedBut(0) },
         Row { "repeatedRevisions", holding({}),
-            [](SyncReplica& r) { r.applyServerPage(page(0, 9, { active(1, 3, kA), active(2, 3, kB) })); },
+            [](SyncReplica& r) {
+                r.applyServerPage(page(0, 9, { active(1, 3, kA), active(2, 3, kB) }));
+            },
             SyncFailure::outOfOrder },
         Row { "fallingRevisions", holding({}),
-            [](SyncReplica& r) { r.applyServerPage(page(0, 9, { active(1, 4, kA), active(2, 2, kB) })); },
+            [](SyncReplica& r) {
+                r.applyServerPage(page(0, 9, { active(1, 4, kA), active(2, 2, kB) }));
+            },
             SyncFailure::outOfOrder },
         Row { "changeAboveThrough", holding({}),
             [](SyncReplica& r) { r.applyServerPage(page(0, 3, { active(1, 4, kA) })); }, SyncFailure::outOfOrder },
@@ -301,12 +304,13 @@ INSTANTIATE_TEST_SUITE_P(Pages, ReplicaOperations,
             [](SyncReplica& r) { r.applyServerPage(page(0, 2, { active(1, 2, kA) }, SyncScope::library, true)); },
             SyncFailure::invalidRecord },
         Row { "maintenanceKeepsTheCursor", holding({}),
-            [](SyncReplica& r) { r.applyServerPage(page(0, 0, {}, SyncScope::library, true)); }, {},
-            unchangedBut(0) },
+            [](SyncReplica& r) { r.applyServerPage(page(0, 0, {}, SyncScope::library, true)); }, {}, unchangedBut(0) },
         Row { "olderChangeOnlyMovesTheCursor", holding({ active(1, 5, kA) }),
             [](SyncReplica& r) { r.applyServerPage(page(0, 4, { active(1, 3, kB) })); }, {}, unchangedBut(4) },
         Row { "secondChangeHoldsANul", holding({}),
-            [](SyncReplica& r) { r.applyServerPage(page(0, 9, { active(1, 2, kA), active(2, 3, kNulText) })); },
+            [](SyncReplica& r) {
+                r.applyServerPage(page(0, 9, { active(1, 2, kA), active(2, 3, kNulText) }));
+            },
             SyncFailure::invalidRecord },
         Row { "emojiWith49Recents", holding({}),
             [](SyncReplica& r) {
@@ -319,15 +323,16 @@ INSTANTIATE_TEST_SUITE_P(Pages, ReplicaOperations,
             },
             SyncFailure::deleted },
         Row { "twoChangesOfOneRecord", holding({}),
-            [](SyncReplica& r) { r.applyServerPage(page(0, 9, { active(1, 2, kA), deleted(1, 3, kA) })); }, {},
-            holdsRecord(deleted(1, 3, kA), false, false) }),
+            [](SyncReplica& r) {
+                r.applyServerPage(page(0, 9, { active(1, 2, kA), deleted(1, 3, kA) }));
+            },
+            {}, holdsRecord(deleted(1, 3, kA), false, false) }),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(PrivacyRecords, ReplicaOperations,
-    ::testing::Values(
-        Row { "expectedAtAnotherRevision", holding({ active(1, 5, kA) }),
-            [](SyncReplica& r) { r.applyPrivacyRecord(deleted(1, 6, kA), active(1, 4, kA)); },
-            SyncFailure::inconsistentRevision },
+    ::testing::Values(Row { "expectedAtAnotherRevision", holding({ active(1, 5, kA) }),
+                          [](SyncReplica& r) { r.applyPrivacyRecord(deleted(1, 6, kA), active(1, 4, kA)); },
+                          SyncFailure::inconsistentRevision },
         Row { "withAPendingChange", withPending(holding({ active(1, 5, kA) }), 1, 5, kB),
             [](SyncReplica& r) { r.applyPrivacyRecord(deleted(1, 6, kA), active(1, 5, kA)); },
             SyncFailure::conflictPending },
@@ -361,8 +366,8 @@ SyncReplica misfiled()
 
 SyncReplica sameIdTwice()
 {
-    SyncReplica r = withConflict(withPending(holding({ active(1, 3, kA), active(2, 3, kA) }), 1, 3, kB), 2, 1,
-        SyncMutation::Put { kB }, {});
+    SyncReplica r = withConflict(
+        withPending(holding({ active(1, 3, kA), active(2, 3, kA) }), 1, 3, kB), 2, 1, SyncMutation::Put { kB }, {});
     r.conflicts.at(uuid(2)).id = r.pending.at(uuid(1)).id;
     return r;
 }
@@ -380,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(Invariants, ReplicaValidate,
         ValidateRow { "revisionZero", holding({ active(1, 0, kA) }), SyncFailure::invalidRevision },
         ValidateRow { "deletionTimeInfinite", holding({ deleted(1, 2, kA, INFINITY) }), SyncFailure::invalidRecord },
         ValidateRow { "sameMutationIdTwice", sameIdTwice(), SyncFailure::corruptSnapshot },
-        ValidateRow { "pendingPutForUnknownWithBase", withPending(holding({}), 1, 3, kA), SyncFailure::corruptSnapshot },
+        ValidateRow {
+            "pendingPutForUnknownWithBase", withPending(holding({}), 1, 3, kA), SyncFailure::corruptSnapshot },
         ValidateRow { "conflictAtItsRecordsRevision",
             withConflict(holding({ active(1, 3, kA) }), 1, 3, SyncMutation::Put { kB }, {}),
             SyncFailure::corruptSnapshot },

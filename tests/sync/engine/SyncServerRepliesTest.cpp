@@ -43,8 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplyJson,
     ::testing::Values(Row { "withRecord", replyWith("purged", ",\"record\":" + kRecord), true },
         Row { "withoutRecord", replyWith("applied"), true },
         Row { "nullRecord", replyWith("conflict", ",\"record\":null"), true },
-        Row { "statusInOtherCase", replyWith("Applied"), false },
-        Row { "unknownStatus", replyWith("rejected"), false },
+        Row { "statusInOtherCase", replyWith("Applied"), false }, Row { "unknownStatus", replyWith("rejected"), false },
         Row { "withoutOperation", "{\"accountID\":" + kA + ",\"status\":\"applied\"}", false }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -115,12 +114,19 @@ INSTANTIATE_TEST_SUITE_P(Rules, StorageUsage,
         UsageRow { "twelfthKeyNull", [](Json& u) { u["note"] = nullptr; }, Outcome::invalidResponse },
         UsageRow { "withoutRequestHashBytes", [](Json& u) { u.erase("requestHashBytes"); }, Outcome::invalidResponse },
         UsageRow { "otherMeasurement", [](Json& u) { u["measurement"] = "json_utf8_v2"; }, Outcome::invalidResponse },
-        UsageRow { "activeBytesWithoutRecords", [](Json& u) { u["activeValueBytes"] = 10; },
-            Outcome::invalidResponse },
-        UsageRow { "moreReceiptsThanRequests", [](Json& u) { u["receiptBodies"] = 3; u["requestIdentities"] = 2; },
+        UsageRow { "activeBytesWithoutRecords", [](Json& u) { u["activeValueBytes"] = 10; }, Outcome::invalidResponse },
+        UsageRow { "moreReceiptsThanRequests",
+            [](Json& u) {
+                u["receiptBodies"] = 3;
+                u["requestIdentities"] = 2;
+            },
             Outcome::invalidResponse },
         UsageRow { "negativeDeleted", [](Json& u) { u["deletedRecords"] = -1; }, Outcome::invalidResponse },
-        UsageRow { "deletedBytesWithRecords", [](Json& u) { u["deletedValueBytes"] = 5; u["deletedRecords"] = 1; },
+        UsageRow { "deletedBytesWithRecords",
+            [](Json& u) {
+                u["deletedValueBytes"] = 5;
+                u["deletedRecords"] = 1;
+            },
             Outcome::decodes },
         UsageRow { "hashBytesWithoutRequests", [](Json& u) { u["requestHashBytes"] = 5; }, Outcome::invalidResponse },
         UsageRow { "fractionalCounter", [](Json& u) { u["activeRecords"] = 1.5; }, Outcome::decodingError },

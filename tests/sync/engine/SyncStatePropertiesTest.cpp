@@ -69,25 +69,53 @@ public:
     {
         const auto [kind, a, b] = step;
         switch (kind) {
-        case 0: attempt([&] { m_state.stageLibraryPut(uuid(a % 5), vocabulary(QString::number(b))); }); break;
-        case 1: attempt([&] { m_state.stageNewDictation(uuid(5 + a % 3), dictation(QString::number(b), b)); }); break;
-        case 2: attempt([&] { m_state.stageDelete(uuid(a % 8)); }); break;
-        case 3: attempt([&] { m_state.stageRestore(uuid(a % 8)); }); break;
-        case 4: send(a); break;
-        case 5: deliver(a, b % 2 == 0); break;
-        case 6: pull(kScopes[a % 3], 1 + b % 4); break;
-        case 7: replayPage(a); break;
-        case 8: changeFromElsewhere(m_server, uuid(a % 5), b); break;
-        case 9: fromAnotherAccount(a); break;
-        case 10: purge(uuid(a % 8)); break;
+        case 0:
+            attempt([&] { m_state.stageLibraryPut(uuid(a % 5), vocabulary(QString::number(b))); });
+            break;
+        case 1:
+            attempt([&] { m_state.stageNewDictation(uuid(5 + a % 3), dictation(QString::number(b), b)); });
+            break;
+        case 2:
+            attempt([&] { m_state.stageDelete(uuid(a % 8)); });
+            break;
+        case 3:
+            attempt([&] { m_state.stageRestore(uuid(a % 8)); });
+            break;
+        case 4:
+            send(a);
+            break;
+        case 5:
+            deliver(a, b % 2 == 0);
+            break;
+        case 6:
+            pull(kScopes[a % 3], 1 + b % 4);
+            break;
+        case 7:
+            replayPage(a);
+            break;
+        case 8:
+            changeFromElsewhere(m_server, uuid(a % 5), b);
+            break;
+        case 9:
+            fromAnotherAccount(a);
+            break;
+        case 10:
+            purge(uuid(a % 8));
+            break;
         case 11: {
             const SyncScope scope = kScopes[a % 3];
             applyPage(m_server.maintenancePage(scope, m_state.replica.cursor(scope)));
             break;
         }
-        case 12: settle(a, b); break;
-        case 13: attempt([&] { m_state.setScope(b % 3 != 0, kScopes[a % 3]); }); break;
-        case 14: attempt([&] { m_state.stageLibraryPut(uuid(a % 5), vocabulary(QString(QChar(u'\0')))); }); break;
+        case 12:
+            settle(a, b);
+            break;
+        case 13:
+            attempt([&] { m_state.setScope(b % 3 != 0, kScopes[a % 3]); });
+            break;
+        case 14:
+            attempt([&] { m_state.stageLibraryPut(uuid(a % 5), vocabulary(QString(QChar(u'\0')))); });
+            break;
         default: {
             const SyncScope scope = kScopes[a % 3];
             applyPage(m_server.pull(scope, m_state.replica.cursor(scope) + 1 + b % 3, 4));
@@ -174,12 +202,18 @@ private:
     {
         if (m_state.replica.conflicts.empty())
             return;
-        const QUuid recordID = std::next(m_state.replica.conflicts.begin(),
-            pick % qsizetype(m_state.replica.conflicts.size()))->first;
+        const QUuid recordID
+            = std::next(m_state.replica.conflicts.begin(), pick % qsizetype(m_state.replica.conflicts.size()))->first;
         switch (how % 3) {
-        case 0: attempt([&] { m_state.retryConflict(recordID); }); break;
-        case 1: attempt([&] { m_state.dropConflict(recordID); }); break;
-        default: attempt([&] { m_state.applyRemoteDecision(recordID); }); break;
+        case 0:
+            attempt([&] { m_state.retryConflict(recordID); });
+            break;
+        case 1:
+            attempt([&] { m_state.dropConflict(recordID); });
+            break;
+        default:
+            attempt([&] { m_state.applyRemoteDecision(recordID); });
+            break;
         }
     }
 
@@ -211,22 +245,38 @@ public:
         Device& d = m_devices[std::size_t(a % 2)];
         const int pick = a / 2;
         switch (kind) {
-        case 0: tryTo([&] { d.state.stageLibraryPut(uuid(pick % 4), vocabulary(QString::number(b))); }); break;
-        case 1: tryTo([&] { d.state.stageNewDictation(uuid(10 + 10 * (a % 2) + b % 2), dictation("x", b)); }); break;
-        case 2: tryTo([&] { d.state.stageDelete(uuid(pick % 4)); }); break;
-        case 3: tryTo([&] { d.state.stageRestore(uuid(pick % 4)); }); break;
-        case 4: send(d, b); break;
+        case 0:
+            tryTo([&] { d.state.stageLibraryPut(uuid(pick % 4), vocabulary(QString::number(b))); });
+            break;
+        case 1:
+            tryTo([&] { d.state.stageNewDictation(uuid(10 + 10 * (a % 2) + b % 2), dictation("x", b)); });
+            break;
+        case 2:
+            tryTo([&] { d.state.stageDelete(uuid(pick % 4)); });
+            break;
+        case 3:
+            tryTo([&] { d.state.stageRestore(uuid(pick % 4)); });
+            break;
+        case 4:
+            send(d, b);
+            break;
         case 5:
             if (!d.inFlight.empty())
                 d.inFlight.erase(d.inFlight.begin() + b % qsizetype(d.inFlight.size()));
             break;
-        case 6: deliverOne(d, b); break;
+        case 6:
+            deliverOne(d, b);
+            break;
         case 7:
             if (!d.sent.empty())
                 d.inFlight.push_back(m_server.mutate(d.sent[std::size_t(b) % d.sent.size()]));
             break;
-        case 8: tryTo([&] { pullPage(d, kScopes[b % 3], 1 + pick % 3); }); break;
-        default: settle(d, b % 2 == 0); break;
+        case 8:
+            tryTo([&] { pullPage(d, kScopes[b % 3], 1 + pick % 3); });
+            break;
+        default:
+            settle(d, b % 2 == 0);
+            break;
         }
     }
 

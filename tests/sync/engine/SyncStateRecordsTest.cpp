@@ -71,8 +71,8 @@ std::set<std::string> with(std::set<std::string> keys, const std::string& key)
 
 INSTANTIATE_TEST_SUITE_P(Cases, MutationJson,
     ::testing::Values(JsonRow { "put", mutation(kPut), kMutationKeys },
-        JsonRow { "deleteWithExpected", mutation(R"({"delete":{}})", kExpected, "4"),
-            with(kMutationKeys, "expectedValue") },
+        JsonRow {
+            "deleteWithExpected", mutation(R"({"delete":{}})", kExpected, "4"), with(kMutationKeys, "expectedValue") },
         JsonRow { "restoreNullExpected", mutation(R"({"restore":{}})", R"(,"expectedValue":null)"), kMutationKeys },
         JsonRow { "unknownKeyIgnored", mutation(kPut, R"(,"later":1)"), kMutationKeys },
         JsonRow { "lowerCaseIds", mutation(kPut), kMutationKeys },
@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MutationJson,
                 + ",\"kind\":\"Vocabulary\",\"baseRevision\":0,\"action\":" + kPut + "}",
             {} },
         JsonRow { "missingAction",
-            "{\"id\":" + kA + ",\"accountID\":" + kB + ",\"recordID\":" + kA + ",\"kind\":\"vocabulary\",\"baseRevision\":0}",
+            "{\"id\":" + kA + ",\"accountID\":" + kB + ",\"recordID\":" + kA
+                + ",\"kind\":\"vocabulary\",\"baseRevision\":0}",
             {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -114,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdoptionJson,
         JsonRow { "writingChoice",
             adoption(",\"supersededWritingRevisions\":[" + kA + ",2," + kB
                 + ",3],\"chosenWritingStyle\":\"email\",\"pausesLibraryAfterWritingChoice\":true,"
-                  "\"writingPauseRevisions\":[" + kB + ",3]"),
+                  "\"writingPauseRevisions\":["
+                + kB + ",3]"),
             { "id", "recordID", "kind", "remoteRevision", "nativeFingerprint", "supersededWritingRevisions",
                 "chosenWritingStyle", "pausesLibraryAfterWritingChoice", "writingPauseRevisions" } },
         JsonRow { "mapOfOddLength", adoption(",\"supersededWritingRevisions\":[" + kA + ",2," + kB + "]"), {} },
@@ -137,8 +139,8 @@ TEST(SyncRemoteAdoptionTest, DownloadFalseDiffersFromAbsent)
 
 TEST(SyncRemoteAdoptionTest, AMapOfTwoEntriesIsAnArrayOfFour)
 {
-    const SyncRemoteAdoption a = SyncRemoteAdoption::fromJson(
-        json(adoption(",\"supersededWritingRevisions\":[" + kA + ",2," + kB + ",3]")));
+    const SyncRemoteAdoption a
+        = SyncRemoteAdoption::fromJson(json(adoption(",\"supersededWritingRevisions\":[" + kA + ",2," + kB + ",3]")));
     EXPECT_EQ(a.toJson()["supersededWritingRevisions"].size(), 4u);
 }
 
@@ -164,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeletionJson,
             with(kDeletionKeys, "receipt") },
         JsonRow { "withoutBaseRevision", deletion("", ""), {} },
         JsonRow { "receiptOfAnotherShape",
-            deletion(",\"receipt\":{\"accountID\":" + kA + ",\"id\":" + kB + ",\"status\":\"notFound\",\"revision\":5}"),
+            deletion(
+                ",\"receipt\":{\"accountID\":" + kA + ",\"id\":" + kB + ",\"status\":\"notFound\",\"revision\":5}"),
             {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -182,8 +185,8 @@ TEST(HistoryEnrollmentTest, ReadsASetInAnyOrderAndCase)
 {
     const HistoryEnrollment a = HistoryEnrollment::fromJson(json("{\"enrolled\":[" + kA + "," + kB + "]}"));
     QString lower = QString::fromStdString(kB).toLower();
-    const HistoryEnrollment b = HistoryEnrollment::fromJson(
-        json("{\"enrolled\":[" + lower.toStdString() + "," + kA + "]}"));
+    const HistoryEnrollment b
+        = HistoryEnrollment::fromJson(json("{\"enrolled\":[" + lower.toStdString() + "," + kA + "]}"));
     EXPECT_EQ(a, b);
     EXPECT_EQ(HistoryEnrollment::fromJson(JsonValue(a.toJson())), a);
     EXPECT_THROW(HistoryEnrollment::fromJson(json("{}")), JsonDecodingError);
