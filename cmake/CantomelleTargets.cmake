@@ -20,8 +20,9 @@ endfunction()
 # tests/ folder. WIDGETS gives the tests a QApplication instead of a QCoreApplication; THREADS
 # labels tests of work on other threads "threads", the ones the tsan preset runs. SERIAL runs each
 # test alone, for tests that judge pixels a busy machine draws late. LABEL adds a label of its own.
+# PREFIX goes in front of every test's name, so that `ctest -R` can pick out a folder's tests.
 function(cantomelle_test name)
-  cmake_parse_arguments(ARG "WIDGETS;THREADS;SERIAL" "LABEL" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;THREADS;SERIAL" "LABEL;PREFIX" "SOURCES;LINKS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   cantomelle_target_defaults(test_${name})
   if(ARG_WIDGETS)
@@ -42,6 +43,6 @@ function(cantomelle_test name)
   if(ARG_SERIAL)
     set(serial TRUE)
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ARG_PREFIX}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}" RUN_SERIAL ${serial})
 endfunction()

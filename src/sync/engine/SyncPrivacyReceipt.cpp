@@ -1,5 +1,7 @@
 #include "sync/engine/SyncPrivacyReceipt.h"
 
+#include "sync/engine/SyncCoding.h"
+
 #include <cmath>
 #include <set>
 #include <string_view>
@@ -29,7 +31,7 @@ SyncPrivacyReceipt SyncPrivacyReceipt::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
     SyncPrivacyReceipt receipt { r.uuid("accountID"), r.uuid("id"), readRawValue<Status>(r, "status"),
-        r.optionalInteger("revision"), r.optionalDate("deletedAt") };
+        sync::readOptionalRevision(r, "revision"), r.optionalDate("deletedAt") };
 
     // Every key counts here, also one whose value is null.
     std::set<std::string> expected = { "accountID", "id", "status" };

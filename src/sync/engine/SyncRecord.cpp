@@ -2,6 +2,10 @@
 
 #include "runtime/JsonCoding.h"
 #include "sync/engine/CaseCoding.h"
+#include "sync/engine/SyncCoding.h"
+#include "sync/engine/SyncFailure.h"
+
+#include <cmath>
 
 namespace cantomelle {
 
@@ -59,7 +63,7 @@ Json SyncRecord::toJson() const
 SyncRecord SyncRecord::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
-    return SyncRecord { r.uuid("id"), readRawValue<SyncValue::Kind>(r, "kind"), r.integer("revision"),
+    return SyncRecord { r.uuid("id"), readRawValue<SyncValue::Kind>(r, "kind"), sync::readRevision(r, "revision"),
         r.decode("state", decodeState) };
 }
 
@@ -67,6 +71,25 @@ bool SyncRecord::operator==(const SyncRecord& other) const
 {
     return id == other.id && kind == other.kind && revision == other.revision
         && std::visit(StateEquals {}, state, other.state);
+}
+
+void SyncRecord::validate() const
+{
+    if (revision < 1)
+        fail(SyncFailure::invalidRevision);
+    if (const SyncValue* v = value(); v && v->kind() != kind)
+        fail(SyncFailure::invalidRecord);
+    if (const auto* deleted = std::get_if<Deleted>(&state); deleted && !std::isfinite(deleted->at))
+        fail(SyncFailure::invalidRecord);
+}
+
+const SyncValue* SyncRecord::value() const
+{
+    if (const auto* active = std::get_if<Active>(&state))
+        return &active->value;
+    if (const auto* deleted = std::get_if<Deleted>(&state))
+        return &deleted->value;
+    return nullptr;
 }
 
 } // namespace cantomelle

@@ -31,6 +31,16 @@ struct SyncRecord {
     static SyncRecord fromJson(const JsonValue& value);
 
     bool operator==(const SyncRecord& other) const;
+
+    // Internal consistency only: revision first, then the value's kind and the deletion time.
+    // Throws SyncFailureError(invalidRevision or invalidRecord).
+    void validate() const;
+
+    // The active or deleted record's value; none when purged.
+    const SyncValue* value() const;
+    bool isActive() const { return std::holds_alternative<Active>(state); }
+    bool isDeleted() const { return std::holds_alternative<Deleted>(state); }
+    bool isPurged() const { return std::holds_alternative<Purged>(state); }
 };
 
 } // namespace cantomelle

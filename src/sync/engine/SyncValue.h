@@ -4,6 +4,7 @@
 #include "runtime/RawValueEnum.h"
 
 #include <QString>
+#include <QUuid>
 
 #include <map>
 #include <optional>
@@ -56,6 +57,15 @@ public:
 
     // Texts compare as canonically equivalent Unicode, the tones as unordered maps.
     bool operator==(const SyncValue& other) const;
+
+    // Keeps values outside fixed limits out of everything staged or sent; every broken rule
+    // throws SyncHTTPFailureError(invalidRequest).
+    void validate() const;
+
+    // The one emoji record of an account, the same on every device.
+    static QUuid emojiRecordID(const QUuid& accountID);
+    // Recents and tones of both, the preferred value winning; none unless both are emoji.
+    static std::optional<SyncValue> mergeEmoji(const SyncValue& preferred, const SyncValue& other);
 
 private:
     Payload m_payload;

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "sync/engine/HistoryEnrollment.h"
+#include "sync/engine/SyncPrivacyDeletion.h"
+#include "sync/engine/SyncRemoteAdoption.h"
+#include "sync/engine/SyncReplica.h"
+
+#include <QUuid>
+
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace cantomelle {
+
+// Everything one device remembers about the sync of one account. Every transition either
+// completes or throws (a SyncFailureError, or the value check's own failure when it stages a
+// put) and leaves the state as it was.
+struct SyncDeviceState {
+    SyncReplica replica;
+    HistoryEnrollment history;
+    std::set<SyncScope> enabledScopes;
+    // Replaced whenever a scope is switched on or off.
+    QUuid consentID;
+    sync::UuidMap<SyncRemoteAdoption> remoteAdoptions;
+    sync::UuidMap<SyncPrivacyDeletion> privacyDeletions;
+
+    static SyncDeviceState init(const QUuid& accountID);
+
+    const QUuid& accountID() const { return replica.accountID; }
+
+    // Runs before every write of the state; linear in its size. The replica's own failure
+    // passes through, every other broken rule is corruptSnapshot.
+    void validate() const;
+
+    // Guards shared by the transitions. An absent consent id skips its test.
+    void requireScopeEnabled(SyncScope scope, const std::optional<QUuid>& consentID) const;
+    void requireNoWritingChoice(SyncValue::Kind kind) const;
+    void requireRecordUnblocked(const QUuid& recordID) const;
+
+    void setScope(bool enabled, SyncScope scope);
+
+    SyncMutation stageLibraryPut(const QUuid& recordID, const SyncValue& value);
+    SyncMutation stageNewDictation(const QUuid& recordID, const SyncValue& value);
+    SyncMutation stageDictationEdit(const QUuid& recordID, const SyncValue& value, qint64 expectedRevision);
+    // All or none.
+    void stageHistorySelection(const sync::UuidMap<SyncValue>& selection);
+    SyncMutation stageDelete(const QUuid& recordID);
+    SyncMutation stageRestore(const QUuid& recordID);
+    void retryConflict(const QUuid& recordID);
+    // The cloud value stands; never fails.
+    void dropConflict(const QUuid& recordID);
+    // Settles an emoji conflict by itself; false when the record has none.
+    bool applyRemoteDecision(const QUuid& recordID);
+
+    // What a pass may send, in the order of the mutations' identifiers.
+    std::vector<SyncMutation> pendingMutations(const QUuid& consentID) const;
+    bool isSendable(const SyncMutation& mutation) const;
+    void applyServerReply(const SyncServerReply& reply, const QUuid& consentID);
+    void applyServerPage(const SyncServerPage& page, const QUuid& consentID);
+
+    Json toJson() const;
+    // Checks the shape only; throws JsonDecodingError.
+    static SyncDeviceState fromJson(const JsonValue& value);
+
+    bool operator==(const SyncDeviceState&) const = default;
+
+private:
+    SyncMutation stageRemoval(const QUuid& recordID, bool restore);
+};
+
+} // namespace cantomelle

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace cantomelle::test {
+
+// Checks a RapidCheck property as the running GoogleTest test, over `cases` cases unless
+// RC_PARAMS names max_success. A failure names the seed that reproduces it.
+template <class Testable> void checkProperty(Testable&& testable, int cases)
+{
+    rc::detail::TestParams params = rc::detail::configuration().testParams;
+    const char* given = std::getenv("RC_PARAMS");
+    if (!given || std::string(given).find("max_success") == std::string::npos)
+        params.maxSuccess = cases;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    rc::detail::TestMetadata metadata;
+    metadata.id = std::string(info->test_suite_name()) + "/" + info->name();
+    metadata.description = info->name();
+    const rc::detail::TestResult result = rc::detail::checkTestable(std::forward<Testable>(testable), metadata, params);
+    if (!result.template is<rc::detail::SuccessResult>()) {
+        std::ostringstream message;
+        rc::detail::printResultMessage(result, message);
+        FAIL() << message.str() << "\nseed " << params.seed << ": run again with RC_PARAMS=\"seed=" << params.seed
+               << " max_success=" << params.maxSuccess << "\"";
+    }
+}
+
+} // namespace cantomelle::test
