@@ -3,6 +3,7 @@
 #include "context/ContextHistoryProviding.h"
 #include "context/PersonalContextModel.h"
 #include "context/ui/ContextSheet.h"
+#include "context/ui/PlainScrollArea.h"
 #include "context/ui/ContextSourceRow.h"
 #include "runtime/Clock.h"
 #include "runtime/JsonCoding.h"
@@ -132,10 +133,7 @@ QWidget* ContextSourcePicker::buildHeader()
 
 QWidget* ContextSourcePicker::buildList()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = plainScrollArea();
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(list);

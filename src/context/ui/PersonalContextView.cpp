@@ -4,6 +4,7 @@
 #include "context/PersonalContextModel.h"
 #include "context/ui/ContextEntryRow.h"
 #include "context/ui/ContextExportPreview.h"
+#include "context/ui/PlainScrollArea.h"
 #include "runtime/Clock.h"
 #include "ui/ConfirmationBox.h"
 #include "ui/HairlineDivider.h"
@@ -92,11 +93,8 @@ PersonalContextView::PersonalContextView(ContextHistoryProviding& history, SaveL
 
     m_emptyState = emptyState(this);
     stack->addWidget(m_emptyState, 1);
-    auto* scroll = new QScrollArea(this);
+    QScrollArea* scroll = plainScrollArea(this);
     m_scroll = scroll;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("context.list"));
     m_listLayout = new QVBoxLayout(m_list);
