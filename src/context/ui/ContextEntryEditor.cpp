@@ -114,6 +114,11 @@ ContextEntryEditor::ContextEntryEditor(PersonalContextModel& model, ContextHisto
 
 ContextEntryEditor::~ContextEntryEditor() = default;
 
+ContextSourcePicker* ContextEntryEditor::picker() const
+{
+    return m_picker;
+}
+
 QWidget* ContextEntryEditor::buildContent()
 {
     QScrollArea* scroll = plainScrollArea();

@@ -63,7 +63,7 @@ public:
     bool wideLayout() const;
     ContextSheet& sheet() const { return *m_sheet; }
     // The open picker, if any.
-    ContextSourcePicker* picker() const { return m_picker; }
+    ContextSourcePicker* picker() const;
 
     void setExpiresAt(double expiresAt);
     void acceptSources(std::vector<CaptureResult> records);
