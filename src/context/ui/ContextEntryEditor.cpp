@@ -122,6 +122,7 @@ ContextSourcePicker* ContextEntryEditor::picker() const
 QWidget* ContextEntryEditor::buildContent()
 {
     QScrollArea* scroll = plainScrollArea();
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* page = new QWidget;
     page->setMaximumWidth(1000 + 2 * padding);
     QVBoxLayout* items = column(page, 24);
@@ -272,6 +273,7 @@ QWidget* ContextEntryEditor::buildSourcesColumn()
     m_sourceRows = new LazyRowStack(factory, 90);
     m_sourceRows->setObjectName(QStringLiteral("context.sources"));
     m_sourceScroll->setWidget(m_sourceRows);
+    m_sourceRows->setAutoFillBackground(false);
     m_sourceEntrance = new EntranceEffect({ 0, 0, QEasingCurve::OutCubic }, m_sourceScroll);
     m_sourceScroll->setGraphicsEffect(m_sourceEntrance);
     items->addWidget(m_sourceScroll);
@@ -444,6 +446,7 @@ void ContextEntryEditor::follow()
     m_choose->setEnabled(!busy && !m_loading);
     m_reading->setVisible(m_loading);
     m_sourceScroll->setVisible(!m_loading && !m_records.empty());
+    m_sourceScroll->setFixedHeight(std::min(sourceListHeight, m_sourceRows->sizeHint().height()));
     m_noSources->setVisible(!m_loading && m_records.empty());
     for (QWidget* row : m_sourceRows->builtRows()) {
         if (auto* source = qobject_cast<ContextEntrySourceRow*>(row))

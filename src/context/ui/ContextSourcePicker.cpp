@@ -135,7 +135,6 @@ QWidget* ContextSourcePicker::buildList()
 {
     QScrollArea* scroll = plainScrollArea();
     auto* list = new QWidget;
-    list->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(headerPadding, 0, headerPadding, 0);
     column->setSpacing(0);
@@ -162,6 +161,8 @@ QWidget* ContextSourcePicker::buildList()
     column->addWidget(m_nothing);
     column->addStretch(1);
     scroll->setWidget(list);
+    // The sheet's own black or white shows through.
+    list->setAutoFillBackground(false);
     return scroll;
 }
 
@@ -374,6 +375,10 @@ void ContextSourcePicker::showEvent(QShowEvent* event)
 void ContextSourcePicker::render()
 {
     m_historyChoice->select(m_imported ? 1 : 0);
+    if (m_search->text() != m_query) {
+        const QSignalBlocker quiet(m_search);
+        m_search->setText(m_query);
+    }
     m_historyChoice->setEnabled(!m_confirming);
     m_search->setEnabled(!m_confirming);
     m_count->setText(QStringLiteral("%1 selected").arg(m_selected.size()));

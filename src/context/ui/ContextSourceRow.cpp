@@ -24,21 +24,21 @@ ContextSourceRow::ContextSourceRow(const CaptureResult& record, bool selected, Q
     setAccessibleDescription(selected ? QStringLiteral("Selected") : QStringLiteral("Not selected"));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 8, 0, 8);
-    row->setSpacing(12);
+    row->setContentsMargins(0, verticalPadding, 0, verticalPadding);
+    row->setSpacing(spacing);
     m_mark = new QLabel(this);
     m_mark->setPixmap(Symbols::pixmap(selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
         markSize, selected ? studioAccent() : studioSecondaryText(), devicePixelRatioF()));
     row->addWidget(m_mark, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(8);
-    auto* text = new LineLimitedLabel(textLines, this);
-    text->setFont(StudioFont::sized(StudioFont::body));
-    text->setText(record.text);
-    column->addWidget(text);
-    QLabel* date = plainLabel(dateText(record.createdAt), StudioFont::sized(StudioFont::caption), this);
-    setTextColor(date, studioSecondaryText());
-    column->addWidget(date);
+    m_text = new LineLimitedLabel(textLines, this);
+    m_text->setFont(StudioFont::sized(StudioFont::body));
+    m_text->setText(record.text);
+    column->addWidget(m_text);
+    m_date = plainLabel(dateText(record.createdAt), StudioFont::sized(StudioFont::caption), this);
+    setTextColor(m_date, studioSecondaryText());
+    column->addWidget(m_date);
     row->addLayout(column, 1);
     for (QWidget* child : findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -51,7 +51,7 @@ QString ContextSourceRow::dateText(double seconds)
 
 QSize ContextSourceRow::sizeHint() const
 {
-    return layout()->sizeHint();
+    return { layout()->sizeHint().width(), heightForWidth(width()) };
 }
 
 QSize ContextSourceRow::minimumSizeHint() const
@@ -61,7 +61,8 @@ QSize ContextSourceRow::minimumSizeHint() const
 
 int ContextSourceRow::heightForWidth(int width) const
 {
-    return layout()->totalHeightForWidth(width);
+    const int column = m_text->heightForWidth(std::max(1, width - markSize - spacing)) + 8 + m_date->sizeHint().height();
+    return 2 * verticalPadding + std::max(markSize, column);
 }
 
 void ContextSourceRow::paintEvent(QPaintEvent*)

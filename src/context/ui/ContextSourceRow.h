@@ -18,6 +18,8 @@ class ContextSourceRow final : public QAbstractButton {
 public:
     static constexpr int textLines = 4;
     static constexpr int markSize = 18;
+    static constexpr int spacing = 12;
+    static constexpr int verticalPadding = 8;
 
     ContextSourceRow(const CaptureResult& record, bool selected, QWidget* parent = nullptr);
 
@@ -37,6 +39,8 @@ protected:
 private:
     bool m_selected;
     QLabel* m_mark;
+    LineLimitedLabel* m_text;
+    QLabel* m_date;
 };
 
 } // namespace cantomelle
