@@ -70,6 +70,10 @@ QCoro::Task<void> ScriptedContextHistory::withCurrentSources(std::set<QUuid> ids
     token.throwIfCancelled();
     if (std::exception_ptr failure = std::exchange(nextReadFailure, nullptr))
         std::rethrow_exception(failure);
+    if (readDelay > Seconds(0)) {
+        QCoro::Task<void> pause = clock().sleepFor(readDelay, token);
+        co_await pause;
+    }
     auto records = std::make_shared<const std::vector<CaptureResult>>(found(ids));
     ContextSourceSet current = ContextHistorySnapshot::references(ids, *records);
     QCoro::Task<void> running = body(records, std::move(current));

@@ -34,6 +34,8 @@ public:
     // Rows the store drops from each page, as privacy would.
     std::set<QUuid> droppedFromPages;
     Seconds pageDelay { 0 };
+    // How long a read around a change takes on the manual clock.
+    Seconds readDelay { 0 };
     bool pagesIgnoreCancel = false;
     std::exception_ptr nextPageFailure;
     std::exception_ptr nextReadFailure;

@@ -166,11 +166,11 @@ QWidget* ContextSourcePicker::buildList()
     return scroll;
 }
 
-bool ContextSourcePicker::offersMore() const
+bool ContextSourcePicker::offersMore()
 {
     if (m_imported)
         return m_hasMore;
-    return const_cast<ContextRecentMatch&>(m_recent).hasMoreThan(m_recentLimit);
+    return m_recent.hasMoreThan(m_recentLimit);
 }
 
 void ContextSourcePicker::setImported(bool imported)

@@ -55,7 +55,7 @@ public:
     // The records shown as rows, in order.
     const std::vector<CaptureResult>& visibleRows() const { return m_rows; }
     // Whether "Load more sources" is offered.
-    bool offersMore() const;
+    bool offersMore();
 
     void setImported(bool imported);
     void setQuery(const QString& query);

@@ -10,12 +10,14 @@
 #include "support/Fixtures.h"
 #include "support/Warnings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -254,7 +256,12 @@ TEST_F(ContextEntryEditorTest, ClosingWithChangesAsksAndEscapeAsksToo)
     confirmation()->reject();
     test::runUntilIdle();
     EXPECT_TRUE(editor->isVisible());
-    editor->reject();
+    QApplication::setActiveWindow(editor.get());
+    auto* statement = find<QPlainTextEdit>("context.statement");
+    statement->setFocus();
+    QTest::keyClick(statement, Qt::Key_Return);
+    EXPECT_EQ(statement->toPlainText().count(QLatin1Char(0x0A)), 1) << "Return in the statement is a new line";
+    QTest::keyClick(statement, Qt::Key_Escape);
     QMessageBox* asked = nullptr;
     for (QMessageBox* box : editor->findChildren<QMessageBox*>())
         asked = box->isVisible() ? box : asked;
@@ -265,6 +272,48 @@ TEST_F(ContextEntryEditorTest, ClosingWithChangesAsksAndEscapeAsksToo)
     }
     test::runUntilIdle();
     EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(ContextEntryEditorTest, WhileTheModelWorksEveryControlWaitsAndTheSheetStays)
+{
+    open(plant());
+    type(QStringLiteral("Prefers shorter replies."));
+    history.readDelay = Seconds(1);
+    runSave();
+    ASSERT_TRUE(model->busy());
+    EXPECT_EQ(find<QPushButton>("context.saveDraft")->text(), QStringLiteral("Saving\u2026"));
+    for (const char* name : { "context.saveDraft", "context.closeEditor", "context.chooseSources", "context.revoke",
+             "context.reviewExpires", "context.reviewConsent", "context.approve", "context.deleteEntry" })
+        EXPECT_FALSE(find(name)->isEnabled()) << name;
+    editor->close();
+    editor->reject();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(confirmation(), nullptr);
+    clock.advance(Seconds(1));
+    test::runUntilIdle();
+    EXPECT_FALSE(model->busy());
+    EXPECT_EQ(editor->savedEntry()->revision, 2);
+    EXPECT_TRUE(find<QPushButton>("context.closeEditor")->isEnabled());
+}
+
+TEST_F(ContextEntryEditorTest, ARefusedDeleteKeepsTheSheetWithTheModelsMessage)
+{
+    const ContextEntry entry = plant();
+    open(entry);
+    // Another window changed the file meanwhile.
+    ContextEntry other = entry;
+    other.text = QStringLiteral("Changed elsewhere.");
+    folder.write(QStringLiteral("personal-context.json"), PersonalContextFile::encode(PersonalContext { 1, { other } }));
+    editor->askToDelete();
+    for (QAbstractButton* button : confirmation()->buttons()) {
+        if (button->text() == QStringLiteral("Delete entry"))
+            button->click();
+    }
+    test::runUntilIdle();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(find<QLabel>("context.editorError")->text(),
+        QStringLiteral("Personal Context changed in another window. Reload before editing again."));
+    EXPECT_FALSE(find<QPushButton>("context.saveDraft")->isEnabled());
 }
 
 TEST_F(ContextEntryEditorTest, DeletingTheEntryClosesTheSheet)

@@ -398,6 +398,7 @@ TEST_F(PersonalContextViewTest, ThePageAsAPersonSeesIt)
     keepScreenshot(preview, QStringLiteral("context-preview-json"));
     preview.close();
 
+    test::waitFor(store->archive().insert({ dictation(QStringLiteral("Imported: drafts replies before standup."), 60) }));
     auto withEditor = pageWithEditor();
     withEditor->openEditor(std::nullopt);
     ContextEntryEditor& created = *editorOf(*withEditor);
