@@ -84,6 +84,13 @@ protected:
         test::runUntilIdle();
     }
     QMessageBox* confirmation() const { return editor->findChild<QMessageBox*>(QStringLiteral("confirmation")); }
+    static void answer(QMessageBox* box, const QString& choice)
+    {
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == choice)
+                button->click();
+        }
+    }
 
     test::ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
     test::TemporaryFolder folder;
@@ -266,10 +273,7 @@ TEST_F(ContextEntryEditorTest, ClosingWithChangesAsksAndEscapeAsksToo)
     for (QMessageBox* box : editor->findChildren<QMessageBox*>())
         asked = box->isVisible() ? box : asked;
     ASSERT_NE(asked, nullptr);
-    for (QAbstractButton* button : asked->buttons()) {
-        if (button->text() == QStringLiteral("Discard changes"))
-            button->click();
-    }
+    answer(asked, QStringLiteral("Discard changes"));
     test::runUntilIdle();
     EXPECT_FALSE(editor->isVisible());
 }
@@ -305,10 +309,7 @@ TEST_F(ContextEntryEditorTest, ARefusedDeleteKeepsTheSheetWithTheModelsMessage)
     other.text = QStringLiteral("Changed elsewhere.");
     folder.write(QStringLiteral("personal-context.json"), PersonalContextFile::encode(PersonalContext { 1, { other } }));
     editor->askToDelete();
-    for (QAbstractButton* button : confirmation()->buttons()) {
-        if (button->text() == QStringLiteral("Delete entry"))
-            button->click();
-    }
+    answer(confirmation(), QStringLiteral("Delete entry"));
     test::runUntilIdle();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(find<QLabel>("context.editorError")->text(),
@@ -320,10 +321,7 @@ TEST_F(ContextEntryEditorTest, DeletingTheEntryClosesTheSheet)
 {
     open(plant());
     editor->askToDelete();
-    for (QAbstractButton* button : confirmation()->buttons()) {
-        if (button->text() == QStringLiteral("Delete entry"))
-            button->click();
-    }
+    answer(confirmation(), QStringLiteral("Delete entry"));
     test::runUntilIdle();
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(model->document().entries.empty());
