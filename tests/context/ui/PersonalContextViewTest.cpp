@@ -16,6 +16,7 @@
 #include "support/TextPrinter.h"
 #include "support/Warnings.h"
 #include "ui/HairlineDivider.h"
+#include "ui/StudioColors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -399,6 +400,9 @@ TEST_F(PersonalContextViewTest, ThePageAsAPersonSeesIt)
     preview.close();
 
     test::waitFor(store->archive().insert({ dictation(QStringLiteral("Imported: drafts replies before standup."), 60) }));
+    // The sheets in the application's own dark palette.
+    const QPalette lightPalette = QApplication::palette();
+    QApplication::setPalette(studioDarkPalette());
     auto withEditor = pageWithEditor();
     withEditor->openEditor(std::nullopt);
     ContextEntryEditor& created = *editorOf(*withEditor);
@@ -430,6 +434,7 @@ TEST_F(PersonalContextViewTest, ThePageAsAPersonSeesIt)
     editorOf(*withEditor)->reject();
     test::runUntilIdle();
     withEditor.reset();
+    QApplication::setPalette(lightPalette);
 
     writeRaw(contextFile(), "garbage");
     view->reload();
