@@ -11,8 +11,9 @@ struct ContextPageOptions {
     SaveLocationChooser& savePanel;
 };
 
-// The Context section shows the personal context over the library's history; each window
-// builds its own page, with a model of its own, each time it enters the section. No sharing
+// The Context section shows the personal context over the library's history, with the entry
+// editor and its source picker; each window builds its own page, with a model of its own,
+// each time it enters the section. No sharing
 // function is offered: no transport to a sharing service exists here.
 void addContextPage(WorkspacePages& pages, ContextHistoryProviding& history, ContextPageOptions options);
 

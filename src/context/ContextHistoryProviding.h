@@ -4,6 +4,7 @@
 #include "runtime/CancelToken.h"
 #include "store/CaptureResult.h"
 
+#include <QObject>
 #include <QString>
 #include <QUuid>
 
@@ -29,6 +30,8 @@ public:
     virtual QString file() const = 0;
     // The dictations the retention keeps now, newest first. Never fails.
     virtual std::vector<CaptureResult> recentHistory() const = 0;
+    // Calls `changed` whenever the history may have changed, while `receiver` lives.
+    virtual void observeHistory(QObject* receiver, std::function<void()> changed) = 0;
     // At most 100 imported dictations from `offset`, filtered by `search`.
     virtual QCoro::Task<std::vector<CaptureResult>> importedHistoryPage(QString search, qint64 offset, CancelToken token)
         = 0;

@@ -44,6 +44,11 @@ std::vector<CaptureResult> LibraryContextHistory::recentHistory() const
     return kept;
 }
 
+void LibraryContextHistory::observeHistory(QObject* receiver, std::function<void()> changed)
+{
+    QObject::connect(&m_store, &LibraryStore::changed, receiver, std::move(changed));
+}
+
 QCoro::Task<std::vector<CaptureResult>> LibraryContextHistory::importedHistoryPage(
     QString search, qint64 offset, CancelToken token)
 {

@@ -15,6 +15,7 @@ public:
 
     QString file() const override;
     std::vector<CaptureResult> recentHistory() const override;
+    void observeHistory(QObject* receiver, std::function<void()> changed) override;
     QCoro::Task<std::vector<CaptureResult>> importedHistoryPage(QString search, qint64 offset, CancelToken token) override;
     QCoro::Task<std::vector<CaptureResult>> sourceRecords(std::set<QUuid> ids, CancelToken token) override;
     QCoro::Task<void> withCurrentSources(std::set<QUuid> ids, SourcesBody body, CancelToken token) override;

@@ -4,31 +4,13 @@
 
 namespace cantomelle {
 
-namespace {
-
-bool isMark(QChar character)
-{
-    const QChar::Category category = character.category();
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-        || category == QChar::Mark_Enclosing;
-}
-
-} // namespace
-
-NoteSearchIndex::NoteSearchIndex(QLocale locale) : m_locale(std::move(locale))
+NoteSearchIndex::NoteSearchIndex(QLocale locale) : m_fold(std::move(locale))
 {
 }
 
 QString NoteSearchIndex::fold(const QString& text) const
 {
-    const QString decomposed = m_locale.toLower(text).normalized(QString::NormalizationForm_D);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar character : decomposed) {
-        if (!isMark(character))
-            folded.append(character);
-    }
-    return folded;
+    return m_fold(text);
 }
 
 const NoteSearchIndex::Folded& NoteSearchIndex::foldedOf(const SavedNote& note)

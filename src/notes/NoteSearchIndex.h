@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/LocaleFold.h"
 #include "store/SavedNote.h"
 
 #include <QHash>
@@ -10,8 +11,7 @@
 
 namespace cantomelle {
 
-// The notes search compares text folded by the locale's case rules with accents and other
-// marks dropped, so "CAFÉ" finds "cafe" and, in Turkish, "İ" finds "i". Each note's folded
+// The notes search compares text folded by the locale (LocaleFold). Each note's folded
 // fields are kept until the note changes, so a keystroke folds only the query.
 class NoteSearchIndex {
 public:
@@ -34,7 +34,7 @@ private:
     };
     const Folded& foldedOf(const SavedNote& note);
 
-    QLocale m_locale;
+    LocaleFold m_fold;
     QHash<QUuid, Folded> m_folded;
     QString m_text;
     QString m_foldedText;

@@ -7,6 +7,7 @@ namespace cantomelle {
 // Sizes are the pages' points, taken as logical pixels so that text and layout scale together.
 namespace StudioFont {
 
+inline constexpr int body = 13;
 inline constexpr int headline = 13; // semibold
 inline constexpr int title3 = 15;
 inline constexpr int callout = 12;

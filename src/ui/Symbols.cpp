@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 74> table { {
+constexpr std::array<Entry, 75> table { {
     { "xmark.circle.fill", "edit-clear-symbolic" },
     { "arrow.up.to.line", "go-top-symbolic" },
     { "rectangle.righthalf.inset.filled", "sidebar-show-right-symbolic" },
@@ -58,6 +58,7 @@ constexpr std::array<Entry, 74> table { {
     { "arrow.down", "go-down-symbolic" },
     { "circle", "radio-symbolic" },
     { "checkmark.circle.fill", "radio-checked-symbolic" },
+    { "text.alignleft", "format-justify-left-symbolic" },
     { "checkmark.circle", "emblem-ok-symbolic" },
     { "exclamationmark.circle", "emblem-important-symbolic" },
     { "hourglass", "preferences-system-time-symbolic" },

@@ -10,6 +10,7 @@
 #include "ui/StudioFont.h"
 #include "ui/Symbols.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +62,20 @@ QWidget* reviewState(const ContextEntry& entry, double now, QWidget* parent)
     return state;
 }
 
+// The entry's text, facts and review state as one button that opens the entry.
+class EntryButton final : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { }
+};
+
 } // namespace
 
 QStringList ContextEntryRow::reviewLines(const ContextEntry& entry, double now)
@@ -100,19 +115,37 @@ ContextEntryRow::ContextEntryRow(const ContextEntry& entry, bool ticked, double 
     });
     row->addWidget(m_tick, 0, Qt::AlignTop);
 
-    auto* column = new QVBoxLayout;
+    auto* open = new EntryButton(this);
+    open->setObjectName(QStringLiteral("context.entry.") + uuidString(entry.id));
+    open->setAccessibleName(entry.text);
+    open->setCursor(Qt::PointingHandCursor);
+    connect(open, &QAbstractButton::clicked, this, [this] {
+        if (onOpen)
+            onOpen();
+    });
+    auto* column = new QVBoxLayout(open);
     column->setContentsMargins(0, columnSpacing, 0, columnSpacing);
     column->setSpacing(columnSpacing);
-    auto* text = new LineLimitedLabel(3, this);
+    auto* text = new LineLimitedLabel(3, open);
     text->setFont(StudioFont::sized(StudioFont::headline));
     text->setText(entry.text);
     column->addWidget(text);
+    auto* facts = new QHBoxLayout;
+    facts->setSpacing(8);
     m_facts = caption(label(entry.kind) + QStringLiteral(" \u00B7 ") + sourceCount(entry.sources.size()),
-        StudioFont::caption, this);
-    column->addWidget(m_facts);
-    m_review = reviewState(entry, now, this);
+        StudioFont::caption, open);
+    facts->addWidget(m_facts);
+    facts->addStretch(1);
+    auto* chevron = new QLabel(open);
+    chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), StudioFont::caption, studioSecondaryText(),
+        devicePixelRatioF()));
+    facts->addWidget(chevron);
+    column->addLayout(facts);
+    m_review = reviewState(entry, now, open);
     column->addWidget(m_review);
-    row->addLayout(column, 1);
+    for (QWidget* child : open->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(open, 1);
 }
 
 void ContextEntryRow::showTick(bool ticked)

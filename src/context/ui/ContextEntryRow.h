@@ -28,6 +28,8 @@ public:
     QString factsText() const;
 
     std::function<void(bool ticked)> onTick;
+    // The entry button's action: opens the entry in the editor.
+    std::function<void()> onOpen;
 
     // What the row says of the entry's review at `now`.
     static QStringList reviewLines(const ContextEntry& entry, double now);

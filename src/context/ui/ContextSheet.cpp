@@ -49,9 +49,9 @@ ContextSheet::ContextSheet(const QString& title, QAbstractButton* cancel, QAbstr
     stack->setSpacing(0);
 
     QHBoxLayout* titleRow = paddedRow();
-    QLabel* heading = plainLabel(title, StudioFont::sized(StudioFont::headline, QFont::DemiBold), this);
-    heading->setWordWrap(false);
-    titleRow->addWidget(heading);
+    m_title = plainLabel(title, StudioFont::sized(StudioFont::headline, QFont::DemiBold), this);
+    m_title->setWordWrap(false);
+    titleRow->addWidget(m_title);
     titleRow->addStretch(1);
     stack->addLayout(titleRow);
     stack->addWidget(new HairlineDivider(this));
@@ -70,6 +70,16 @@ ContextSheet::ContextSheet(const QString& title, QAbstractButton* cancel, QAbstr
     answerKey(this, QKeySequence(Qt::Key_Escape), cancel);
     answerKey(this, QKeySequence(Qt::Key_Return), confirm);
     answerKey(this, QKeySequence(Qt::Key_Enter), confirm);
+}
+
+QString ContextSheet::title() const
+{
+    return m_title->text();
+}
+
+void ContextSheet::setTitle(const QString& title)
+{
+    m_title->setText(title);
 }
 
 void ContextSheet::paintEvent(QPaintEvent*)

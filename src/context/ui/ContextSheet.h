@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QLabel;
 
 namespace cantomelle {
 
@@ -22,6 +23,8 @@ public:
         QWidget* parent = nullptr);
 
     QAbstractButton* cancelControl() const { return m_cancel; }
+    QString title() const;
+    void setTitle(const QString& title);
     QAbstractButton* confirmControl() const { return m_confirm; }
 
 protected:
@@ -29,6 +32,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QLabel* m_title;
     QAbstractButton* m_cancel;
     QAbstractButton* m_confirm;
 };

@@ -4,6 +4,7 @@
 #include "context/PersonalContextModel.h"
 #include "context/ui/ContextEntryRow.h"
 #include "context/ui/ContextExportPreview.h"
+#include "context/ui/PlainScrollArea.h"
 #include "runtime/Clock.h"
 #include "ui/ConfirmationBox.h"
 #include "ui/HairlineDivider.h"
@@ -13,6 +14,7 @@
 #include "ui/StudioFont.h"
 #include "ui/Symbols.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,8 +79,10 @@ QCoro::Task<void> loadWhileShown(QPointer<PersonalContextModel> model, CancelTok
 
 } // namespace
 
-PersonalContextView::PersonalContextView(ContextHistoryProviding& history, SaveLocationChooser& chooser, QWidget* parent)
-    : QWidget(parent), m_model(new PersonalContextModel(history, this)), m_chooser(chooser)
+PersonalContextView::PersonalContextView(
+    ContextHistoryProviding& history, SaveLocationChooser& chooser, EditorFactory makeEditor, QWidget* parent)
+    : QWidget(parent), m_model(new PersonalContextModel(history, this)), m_chooser(chooser),
+      m_makeEditor(std::move(makeEditor))
 {
     setObjectName(QStringLiteral("context.page"));
     setWindowTitle(QStringLiteral("Personal Context"));
@@ -91,12 +95,16 @@ PersonalContextView::PersonalContextView(ContextHistoryProviding& history, SaveL
     stack->addWidget(new HairlineDivider(this));
 
     m_emptyState = emptyState(this);
+    if (m_makeEditor) {
+        auto* start = new PrimaryButton(QStringLiteral("Choose sources"), true, m_emptyState);
+        start->setObjectName(QStringLiteral("context.start"));
+        connect(start, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
+        auto* column = static_cast<QVBoxLayout*>(m_emptyState->layout());
+        column->insertWidget(column->count() - 1, start, 0, Qt::AlignHCenter);
+    }
     stack->addWidget(m_emptyState, 1);
-    auto* scroll = new QScrollArea(this);
+    QScrollArea* scroll = plainScrollArea(this);
     m_scroll = scroll;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("context.list"));
     m_listLayout = new QVBoxLayout(m_list);
@@ -139,6 +147,13 @@ QWidget* PersonalContextView::buildHeader()
     auto* buttons = new QHBoxLayout(m_buttons);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(headerSpacing);
+    if (m_makeEditor) {
+        auto* create = new PrimaryButton(QStringLiteral("New entry"), false, m_buttons);
+        create->setObjectName(QStringLiteral("context.new"));
+        create->setSymbol(QStringLiteral("plus"));
+        connect(create, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
+        buttons->addWidget(create);
+    }
     m_export = new PrimaryButton(exportLabel(0), false, m_buttons);
     m_export->setObjectName(QStringLiteral("context.export"));
     static_cast<PrimaryButton*>(m_export)->setSymbol(QStringLiteral("square.and.arrow.up"));
@@ -205,6 +220,22 @@ QWidget* PersonalContextView::buildFooter()
 ContextExportPreview* PersonalContextView::preview() const
 {
     return m_preview;
+}
+
+QDialog* PersonalContextView::editor() const
+{
+    return m_editor;
+}
+
+void PersonalContextView::openEditor(std::optional<ContextEntry> entry)
+{
+    if (!m_makeEditor || m_model->busy() || !m_model->readable())
+        return;
+    if (m_editor)
+        m_editor->close();
+    m_editor = m_makeEditor(*m_model, std::move(entry), this);
+    m_editor->setAttribute(Qt::WA_DeleteOnClose);
+    m_editor->open();
 }
 
 bool PersonalContextView::wideHeader() const
@@ -292,6 +323,12 @@ void PersonalContextView::rebuildEntries()
                     m_selected.erase(id);
                 showSelectionCount();
             };
+            if (m_makeEditor) {
+                // Queued: the editor's changes rebuild the list, this row among them.
+                row->onOpen = [this, entry] {
+                    QMetaObject::invokeMethod(this, [this, entry] { openEditor(entry); }, Qt::QueuedConnection);
+                };
+            }
             m_listLayout->insertWidget(at++, row);
         }
     }

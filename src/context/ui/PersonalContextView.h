@@ -1,15 +1,19 @@
 #pragma once
 
+#include "context/ContextEntry.h"
 #include "runtime/TaskHandle.h"
 
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
 class QBoxLayout;
+class QDialog;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -35,7 +39,13 @@ public:
     static constexpr int footerPadding = 16;
     static constexpr int headerSpacing = 12;
 
-    PersonalContextView(ContextHistoryProviding& history, SaveLocationChooser& chooser, QWidget* parent = nullptr);
+    // Builds the entry editor over the page's model, for an entry or, with none, a new one.
+    using EditorFactory
+        = std::function<QDialog*(PersonalContextModel& model, std::optional<ContextEntry> entry, QWidget* parent)>;
+
+    // Without an editor factory the page offers no New entry, Choose sources or entry button.
+    PersonalContextView(ContextHistoryProviding& history, SaveLocationChooser& chooser, EditorFactory makeEditor = {},
+        QWidget* parent = nullptr);
     ~PersonalContextView() override;
 
     PersonalContextModel& model() const { return *m_model; }
@@ -44,10 +54,14 @@ public:
     QToolButton& manageButton() const { return *m_manage; }
     // The open preview, if any.
     ContextExportPreview* preview() const;
+    // The open entry editor, if any.
+    QDialog* editor() const;
     // Whether the title block and the buttons stand in one row.
     bool wideHeader() const;
 
     void reload();
+    // Opens the editor for `entry`, or for a new entry; a fresh sheet each time.
+    void openEditor(std::optional<ContextEntry> entry);
     void exportSelected();
     void askToReset();
 
@@ -72,6 +86,8 @@ private:
 
     PersonalContextModel* m_model;
     SaveLocationChooser& m_chooser;
+    EditorFactory m_makeEditor;
+    QPointer<QDialog> m_editor;
     std::set<QUuid> m_selected;
     std::vector<QUuid> m_shownIDs;
     bool m_shownOnce = false;

@@ -3,6 +3,7 @@
 #include "context/ContextHistorySnapshot.h"
 #include "context/PersonalContextFile.h"
 #include "context/PersonalContextModel.h"
+#include "context/ui/ContextEntryEditor.h"
 #include "context/ui/ContextEntryRow.h"
 #include "context/ui/PersonalContextView.h"
 #include "store/LibraryStore.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,25 @@ TEST_F(ContextPageTest, EachWindowShowsTheStatementsOverTheLibraryWithAModelOfIt
     EXPECT_ANY_THROW(test::waitFor(page->model().prepareExport(both)));
     EXPECT_EQ(page->model().message(),
         QStringLiteral("A source changed or was removed. Open the entry, review its sources and save it again."));
+}
+
+TEST_F(ContextPageTest, NewEntryOpensTheEditorOverThePagesModel)
+{
+    WorkspaceWindow& window = openWindow(Section::context);
+    PersonalContextView* page = contextPage(window);
+    ASSERT_NE(page, nullptr);
+    settle(*page);
+    auto* create = page->findChild<QPushButton*>(QStringLiteral("context.new"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(page->findChild<QPushButton*>(QStringLiteral("context.start")), nullptr);
+    create->click();
+    auto* editor = qobject_cast<ContextEntryEditor*>(page->editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("New context entry"));
+    editor->reject();
+    processEventsUntil([&] { return page->editor() == nullptr; });
+    EXPECT_EQ(page->editor(), nullptr);
 }
 
 } // namespace

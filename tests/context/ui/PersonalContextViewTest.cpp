@@ -5,16 +5,22 @@
 #include "context/PersonalContextFile.h"
 #include "context/PersonalContextModel.h"
 #include "context/PersonalContextStore.h"
+#include "context/ui/ContextEntryEditor.h"
 #include "context/ui/ContextEntryRow.h"
+#include "context/ui/ContextSourcePicker.h"
 #include "context/ui/ContextExportPreview.h"
+#include "context/ui/ContextSheet.h"
 #include "context/ui/PersonalContextView.h"
 #include "runtime/ReferenceDate.h"
 #include "support/EventLoop.h"
 #include "support/TextPrinter.h"
 #include "support/Warnings.h"
 #include "ui/HairlineDivider.h"
+#include "ui/StudioColors.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -61,6 +67,50 @@ protected:
         view->show();
         settle(*view);
         return view;
+    }
+    // A shown page whose entrances open the real editor over the real history.
+    std::unique_ptr<PersonalContextView> pageWithEditor()
+    {
+        PersonalContextView::EditorFactory makeEditor
+            = [this](PersonalContextModel& model, std::optional<ContextEntry> opened, QWidget* parent) {
+                  auto* editor = new ContextEntryEditor(model, *history, std::move(opened), [] { return true; }, parent);
+                  editor->resize(900, 740);
+                  return static_cast<QDialog*>(editor);
+              };
+        auto view = std::make_unique<PersonalContextView>(*history, chooser, std::move(makeEditor));
+        view->resize(720, 640);
+        view->show();
+        settle(*view);
+        return view;
+    }
+    static ContextEntryEditor* editorOf(PersonalContextView& view)
+    {
+        return qobject_cast<ContextEntryEditor*>(view.editor());
+    }
+    // Chooses `chosen` in the editor's picker: `query` in Recent, or the first Imported page.
+    void choose(ContextEntryEditor& editor, const std::vector<std::pair<QString, bool>>& picks)
+    {
+        editor.chooseSources();
+        ContextSourcePicker& picker = *editor.picker();
+        for (const auto& [query, imported] : picks) {
+            picker.setImported(imported);
+            picker.setQuery(query);
+            test::runUntilIdle();
+            if (imported) {
+                clock.advance(ContextSourcePicker::typingPause);
+                ASSERT_TRUE(test::processEventsUntil([&] { return !picker.busy(); }));
+            }
+            ASSERT_FALSE(picker.visibleRows().empty()) << query.toStdString();
+            picker.toggleSource(picker.visibleRows().front().id);
+        }
+        const QPointer<ContextSourcePicker> open(&picker);
+        picker.confirmSelection();
+        ASSERT_TRUE(test::processEventsUntil([&] { return !open || !open->isVisible(); }));
+    }
+    void settleEditor(PersonalContextView& view)
+    {
+        ASSERT_TRUE(test::processEventsUntil([&] { return !view.model().busy(); }));
+        test::runUntilIdle();
     }
     void settle(PersonalContextView& view)
     {
@@ -258,6 +308,49 @@ TEST_F(PersonalContextViewTest, WithoutSharingThereIsNoSharingDivider)
     EXPECT_EQ(dividers, 2);
 }
 
+TEST_F(PersonalContextViewTest, WithoutAnEditorThereIsNoEntrance)
+{
+    auto view = page();
+    EXPECT_EQ(view->findChild<QPushButton*>(QStringLiteral("context.new")), nullptr);
+    EXPECT_EQ(view->findChild<QPushButton*>(QStringLiteral("context.start")), nullptr);
+}
+
+TEST_F(PersonalContextViewTest, AStatementFromThreeDictationsIsSavedApprovedAndNeedsReviewAfterAnEdit)
+{
+    const CaptureResult archived = dictation(QStringLiteral("Imported: I draft in the morning."), 40);
+    test::waitFor(store->archive().insert({ archived }));
+    auto view = pageWithEditor();
+    view->findChild<QPushButton*>(QStringLiteral("context.start"))->click();
+    ASSERT_NE(editorOf(*view), nullptr);
+    ContextEntryEditor& editor = *editorOf(*view);
+    EXPECT_EQ(editor.sheet().title(), QStringLiteral("New context entry"));
+
+    choose(editor, { { QStringLiteral("COMPILERS"), false }, { QString(), true }, { QString(), false } });
+    ASSERT_EQ(editor.records().size(), 3u);
+    EXPECT_EQ(editor.records().front().id, newer.id);
+    editor.findChild<QPlainTextEdit*>(QStringLiteral("context.statement"))->setPlainText(QStringLiteral("I keep replies short."));
+    editor.save();
+    settleEditor(*view);
+    ASSERT_TRUE(editor.savedEntry());
+    EXPECT_EQ(editor.findChild<QLabel*>(QStringLiteral("context.status"))->text(), QStringLiteral("Saved on this device"));
+
+    editor.findChild<QCheckBox*>(QStringLiteral("context.reviewConsent"))->click();
+    editor.setExpiresAt(clock.date() + 10 * kDay);
+    editor.findChild<QPushButton*>(QStringLiteral("context.approve"))->click();
+    settleEditor(*view);
+    const ContextEntry saved = *editor.savedEntry();
+    ASSERT_TRUE(saved.approval);
+    EXPECT_TRUE(row(*view, saved)->reviewText().startsWith(QStringLiteral("Reviewed \u00B7 expires ")));
+
+    editor.findChild<QPlainTextEdit*>(QStringLiteral("context.statement"))->setPlainText(QStringLiteral("I keep replies shorter."));
+    editor.save();
+    settleEditor(*view);
+    EXPECT_TRUE(row(*view, saved)->reviewText().startsWith(QStringLiteral("Needs your review")));
+    editor.reject();
+    test::runUntilIdle();
+    EXPECT_EQ(view->editor(), nullptr);
+}
+
 TEST_F(PersonalContextViewTest, TheButtonsGoBelowTheTitleWhenTheyDoNotFit)
 {
     auto view = page();
@@ -305,6 +398,43 @@ TEST_F(PersonalContextViewTest, ThePageAsAPersonSeesIt)
     preview.setJson(true);
     keepScreenshot(preview, QStringLiteral("context-preview-json"));
     preview.close();
+
+    test::waitFor(store->archive().insert({ dictation(QStringLiteral("Imported: drafts replies before standup."), 60) }));
+    // The sheets in the application's own dark palette.
+    const QPalette lightPalette = QApplication::palette();
+    QApplication::setPalette(studioDarkPalette());
+    auto withEditor = pageWithEditor();
+    withEditor->openEditor(std::nullopt);
+    ContextEntryEditor& created = *editorOf(*withEditor);
+    keepScreenshot(created, QStringLiteral("context-editor-new"));
+    created.chooseSources();
+    created.picker()->setQuery(QStringLiteral("short"));
+    test::runUntilIdle();
+    created.picker()->toggleSource(newer.id);
+    keepScreenshot(*created.picker(), QStringLiteral("context-picker-recent-search"));
+    created.picker()->setImported(true);
+    created.picker()->setQuery(QString());
+    test::runUntilIdle();
+    clock.advance(ContextSourcePicker::typingPause);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !created.picker()->busy(); }));
+    test::runUntilIdle();
+    keepScreenshot(*created.picker(), QStringLiteral("context-picker-imported"));
+    created.picker()->reject();
+    created.reject();
+    test::runUntilIdle();
+    withEditor->openEditor(style);
+    ASSERT_TRUE(test::processEventsUntil([&] { return editorOf(*withEditor) && !editorOf(*withEditor)->loading(); }));
+    test::runUntilIdle();
+    keepScreenshot(*editorOf(*withEditor), QStringLiteral("context-editor-approved"));
+    editorOf(*withEditor)->setMinimumSize(0, 0);
+    editorOf(*withEditor)->resize(700, 900);
+    test::runUntilIdle();
+    EXPECT_FALSE(editorOf(*withEditor)->wideLayout());
+    keepScreenshot(*editorOf(*withEditor), QStringLiteral("context-editor-narrow"));
+    editorOf(*withEditor)->reject();
+    test::runUntilIdle();
+    withEditor.reset();
+    QApplication::setPalette(lightPalette);
 
     writeRaw(contextFile(), "garbage");
     view->reload();
