@@ -13,8 +13,8 @@ struct ContextPageOptions {
 
 // The Context section shows the personal context over the library's history, with the entry
 // editor and its source picker; each window builds its own page, with a model of its own,
-// each time it enters the section. No sharing
-// function is offered: no transport to a sharing service exists here.
+// each time it enters the section. No sharing function is offered: no transport to a sharing
+// service exists here.
 void addContextPage(WorkspacePages& pages, ContextHistoryProviding& history, ContextPageOptions options);
 
 } // namespace cantomelle
