@@ -192,9 +192,9 @@ TEST_F(CompositionRootTest, BuildsOneCloudProviderSignedOutOverTheRootsDefaults)
     EXPECT_FALSE(provider.gatePausedUntil());
 
     const NotesAIOffMemory::Entry entry { QUuid::createUuid(), QUuid::createUuid() };
-    provider.notesOffMemory().write(entry);
+    provider.notesOffMemory().remember(entry);
     EXPECT_TRUE(root->defaults().data(NotesAIOffMemory::defaultsKey).value);
-    EXPECT_EQ(provider.notesOffMemory().read(), entry);
+    EXPECT_EQ(provider.notesOffMemory().read(), std::vector { entry });
     quit(root);
 }
 
