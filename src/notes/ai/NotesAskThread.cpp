@@ -43,6 +43,12 @@ void NotesAskThread::fail(ErrorKind kind)
     Q_EMIT changed();
 }
 
+void NotesAskThread::askDetached(std::weak_ptr<NotesAskThread> thread, PickFunction pick)
+{
+    auto asking = [thread = std::move(thread), pick = std::move(pick)] { return askAgain(thread, pick); };
+    spawnDetached(std::move(asking));
+}
+
 QCoro::Task<void> NotesAskThread::ask(PickFunction pick)
 {
     return askFor(shared_from_this(), std::move(pick));
@@ -98,10 +104,7 @@ QCoro::Task<void> NotesAskThread::askFor(std::shared_ptr<NotesAskThread> self, P
             self->m_draft.clear();
     } else if (error == ErrorKind::needsConsent && self->m_consent) {
         const std::weak_ptr<NotesAskThread> weak = self;
-        self->m_consent->requestConsent([weak, pick] {
-            auto again = [weak, pick] { return askAgain(weak, pick); };
-            spawnDetached(std::move(again));
-        });
+        self->m_consent->requestConsent([weak, pick] { askDetached(weak, pick); });
     } else if (error) {
         self->m_failure = error;
     }

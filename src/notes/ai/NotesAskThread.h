@@ -49,6 +49,8 @@ public:
 
     // Asks `draft` with the notes `pick` gives for it; every outcome shows in the properties.
     QCoro::Task<void> ask(PickFunction pick);
+    // Starts `ask` on the next turn of the event loop while the thread still exists.
+    static void askDetached(std::weak_ptr<NotesAskThread> thread, PickFunction pick);
 
 Q_SIGNALS:
     void changed();
