@@ -13,6 +13,7 @@
 #include "support/Warnings.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +33,16 @@ template <class T>
 T* child(QWidget* root, const char* name)
 {
     return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+// For a person to look at when CANTOMELLE_SCREENSHOTS names a folder.
+void snapshot(QWidget& widget, const char* name)
+{
+    const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    widget.resize(widget.size().expandedTo(widget.sizeHint()));
+    widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
 }
 
 bool shown(QWidget* root, const char* name)
@@ -99,14 +110,20 @@ TEST_F(NotesAIViewsTest, TheSummaryTabShowsOneFaceAtATime)
     EXPECT_FALSE(child<QPushButton>(tab.widget(), "note.summarize"));
     child<QPushButton>(tab.widget(), "notes.ai.upsell")->click();
     EXPECT_EQ(account.count(), 1);
+    tab.resize(640, 360);
+    snapshot(tab, "notes-ai-upsell-signed-out");
 
     tab.setAccess(NotesAIAccess::ready);
     ASSERT_TRUE(child<QPushButton>(tab.widget(), "note.summarize"));
     EXPECT_FALSE(child<QPushButton>(tab.widget(), "note.summarize")->isEnabled()) << "the title does not count";
+    snapshot(tab, "summary-tab-empty");
 
     note.body = QStringLiteral("We ship Friday.");
-    note.summary = NoteSummary { QStringLiteral("Shipping."), {}, ManualClock::kStartDate, QStringLiteral("claude-x") };
+    note.summary = NoteSummary { QStringLiteral("We ship the launch on Friday after the design review."),
+        { { QStringLiteral("Send the deck to the team"), QStringLiteral("Ann") }, { QStringLiteral("Book the room"), std::nullopt } },
+        ManualClock::kStartDate, QStringLiteral("claude-x") };
     tab.setNote(note);
+    snapshot(tab, "summary-card");
     EXPECT_TRUE(child<QWidget>(tab.widget(), "note.summary"));
     EXPECT_TRUE(child<QPushButton>(tab.widget(), "note.summary.regenerate")->isEnabled());
     EXPECT_TRUE(tab.widget()->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively));
@@ -158,6 +175,8 @@ TEST_F(NotesAIViewsTest, SignedOutTheAskBoxShowsOnlyTheSignInRow)
     EXPECT_TRUE(shown(&box, "notes.ask.history"));
     EXPECT_FALSE(child<QPushButton>(&box, "notes.ask.source")) << "no From row on a note page";
     EXPECT_TRUE(child<QPlainTextEdit>(&box, "notes.ask.field")->toPlainText().isEmpty());
+    box.resize(640, 260);
+    snapshot(box, "ask-box-with-an-answer");
 }
 
 TEST_F(NotesAIViewsTest, TheLibraryPanelNamesAGoneNoteANote)
@@ -182,6 +201,8 @@ TEST_F(NotesAIViewsTest, TheLibraryPanelNamesAGoneNoteANote)
     ASSERT_EQ(sources.size(), 2);
     EXPECT_EQ(sources[0]->text(), QStringLiteral("Launch plan"));
     EXPECT_EQ(sources[1]->text(), QStringLiteral("A note"));
+    panel.resize(320, 360);
+    snapshot(panel, "library-ask-panel");
     sources[0]->click();
     EXPECT_EQ(opened, std::vector { notes[0].id });
 }
@@ -197,6 +218,7 @@ TEST_F(NotesAIViewsTest, TheSheetAnswersItsKeysAndStaysWhileWriting)
     sheet->open();
     ASSERT_TRUE(processEventsUntil([&] { return sheet->isVisible(); }));
     EXPECT_FALSE(shown(sheet, "notes.consent.error"));
+    snapshot(*sheet, "consent-sheet");
     QTest::keyClick(sheet, Qt::Key_Return);
     runUntilIdle();
     EXPECT_EQ(model->state().kind, StateKind::updating);
@@ -247,6 +269,8 @@ TEST_F(NotesAIViewsTest, TheSettingShowsAnOffTheAccountHasNotHeard)
     clock.advance(Seconds(2));
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_TRUE(shown(&settings, "settings.notes-ai.off-pending"));
+    settings.resize(560, 160);
+    snapshot(settings, "settings-notes-ai-off-pending");
     backend->setFails.reset();
     child<QPushButton>(&settings, "settings.notes-ai.retry")->click();
     runUntilIdle();
