@@ -2,10 +2,14 @@
 
 #include "runtime/Text.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <unordered_map>
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 
 namespace cantomelle::NotesAIPicker {
 
@@ -61,22 +65,121 @@ void forEachWord(QStringView folded, Word word)
         word(folded.mid(start), length);
 }
 
-// Which of the question's keywords occur as words of `text`, one bit each.
-quint64 keywordsIn(const QString& text, const std::vector<QString>& wanted)
+bool isWordCharacter(char32_t c)
 {
-    quint64 found = 0;
-    const quint64 all = wanted.size() >= 64 ? ~quint64(0) : (quint64(1) << wanted.size()) - 1;
-    const QString folded = foldCaseAndDiacritics(text);
-    forEachWord(folded, [&](QStringView word, qsizetype) {
-        if (found == all || word.size() < kShortestKeyword)
-            return;
-        for (std::size_t k = 0; k < wanted.size() && k < 64; ++k) {
-            if (wanted[k].size() == word.size() && wanted[k] == word)
+    if (QChar::isLetterOrNumber(c))
+        return true;
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+        || category == QChar::Mark_Enclosing;
+}
+
+// Finds the question's keywords among the words of notes, one bit each. A word of plain ASCII
+// is compared lower-cased as it stands; any other word is folded, once per pick, since folding
+// the whole library on every ask would cost more than all the rest.
+class KeywordMatcher {
+public:
+    explicit KeywordMatcher(const std::vector<QString>& wanted)
+        : m_wanted(wanted), m_all(wanted.size() >= 64 ? ~quint64(0) : (quint64(1) << wanted.size()) - 1)
+    {
+        for (const QString& keyword : wanted)
+            m_lengths |= keyword.size() < 64 ? quint64(1) << keyword.size() : 0;
+    }
+
+    quint64 in(QStringView text)
+    {
+        quint64 found = 0;
+        const qsizetype size = text.size();
+        qsizetype i = 0;
+        while (i < size && found != m_all) {
+            qsizetype start = -1;
+            bool ascii = true;
+            for (; i < size; ++i) {
+                char32_t c = text[i].unicode();
+                if (c < 0x80) {
+                    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z' ? true : c >= '0' && c <= '9') {
+                        if (start < 0)
+                            start = i;
+                        continue;
+                    }
+                    if (start >= 0)
+                        break;
+                    continue;
+                }
+                qsizetype units = 1;
+                if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+                    c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                    units = 2;
+                }
+                if (!isWordCharacter(c)) {
+                    if (start >= 0)
+                        break;
+                    continue;
+                }
+                if (start < 0)
+                    start = i;
+                ascii = false;
+                i += units - 1;
+            }
+            if (start < 0)
+                break;
+            const QStringView word = text.mid(start, i - start);
+            found |= ascii ? matchAscii(word) : matchOther(word);
+        }
+        return found;
+    }
+
+private:
+    quint64 matchAscii(QStringView word) const
+    {
+        quint64 found = 0;
+        // Most words have no keyword's length.
+        if (word.size() < kShortestKeyword || word.size() >= 64 || !(m_lengths & (quint64(1) << word.size())))
+            return 0;
+        for (std::size_t k = 0; k < m_wanted.size() && k < 64; ++k) {
+            const QString& keyword = m_wanted[k];
+            if (keyword.size() != word.size())
+                continue;
+            qsizetype c = 0;
+            while (c < word.size() && QChar(QLatin1Char(char(std::tolower(word[c].toLatin1())))) == keyword[c])
+                ++c;
+            if (c == word.size())
                 found |= quint64(1) << k;
         }
-    });
-    return found;
-}
+        return found;
+    }
+
+    quint64 matchOther(QStringView word)
+    {
+        if (const auto cached = m_folded.find(word); cached != m_folded.end())
+            return cached->second;
+        const QString key = word.toString();
+        quint64 found = 0;
+        forEachWord(foldCaseAndDiacritics(key), [&](QStringView folded, qsizetype) {
+            for (std::size_t k = 0; k < m_wanted.size() && k < 64; ++k) {
+                if (m_wanted[k] == folded)
+                    found |= quint64(1) << k;
+            }
+        });
+        m_folded.emplace(key, found);
+        return found;
+    }
+
+    // Looked up by a view into the note, kept by a copy of the word.
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView word) const { return qHash(word); }
+    };
+    struct WordEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
+
+    const std::vector<QString>& m_wanted;
+    quint64 m_all;
+    quint64 m_lengths = 0;
+    std::unordered_map<QString, quint64, WordHash, WordEqual> m_folded;
+};
 
 bool textsDiffer(const NotesAINotePayload& a, const NotesAINotePayload& b)
 {
@@ -177,15 +280,16 @@ std::vector<Pick> pickForQuestion(
         int score;
     };
     std::vector<Candidate> candidates;
+    KeywordMatcher matcher(wanted);
     for (const SavedNote& note : notes) {
         if (note.isBlank())
             continue;
         int score = 0;
         if (!wanted.empty()) {
-            const quint64 inTitle = keywordsIn(note.title, wanted);
-            const QString body = note.thoughts + QLatin1Char('\n') + note.transcriptText() + QLatin1Char('\n')
-                + (note.summary ? summaryText(*note.summary) : QString());
-            const quint64 inBody = keywordsIn(body, wanted);
+            const quint64 inTitle = matcher.in(note.title);
+            // The body's parts are separate runs of words, as if joined by line feeds.
+            const quint64 inBody = matcher.in(note.thoughts) | matcher.in(note.transcriptText())
+                | (note.summary ? matcher.in(summaryText(*note.summary)) : 0);
             score = kTitleWeight * std::popcount(inTitle) + kBodyWeight * std::popcount(inBody);
         }
         candidates.push_back({ &note, score });
