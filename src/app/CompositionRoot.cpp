@@ -29,6 +29,7 @@
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
 #include "livecleanup/final/FinalCleanup.h"
+#include "notes/ai/NotesAIClient.h"
 #include "livecleanup/live/RecorderLiveCleanup.h"
 #include "app/LiveNoteCapture.h"
 #include "notecapture/NoteSession.h"
@@ -92,6 +93,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     buildStore();
     buildSecrets();
     buildCloudProvider();
+    buildNotesAI();
     buildAccount();
     connectHistoryOrigin();
     buildSpeechBackup();
@@ -107,6 +109,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     buildDoubleTap();
     buildWorkspacePages();
     buildSettingsCards();
+    buildNotesAISettingsCard();
     buildCalendar();
 }
 
@@ -254,7 +257,7 @@ void CompositionRoot::buildWorkspacePages()
             m_haptics->perform(pattern);
     });
     addNotesPage(m_workspacePages, *m_notes, *m_audioInput, m_liveCapture ? m_liveCapture->meetingSelection() : nullptr,
-                 *m_services.clipboard, desktopMotion(), {});
+                 *m_services.clipboard, desktopMotion(), {}, notesPageAI());
     addContextPage(m_workspacePages, *m_contextHistory, { *m_libraryDialogs });
 }
 

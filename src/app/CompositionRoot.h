@@ -34,6 +34,8 @@ class InsertionPlatform;
 class LibraryContextHistory;
 class LibraryStore;
 class NotePanelSession;
+struct NotesAIClient;
+struct NotesPageAI;
 class OwnKeySpeechBackup;
 class LiveNoteCapture;
 class NoteSession;
@@ -84,6 +86,7 @@ public:
     CloudEditingProvider& cloudProvider() { return *m_cloudProvider; }
     // The one account model; unconfigured without a usable backend.
     AccountModel& account() { return *m_account; }
+    const NotesAIClient& notesAI() const { return *m_notesAI; }
     // Hands an opened recording or share link to the note session; false when it is not one.
     bool openRecording(const QUrl& url);
     // Removes what waits in the share inbox for no import, sparing the items in use.
@@ -130,6 +133,14 @@ private:
     // The cloud editing provider over the backend's functions and the notes-off memory, with
     // no session, consent or renewer.
     void buildCloudProvider();
+    // The notes AI client over the cloud provider, with the consent transport when the
+    // publishable key may be sent.
+    void buildNotesAI();
+    // The Settings card that turns notes AI on or off for the signed-in account.
+    void buildNotesAISettingsCard();
+    // What the Notes page needs for notes AI: the client, the access that follows the account
+    // and the speech language.
+    std::optional<NotesPageAI> notesPageAI();
     // The account model over the backend, the keyring and the defaults; it renews the cloud
     // provider's session and hears of wakes and activation.
     void buildAccount();
@@ -182,6 +193,7 @@ private:
     std::unique_ptr<SecretStore> m_secrets;
     // Shared: a dictation's recording provider holds it.
     std::shared_ptr<CloudEditingProvider> m_cloudProvider;
+    std::unique_ptr<NotesAIClient> m_notesAI;
     std::unique_ptr<AccountModel> m_account;
     std::shared_ptr<SpeechBackupAccount> m_speechBackupAccount;
     std::shared_ptr<SpeechBackupKeyStore> m_backupKeys;

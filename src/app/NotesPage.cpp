@@ -9,6 +9,7 @@
 #include "notecapture/NoteSession.h"
 #include "notecapture/views/NoteCaptureView.h"
 #include "notes/NotesCapture.h"
+#include "notes/ai/NotesAIConsentModel.h"
 #include "notes/views/NotesSidebar.h"
 #include "notes/views/NotesWorkspace.h"
 #include "ui/DesktopMotion.h"
@@ -22,10 +23,11 @@
 namespace cantomelle {
 
 void addNotesPage(WorkspacePages& pages, NoteSession& session, AudioInput& input, MeetingSourceSelection* meeting,
-                  Clipboard& clipboard, const DesktopMotion& desktopMotion, const WorkspaceMotion& motion)
+                  Clipboard& clipboard, const DesktopMotion& desktopMotion, const WorkspaceMotion& motion,
+                  std::optional<NotesPageAI> notesAI)
 {
     pages.setPage(Section::notes, [&session, &input, meeting = QPointer(meeting), &clipboard,
-                                   desktop = QPointer(&desktopMotion), motion](WorkspaceWindow& window) {
+                                   desktop = QPointer(&desktopMotion), motion, notesAI](WorkspaceWindow& window) {
         NoteCaptureViewOptions options;
         options.clipboard = &clipboard;
         options.input = &input;
@@ -39,6 +41,21 @@ void addNotesPage(WorkspacePages& pages, NoteSession& session, AudioInput& input
         layout->addWidget(new StudioPageHeading(heading.title, heading.subtitle, heading.symbol, page));
         auto* capture = new NoteCaptureView(session, std::move(options));
         auto* notes = new NotesWorkspace(window.services().store, capture, &clipboard, page);
+        if (notesAI) {
+            NotesAIPageInputs inputs = notesAI->inputs;
+            // Each window's Notes page asks for consent in its own sheet.
+            inputs.consent = std::make_shared<NotesAIConsentModel>(inputs.client);
+            inputs.openAccount = [window = QPointer(&window)] {
+                if (window)
+                    window->setSection(Section::account);
+            };
+            notes->setNotesAI(std::move(inputs));
+            if (notesAI->watchAccess) {
+                notesAI->watchAccess(notes, [notes, access = notesAI->inputs.access] {
+                    notes->setNotesAIAccess(access ? access() : NotesAIAccess::signedOut);
+                });
+            }
+        }
         // Full width above the list: the sidebar's column is too narrow for a meeting row. Like
         // a row of the list, it steps aside while a search is typed.
         if (const auto& comingUp = window.services().makeComingUp) {

@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 75> table { {
+constexpr std::array<Entry, 77> table { {
     { "xmark.circle.fill", "edit-clear-symbolic" },
     { "arrow.up.to.line", "go-top-symbolic" },
     { "rectangle.righthalf.inset.filled", "sidebar-show-right-symbolic" },
@@ -30,6 +30,8 @@ constexpr std::array<Entry, 75> table { {
     { "gearshape", "emblem-system-symbolic" },
     { "checkmark", "object-select-symbolic" },
     { "sparkles", "starred-symbolic" },
+    { "wifi.slash", "network-wireless-offline-symbolic" },
+    { "hand.raised", "action-unavailable-symbolic" },
     { "slider.horizontal.3", "open-menu-symbolic" },
     { "mic.fill", "audio-input-microphone-symbolic" },
     { "chevron.down", "pan-down-symbolic" },

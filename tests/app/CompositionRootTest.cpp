@@ -9,6 +9,8 @@
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
 #include "livecleanup/cloud/CloudEditingProvider.h"
+#include "livecleanup/cloud/NotesAIError.h"
+#include "notes/ai/NotesAIClient.h"
 #include "notecapture/NoteCaptureDriving.h"
 #include "notecapture/NoteDraftStore.h"
 #include "notecapture/NoteSession.h"
@@ -192,9 +194,30 @@ TEST_F(CompositionRootTest, BuildsOneCloudProviderSignedOutOverTheRootsDefaults)
     EXPECT_FALSE(provider.gatePausedUntil());
 
     const NotesAIOffMemory::Entry entry { QUuid::createUuid(), QUuid::createUuid() };
-    provider.notesOffMemory().write(entry);
+    provider.notesOffMemory().remember(entry);
     EXPECT_TRUE(root->defaults().data(NotesAIOffMemory::defaultsKey).value);
-    EXPECT_EQ(provider.notesOffMemory().read(), entry);
+    EXPECT_EQ(provider.notesOffMemory().read(), std::vector { entry });
+    quit(root);
+}
+
+TEST_F(CompositionRootTest, WithoutABackendNotesAISendsNothing)
+{
+    Root root = makeRoot();
+    SavedNote note;
+    note.body = QStringLiteral("We ship Friday.");
+    std::optional<std::string> outcome;
+    const auto summarize = [](const NotesAIClient& client, SavedNote n, std::optional<std::string>& into) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<NoteSummary> asking = client.summary(std::move(n), QStringLiteral("en-US"), {});
+            co_await asking;
+            into = "done";
+        } catch (const NotesAIError& error) {
+            into = notesAIErrorName(error.kind());
+        }
+    };
+    QCoro::Task<void> running = summarize(root->notesAI(), note, outcome);
+    runUntilIdle();
+    EXPECT_EQ(outcome, "signedOut");
     quit(root);
 }
 

@@ -8,6 +8,7 @@
 #include "livecleanup/cloud/CloudTransport.h"
 #include "livecleanup/cloud/ContextualEditingProvider.h"
 #include "livecleanup/cloud/NotesAIOffMemory.h"
+#include "livecleanup/cloud/NotesAITransports.h"
 #include "runtime/TaskHandle.h"
 
 #include <QUuid>
@@ -55,6 +56,9 @@ public:
     // The gate asks only while the session has longer than this left.
     static constexpr double gateSessionMargin = 300;
     static constexpr double gatePause = 600;
+    static constexpr qsizetype notesBodyLimit = 400'000;
+    // A notes request first waits for the account to renew a session that ends this soon.
+    static constexpr double notesRenewalMargin = 300;
 
     CloudEditingProvider(CloudEditingTransport transport, CloudGateTransport gateTransport, NotesAIOffMemory notesOffMemory);
 
@@ -63,6 +67,15 @@ public:
     QCoro::Task<ContextualEditingResponse> edit(ContextualEditingRequest request, CancelToken cancel) override;
     // Whether `text` needs the cloud editor; every doubt answers true. Never throws.
     QCoro::Task<bool> askGate(QString text, WritingSurface surface, QString locale, QUuid generation, CancelToken cancel);
+
+    // The notes function's reply, whatever its status. Throws NotesAIError (`signedOut`,
+    // `signInAgain`, `needsConsent`, `tooLong`, `unavailable`), the transports' own errors
+    // and Cancelled; nothing is sent without a usable session and known consent.
+    QCoro::Task<NotesFunctionReply> postNotes(QByteArray body, NotesFunctionTransport transport,
+        std::optional<NotesAIConsentTransport> consent, CancelToken cancel);
+    QCoro::Task<bool> readNotesAIConsent(std::optional<NotesAIConsentTransport> consent, CancelToken cancel);
+    // Turning off takes effect here at once, before the session is checked or the backend told.
+    QCoro::Task<void> setNotesAIConsent(bool enabled, std::optional<NotesAIConsentTransport> consent, CancelToken cancel);
 
     void setSession(std::optional<Session> session);
     // True when the grant was kept; throws CloudEditingError `notAuthorized` for an unusable session.
@@ -99,6 +112,17 @@ private:
         std::shared_ptr<CloudEditingProvider> self, ContextualEditingRequest request, CancelToken cancel);
     static QCoro::Task<bool> askFor(std::shared_ptr<CloudEditingProvider> self, QString text, WritingSurface surface,
         QString locale, QUuid generation, CancelToken cancel);
+    static QCoro::Task<Session> verifiedNotesSession(std::shared_ptr<CloudEditingProvider> self, CancelToken cancel);
+    static QCoro::Task<bool> ensureNotesConsent(std::shared_ptr<CloudEditingProvider> self, Session session,
+        std::optional<NotesAIConsentTransport> consent, CancelToken cancel);
+    static QCoro::Task<NotesFunctionReply> postNotesFor(std::shared_ptr<CloudEditingProvider> self, QByteArray body,
+        NotesFunctionTransport transport, std::optional<NotesAIConsentTransport> consent, CancelToken cancel);
+    static QCoro::Task<bool> readNotesConsentFor(std::shared_ptr<CloudEditingProvider> self,
+        std::optional<NotesAIConsentTransport> consent, CancelToken cancel);
+    static QCoro::Task<void> setNotesConsentFor(std::shared_ptr<CloudEditingProvider> self, bool enabled,
+        std::optional<NotesAIConsentTransport> consent, CancelToken cancel);
+    bool holdsNotesConsent(const Session& session) const;
+    void withdrawNotesConsent();
     void finishActive(const QUuid& token);
     void publishGrant(bool includesDictionary, double expiresAt);
 

@@ -3,6 +3,7 @@
 #include "notes/views/DiscardChangesQuestion.h"
 #include "notes/views/NoteShareButton.h"
 #include "notes/views/NoteTextArea.h"
+#include "notes/views/NoteSummaryTab.h"
 #include "notes/views/NoteTranscriptView.h"
 #include "runtime/ReferenceDate.h"
 #include "store/LibraryStore.h"
@@ -47,9 +48,11 @@ QString calendarLine(const NoteEvent& event)
 
 } // namespace
 
-NotePage::NotePage(LibraryStore& store, const OpenedNote& opened, Clipboard* clipboard, Actions actions, QWidget* parent)
+NotePage::NotePage(LibraryStore& store, const OpenedNote& opened, Clipboard* clipboard, Actions actions, QWidget* parent,
+    std::optional<NotesAIPageInputs> notesAI)
     : QWidget(parent), m_store(store), m_clipboard(clipboard), m_actions(std::move(actions)), m_note(opened.note),
-      m_original(opened.note), m_isExisting(opened.isExisting), m_tab(initialTab(opened.note))
+      m_original(opened.note), m_isExisting(opened.isExisting), m_tab(initialTab(opened.note)),
+      m_notesAI(std::move(notesAI))
 {
     setObjectName(QStringLiteral("note.page"));
     setAccessibleName(QStringLiteral("Note"));
@@ -65,6 +68,8 @@ NotePage::NotePage(LibraryStore& store, const OpenedNote& opened, Clipboard* cli
     m_content->addWidget(m_thoughts);
     m_content->addWidget(m_transcript);
     column->addWidget(m_content, 1);
+    if (m_notesAI)
+        buildNotesAI(*column);
     connect(m_thoughts, &NoteTextArea::edited, this, [this](const QString& text) {
         SavedNote changed = m_note;
         changed.thoughts = text;
@@ -160,10 +165,13 @@ QWidget* NotePage::buildHeader()
 
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(12);
-    m_tabs = new SegmentedPicker({ QStringLiteral("My thoughts"), QStringLiteral("Transcript") }, header);
+    QStringList tabNames { QStringLiteral("My thoughts"), QStringLiteral("Transcript") };
+    if (m_notesAI)
+        tabNames << QStringLiteral("Summary");
+    m_tabs = new SegmentedPicker(tabNames, header);
     m_tabs->setObjectName(QStringLiteral("note.tabs"));
     m_tabs->setAccessibleName(QStringLiteral("Note tab"));
-    m_tabs->onPick = [this](int index) { setTab(index == 0 ? Tab::thoughts : Tab::transcript); };
+    m_tabs->onPick = [this](int index) { setTab(index == 0 ? Tab::thoughts : index == 1 ? Tab::transcript : Tab::summary); };
     tabs->addWidget(m_tabs);
     tabs->addStretch(1);
     QLabel* created = plainLabel(ReferenceDate::format(m_note.createdAt, QStringLiteral("MMMdjmm")),
@@ -188,9 +196,12 @@ void NotePage::setShowsBack(bool shows)
 
 void NotePage::setTab(Tab tab)
 {
+    if (tab == Tab::summary && !m_summaryTab)
+        tab = Tab::thoughts;
     m_tab = tab;
-    m_tabs->select(tab == Tab::thoughts ? 0 : 1);
-    m_content->setCurrentIndex(tab == Tab::thoughts ? 0 : 1);
+    const int index = tab == Tab::thoughts ? 0 : tab == Tab::transcript ? 1 : 2;
+    m_tabs->select(index);
+    m_content->setCurrentIndex(index);
 }
 
 QString NotePage::saveState() const
@@ -210,6 +221,8 @@ std::optional<QString> NotePage::error() const
 void NotePage::edit(const SavedNote& note)
 {
     m_note = note;
+    if (m_summaryTab)
+        m_summaryTab->setNote(m_note);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notes/NotesSelection.h"
+#include "notes/views/NotesAIPageInputs.h"
 #include "runtime/TaskHandle.h"
 
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -16,8 +18,12 @@ class QToolButton;
 
 namespace cantomelle {
 
+class AskBox;
 class Clipboard;
 class LibraryStore;
+class NoteSummaryController;
+class NoteSummaryTab;
+class NotesAskThread;
 class NoteShareButton;
 class NoteTextArea;
 class NoteTranscriptView;
@@ -32,7 +38,7 @@ class NotePage final : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Tab { thoughts, transcript };
+    enum class Tab { thoughts, transcript, summary };
 
     struct Actions {
         std::function<void()> close;
@@ -43,8 +49,9 @@ public:
         = QStringLiteral("Couldn’t save. Your note is still here. Try again or share a copy.");
     static inline const QString deleteFailure = QStringLiteral("Couldn’t delete this note. It is still in your library.");
 
+    // With `notesAI` the page has the Summary tab and the ask box.
     NotePage(LibraryStore& store, const OpenedNote& opened, Clipboard* clipboard, Actions actions,
-             QWidget* parent = nullptr);
+             QWidget* parent = nullptr, std::optional<NotesAIPageInputs> notesAI = std::nullopt);
     ~NotePage() override;
 
     // The tab a note opens on: the transcript for turns, else the thoughts when there are any,
@@ -63,6 +70,12 @@ public:
 
     void goBack();
     void save();
+    // Asks for a summary of the page's note as it is now.
+    void summarize();
+    // Shows notes AI as the account now allows.
+    void setNotesAIAccess(NotesAIAccess access);
+    NoteSummaryTab* summaryTab() const { return m_summaryTab; }
+    AskBox* askBox() const { return m_askBox; }
     void confirmDelete();
 
     QLineEdit& titleField() const { return *m_title; }
@@ -82,6 +95,9 @@ private:
     void deleteFromLibrary();
     static QCoro::Task<void> runSave(QPointer<NotePage> self, LibraryStore& store, SavedNote note);
     static QCoro::Task<void> runDelete(QPointer<NotePage> self, LibraryStore& store, QUuid id);
+    static QCoro::Task<void> runSummary(QPointer<NotePage> self, std::shared_ptr<NoteSummaryController> controller,
+        LibraryStore& store, SavedNote note, bool existing);
+    void buildNotesAI(QBoxLayout& column);
 
     LibraryStore& m_store;
     Clipboard* m_clipboard;
@@ -106,6 +122,11 @@ private:
     NoteTextArea* m_thoughts = nullptr;
     NoteTranscriptView* m_transcript = nullptr;
     QPointer<QMessageBox> m_question;
+    std::optional<NotesAIPageInputs> m_notesAI;
+    std::shared_ptr<NoteSummaryController> m_summaries;
+    std::shared_ptr<NotesAskThread> m_asking;
+    NoteSummaryTab* m_summaryTab = nullptr;
+    AskBox* m_askBox = nullptr;
 };
 
 } // namespace cantomelle

@@ -30,6 +30,7 @@ NotesSidebar::NotesSidebar(LibraryStore& store, Actions actions, QWidget* parent
     setObjectName(QStringLiteral("notes.sidebar"));
     setAccessibleName(QStringLiteral("All notes"));
     auto* column = new QVBoxLayout(this);
+    m_column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildHeader());
@@ -65,6 +66,22 @@ NotesSidebar::NotesSidebar(LibraryStore& store, Actions actions, QWidget* parent
 
 NotesSidebar::~NotesSidebar() = default;
 
+void NotesSidebar::offerAsk(std::function<void()> toggle)
+{
+    m_ask->show();
+    connect(m_ask, &QToolButton::clicked, this, [toggle = std::move(toggle)] { toggle(); });
+}
+
+void NotesSidebar::setAskPanel(QWidget* panel)
+{
+    if (m_askPanel)
+        m_askPanel->deleteLater();
+    m_askPanel = panel;
+    m_ask->setChecked(panel != nullptr);
+    if (panel)
+        m_column->insertWidget(2, panel);
+}
+
 QWidget* NotesSidebar::buildHeader()
 {
     auto* header = new QWidget(this);
@@ -88,6 +105,16 @@ QWidget* NotesSidebar::buildHeader()
     newNote->setIcon(Symbols::icon(QStringLiteral("square.and.pencil"), 16, studioAccent()));
     newNote->setMinimumSize(32, 32);
     connect(newNote, &QToolButton::clicked, this, [this] { m_actions.newNote(); });
+    m_ask = new QToolButton(header);
+    m_ask->setObjectName(QStringLiteral("notes.ask.toggle"));
+    m_ask->setToolTip(QStringLiteral("Ask your notes"));
+    m_ask->setAccessibleName(QStringLiteral("Ask your notes"));
+    m_ask->setAutoRaise(true);
+    m_ask->setCheckable(true);
+    m_ask->setIcon(Symbols::icon(QStringLiteral("sparkles"), 16, studioAccent()));
+    m_ask->setMinimumSize(32, 32);
+    m_ask->hide();
+    row->addWidget(m_ask);
     row->addWidget(newNote);
     return header;
 }

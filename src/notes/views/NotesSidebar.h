@@ -12,6 +12,8 @@
 class QLabel;
 class QLineEdit;
 class QListView;
+class QToolButton;
+class QVBoxLayout;
 
 namespace cantomelle {
 
@@ -42,6 +44,11 @@ public:
     void setHighlight(std::optional<QUuid> openNote, bool captureShown);
     // Re-reads the library's notes and scratchpad.
     void refresh();
+    // Shows "Ask your notes" in the header, which calls `toggle`.
+    void offerAsk(std::function<void()> toggle);
+    // The library ask panel between the header and the list; none removes it.
+    void setAskPanel(QWidget* panel);
+    QWidget* askPanel() const { return m_askPanel; }
 
     QLineEdit& searchField() const { return *m_search; }
     QListView& list() const { return *m_list; }
@@ -57,6 +64,9 @@ private:
 
     LibraryStore& m_store;
     Actions m_actions;
+    QVBoxLayout* m_column = nullptr;
+    QToolButton* m_ask = nullptr;
+    QWidget* m_askPanel = nullptr;
     NoteSearchIndex m_index;
     QLineEdit* m_search = nullptr;
     NoteInProgressRow* m_recorder = nullptr;

@@ -1,5 +1,9 @@
 #include "notes/views/NotesWorkspace.h"
 
+#include "notes/ai/NotesAIConsentModel.h"
+#include "notes/views/LibraryAskPanel.h"
+#include "notes/views/NotesAIConsentSheet.h"
+
 #include "notes/views/DiscardChangesQuestion.h"
 #include "notes/views/NotePage.h"
 #include "notes/views/NotesSidebar.h"
@@ -194,12 +198,62 @@ void NotesWorkspace::followSelection()
                     .close = [this] { m_selection.close(false); },
                     .dirtyChanged = [this](bool dirty) { m_selection.setPageDirty(dirty); },
                 },
-                this);
+                this, m_notesAI);
         }
     }
     m_sidebar->setHighlight(opened && opened->isExisting ? std::optional(opened->note.id) : std::nullopt, !opened);
     arrange();
     askAboutPendingSwitch();
+}
+
+void NotesWorkspace::setNotesAI(NotesAIPageInputs inputs)
+{
+    m_notesAI = std::move(inputs);
+    m_notesAIAccess = m_notesAI->access ? m_notesAI->access() : NotesAIAccess::signedOut;
+    m_sidebar->offerAsk([this] { toggleAskPanel(); });
+    if (m_notesAI->consent)
+        connect(m_notesAI->consent.get(), &NotesAIConsentModel::changed, this, &NotesWorkspace::presentConsent);
+}
+
+void NotesWorkspace::setNotesAIAccess(NotesAIAccess access)
+{
+    m_notesAIAccess = access;
+    if (m_page)
+        m_page->setNotesAIAccess(access);
+    if (LibraryAskPanel* panel = askPanel())
+        panel->setAccess(access);
+}
+
+LibraryAskPanel* NotesWorkspace::askPanel() const
+{
+    return qobject_cast<LibraryAskPanel*>(m_sidebar->askPanel());
+}
+
+void NotesWorkspace::toggleAskPanel()
+{
+    if (askPanel() || !m_notesAI) {
+        m_sidebar->setAskPanel(nullptr);
+        return;
+    }
+    // A new panel, with an empty thread, each time it is shown.
+    auto* panel = new LibraryAskPanel(m_notesAI->client, m_notesAI->consent, m_notesAI->locale,
+        [store = &m_store] { return store->data().notes; }, m_notesAIAccess,
+        [self = QPointer(this)](const QUuid& id) {
+            if (self)
+                self->openNote(id);
+        });
+    if (m_notesAI->openAccount)
+        connect(panel, &LibraryAskPanel::openAccount, this, m_notesAI->openAccount);
+    m_sidebar->setAskPanel(panel);
+}
+
+void NotesWorkspace::presentConsent()
+{
+    if (m_consentSheet || !m_notesAI->consent->request() || !isVisible())
+        return;
+    m_consentSheet = new NotesAIConsentSheet(m_notesAI->consent, this);
+    connect(m_consentSheet, &QDialog::finished, m_consentSheet, &QObject::deleteLater);
+    m_consentSheet->open();
 }
 
 void NotesWorkspace::askAboutPendingSwitch()

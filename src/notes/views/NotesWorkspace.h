@@ -1,5 +1,8 @@
 #pragma once
 
+#include "notes/views/NotesAIConsentSheet.h"
+#include "notes/views/NotesAIPageInputs.h"
+
 #include "notes/NotesCapture.h"
 #include "notes/NotesSelection.h"
 #include "notes/views/NoteEditorDialog.h"
@@ -22,6 +25,7 @@ class HairlineDivider;
 class LibraryStore;
 class NotePage;
 class NotesSidebar;
+class LibraryAskPanel;
 class SegmentedPicker;
 
 // The Notes page: the notes list beside the open note, or the capture pane of the note
@@ -45,6 +49,12 @@ public:
     void openScratchpad();
     NoteEditorDialog* scratchpadEditor() const { return m_scratchpad; }
     void openNote(const QUuid& id);
+    // Notes AI for the pages opened from now on, "Ask your notes" and the consent sheet.
+    void setNotesAI(NotesAIPageInputs inputs);
+    // Recomputed by the caller whenever the account changes.
+    void setNotesAIAccess(NotesAIAccess access);
+    LibraryAskPanel* askPanel() const;
+    NotesAIConsentSheet* consentSheet() const { return m_consentSheet; }
 
     bool wide() const { return m_wide; }
     NotesSelection& selection() { return m_selection; }
@@ -68,6 +78,8 @@ private:
     };
 
     void followSelection();
+    void toggleAskPanel();
+    void presentConsent();
     void askAboutPendingSwitch();
     Arrangement wantedArrangement() const;
     void arrange();
@@ -97,6 +109,9 @@ private:
     QPointer<QMessageBox> m_question;
     QPointer<NoteEditorDialog> m_scratchpad;
     bool m_scratchpadAwaitsLoad = false;
+    std::optional<NotesAIPageInputs> m_notesAI;
+    NotesAIAccess m_notesAIAccess = NotesAIAccess::signedOut;
+    QPointer<NotesAIConsentSheet> m_consentSheet;
 };
 
 } // namespace cantomelle

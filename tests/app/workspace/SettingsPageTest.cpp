@@ -95,7 +95,7 @@ struct TabCase {
 
 TEST_F(SettingsPageTest, EachTabShowsItsHeadingAndCardsAndAnyOtherValueShowsHistory)
 {
-    const QStringList historyCards { "History", "Coming up", "Switch from Wispr Flow", "Library backups" };
+    const QStringList historyCards { "History", "Notes AI", "Coming up", "Switch from Wispr Flow", "Library backups" };
     const std::vector<TabCase> cases {
         { "Input", "Input", "Make it second nature", "Your language. Your shortcut.",
             { "Language", "Keyboard shortcut", "Speech backup" } },

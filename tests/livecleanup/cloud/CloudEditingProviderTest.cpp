@@ -171,35 +171,47 @@ TEST_F(CloudGrantTest, TheNotesConsentStaysOnlyWithTheSameSession)
     EXPECT_FALSE(provider->notesConsent());
 }
 
-TEST_F(CloudGrantTest, TheNotesOffEntrySurvivesARestart)
+TEST_F(CloudGrantTest, TheNotesOffEntriesSurviveARestartOnePerAccount)
 {
     const NotesAIOffMemory::Entry entry { account, signIn };
-    EXPECT_FALSE(provider->notesOffMemory().read());
-    provider->notesOffMemory().write(entry);
-    EXPECT_EQ(provider->notesOffMemory().read(), entry);
+    const NotesAIOffMemory::Entry other { QUuid::createUuid(), QUuid::createUuid() };
+    EXPECT_TRUE(provider->notesOffMemory().read().empty());
+    provider->notesOffMemory().remember(entry);
+    provider->notesOffMemory().remember(other);
+    const NotesAIOffMemory::Entry later { account, QUuid::createUuid() };
+    provider->notesOffMemory().remember(later);
+    EXPECT_EQ(provider->notesOffMemory().read(), (std::vector { other, later }));
     const std::optional<QByteArray> stored = defaults->data(NotesAIOffMemory::defaultsKey).value;
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->toStdString(), R"({"accountID":")" + uuidString(account).toStdString() + R"(","sessionID":")"
-            + uuidString(signIn).toStdString() + R"("})");
+    EXPECT_EQ(stored->toStdString(), R"([{"accountID":")" + uuidString(other.accountID).toStdString()
+            + R"(","sessionID":")" + uuidString(other.sessionID).toStdString() + R"("},{"accountID":")"
+            + uuidString(account).toStdString() + R"(","sessionID":")" + uuidString(later.sessionID).toStdString()
+            + R"("}])");
 
     const std::unique_ptr<UserDefaults> reopened = defaults.reopened();
     const std::shared_ptr<CloudEditingProvider> restarted = makeProvider(*reopened);
-    EXPECT_EQ(restarted->notesOffMemory().read(), entry);
-    restarted->notesOffMemory().write(std::nullopt);
+    EXPECT_TRUE(restarted->notesOffMemory().isOff(account));
+    restarted->notesOffMemory().forget(account);
+    restarted->notesOffMemory().forget(other.accountID);
     EXPECT_FALSE(reopened->contains(NotesAIOffMemory::defaultsKey));
 }
 
 TEST_F(CloudGrantTest, AnUndecodableNotesOffEntryReadsAsNoneAndStays)
 {
     defaults->setData(NotesAIOffMemory::defaultsKey, R"({"accountID":"not a uuid","sessionID":"x"})");
-    EXPECT_FALSE(provider->notesOffMemory().read());
+    EXPECT_TRUE(provider->notesOffMemory().read().empty());
     EXPECT_TRUE(defaults->contains(NotesAIOffMemory::defaultsKey));
     defaults->setString(NotesAIOffMemory::defaultsKey, QStringLiteral("text"));
-    EXPECT_FALSE(provider->notesOffMemory().read());
+    EXPECT_TRUE(provider->notesOffMemory().read().empty());
     const std::string lower = uuidString(account).toLower().toStdString();
+    // The earlier form, a single object, reads as one entry.
     defaults->setData(NotesAIOffMemory::defaultsKey,
         QByteArray::fromStdString(R"({"accountID":")" + lower + R"(","sessionID":")" + lower + R"("})"));
-    EXPECT_EQ(provider->notesOffMemory().read(), (NotesAIOffMemory::Entry { account, account }));
+    EXPECT_EQ(provider->notesOffMemory().read(), (std::vector { NotesAIOffMemory::Entry { account, account } }));
+    defaults->setData(NotesAIOffMemory::defaultsKey,
+        QByteArray::fromStdString(R"([7,{"accountID":"x"},{"accountID":")" + lower + R"(","sessionID":")" + lower
+            + R"("}])"));
+    EXPECT_EQ(provider->notesOffMemory().read(), (std::vector { NotesAIOffMemory::Entry { account, account } }));
 }
 
 TEST_F(CloudGrantTest, TheRenewerIsKeptForTheNotesRequests)
