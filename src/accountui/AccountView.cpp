@@ -4,6 +4,7 @@
 #include "accountui/AccountSection.h"
 #include "accountui/AccountSignInCard.h"
 #include "accountui/AccountTasks.h"
+#include "accountui/CleanupConsentView.h"
 #include "accountui/GoogleSignInFlow.h"
 #include "ui/ConfirmationBox.h"
 #include "ui/ElidedLabel.h"
@@ -110,6 +111,8 @@ QWidget* AccountView::buildPage()
     }
     sections->addWidget(buildSync());
     sections->addWidget(buildRecovery());
+    m_consent = new CleanupConsentView(m_model, QStringLiteral("Your dictations"), card);
+    sections->addWidget(m_consent);
     sections->addWidget(buildDelete());
     stack->addWidget(card);
     stack->addStretch(1);
@@ -274,6 +277,7 @@ void AccountView::refresh()
     m_sync->setVisible(signedIn && !deleting && m_services.syncView && m_services.syncClientPresent
         && m_services.syncClientPresent());
     m_recovery->setVisible(recovery);
+    m_consent->setVisible(!deleting && !recovery);
     m_recoveryButton->setText(m_model.state() == AccountState::failed(AccountError::Kind::deletedCredentialClearFailed)
             ? QStringLiteral("Finish signing out")
             : QStringLiteral("Disconnect this device"));

@@ -20,6 +20,7 @@ const QString kPhone = QStringLiteral("otherApp.section");
 const QString kSync = QStringLiteral("account.syncSection");
 const QString kRecovery = QStringLiteral("account.recoverySection");
 const QString kDelete = QStringLiteral("account.deleteSection");
+const QString kCleanup = QStringLiteral("account.cleanupSection");
 
 // One control as shown: its identifier, and its text and enabled state when shown.
 struct Control {
@@ -128,26 +129,26 @@ const QString kSendLink = QStringLiteral("Send sign-in link");
 INSTANTIATE_TEST_SUITE_P(States, AccountPage,
     ::testing::Values(
         PageRow { "unconfigured", [](AccountPage& f) { f.makeUnconfigured(); },
-            { kStatus, kPhone }, QStringLiteral("Account connection isn’t available yet"), false,
+            { kStatus, kPhone, kCleanup }, QStringLiteral("Account connection isn’t available yet"), false,
             { { "account.signInCard", false }, { "account.refresh", false }, { "account.signout", false } } },
         PageRow { "signedOut", [](AccountPage& f) { f.restoreSignedOut(); },
-            { kStatus, kPhone }, QStringLiteral("Sign in to Cantomelle"), false,
+            { kStatus, kPhone, kCleanup }, QStringLiteral("Sign in to Cantomelle"), false,
             { { "account.signInWithGoogle", true, true }, { "account.cancelGoogle", false },
                 { "account.orUseEmail", true, true, QStringLiteral("or use email") }, { "account.email", true, true },
                 { "account.send", true, false, kSendLink }, { "account.refresh", false }, { "account.signout", false },
                 { "account.signedInEmail", false } } },
         PageRow { "awaitingEmail", [](AccountPage& f) { f.awaitEmail(); },
-            { kStatus, kPhone }, QStringLiteral("Check your email"), false,
+            { kStatus, kPhone, kCleanup }, QStringLiteral("Check your email"), false,
             { { "account.send", true, false, QStringLiteral("Send another link") },
                 { "account.signInWithGoogle", true, true } } },
         PageRow { "signedInWithSync", [](AccountPage& f) { f.signInAsTheAccount(); },
-            { kStatus, kPhone, kSync, kDelete }, QStringLiteral("You’re signed in"), false,
+            { kStatus, kPhone, kSync, kCleanup, kDelete }, QStringLiteral("You’re signed in"), false,
             { { "account.signInCard", false }, { "account.refresh", true, true, QStringLiteral("Check connection") },
                 { "account.signout", true, true, QStringLiteral("Sign out on this device") },
                 { "account.syncOpen", true, true, QStringLiteral("Sync across devices") },
                 { "account.delete", true, true, QStringLiteral("Delete account…") }, { "account.signedInEmail", true } } },
         PageRow { "signedInWithoutSync", [](AccountPage& f) { f.signInWithoutClient(); },
-            { kStatus, kPhone, kDelete }, QStringLiteral("You’re signed in"), false, {} },
+            { kStatus, kPhone, kCleanup, kDelete }, QStringLiteral("You’re signed in"), false, {} },
         PageRow { "deleting", [](AccountPage& f) { f.startDeleting(); },
             { kStatus }, QStringLiteral("Deleting account…"), true,
             { { "account.signInCard", false }, { "account.signout", false } } },
@@ -156,9 +157,9 @@ INSTANTIATE_TEST_SUITE_P(States, AccountPage,
             { { "account.deleteRecovery", true, true, QStringLiteral("Disconnect this device") },
                 { "account.signInCard", false } } },
         PageRow { "signingOut", [](AccountPage& f) { f.startSigningOut(); },
-            { kStatus, kPhone }, QStringLiteral("Signing out…"), true, { { "account.signout", true, false } } },
+            { kStatus, kPhone, kCleanup }, QStringLiteral("Signing out…"), true, { { "account.signout", true, false } } },
         PageRow { "busy", [](AccountPage& f) { f.startChecking(); },
-            { kStatus, kPhone }, QStringLiteral("Connecting…"), true,
+            { kStatus, kPhone, kCleanup }, QStringLiteral("Connecting…"), true,
             { { "account.signInWithGoogle", true, false }, { "account.email", true, false },
                 { "account.send", true, false } } }),
     [](const ::testing::TestParamInfo<PageRow>& info) { return std::string(info.param.name); });
