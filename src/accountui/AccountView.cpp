@@ -292,13 +292,20 @@ void AccountView::refreshStatus()
     const AccountStatus status = m_model.status();
     const AccountState::Kind kind = m_model.state().kind();
     const bool signedIn = kind == AccountState::Kind::signedIn;
-    m_statusSymbol->setPixmap(Symbols::pixmap(signedIn ? QStringLiteral("checkmark.circle") : QStringLiteral("person.crop.circle"),
-        16, palette().color(QPalette::WindowText), devicePixelRatioF()));
+    const QString symbol = signedIn ? QStringLiteral("checkmark.circle") : QStringLiteral("person.crop.circle");
+    const QColor ink = palette().color(QPalette::WindowText);
+    if (symbol != m_shownSymbol || ink != m_symbolInk) {
+        m_shownSymbol = symbol;
+        m_symbolInk = ink;
+        m_statusSymbol->setPixmap(Symbols::pixmap(symbol, 16, ink, devicePixelRatioF()));
+    }
     m_status->setText(status.title);
     m_emailRow->setVisible(signedIn && m_model.signedInEmail().has_value());
     m_email->setText(m_model.signedInEmail().value_or(QString()));
     m_detail->setText(status.detail);
-    m_detail->setFont(StudioFont::sized(signedIn ? StudioFont::caption : bodySize));
+    const QFont detailFont = StudioFont::sized(signedIn ? StudioFont::caption : bodySize);
+    if (m_detail->font() != detailFont)
+        m_detail->setFont(detailFont);
     m_progress->setVisible(m_model.isBusy());
     m_signInCard->setVisible(m_model.canStartSignIn());
     m_signInCard->refresh();
@@ -368,8 +375,11 @@ void AccountView::hideEvent(QHideEvent* event)
 void AccountView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyBackground();
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    applyBackground();
+    if (m_status)
+        refreshStatus();
 }
 
 void AccountView::applyBackground()

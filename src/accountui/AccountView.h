@@ -97,6 +97,8 @@ private:
     QWidget* m_syncPage = nullptr;
     QWidget* m_syncSlot = nullptr;
     QLabel* m_statusSymbol = nullptr;
+    QString m_shownSymbol;
+    QColor m_symbolInk;
     QLabel* m_status = nullptr;
     QWidget* m_emailRow = nullptr;
     ElidedLabel* m_email = nullptr;

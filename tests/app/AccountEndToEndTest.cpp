@@ -285,12 +285,39 @@ protected:
 
     QString status() const { return control<QLabel>(QStringLiteral("account.status"))->text(); }
 
+    // A picture of `widget` as it shows now, when the run asks for screenshots.
+    static void shoot(QWidget& widget, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QPixmap shot(widget.size());
+        shot.fill(Qt::black);
+        widget.render(&shot);
+        shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
     ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
     std::unique_ptr<AccountView> page;
 };
 
 TEST_F(AccountPageEndToEnd, SignsInWithGoogleAndByLinkTurnsCleanupOnAndDeletesTheAccount)
 {
+    {
+        Root unconfigured(new CompositionRoot(fake.platform(), [] {}));
+        AccountView view(unconfigured->account(), unconfigured->accountViewServices());
+        view.setPalette(studioDarkPalette());
+        view.resize(900, 1100);
+        view.show();
+        EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("account.status"))->text(),
+            QStringLiteral("Account connection isn’t available yet"));
+        EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("account.detail"))->text(),
+            QStringLiteral("This build hasn’t been configured for account sign-in. You can keep using local dictation."));
+        shoot(view, QStringLiteral("account-unconfigured"));
+        view.hide();
+        runUntilIdle();
+    }
     Root root = launch({ { QStringLiteral("CantomelleSignInWithGoogle"), true } });
     AccountModel& account = root->account();
     UrlRoute route;
@@ -298,8 +325,10 @@ TEST_F(AccountPageEndToEnd, SignsInWithGoogleAndByLinkTurnsCleanupOnAndDeletesTh
     route.setHandler([&account](const QUrl& url) { account.handleCallbackURL(url); });
     FakeBrowser browser(backend.certificate(), [&route](const QUrl& url) { route.open(url); });
     page = std::make_unique<AccountView>(account, root->accountViewServices());
-    page->resize(900, 1600);
+    page->setPalette(studioDarkPalette());
+    page->resize(900, 1500);
     page->show();
+    shoot(*page, QStringLiteral("account-signed-out"));
 
     click(QStringLiteral("account.signInWithGoogle"));
     ASSERT_TRUE(processEventsUntil([&] { return signedIn(root) && !page->google().sheetOpen(); }));
@@ -318,6 +347,7 @@ TEST_F(AccountPageEndToEnd, SignsInWithGoogleAndByLinkTurnsCleanupOnAndDeletesTh
     click(QStringLiteral("account.send"));
     ASSERT_TRUE(processEventsUntil([&] { return account.state() == AccountState::awaitingEmail(); }));
     EXPECT_EQ(control<QAbstractButton>(QStringLiteral("account.send"))->text(), QStringLiteral("Send another link"));
+    shoot(*page, QStringLiteral("account-awaiting-email"));
     route.open(QUrl(QStringLiteral("cantomelle://auth/callback?code=") + QString::fromStdString(auth.linkCode(kEmail))));
     ASSERT_TRUE(processEventsUntil([&] { return signedIn(root); }));
     EXPECT_EQ(control<QWidget>(QStringLiteral("account.signedInEmail"))->accessibleName(), QString::fromStdString(kEmail));
@@ -325,6 +355,7 @@ TEST_F(AccountPageEndToEnd, SignsInWithGoogleAndByLinkTurnsCleanupOnAndDeletesTh
     click(QStringLiteral("account.consentEnable"));
     auto* confirm = page->findChild<CleanupConsentView*>()->alert();
     ASSERT_TRUE(confirm);
+    shoot(*confirm, QStringLiteral("account-consent-confirmation"));
     answer(confirm, QStringLiteral("Enable cleanup"));
     ASSERT_TRUE(processEventsUntil([&] { return account.cleanupConsent() == CleanupConsentState::enabled(true); }));
     int consents = 0;
@@ -336,12 +367,15 @@ TEST_F(AccountPageEndToEnd, SignsInWithGoogleAndByLinkTurnsCleanupOnAndDeletesTh
         }
     EXPECT_EQ(consents, 1);
     EXPECT_EQ(control<QLabel>(QStringLiteral("account.cloudStatus"))->text(), QStringLiteral("On · Claude"));
+    shoot(*page, QStringLiteral("account-signed-in-cleanup-on"));
 
     click(QStringLiteral("account.delete"));
     ASSERT_TRUE(processEventsUntil([&] { return page->deletionAlert() != nullptr; }));
+    shoot(*page->deletionAlert(), QStringLiteral("account-deletion-alert"));
     answer(page->deletionAlert(), QStringLiteral("Delete account"));
     ASSERT_TRUE(processEventsUntil([&] { return account.accountDeleted() && !account.isBusy(); }));
     EXPECT_EQ(status(), QStringLiteral("Account deleted"));
+    shoot(*page, QStringLiteral("account-deleted"));
     EXPECT_EQ(backend.hits(kDeletePath), 1);
     page.reset();
     quit(root);

@@ -5,6 +5,7 @@
 #include "app/workspace/SignInAgainBanner.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,16 @@ protected:
                 changed();
     }
 
+    // The window as it shows now, when the run asks for screenshots.
+    static void shoot(QWidget& window, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
     static bool onShow(const QWidget& banner) { return banner.isVisibleTo(banner.window()); }
 
     bool signInAgainDue = false;
@@ -81,8 +92,10 @@ TEST_F(AccountBannersTest, FollowTheAccountAndTheSectionUnderTheErrorBanner)
     EXPECT_FALSE(onShow(*banners.findChild<SignInAgainBanner*>()));
     EXPECT_EQ(banners.findChild<ReconnectingBanner*>()->findChild<QLabel*>(QStringLiteral("banner-text"))->text(),
         ReconnectingBanner::sentence);
+    shoot(window, QStringLiteral("banner-reconnecting-dictation"));
     announce(true, true);
     EXPECT_EQ(banners.shown(), Shown::signInAgain);
+    shoot(window, QStringLiteral("banner-sign-in-again-dictation"));
     window.setSection(Section::account);
     EXPECT_EQ(banners.shown(), Shown::reconnecting) << "no sign-in-again banner on the Account page";
     announce(false, false);
