@@ -83,8 +83,13 @@ public:
         }
         const Clock::time_point start = Clock::now();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_layoutShare += secondsSince(start);
+        m_refreshShare += m_refreshing;
         return m_refreshing + secondsSince(start);
     }
+
+    // Of all changes so far, the share spent laying out.
+    double layoutShare() const { return m_layoutShare / (m_layoutShare + m_refreshShare); }
 
     // The floor: the built page laid out once more.
     double layoutPass()
@@ -121,6 +126,8 @@ private:
     std::unique_ptr<AccountView> m_page;
     Clock::time_point m_started;
     double m_refreshing = 0;
+    double m_layoutShare = 0;
+    double m_refreshShare = 0;
 };
 
 void BM_AccountPageAfterAChange(benchmark::State& state)
@@ -141,6 +148,7 @@ void BM_AccountPageAfterAChange(benchmark::State& state)
     state.counters["ratio_to_layout"] = perChange / floor;
     state.counters["milliseconds"] = perChange * 1000;
     state.counters["layout_ms"] = floor * 1000;
+    state.counters["layout_share"] = page.layoutShare();
 }
 
 BENCHMARK(BM_AccountPageAfterAChange)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
