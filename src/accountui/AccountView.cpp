@@ -10,7 +10,6 @@
 #include "ui/ElidedLabel.h"
 #include "ui/OutlinedBox.h"
 #include "ui/PlainLabel.h"
-#include "ui/PrimaryButton.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioFont.h"
 #include "ui/StudioPageHeading.h"
@@ -85,6 +84,7 @@ QWidget* AccountView::buildPage()
     scroll->setObjectName(QStringLiteral("account.scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget(scroll);
     holder->setAutoFillBackground(false);
@@ -384,7 +384,8 @@ void AccountView::changeEvent(QEvent* event)
 
 void AccountView::applyBackground()
 {
-    const QColor background = PrimaryButton::isDarkScheme(palette()) ? Qt::black : Qt::white;
+    // The text colour tells the appearance: the window colour is the one this page sets.
+    const QColor background = palette().color(QPalette::WindowText).lightness() > 127 ? Qt::black : Qt::white;
     setAutoFillBackground(true);
     if (palette().color(QPalette::Window) == background)
         return;

@@ -14,6 +14,7 @@
 #include "dictation/backup/SpeechBackupRouter.h"
 #include "dictation/views/SpeechBackupSettings.h"
 #include "livecleanup/cloud/CloudEditingProvider.h"
+#include "setup/views/SetupSheet.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
 #include "support/net/LoopbackAuth.h"
@@ -329,6 +330,16 @@ TEST_F(AccountPageEndToEnd, SignsInWithGoogleAndByLinkTurnsCleanupOnAndDeletesTh
     page->resize(900, 1500);
     page->show();
     shoot(*page, QStringLiteral("account-signed-out"));
+    {
+        // The guided setup's account step opens the same page in its sheet.
+        SetupSheet sheet(
+            QStringLiteral("Account"),
+            [&](QWidget* parent) { return new AccountView(account, root->accountViewServices(), parent); }, nullptr);
+        sheet.setPalette(studioDarkPalette());
+        sheet.show();
+        EXPECT_NE(sheet.findChild<AccountView*>(), nullptr);
+        shoot(sheet, QStringLiteral("setup-account-sheet"));
+    }
 
     click(QStringLiteral("account.signInWithGoogle"));
     ASSERT_TRUE(processEventsUntil([&] { return signedIn(root) && !page->google().sheetOpen(); }));
