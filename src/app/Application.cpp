@@ -192,6 +192,8 @@ void Application::buildWindows()
     connect(m_windows.get(), &WorkspaceWindows::windowExposed, this, &Application::windowExposed);
     connect(m_windows.get(), &WorkspaceWindows::windowClosing, this, &Application::windowClosing);
     connect(&m_root->permissions(), &Permissions::changed, m_windows.get(), &WorkspaceWindows::refresh);
+    // A browser sign-in that waits takes its callback first, so the workspace never sees it again.
+    m_urlRoute.addHook([root = m_root.get()](const QUrl& url) { return root->offerWebSignIn(url); });
     m_urlRoute.setHandler([windows = QPointer<WorkspaceWindows>(m_windows.get())](const QUrl& url) {
         if (windows)
             windows->openUrl(url);

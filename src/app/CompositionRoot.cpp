@@ -1,6 +1,8 @@
 #include "app/CompositionRoot.h"
 
 #include "account/AccountModel.h"
+#include "accountui/AccountView.h"
+#include "platform/linux/BrowserWebSignIn.h"
 #include "app/ContextPage.h"
 #include "app/NotePanelSession.h"
 #include "app/NotesPage.h"
@@ -238,6 +240,7 @@ WorkspaceServices CompositionRoot::workspaceServices()
             [model = QPointer<AccountModel>(m_account.get())](const QUrl& url) {
                 return model && model->handleCallbackURL(url);
             },
+        .accountBanners = accountBannerHooks(),
         .makeComingUp = comingUpSection(),
     };
 }
@@ -259,6 +262,7 @@ void CompositionRoot::buildWorkspacePages()
     addNotesPage(m_workspacePages, *m_notes, *m_audioInput, m_liveCapture ? m_liveCapture->meetingSelection() : nullptr,
                  *m_services.clipboard, desktopMotion(), {}, notesPageAI());
     addContextPage(m_workspacePages, *m_contextHistory, { *m_libraryDialogs });
+    buildAccountPages();
 }
 
 void CompositionRoot::buildStore()

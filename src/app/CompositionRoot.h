@@ -23,6 +23,9 @@ namespace cantomelle {
 
 class AccessibilityAnnouncer;
 class AccountModel;
+class BrowserWebSignIn;
+struct AccountBannerHooks;
+struct AccountViewServices;
 class AudioInput;
 class CloudEditingProvider;
 class ComingUpModel;
@@ -87,6 +90,11 @@ public:
     // The one account model; unconfigured without a usable backend.
     AccountModel& account() { return *m_account; }
     const NotesAIClient& notesAI() const { return *m_notesAI; }
+    // What every account page is given: the browser sign-in, Google's token request, the
+    // phone section.
+    AccountViewServices accountViewServices();
+    // The link route's hook: true when a browser sign-in waited for the link.
+    bool offerWebSignIn(const QUrl& url);
     // Hands an opened recording or share link to the note session; false when it is not one.
     bool openRecording(const QUrl& url);
     // Removes what waits in the share inbox for no import, sparing the items in use.
@@ -146,6 +154,9 @@ private:
     void buildAccount();
     std::shared_ptr<SpeechBackupAccount> speechBackupAccount() const;
     SetupAccountFacts accountFacts() const;
+    AccountBannerHooks accountBannerHooks();
+    // The Account section's page.
+    void buildAccountPages();
     void connectHistoryOrigin();
     // The speech backup's router over the OpenAI key and the account, and its launch check.
     void buildSpeechBackup();
@@ -195,6 +206,7 @@ private:
     std::shared_ptr<CloudEditingProvider> m_cloudProvider;
     std::unique_ptr<NotesAIClient> m_notesAI;
     std::unique_ptr<AccountModel> m_account;
+    std::unique_ptr<BrowserWebSignIn> m_webSignIn;
     std::shared_ptr<SpeechBackupAccount> m_speechBackupAccount;
     std::shared_ptr<SpeechBackupKeyStore> m_backupKeys;
     std::unique_ptr<OwnKeySpeechBackup> m_ownKeyBackup;

@@ -6,10 +6,19 @@
 #include "account/BackendAuthAdapter.h"
 #include "account/CleanupConsentTransport.h"
 #include "account/CloudEditorLink.h"
+#include "account/GoogleTokenTransport.h"
+#include "runtime/TaskHandle.h"
+#include "accountui/AccountView.h"
+#include "app/AccountPage.h"
 #include "app/AccountSpeechBackupLink.h"
+#include "app/backups/WisprSwitchCard.h"
+#include "app/workspace/WorkspaceWindow.h"
 #include "livecleanup/cloud/CloudEditingProvider.h"
 #include "platform/SecretStore.h"
+#include "platform/linux/BrowserWebSignIn.h"
 #include "setup/SetupFacts.h"
+#include "setup/views/OtherAppSection.h"
+#include "store/WisprFlowReader.h"
 
 #include <QGuiApplication>
 
@@ -41,10 +50,20 @@ std::shared_ptr<AccountSession> makeAccountSession(const BackendConfiguration& b
     }
 }
 
+// "Try now": one refresh, whatever it answers.
+QCoro::Task<void> retryAccount(QPointer<AccountModel> model)
+{
+    if (!model)
+        co_return;
+    QCoro::Task<bool> refreshing = model->refreshAccount(true, true, false);
+    co_await refreshing;
+}
+
 } // namespace
 
 void CompositionRoot::buildAccount()
 {
+    m_webSignIn = std::make_unique<BrowserWebSignIn>();
     const HttpExchange exchange(m_platform.httpTrust);
     std::shared_ptr<AccountSession> session
         = makeAccountSession(m_backend, *m_secrets, exchange, m_cloudProvider, m_defaults);
@@ -79,6 +98,59 @@ std::shared_ptr<SpeechBackupAccount> CompositionRoot::speechBackupAccount() cons
         transport = AccountSpeechBackupTransport::make(
             *m_backend.publishableKey, *m_backend.baseUrl, HttpExchange(m_platform.httpTrust));
     return std::make_shared<AccountSpeechBackupLink>(m_account.get(), std::move(transport));
+}
+
+bool CompositionRoot::offerWebSignIn(const QUrl& url)
+{
+    return m_webSignIn && m_webSignIn->offer(url);
+}
+
+AccountViewServices CompositionRoot::accountViewServices()
+{
+    return AccountViewServices {
+        .webSignIn = m_webSignIn.get(),
+        .googleFetch =
+            [exchange = HttpExchange(m_platform.httpTrust)](HttpRequest request) {
+                return sendGoogleTokenRequest(exchange, GoogleEndpoints::standard(), std::move(request));
+            },
+        .otherAppSection =
+            [this](QWidget* parent) { return new OtherAppSection(m_defaults, *m_services.clipboard, parent); },
+        // The sync screen comes with the sync model.
+        .syncView = {},
+        .syncClientPresent = {},
+    };
+}
+
+AccountBannerHooks CompositionRoot::accountBannerHooks()
+{
+    const QPointer<AccountModel> model = m_account.get();
+    return AccountBannerHooks {
+        .showsSignInAgainBanner = [model] { return model && model->status().showsSignInAgainBanner; },
+        .showsReconnectingBanner = [model] { return model && model->status().showsReconnectingBanner; },
+        .watch =
+            [model](QObject* receiver, std::function<void()> changed) {
+                if (model)
+                    QObject::connect(model, &AccountModel::changed, receiver, std::move(changed));
+            },
+        .retry =
+            [model] {
+                auto retrying = [model] { return retryAccount(model); };
+                spawnDetached(std::move(retrying));
+            },
+    };
+}
+
+void CompositionRoot::buildAccountPages()
+{
+    m_workspacePages.setPage(Section::account, [this](WorkspaceWindow&) -> QWidget* {
+        return new AccountPage(
+            *m_account,
+            [this](QWidget* parent) {
+                return new WisprSwitchCard(
+                    *m_store, m_defaults, *m_libraryDialogs, false, WisprFlowReader::standardLocation(), parent);
+            },
+            accountViewServices());
+    });
 }
 
 SetupAccountFacts CompositionRoot::accountFacts() const

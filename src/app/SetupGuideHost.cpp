@@ -1,5 +1,8 @@
 #include "app/SetupGuideHost.h"
 
+#include "account/AccountModel.h"
+#include "accountui/AccountView.h"
+#include "accountui/CleanupConsentView.h"
 #include "app/CompositionRoot.h"
 #include "app/workspace/WorkspaceWindow.h"
 #include "app/workspace/WorkspaceWindows.h"
@@ -64,11 +67,15 @@ void SetupGuideHost::follow()
                     window->raise();
                     window->activateWindow();
                 },
-            .signInAgainNeeded = {},
+            .signInAgainNeeded = [&root] { return root.account().signInAgainNeeded(); },
             .shortcutSettings =
                 [&root](QWidget* parent) { return new ShortcutSettings(root.hotKey(), keyPositionForKeysym, parent); },
-            .accountView = {},
-            .cleanupConsentView = {},
+            .accountView =
+                [&root](QWidget* parent) { return new AccountView(root.account(), root.accountViewServices(), parent); },
+            .cleanupConsentView =
+                [&root](QWidget* parent) {
+                    return new CleanupConsentView(root.account(), QStringLiteral("Your dictations"), parent);
+                },
             .syncView = {},
         },
         window);

@@ -15,4 +15,8 @@ namespace cantomelle {
 QMessageBox* openConfirmation(QWidget* parent, const QString& title, const QString& message, const QString& destructive,
     std::function<void()> onDestructive, const QString& cancel, std::function<void()> onCancel);
 
+// The same with an answer that destroys nothing.
+QMessageBox* openQuestion(QWidget* parent, const QString& title, const QString& message, const QString& accept,
+    std::function<void()> onAccept, const QString& cancel, std::function<void()> onCancel);
+
 } // namespace cantomelle

@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 77> table { {
+constexpr std::array<Entry, 79> table { {
     { "xmark.circle.fill", "edit-clear-symbolic" },
     { "arrow.up.to.line", "go-top-symbolic" },
     { "rectangle.righthalf.inset.filled", "sidebar-show-right-symbolic" },
@@ -86,6 +86,8 @@ constexpr std::array<Entry, 77> table { {
     { "speaker.wave.2", "audio-volume-medium-symbolic" },
     { "calendar", "x-office-calendar-symbolic" },
     { "calendar.badge.exclamationmark", "appointment-missed-symbolic" },
+    { "wifi.exclamationmark", "network-error-symbolic" },
+    { "person.crop.circle.badge.exclamationmark", "avatar-default-symbolic" },
     { "pencil.line", "document-edit-symbolic" },
     { "chevron.right", "go-next-symbolic" },
     { "checkmark.square.fill", "checkbox-checked-symbolic" },

@@ -1,7 +1,11 @@
 #include "FakeAppPlatform.h"
+#include "FakeBrowser.h"
 #include "SecretWorlds.h"
 
 #include "account/AccountModel.h"
+#include "accountui/AccountView.h"
+#include "accountui/CleanupConsentView.h"
+#include "accountui/GoogleSignInFlow.h"
 #include "app/AccountSpeechBackupLink.h"
 #include "app/CompositionRoot.h"
 #include "app/UrlRoute.h"
@@ -10,18 +14,22 @@
 #include "dictation/backup/SpeechBackupRouter.h"
 #include "dictation/views/SpeechBackupSettings.h"
 #include "livecleanup/cloud/CloudEditingProvider.h"
+#include "setup/views/SetupSheet.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
 #include "support/net/LoopbackAuth.h"
 #include "support/net/LoopbackReplies.h"
 #include "support/net/LoopbackTest.h"
 #include "support/platform/FakeSecretStore.h"
+#include "support/Warnings.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioSettingsGroup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
@@ -55,9 +63,10 @@ protected:
     }
 
     // A launch: the root's own launch check restores the saved sign-in.
-    Root launch()
+    Root launch(QVariantMap signIn = {})
     {
         AppPlatform platform = fake.platform();
+        platform.signInSettings = std::move(signIn);
         platform.backend = BackendConfiguration::make(QString(), QStringLiteral("sb_publishable_loopback-Key_01"),
             backend.url(QString()).toString(), QStringLiteral("org.cantomelle.Cantomelle"));
         platform.httpTrust = HttpTrust { { backend.certificate() } };
@@ -242,6 +251,144 @@ TEST_F(AccountEndToEnd, TheSpeechBackupCardOffersThisSignInToAllow)
         card.render(&shot);
         shot.save(QDir(folder).filePath(QStringLiteral("settings-speech-backup-account-signed-in.png")));
     }
+    quit(root);
+}
+
+} // namespace
+
+namespace {
+
+// The account page as a person uses it, over the whole root, the loopback backend and a browser
+// that goes straight back to the program.
+class AccountPageEndToEnd : public AccountEndToEnd {
+protected:
+    template <class T = QWidget>
+    T* control(const QString& name) const
+    {
+        return page->findChild<T*>(name);
+    }
+
+    void click(const QString& name) const
+    {
+        auto* button = control<QAbstractButton>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        ASSERT_TRUE(button->isEnabled()) << name.toStdString();
+        button->click();
+    }
+
+    static void answer(QMessageBox* box, const QString& text)
+    {
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == text)
+                return button->click();
+        ADD_FAILURE() << "no button " << text.toStdString();
+    }
+
+    QString status() const { return control<QLabel>(QStringLiteral("account.status"))->text(); }
+
+    // A picture of `widget` as it shows now, when the run asks for screenshots.
+    static void shoot(QWidget& widget, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QPixmap shot(widget.size());
+        shot.fill(Qt::black);
+        widget.render(&shot);
+        shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
+    ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
+    std::unique_ptr<AccountView> page;
+};
+
+TEST_F(AccountPageEndToEnd, SignsInWithGoogleAndByLinkTurnsCleanupOnAndDeletesTheAccount)
+{
+    {
+        Root unconfigured(new CompositionRoot(fake.platform(), [] {}));
+        AccountView view(unconfigured->account(), unconfigured->accountViewServices());
+        view.setPalette(studioDarkPalette());
+        view.resize(900, 1100);
+        view.show();
+        EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("account.status"))->text(),
+            QStringLiteral("Account connection isn’t available yet"));
+        EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("account.detail"))->text(),
+            QStringLiteral("This build hasn’t been configured for account sign-in. You can keep using local dictation."));
+        shoot(view, QStringLiteral("account-unconfigured"));
+        view.hide();
+        runUntilIdle();
+    }
+    Root root = launch({ { QStringLiteral("CantomelleSignInWithGoogle"), true } });
+    AccountModel& account = root->account();
+    UrlRoute route;
+    route.addHook([&root](const QUrl& url) { return root->offerWebSignIn(url); });
+    route.setHandler([&account](const QUrl& url) { account.handleCallbackURL(url); });
+    FakeBrowser browser(backend.certificate(), [&route](const QUrl& url) { route.open(url); });
+    page = std::make_unique<AccountView>(account, root->accountViewServices());
+    page->setPalette(studioDarkPalette());
+    page->resize(900, 1500);
+    page->show();
+    shoot(*page, QStringLiteral("account-signed-out"));
+    {
+        // The guided setup's account step opens the same page in its sheet.
+        SetupSheet sheet(
+            QStringLiteral("Account"),
+            [&](QWidget* parent) { return new AccountView(account, root->accountViewServices(), parent); }, nullptr);
+        sheet.setPalette(studioDarkPalette());
+        sheet.show();
+        EXPECT_NE(sheet.findChild<AccountView*>(), nullptr);
+        shoot(sheet, QStringLiteral("setup-account-sheet"));
+    }
+
+    click(QStringLiteral("account.signInWithGoogle"));
+    ASSERT_TRUE(processEventsUntil([&] { return signedIn(root) && !page->google().sheetOpen(); }));
+    ASSERT_EQ(browser.opened().size(), 1);
+    EXPECT_EQ(browser.opened().front().path(), QStringLiteral("/auth/v1/authorize"));
+    EXPECT_EQ(status(), QStringLiteral("You’re signed in"));
+    EXPECT_EQ(account.signedInEmail(), QString::fromStdString(LoopbackAuth::googleEmail()));
+    route.open(QUrl(QStringLiteral("cantomelle://auth/callback?code=again")));
+    route.open(QUrl(QStringLiteral("https://elsewhere.example.test/auth/callback?code=again")));
+    runUntilIdle();
+    EXPECT_EQ(status(), QStringLiteral("You’re signed in")) << "callbacks with no sign-in waiting change nothing";
+
+    click(QStringLiteral("account.signout"));
+    ASSERT_TRUE(processEventsUntil([&] { return account.state() == AccountState::signedOut(); }));
+    control<QLineEdit>(QStringLiteral("account.email"))->setText(QString::fromStdString(kEmail));
+    click(QStringLiteral("account.send"));
+    ASSERT_TRUE(processEventsUntil([&] { return account.state() == AccountState::awaitingEmail(); }));
+    EXPECT_EQ(control<QAbstractButton>(QStringLiteral("account.send"))->text(), QStringLiteral("Send another link"));
+    shoot(*page, QStringLiteral("account-awaiting-email"));
+    route.open(QUrl(QStringLiteral("cantomelle://auth/callback?code=") + QString::fromStdString(auth.linkCode(kEmail))));
+    ASSERT_TRUE(processEventsUntil([&] { return signedIn(root); }));
+    EXPECT_EQ(control<QWidget>(QStringLiteral("account.signedInEmail"))->accessibleName(), QString::fromStdString(kEmail));
+
+    click(QStringLiteral("account.consentEnable"));
+    auto* confirm = page->findChild<CleanupConsentView*>()->alert();
+    ASSERT_TRUE(confirm);
+    shoot(*confirm, QStringLiteral("account-consent-confirmation"));
+    answer(confirm, QStringLiteral("Enable cleanup"));
+    ASSERT_TRUE(processEventsUntil([&] { return account.cleanupConsent() == CleanupConsentState::enabled(true); }));
+    int consents = 0;
+    for (const LoopbackRequest& request : backend.requests())
+        if (request.path == kConsentPath) {
+            ++consents;
+            EXPECT_NE(request.body.find(R"("p_cloud":true)"), std::string::npos);
+            EXPECT_NE(request.body.find(R"("p_dictionary":true)"), std::string::npos);
+        }
+    EXPECT_EQ(consents, 1);
+    EXPECT_EQ(control<QLabel>(QStringLiteral("account.cloudStatus"))->text(), QStringLiteral("On · Claude"));
+    shoot(*page, QStringLiteral("account-signed-in-cleanup-on"));
+
+    click(QStringLiteral("account.delete"));
+    ASSERT_TRUE(processEventsUntil([&] { return page->deletionAlert() != nullptr; }));
+    shoot(*page->deletionAlert(), QStringLiteral("account-deletion-alert"));
+    answer(page->deletionAlert(), QStringLiteral("Delete account"));
+    ASSERT_TRUE(processEventsUntil([&] { return account.accountDeleted() && !account.isBusy(); }));
+    EXPECT_EQ(status(), QStringLiteral("Account deleted"));
+    shoot(*page, QStringLiteral("account-deleted"));
+    EXPECT_EQ(backend.hits(kDeletePath), 1);
+    page.reset();
     quit(root);
 }
 

@@ -7,9 +7,11 @@
 #include "setup/views/GuidedSetupHeading.h"
 #include "setup/views/GuidedSetupProgress.h"
 #include "setup/views/OtherAppQRCode.h"
+#include "setup/views/OtherAppSection.h"
 #include "setup/views/SetupChecklist.h"
 #include "setup/views/SetupPageView.h"
 #include "support/EventLoop.h"
+#include "support/FakeDesktop.h"
 #include "support/FakePermissionChecks.h"
 #include "support/Fixtures.h"
 #include "support/Warnings.h"
@@ -234,3 +236,31 @@ TEST_F(SetupScreensTest, ThePlacesDemoDrawsThirtyFramesASecondAndStandsStillWith
 
 } // namespace
 } // namespace cantomelle
+
+namespace {
+
+TEST(OtherAppSectionTest, CopiesTheLinkOnceEachTimeAndRemembersThePhone)
+{
+    cantomelle::test::TemporaryUserDefaults defaults;
+    cantomelle::test::FakeClipboard clipboard;
+    {
+        cantomelle::OtherAppSection section(*defaults, clipboard);
+        auto* copy = section.findChild<QPushButton*>(QStringLiteral("otherApp.copy"));
+        auto* have = section.findChild<QPushButton*>(QStringLiteral("otherApp.have"));
+        EXPECT_EQ(copy->text(), QStringLiteral("Copy the iPhone link"));
+        copy->click();
+        copy->click();
+        EXPECT_EQ(copy->text(), QStringLiteral("Copied"));
+        EXPECT_EQ(clipboard.plainText(), cantomelle::otherAppAddress().toString());
+        EXPECT_EQ(clipboard.items().size(), 1u);
+        EXPECT_FALSE(have->isHidden());
+        have->click();
+        EXPECT_TRUE(have->isHidden());
+        EXPECT_EQ(defaults->boolean(cantomelle::SetupModel::otherAppHandledKey).valueOr(false), true);
+    }
+    const cantomelle::OtherAppSection again(*defaults, clipboard);
+    EXPECT_TRUE(again.findChild<QPushButton*>(QStringLiteral("otherApp.have"))->isHidden());
+    EXPECT_EQ(again.findChild<QPushButton*>(QStringLiteral("otherApp.copy"))->text(), QStringLiteral("Copy the iPhone link"));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/workspace/AccountBannerGroup.h"
 #include "ui/WorkspaceMotion.h"
 
 #include <QPointer>
@@ -48,6 +49,7 @@ struct WorkspaceServices {
     std::function<void()> pruneShareInbox;
     // True when the account took the link (a sign-in callback).
     std::function<bool(const QUrl& url)> handleAccountCallback;
+    AccountBannerHooks accountBanners;
     // The Notes section's upcoming meetings, each with Start notes; none without a calendar.
     std::function<QWidget*(QWidget* parent)> makeComingUp;
 };

@@ -1,6 +1,7 @@
 #include "app/workspace/WorkspaceWindow.h"
 
 #include "app/TrayIcons.h"
+#include "app/workspace/AccountBannerGroup.h"
 #include "app/workspace/EdgeNavigationChoice.h"
 #include "app/workspace/ErrorBanner.h"
 #include "app/workspace/Sidebar.h"
@@ -128,6 +129,9 @@ void WorkspaceWindow::buildLayout()
     detail->addWidget(m_stripGroup);
     m_errorBanner = new ErrorBanner(services().store, m_detail);
     detail->addWidget(m_errorBanner);
+    m_accountBanners = new AccountBannerGroup(
+        services().accountBanners, [this] { setSection(Section::account); }, m_detail);
+    detail->addWidget(m_accountBanners);
     m_pageHost = new QVBoxLayout;
     m_pageHost->setContentsMargins(0, 0, 0, 0);
     detail->addLayout(m_pageHost, 1);
@@ -175,6 +179,8 @@ void WorkspaceWindow::connectModels()
         else if (key == doubleTapKey)
             refresh();
     });
+    if (shared.accountBanners.watch)
+        shared.accountBanners.watch(this, [this] { m_accountBanners->refresh(m_state.section); });
     connect(&shared.hotKey, &HotKey::shortcutChanged, this, [this] { refresh(); });
     connect(&shared.hotKey, &HotKey::statusChanged, this, [this] { refresh(); });
     if (shared.recordingPanel)
@@ -331,6 +337,7 @@ void WorkspaceWindow::refresh(bool animateFold)
     if (!m_stripGroup->isHidden())
         m_strip->refresh(folded, shortcutHint());
     m_errorBanner->refresh();
+    m_accountBanners->refresh(m_state.section);
 }
 
 void WorkspaceWindow::applySidebarWidth(bool folded, bool animate)

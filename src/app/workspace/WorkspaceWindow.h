@@ -21,6 +21,7 @@ class QVariantAnimation;
 
 namespace cantomelle {
 
+class AccountBannerGroup;
 class ErrorBanner;
 class LibraryStore;
 class Sidebar;
@@ -29,7 +30,7 @@ class WorkspaceWindows;
 struct WorkspaceServices;
 
 // One workspace window: the sidebar, a hairline, and the detail column with the status
-// strip, the error banner and the page of the current section. It keeps its own state,
+// strip, the error banner, the account's banner and the page of the current section. It keeps its own state,
 // shares the long-lived objects and the settings with every other window, and re-reads them
 // when they signal a change.
 class WorkspaceWindow final : public QWidget {
@@ -85,6 +86,7 @@ public:
     bool statusStripShown() const;
     StatusStrip& statusStrip() const { return *m_strip; }
     ErrorBanner& errorBanner() const { return *m_errorBanner; }
+    AccountBannerGroup& accountBanners() const { return *m_accountBanners; }
 
     // Handlers of what does not come from the window's own controls.
     void handleOpenURL(const QUrl& url);
@@ -143,6 +145,7 @@ private:
     QWidget* m_stripGroup = nullptr;
     StatusStrip* m_strip = nullptr;
     ErrorBanner* m_errorBanner = nullptr;
+    AccountBannerGroup* m_accountBanners = nullptr;
     QVBoxLayout* m_pageHost = nullptr;
     QWidget* m_page = nullptr;
     Section m_pageSection = Section::dictation;

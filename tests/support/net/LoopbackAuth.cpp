@@ -7,6 +7,7 @@
 #include "support/net/TokenMint.h"
 
 #include <QCryptographicHash>
+#include <QUrlQuery>
 
 #include <map>
 #include <mutex>
@@ -148,6 +149,25 @@ struct LoopbackAuth::State {
         return refused(400, "unsupported_grant_type");
     }
 
+    // The hosted Google page, as if the person chose their account at once: back to the
+    // program's callback with a code for the Google address.
+    LoopbackReply authorize(const LoopbackRequest& request)
+    {
+        const QUrlQuery query(QString::fromStdString(request.query));
+        const std::string redirect = query.queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded).toStdString();
+        const std::string challenge = query.queryItemValue(QStringLiteral("code_challenge")).toStdString();
+        if (query.queryItemValue(QStringLiteral("provider")) != QStringLiteral("google") || redirect.empty()
+            || challenge.empty() || query.queryItemValue(QStringLiteral("code_challenge_method")) != QStringLiteral("s256"))
+            return refused(400, "validation_failed");
+        const std::lock_guard lock(mutex);
+        const std::string code = randomText();
+        pending[code] = { kGoogleEmail, challenge };
+        LoopbackReply reply;
+        reply.status = 302;
+        reply.headers.push_back({ "Location", redirect + (redirect.find('?') == std::string::npos ? "?" : "&") + "code=" + code });
+        return reply;
+    }
+
     LoopbackReply user(const LoopbackRequest& request)
     {
         const auto header = request.headers.find("Authorization");
@@ -169,11 +189,17 @@ LoopbackAuth::LoopbackAuth(LoopbackBackend& backend) : m_state(std::make_shared<
     backend.answer("POST", "/auth/v1/otp", [state](const LoopbackRequest& r) { return state->otp(r); });
     backend.answer("POST", "/auth/v1/token", [state](const LoopbackRequest& r) { return state->token(r); });
     backend.answer("GET", "/auth/v1/user", [state](const LoopbackRequest& r) { return state->user(r); });
+    backend.answer("GET", "/auth/v1/authorize", [state](const LoopbackRequest& r) { return state->authorize(r); });
     backend.answer("POST", "/auth/v1/logout", [state](const LoopbackRequest&) {
         const std::lock_guard lock(state->mutex);
         ++state->signOuts;
         return json(204, Json::object());
     });
+}
+
+std::string LoopbackAuth::googleEmail()
+{
+    return kGoogleEmail;
 }
 
 std::string LoopbackAuth::linkCode(const std::string& email) const

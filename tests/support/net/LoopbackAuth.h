@@ -13,7 +13,8 @@ namespace cantomelle::test {
 
 // The auth endpoints of the hosted backend on a loopback backend, as the account client
 // speaks to them: e-mail links whose S256 challenge the code exchange must meet, refresh
-// and ID-token grants, the user read and the local sign-out. Tokens are minted for the
+// and ID-token grants, the hosted Google page (straight back with a code for the Google
+// address), the user read and the local sign-out. Tokens are minted for the
 // backend's own issuer and expire on the project clock. A route scripted on the backend
 // for the same path answers instead.
 class LoopbackAuth {
@@ -34,6 +35,8 @@ public:
     void setMinting(Minting minting);
     // The account an address signs in to.
     static QUuid accountOf(const std::string& email);
+    // The address the Google sign-ins end in.
+    static std::string googleEmail();
     // Every token and refresh token handed out so far.
     std::vector<std::string> issuedSecrets() const;
     int signOuts() const;
