@@ -217,8 +217,9 @@ TEST_F(CloudDictationEndToEndTest, ATextTheGateFindsCleanIsNotEdited)
     EXPECT_EQ(fieldText(), u"Heard: Go forward ten meters."_s);
 }
 
-// Pocketsphinx writes no sentence ends, so a long dictation's finished sentences come from the
-// test's own engine here; the rest is the real desktop, the provider and the backend.
+// A long dictation's finished sentences come from the test's own engine here, so which of them
+// are finished, and when, does not hang on the decoder finding pauses in a recording; the rest is
+// the real desktop, the provider and the backend.
 class CloudTailEndToEndTest : public CloudDictationEndToEndTest {
 protected:
     DesktopRecorder::Engines engines() const override { return DesktopRecorder::Engines::silent; }
