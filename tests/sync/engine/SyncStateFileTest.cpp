@@ -245,6 +245,45 @@ TEST_F(SyncStateFile, AStateOfAnotherOwnerIsRefused)
     EXPECT_EQ(stateBytes(), bytes);
 }
 
+struct TamperRow {
+    const char* name;
+    void (*tamper)(const QString& folder);
+};
+
+void chmodIn(const QString& folder, const char* name, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(name)).constData(), mode), 0);
+}
+
+class SyncStateFileTampered : public SyncStateFile, public ::testing::WithParamInterface<TamperRow> { };
+
+TEST_P(SyncStateFileTampered, RefusesTheFolder)
+{
+    test::waitFor(queue.create(nullptr, {}));
+    const QByteArray before = stateBytes();
+    GetParam().tamper(folder());
+    EXPECT_EQ(diskFailureOf([&] { load(); }), (SyncDiskFailure { Kind::invalidFile }));
+    EXPECT_EQ(diskFailureOf([&] { update([](SyncDeviceState&) { }); }), (SyncDiskFailure { Kind::invalidFile }));
+    EXPECT_TRUE(stateBytes() == before) << "state.json changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SyncStateFileTampered,
+    ::testing::Values(TamperRow { "folderOpenToOthers", [](const QString& f) { chmodIn(f, ".", 0755); } },
+        TamperRow { "lockReadableByOthers", [](const QString& f) { chmodIn(f, ".lock", 0644); } },
+        TamperRow { "lockLinkedTwice",
+            [](const QString& f) {
+                ASSERT_EQ(::link(QFile::encodeName(f + "/.lock").constData(), QFile::encodeName(f + "/lock2").constData()), 0);
+            } },
+        TamperRow { "staleTemporaryReadableByOthers",
+            [](const QString& f) {
+                const QString name = QStringLiteral(".state-0f8fad5b-d9cb-469f-a165-70867728950e.tmp");
+                QFile file(f + QLatin1Char('/') + name);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.close();
+                ASSERT_EQ(::chmod(QFile::encodeName(file.fileName()).constData(), 0644), 0);
+            } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SyncStateFile, ALoadSweepsOnlyTemporariesNamedByAUuid)
 {
     plant(envelope(7));
