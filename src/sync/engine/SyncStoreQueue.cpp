@@ -22,6 +22,14 @@ void SyncStoreQueue::fenced(
         body();
 }
 
+QCoro::Task<SerialQueue::Turn> SyncStoreQueue::beginOperation()
+{
+    // A body that started one would wait for its own turn for ever.
+    Q_ASSERT(!m_inBody);
+    auto taking = m_queue.take();
+    co_return co_await std::move(taking);
+}
+
 QCoro::Task<std::shared_ptr<SyncStoreQueue::Opened>> SyncStoreQueue::openAndLoad()
 {
     auto piece = [store = m_store] {
@@ -30,7 +38,8 @@ QCoro::Task<std::shared_ptr<SyncStoreQueue::Opened>> SyncStoreQueue::openAndLoad
         opened->state = store.loadLocked(*opened->locked);
         return opened;
     };
-    co_return co_await runInBackground(std::move(piece));
+    auto loading = runInBackground(std::move(piece));
+    co_return co_await std::move(loading);
 }
 
 QCoro::Task<void> SyncStoreQueue::write(
@@ -45,13 +54,14 @@ QCoro::Task<void> SyncStoreQueue::write(
         if (sweep)
             store.sweepTemporaryFiles(*opened->locked);
     };
-    co_await runInBackground(std::move(piece));
+    auto writing = runInBackground(std::move(piece));
+    co_await std::move(writing);
 }
 
 QCoro::Task<SyncDeviceState> SyncStoreQueue::create(std::shared_ptr<SyncSessionFence> fence, CancelToken token)
 {
-    Q_ASSERT(!m_inBody);
-    const SerialQueue::Turn turn = co_await m_queue.take();
+    auto beginning = beginOperation();
+    const SerialQueue::Turn turn = co_await std::move(beginning);
     fenced(fence, token, [] { });
     auto piece = [store = m_store] {
         auto opened = std::make_shared<Opened>();
@@ -60,7 +70,8 @@ QCoro::Task<SyncDeviceState> SyncStoreQueue::create(std::shared_ptr<SyncSessionF
             failDisk(SyncDiskFailure::Kind::alreadyExists);
         return opened;
     };
-    const std::shared_ptr<Opened> opened = co_await runInBackground(std::move(piece));
+    auto opening = runInBackground(std::move(piece));
+    const std::shared_ptr<Opened> opened = co_await std::move(opening);
     fenced(fence, token, [&] { opened->state = SyncDeviceState::init(m_store.accountID()); });
     auto writing = write(opened, fence, token, true);
     co_await std::move(writing);
@@ -69,8 +80,8 @@ QCoro::Task<SyncDeviceState> SyncStoreQueue::create(std::shared_ptr<SyncSessionF
 
 QCoro::Task<SyncDeviceState> SyncStoreQueue::load()
 {
-    Q_ASSERT(!m_inBody);
-    const SerialQueue::Turn turn = co_await m_queue.take();
+    auto beginning = beginOperation();
+    const SerialQueue::Turn turn = co_await std::move(beginning);
     auto loading = openAndLoad();
     const std::shared_ptr<Opened> opened = co_await std::move(loading);
     co_return std::move(*opened->state);
@@ -78,8 +89,8 @@ QCoro::Task<SyncDeviceState> SyncStoreQueue::load()
 
 QCoro::Task<void> SyncStoreQueue::readWith(std::function<void(const SyncDeviceState&)> body)
 {
-    Q_ASSERT(!m_inBody);
-    const SerialQueue::Turn turn = co_await m_queue.take();
+    auto beginning = beginOperation();
+    const SerialQueue::Turn turn = co_await std::move(beginning);
     auto loading = openAndLoad();
     const std::shared_ptr<Opened> opened = co_await std::move(loading);
     fenced(nullptr, {}, [&] { body(*opened->state); });
@@ -88,8 +99,8 @@ QCoro::Task<void> SyncStoreQueue::readWith(std::function<void(const SyncDeviceSt
 QCoro::Task<void> SyncStoreQueue::updateWith(
     std::shared_ptr<SyncSessionFence> fence, CancelToken token, std::function<void(SyncDeviceState&)> body)
 {
-    Q_ASSERT(!m_inBody);
-    const SerialQueue::Turn turn = co_await m_queue.take();
+    auto beginning = beginOperation();
+    const SerialQueue::Turn turn = co_await std::move(beginning);
     fenced(fence, token, [] { });
     auto loading = openAndLoad();
     const std::shared_ptr<Opened> opened = co_await std::move(loading);

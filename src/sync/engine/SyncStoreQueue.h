@@ -74,6 +74,7 @@ private:
     QCoro::Task<void> readWith(std::function<void(const SyncDeviceState&)> body);
     QCoro::Task<void> updateWith(
         std::shared_ptr<SyncSessionFence> fence, CancelToken token, std::function<void(SyncDeviceState&)> body);
+    QCoro::Task<SerialQueue::Turn> beginOperation();
     QCoro::Task<std::shared_ptr<Opened>> openAndLoad();
     QCoro::Task<void> write(std::shared_ptr<Opened> opened, std::shared_ptr<SyncSessionFence> fence,
         CancelToken token, bool sweep);
