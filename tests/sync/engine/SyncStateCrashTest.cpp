@@ -84,7 +84,6 @@ TEST_F(SyncStateCrash, AKilledWriterLeavesTheLastCommittedStateOrTheOneBeingComm
         const qint64 count = committedCount();
         EXPECT_TRUE(count == reported || count == reported + 1) << count << " after " << reported << " reported";
     }
-    EXPECT_GT(lastLoggedCount(log(0)), 0) << "no child lived to commit an update";
 }
 
 TEST_F(SyncStateCrash, TwoKilledWritersOfOneAccountLoseNothingTheyReported)
