@@ -1,0 +1,112 @@
+#include "sync/engine/SyncStoreQueue.h"
+
+#include "runtime/MainThread.h"
+#include "sync/engine/SyncDiskFailure.h"
+
+namespace cantomelle {
+
+SyncStoreQueue::SyncStoreQueue(SyncDiskStore store) : m_store(std::move(store)) { }
+
+void SyncStoreQueue::fenced(
+    const std::shared_ptr<SyncSessionFence>& fence, const CancelToken& token, const std::function<void()>& body)
+{
+    Q_ASSERT(isMainThread());
+    m_inBody = true;
+    struct Leave {
+        bool& inBody;
+        ~Leave() { inBody = false; }
+    } const leave { m_inBody };
+    if (fence)
+        fence->run(token, body);
+    else
+        body();
+}
+
+QCoro::Task<SerialQueue::Turn> SyncStoreQueue::beginOperation()
+{
+    // A body that started one would wait for its own turn for ever.
+    Q_ASSERT(!m_inBody);
+    auto taking = m_queue.take();
+    co_return co_await std::move(taking);
+}
+
+QCoro::Task<std::shared_ptr<SyncStoreQueue::Opened>> SyncStoreQueue::openAndLoad()
+{
+    auto piece = [store = m_store] {
+        auto opened = std::make_shared<Opened>();
+        opened->locked = store.lock();
+        opened->state = store.loadLocked(*opened->locked);
+        return opened;
+    };
+    auto loading = runInBackground(std::move(piece));
+    co_return co_await std::move(loading);
+}
+
+QCoro::Task<void> SyncStoreQueue::write(
+    std::shared_ptr<Opened> opened, std::shared_ptr<SyncSessionFence> fence, CancelToken token, bool sweep)
+{
+    auto piece = [store = m_store, opened, fence, token, sweep] {
+        const QByteArray bytes = store.encode(*opened->state);
+        // Checked last right before the write: a write under way when the session ends finishes.
+        if (fence)
+            fence->run(token, [] { });
+        store.writeStateFile(*opened->locked, bytes);
+        if (sweep)
+            store.sweepTemporaryFiles(*opened->locked);
+    };
+    auto writing = runInBackground(std::move(piece));
+    co_await std::move(writing);
+}
+
+QCoro::Task<SyncDeviceState> SyncStoreQueue::create(std::shared_ptr<SyncSessionFence> fence, CancelToken token)
+{
+    auto beginning = beginOperation();
+    const SerialQueue::Turn turn = co_await std::move(beginning);
+    fenced(fence, token, [] { });
+    auto piece = [store = m_store] {
+        auto opened = std::make_shared<Opened>();
+        opened->locked = store.lock();
+        if (store.readStateFile(*opened->locked))
+            failDisk(SyncDiskFailure::Kind::alreadyExists);
+        return opened;
+    };
+    auto opening = runInBackground(std::move(piece));
+    const std::shared_ptr<Opened> opened = co_await std::move(opening);
+    fenced(fence, token, [&] { opened->state = SyncDeviceState::init(m_store.accountID()); });
+    auto writing = write(opened, fence, token, true);
+    co_await std::move(writing);
+    co_return std::move(*opened->state);
+}
+
+QCoro::Task<SyncDeviceState> SyncStoreQueue::load()
+{
+    auto beginning = beginOperation();
+    const SerialQueue::Turn turn = co_await std::move(beginning);
+    auto loading = openAndLoad();
+    const std::shared_ptr<Opened> opened = co_await std::move(loading);
+    co_return std::move(*opened->state);
+}
+
+QCoro::Task<void> SyncStoreQueue::readWith(std::function<void(const SyncDeviceState&)> body)
+{
+    auto beginning = beginOperation();
+    const SerialQueue::Turn turn = co_await std::move(beginning);
+    auto loading = openAndLoad();
+    const std::shared_ptr<Opened> opened = co_await std::move(loading);
+    fenced(nullptr, {}, [&] { body(*opened->state); });
+}
+
+QCoro::Task<void> SyncStoreQueue::updateWith(
+    std::shared_ptr<SyncSessionFence> fence, CancelToken token, std::function<void(SyncDeviceState&)> body)
+{
+    auto beginning = beginOperation();
+    const SerialQueue::Turn turn = co_await std::move(beginning);
+    fenced(fence, token, [] { });
+    auto loading = openAndLoad();
+    const std::shared_ptr<Opened> opened = co_await std::move(loading);
+    fenced(fence, token, [&] { body(*opened->state); });
+    auto writing = write(opened, fence, token, false);
+    co_await std::move(writing);
+}
+
+} // namespace cantomelle

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "runtime/Background.h"
+#include "runtime/CancelToken.h"
+#include "runtime/SerialQueue.h"
+#include "sync/engine/SyncDiskStore.h"
+#include "sync/engine/SyncSessionFence.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace cantomelle {
+
+// The state file of one account and session, one whole operation per turn of a main-thread
+// queue: the lock is taken and the file read and checked on a worker, the body runs on the
+// main thread over the loaded state, and the checked state is written on a worker again.
+// The lock goes with the turn, so the main thread never waits for it or for the disk.
+// Bodies are synchronous and never start another operation of this queue.
+class SyncStoreQueue {
+public:
+    explicit SyncStoreQueue(SyncDiskStore store);
+
+    const SyncDiskStore& store() const { return m_store; }
+
+    // Makes state.json with a fresh state for the account; alreadyExists when there is one.
+    QCoro::Task<SyncDeviceState> create(std::shared_ptr<SyncSessionFence> fence, CancelToken token);
+    QCoro::Task<SyncDeviceState> load();
+
+    // Runs `body` over the current state and gives its result; nothing is written.
+    template <class Body> auto read(Body body) -> QCoro::Task<std::invoke_result_t<Body&, const SyncDeviceState&>>
+    {
+        using R = std::invoke_result_t<Body&, const SyncDeviceState&>;
+        if constexpr (std::is_void_v<R>) {
+            auto task = readWith([&](const SyncDeviceState& state) { body(state); });
+            co_await std::move(task);
+        } else {
+            std::optional<R> result;
+            auto task = readWith([&](const SyncDeviceState& state) { result.emplace(body(state)); });
+            co_await std::move(task);
+            co_return std::move(*result);
+        }
+    }
+
+    // Runs `body` over the current state, inside `fence` when one is given, then writes the
+    // state back whether or not it changed, and gives the body's result once it is written.
+    // A body that throws writes nothing. An invalidated fence refuses the write as well.
+    template <class Body>
+    auto update(std::shared_ptr<SyncSessionFence> fence, CancelToken token, Body body)
+        -> QCoro::Task<std::invoke_result_t<Body&, SyncDeviceState&>>
+    {
+        using R = std::invoke_result_t<Body&, SyncDeviceState&>;
+        if constexpr (std::is_void_v<R>) {
+            auto task = updateWith(std::move(fence), std::move(token), [&](SyncDeviceState& state) { body(state); });
+            co_await std::move(task);
+        } else {
+            std::optional<R> result;
+            auto task = updateWith(
+                std::move(fence), std::move(token), [&](SyncDeviceState& state) { result.emplace(body(state)); });
+            co_await std::move(task);
+            co_return std::move(*result);
+        }
+    }
+
+private:
+    struct Opened {
+        std::unique_ptr<SyncDiskStore::Locked> locked;
+        std::optional<SyncDeviceState> state;
+    };
+
+    QCoro::Task<void> readWith(std::function<void(const SyncDeviceState&)> body);
+    QCoro::Task<void> updateWith(
+        std::shared_ptr<SyncSessionFence> fence, CancelToken token, std::function<void(SyncDeviceState&)> body);
+    QCoro::Task<SerialQueue::Turn> beginOperation();
+    QCoro::Task<std::shared_ptr<Opened>> openAndLoad();
+    QCoro::Task<void> write(std::shared_ptr<Opened> opened, std::shared_ptr<SyncSessionFence> fence,
+        CancelToken token, bool sweep);
+    // Runs `body` inside the fence when there is one; on the main thread.
+    void fenced(const std::shared_ptr<SyncSessionFence>& fence, const CancelToken& token,
+        const std::function<void()>& body);
+
+    SyncDiskStore m_store;
+    SerialQueue m_queue;
+    bool m_inBody = false;
+};
+
+} // namespace cantomelle
