@@ -127,8 +127,12 @@ public:
         }
         if (state->error)
             std::rethrow_exception(state->error);
-        if constexpr (!std::is_void_v<T>)
-            co_return *state->result;
+        if constexpr (!std::is_void_v<T>) {
+            // Every waiter gets the value: QCoro moves from a non-local lvalue handed to
+            // co_return, so it goes out through a copy of its own.
+            T result = *state->result;
+            co_return result;
+        }
     }
 
 private:

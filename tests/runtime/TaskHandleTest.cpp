@@ -101,6 +101,22 @@ TEST_F(TaskHandleTest, ValueGivesTheResultOrRethrows)
     EXPECT_EQ(error, QStringLiteral("boom"));
 }
 
+TEST_F(TaskHandleTest, EveryWaiterGetsTheWholeValue)
+{
+    auto answer = spawn([&](CancelToken token) -> QCoro::Task<QString> {
+        co_await clock.sleepFor(1s, token);
+        co_return QStringLiteral("the whole answer");
+    });
+    QStringList got;
+    for (int waiter = 0; waiter < 2; ++waiter)
+        spawnDetached([&]() -> QCoro::Task<void> { got << co_await answer.value(); });
+    test::runUntilIdle();
+    clock.advance(1s);
+    spawnDetached([&]() -> QCoro::Task<void> { got << co_await answer.value(); });
+    test::runUntilIdle();
+    EXPECT_EQ(got, QStringList(3, QStringLiteral("the whole answer")));
+}
+
 TEST_F(TaskHandleTest, ManualClockWakesSleepersInDeadlineOrderAndNeverEarly)
 {
     std::vector<int> woke;
