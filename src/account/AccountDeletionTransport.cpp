@@ -3,6 +3,7 @@
 #include "account/AccountError.h"
 #include "account/AccountPost.h"
 #include "net/BackendConfiguration.h"
+#include "net/BackendEndpoint.h"
 #include "runtime/Clock.h"
 #include "runtime/JsonDocument.h"
 
@@ -71,7 +72,7 @@ AccountDeletionTransport AccountDeletionTransport::make(
 {
     if (!validatePublishableKey(publishableKey))
         throw AccountError(AccountError::Kind::invalidConfiguration);
-    const QUrl url = AccountPost::endpoint(baseUrl, kPath);
+    const QUrl url = backendEndpoint(baseUrl, kPath);
     const QByteArray key = publishableKey.toUtf8();
     return { [exchange = std::move(exchange), url, key](CloudEditingSession session, CancelToken cancel) {
         return sendDeletion(exchange, url, key, std::move(session), std::move(cancel));

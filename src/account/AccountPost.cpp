@@ -2,13 +2,6 @@
 
 namespace cantomelle {
 
-QUrl AccountPost::endpoint(const QUrl& baseUrl, const QString& path)
-{
-    QUrl url = baseUrl;
-    url.setPath(baseUrl.path() + path);
-    return url;
-}
-
 HttpRequest AccountPost::make(const QUrl& url, const QByteArray& publishableKey, const CloudEditingSession& session,
     QByteArray body, CancelToken cancel)
 {

@@ -17,8 +17,6 @@ struct AccountPost {
     static constexpr Seconds idleTimeout { 10.0 };
     static constexpr Seconds wholeTimeout { 15.0 };
 
-    // `path` appended to the backend's base URL.
-    static QUrl endpoint(const QUrl& baseUrl, const QString& path);
     static HttpRequest make(const QUrl& url, const QByteArray& publishableKey, const CloudEditingSession& session,
         QByteArray body, CancelToken cancel);
 };

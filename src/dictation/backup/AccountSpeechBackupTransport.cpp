@@ -4,6 +4,7 @@
 #include "dictation/backup/TranscriptReply.h"
 #include "net/AccessToken.h"
 #include "net/BackendConfiguration.h"
+#include "net/BackendEndpoint.h"
 #include "runtime/Clock.h"
 
 #include <QUuid>
@@ -57,19 +58,12 @@ bool AccountSpeechBackupTransport::isUsableSession(const SpeechBackupSession& se
     return session.expiresAt > clock().date() && isUsableAccessToken(session.accessToken);
 }
 
-QUrl AccountSpeechBackupTransport::endpoint(const QString& path) const
-{
-    QUrl url = m_baseUrl;
-    url.setPath(m_baseUrl.path() + path);
-    return url;
-}
-
 HttpRequest AccountSpeechBackupTransport::post(const QString& path, const SpeechBackupSession& session,
     const QByteArray& contentType, Seconds idle, Seconds whole, const CancelToken& cancel) const
 {
     HttpRequest request;
     request.method = "POST";
-    request.url = endpoint(path);
+    request.url = backendEndpoint(m_baseUrl, path);
     request.headers = { { "apikey", m_publishableKey }, { "Authorization", "Bearer " + session.accessToken.toUtf8() },
         { "Content-Type", contentType }, { "Accept", "application/json" } };
     request.replyLimit = replyLimit;

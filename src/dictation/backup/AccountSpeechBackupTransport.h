@@ -42,7 +42,6 @@ public:
 private:
     AccountSpeechBackupTransport(QByteArray publishableKey, QUrl baseUrl, HttpExchange exchange);
 
-    QUrl endpoint(const QString& path) const;
     // A POST of the session's account, held to the reply limit.
     HttpRequest post(const QString& path, const SpeechBackupSession& session, const QByteArray& contentType,
         Seconds idle, Seconds whole, const CancelToken& cancel) const;

@@ -1,5 +1,7 @@
 #include "livecleanup/cloud/CloudExchangeSettings.h"
 
+#include "net/BackendEndpoint.h"
+
 namespace cantomelle {
 
 namespace {
@@ -8,9 +10,7 @@ QUrl functionUrl(const std::optional<QUrl>& baseUrl, const QString& name)
 {
     if (!baseUrl || !baseUrl->isValid())
         return {};
-    QUrl url = *baseUrl;
-    url.setPath(baseUrl->path() + QStringLiteral("/functions/v1/") + name);
-    return url;
+    return backendEndpoint(*baseUrl, QStringLiteral("/functions/v1/") + name);
 }
 
 } // namespace

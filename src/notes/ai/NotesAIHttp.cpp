@@ -1,6 +1,7 @@
 #include "notes/ai/NotesAIHttp.h"
 
 #include "net/BackendConfiguration.h"
+#include "net/BackendEndpoint.h"
 #include "notes/ai/NotesAITransportError.h"
 #include "runtime/Logging.h"
 
@@ -15,13 +16,6 @@ using Kind = NotesAIError::Kind;
 const QString kNotesPath = QStringLiteral("/functions/v1/notes-ai");
 const QString kReadPath = QStringLiteral("/rest/v1/rpc/cantomelle_notes_ai_consent");
 const QString kSetPath = QStringLiteral("/rest/v1/rpc/cantomelle_set_notes_ai_consent");
-
-QUrl endpoint(const QUrl& baseUrl, const QString& path)
-{
-    QUrl url = baseUrl;
-    url.setPath(baseUrl.path() + path);
-    return url;
-}
 
 std::optional<QString> strictUtf8(const QByteArray& body)
 {
@@ -140,7 +134,7 @@ bool NotesAIHttp::isRecorded(int status, const QByteArray& body)
 
 NotesFunctionTransport NotesAIHttp::notesFunction(const QUrl& baseUrl, HttpExchange exchange)
 {
-    const QUrl url = baseUrl.isValid() ? endpoint(baseUrl, kNotesPath) : QUrl();
+    const QUrl url = baseUrl.isValid() ? backendEndpoint(baseUrl, kNotesPath) : QUrl();
     return { url, [exchange = std::move(exchange), url](HttpRequest request) {
                 return sendNotes(exchange, url, std::move(request));
             } };
@@ -151,8 +145,8 @@ std::optional<NotesAIConsentTransport> NotesAIHttp::consent(
 {
     if (!baseUrl.isValid() || !validatePublishableKey(publishableKey))
         return std::nullopt;
-    const QUrl readUrl = endpoint(baseUrl, kReadPath);
-    const QUrl setUrl = endpoint(baseUrl, kSetPath);
+    const QUrl readUrl = backendEndpoint(baseUrl, kReadPath);
+    const QUrl setUrl = backendEndpoint(baseUrl, kSetPath);
     const QByteArray key = publishableKey.toUtf8();
     NotesAIConsentTransport transport;
     transport.update = [exchange, setUrl, key](CloudEditingSession session, bool enabled, CancelToken cancel) {
