@@ -25,8 +25,18 @@ public:
     }
     SyncHTTPFailure failure() const { return m_failure; }
 
+    // An invalidResponse whose reply went over the byte cap; a pull asks again for fewer records.
+    static SyncHTTPFailureError tooLargeReply()
+    {
+        SyncHTTPFailureError error(SyncHTTPFailure::invalidResponse);
+        error.m_tooLarge = true;
+        return error;
+    }
+    bool tooLarge() const { return m_tooLarge; }
+
 private:
     SyncHTTPFailure m_failure;
+    bool m_tooLarge = false;
 };
 
 } // namespace cantomelle
