@@ -9,7 +9,7 @@ void SyncEngineCore::admit(const QUuid& given, const CancelToken& token) const
 {
     token.throwIfCancelled();
     if (fence)
-        fence->run(token, [] { });
+        fence->run(token, [] {});
     // The engine's own clock decides too, whatever the fence's says.
     if (given != generation || !(session.expiresAt > now()))
         throw SyncEngineFailureError(SyncEngineFailure::sessionUnavailable);

@@ -45,8 +45,8 @@ bool isTooLarge(const std::exception_ptr& error)
 
 class SyncPass {
 public:
-    SyncPass(std::shared_ptr<SyncEngineCore> core, SyncScope scope, QUuid consentID, QUuid generation,
-        CancelToken token)
+    SyncPass(
+        std::shared_ptr<SyncEngineCore> core, SyncScope scope, QUuid consentID, QUuid generation, CancelToken token)
         : m_core(std::move(core)), m_scope(scope), m_consentID(consentID), m_generation(generation),
           m_token(std::move(token))
     {
@@ -153,9 +153,8 @@ private:
     std::vector<SyncMutation> sendable(const SyncDeviceState& state) const
     {
         std::vector<SyncMutation> mutations = state.pendingMutations(m_consentID);
-        std::erase_if(mutations, [this](const SyncMutation& m) {
-            return scopeOf(m.kind) != m_scope || m_core->setAside.contains(m.id);
-        });
+        std::erase_if(mutations,
+            [this](const SyncMutation& m) { return scopeOf(m.kind) != m_scope || m_core->setAside.contains(m.id); });
         return mutations;
     }
 

@@ -5,8 +5,8 @@
 
 namespace cantomelle {
 
-QCoro::Task<void> enrollScope(std::shared_ptr<SyncEngineCore> core, SyncScope scope, QUuid consentID,
-    QUuid generation, SyncControlTransport controls, CancelToken token)
+QCoro::Task<void> enrollScope(std::shared_ptr<SyncEngineCore> core, SyncScope scope, QUuid consentID, QUuid generation,
+    SyncControlTransport controls, CancelToken token)
 {
     // The scope stays blocked until this ends, so only admission is checked.
     const auto stillAsked = [&](const SyncDeviceState& state) {

@@ -51,7 +51,8 @@ template <class Value> SyncRequest<Value> SyncServerTransport::started(std::func
     if (m_hold) {
         m_held.push_back(Held {
             .deliver = [reply, answer] { settle(reply, answer); },
-            .lose = [reply] { reply.fail(std::make_exception_ptr(SyncHTTPFailureError(SyncHTTPFailure::unavailable))); },
+            .lose
+            = [reply] { reply.fail(std::make_exception_ptr(SyncHTTPFailureError(SyncHTTPFailure::unavailable))); },
         });
     } else {
         settle(reply, answer);

@@ -2,6 +2,7 @@
 
 #include "runtime/OneShot.h"
 #include "sync/SyncServerModel.h"
+#include "sync/SyncTestWire.h"
 #include "sync/engine/SyncHTTPFailure.h"
 #include "sync/engine/SyncTransport.h"
 
@@ -18,7 +19,7 @@ namespace cantomelle::test {
 // request starts, and every reply goes through its JSON form as it would over the wire; a
 // page whose encoding is over the reply cap fails as too large. Replies can be held, then
 // delivered in any order or lost. Main thread only.
-class SyncServerTransport {
+class SyncServerTransport final : public SyncTestWire {
 public:
     static constexpr qsizetype maximumReplyBytes = 2'162'688;
 
@@ -32,14 +33,12 @@ public:
 
     explicit SyncServerTransport(SyncServerModel& server) : m_server(server) { }
 
-    SyncTransport transport();
+    SyncTransport transport() override;
 
-    // While held, started requests wait until delivered or lost.
-    void holdReplies(bool hold) { m_hold = hold; }
-    std::size_t heldCount() const { return m_held.size(); }
-    void deliver(std::size_t index);
-    // The request fails with unavailable; a mutation was applied by the server all the same.
-    void lose(std::size_t index);
+    void holdReplies(bool hold) override { m_hold = hold; }
+    std::size_t heldCount() const override { return m_held.size(); }
+    void deliver(std::size_t index) override;
+    void lose(std::size_t index) override;
     void deliverAll();
 
     // Mutations of the record fail with `failure` and never reach the server; invalidRequest
@@ -50,8 +49,7 @@ public:
     {
         m_replyAlterations[recordID] = std::move(alter);
     }
-    // The next page is changed on its way.
-    void alterNextPage(std::function<void(SyncServerPage&)> alter) { m_nextPage = std::move(alter); }
+    void alterNextPage(std::function<void(SyncServerPage&)> alter) override { m_nextPage = std::move(alter); }
     // Every pull fails with `failure` from now on.
     void failPullsWith(const SyncHTTPFailureError& failure) { m_pullFailure = failure; }
 

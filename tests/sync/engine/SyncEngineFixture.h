@@ -96,15 +96,13 @@ public:
             for (SyncScope scope : { SyncScope::library, SyncScope::history, SyncScope::preferences })
                 state.setScope(true, scope);
         }));
-        engine = std::make_unique<SyncEngine>(queue, session(), wire.transport(), [this] { return engineDate; }, fence);
+        engine = std::make_unique<SyncEngine>(
+            queue, session(), wire.transport(), [this] { return engineDate; }, fence);
     }
 
     SyncSessionIdentity session() const { return SyncSessionIdentity { account, uuid(701), expiresAt }; }
 
-    template <class Body> auto update(Body body)
-    {
-        return test::waitFor(queue->update(nullptr, {}, std::move(body)));
-    }
+    template <class Body> auto update(Body body) { return test::waitFor(queue->update(nullptr, {}, std::move(body))); }
     SyncDeviceState state() { return test::waitFor(queue->load()); }
 
     SyncPassResult pass(SyncScope scope = SyncScope::library) { return test::waitFor(engine->pass(scope)); }
@@ -130,8 +128,8 @@ public:
     // A record another device of the account puts on the server.
     void putFromElsewhere(int id, const SyncValue& value)
     {
-        server.mutate(SyncMutation { QUuid::createUuid(), account, uuid(id), value.kind(), 0,
-            SyncMutation::Put { value }, std::nullopt });
+        server.mutate(SyncMutation {
+            QUuid::createUuid(), account, uuid(id), value.kind(), 0, SyncMutation::Put { value }, std::nullopt });
     }
 
     test::TemporaryFolder temp;

@@ -24,17 +24,17 @@ struct Enrolments {
         return controls;
     }
 
-    static QCoro::Task<SyncScopeReceipt> awaitReceipt(OneShot<SyncScopeReceipt> reply)
-    {
-        co_return co_await reply;
-    }
+    static QCoro::Task<SyncScopeReceipt> awaitReceipt(OneShot<SyncScopeReceipt> reply) { co_return co_await reply; }
 };
 
 TEST_F(SyncEngineTest, AStoreOfAnotherAccountIsRefused)
 {
     SyncSessionIdentity other = session();
     other.accountID = uuid(702);
-    EXPECT_EQ(syncFailureOf([&] { SyncEngine(queue, other, wire.transport(), [] { return 0.0; }, fence); }),
+    EXPECT_EQ(syncFailureOf([&] {
+        SyncEngine(
+            queue, other, wire.transport(), [] { return 0.0; }, fence);
+    }),
         SyncFailure::wrongAccount);
 }
 
@@ -103,10 +103,10 @@ TEST_P(SyncEngineReceipts, OnlyAReceiptOfThisAccountAndScopeSwitchesItOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SyncEngineReceipts,
-    ::testing::Values(ReceiptRow { "Enabled", [](SyncScopeReceipt&) { }, "none" },
+    ::testing::Values(ReceiptRow { "Enabled", [](SyncScopeReceipt&) {}, "none" },
         ReceiptRow { "NotEnabled", [](SyncScopeReceipt& r) { r.enabled = false; }, "SyncHTTPFailure.invalidResponse" },
-        ReceiptRow { "AnotherAccount", [](SyncScopeReceipt& r) { r.accountID = uuid(9); },
-            "SyncHTTPFailure.invalidResponse" },
+        ReceiptRow {
+            "AnotherAccount", [](SyncScopeReceipt& r) { r.accountID = uuid(9); }, "SyncHTTPFailure.invalidResponse" },
         ReceiptRow { "AnotherScope", [](SyncScopeReceipt& r) { r.scope = SyncScope::library; },
             "SyncHTTPFailure.invalidResponse" }),
     [](const auto& info) { return std::string(info.param.name); });

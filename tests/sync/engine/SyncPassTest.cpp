@@ -110,12 +110,13 @@ TEST_P(SyncPassPages, AnOddPageEndsThePassWithoutMovingTheCursor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SyncPassPages,
-    ::testing::Values(
-        PageRow { "Maintenance",
-            [](SyncServerPage& p) { p = SyncServerPage { p.accountID, p.scope, p.after, p.after, {}, true }; }, "none",
-            SyncPassResult::moreWork },
-        PageRow { "AnotherScope", [](SyncServerPage& p) { p.scope = SyncScope::history; },
-            "SyncFailure.invalidRecord", std::nullopt }),
+    ::testing::Values(PageRow { "Maintenance",
+                          [](SyncServerPage& p) {
+                              p = SyncServerPage { p.accountID, p.scope, p.after, p.after, {}, true };
+                          },
+                          "none", SyncPassResult::moreWork },
+        PageRow { "AnotherScope", [](SyncServerPage& p) { p.scope = SyncScope::history; }, "SyncFailure.invalidRecord",
+            std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Three mutations, the second in sending order refused by the row's failure.
@@ -164,9 +165,8 @@ void refuseWith(SyncHTTPFailure failure, test::SyncServerTransport& wire, const 
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SyncPassRefusals,
-    ::testing::Values(
-        RefusalRow { "Rejected", std::bind_front(refuseWith, SyncHTTPFailure::rejected), "SyncHTTPFailure.rejected",
-            true },
+    ::testing::Values(RefusalRow { "Rejected", std::bind_front(refuseWith, SyncHTTPFailure::rejected),
+                          "SyncHTTPFailure.rejected", true },
         RefusalRow { "InvalidRequest", std::bind_front(refuseWith, SyncHTTPFailure::invalidRequest),
             "SyncHTTPFailure.invalidRequest", true },
         RefusalRow { "InvalidResponse", std::bind_front(refuseWith, SyncHTTPFailure::invalidResponse),

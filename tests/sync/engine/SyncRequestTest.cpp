@@ -1,5 +1,5 @@
-#include "runtime/OneShot.h"
 #include "sync/engine/SyncRequest.h"
+#include "runtime/OneShot.h"
 
 #include "support/EventLoop.h"
 
@@ -25,8 +25,16 @@ struct Scripted {
     SyncRequest<int> request(std::function<void(OneShot<int>&)> onCancel)
     {
         return SyncRequest<int> {
-            .result = [this] { ++results; return awaitShot(reply); },
-            .cancel = [this, onCancel] { ++cancels; onCancel(reply); },
+            .result =
+                [this] {
+                    ++results;
+                    return awaitShot(reply);
+                },
+            .cancel =
+                [this, onCancel] {
+                    ++cancels;
+                    onCancel(reply);
+                },
         };
     }
 };
@@ -36,7 +44,7 @@ TEST(SyncRequest, AnAlreadyCancelledCallerCancelsTheRequestAndNeverAwaitsIt)
     Scripted scripted;
     CancelToken token;
     token.cancel();
-    EXPECT_THROW(test::waitFor(awaitResult(scripted.request([](OneShot<int>&) { }), token)), Cancelled);
+    EXPECT_THROW(test::waitFor(awaitResult(scripted.request([](OneShot<int>&) {}), token)), Cancelled);
     EXPECT_EQ(scripted.cancels, 1);
     EXPECT_EQ(scripted.results, 0);
 }
@@ -79,7 +87,7 @@ TEST(SyncRequest, AReplyThatArrivesAsTheCallerIsCancelledIsDropped)
     Scripted scripted;
     CancelToken token;
     std::optional<int> value;
-    auto awaiting = awaitResult(scripted.request([](OneShot<int>&) { }), token);
+    auto awaiting = awaitResult(scripted.request([](OneShot<int>&) {}), token);
     auto into = test::awaitInto(std::move(awaiting), value);
     // The reply is in, but the caller has not resumed when its task is cancelled.
     scripted.reply.complete(7);
