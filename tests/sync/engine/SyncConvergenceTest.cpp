@@ -85,7 +85,11 @@ public:
         });
     }
 
-    ~Device() { stopPass(); }
+    ~Device()
+    {
+        m_engine.reset();
+        stopPass();
+    }
 
     SyncTestWire& wire() { return *m_wire; }
     bool passing() const { return m_running && !m_outcome.done; }
@@ -143,7 +147,7 @@ public:
         for (int i = 0; i < turns; ++i)
             QCoreApplication::processEvents();
         m_engine.reset();
-        stopPass();
+        RC_ASSERT(stopPass());
         open();
     }
 
@@ -210,14 +214,13 @@ private:
     }
 
     // Every held reply is lost with the engine; the pass ends at its next check.
-    void stopPass()
+    bool stopPass()
     {
         while (m_wire->heldCount() > 0)
             m_wire->lose(0);
-        if (m_running) {
-            RC_ASSERT(test::processEventsUntil([&] { return m_outcome.done; }));
-            m_running.reset();
-        }
+        const bool ended = !m_running || test::processEventsUntil([&] { return m_outcome.done; });
+        m_running.reset();
+        return ended;
     }
 
     QString m_root;
