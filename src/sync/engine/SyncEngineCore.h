@@ -50,6 +50,17 @@ struct SyncEngineCore {
     bool isBusy() const { return active || enrollment; }
 };
 
+// Runs `check` on a request just started; a refused check cancels the request before it throws.
+template <class Value, class Check> void checkStarted(const SyncRequest<Value>& request, Check&& check)
+{
+    try {
+        check();
+    } catch (...) {
+        request.cancel();
+        throw;
+    }
+}
+
 // Clears `slot` when the scope ends, unless it holds another run by then.
 class SyncRunSlot {
 public:

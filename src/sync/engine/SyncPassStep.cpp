@@ -98,6 +98,7 @@ public:
                 return std::pair { after, m_core->transport.startPull(m_scope, after, pageSize) };
             });
             auto [after, request] = co_await std::move(reading);
+            checkStarted(request, [this] { check(); });
             std::optional<SyncServerPage> page;
             std::exception_ptr failure;
             try {
@@ -173,6 +174,7 @@ private:
         std::optional<SyncRequest<SyncServerReply>> request = co_await std::move(reading);
         if (!request)
             co_return;
+        checkStarted(*request, [this] { check(); });
         auto awaiting = awaitResult(std::move(*request), m_token);
         const SyncServerReply reply = co_await std::move(awaiting);
         check();

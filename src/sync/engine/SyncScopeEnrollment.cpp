@@ -19,6 +19,7 @@ QCoro::Task<void> enrollScope(std::shared_ptr<SyncEngineCore> core, SyncScope sc
         return controls.startEnable(scope);
     });
     SyncRequest<SyncScopeReceipt> request = co_await std::move(reading);
+    checkStarted(request, [&] { core->admit(generation, token); });
     auto awaiting = awaitResult(std::move(request), token);
     const SyncScopeReceipt receipt = co_await std::move(awaiting);
     core->admit(generation, token);
