@@ -12,7 +12,6 @@
 
 #include <array>
 #include <mutex>
-#include <set>
 
 namespace cantomelle::test {
 
@@ -44,8 +43,14 @@ LoopbackReply refusal(int status)
     return jsonReply(status, R"({"message":"refused"})");
 }
 
-// The token's "exp" as a date since 2001; none when it has no readable one.
-std::optional<double> expiryOf(const std::string& token)
+// The claims the server reads of a bearer token; the signature is never checked here.
+struct TokenClaims {
+    QUuid sub;
+    QString iss;
+    double expiresAt = 0;
+};
+
+std::optional<TokenClaims> claimsOf(const std::string& token)
 {
     const QStringList pieces = QString::fromStdString(token).split(QLatin1Char('.'));
     if (pieces.size() != 3)
@@ -56,10 +61,12 @@ std::optional<double> expiryOf(const std::string& token)
     auto document = JsonDocument::parse(std::move(*payload));
     if (!document || !document->root().isObject())
         return std::nullopt;
-    const std::optional<JsonValue> exp = document->root().member("exp");
-    if (!exp || !exp->isNumber())
+    try {
+        const JsonObjectReader r(document->root());
+        return TokenClaims { r.uuid("sub"), r.string("iss"), r.number("exp") - ReferenceDate::secondsFrom1970 };
+    } catch (const JsonDecodingError&) {
         return std::nullopt;
-    return exp->number() - ReferenceDate::secondsFrom1970;
+    }
 }
 
 std::string otherUuid()
@@ -78,13 +85,16 @@ struct SyncLoopbackServer::State {
     mutable std::mutex mutex;
     SyncServerModel model;
     std::string key;
-    std::set<std::string> tokens;
+    QString issuer;
     std::optional<double> serverDate;
     SyncHostility hostility;
     sync::UuidSet requestIDs;
     qint64 receiptBodyBytes = 0;
 
-    State(const QUuid& accountID, std::string key) : model(accountID), key(std::move(key)) { }
+    State(const QUuid& accountID, std::string key, QString issuer)
+        : model(accountID), key(std::move(key)), issuer(std::move(issuer))
+    {
+    }
 
     LoopbackReply answer(const std::string& procedure, const LoopbackRequest& request);
     bool authorized(const LoopbackRequest& request) const;
@@ -102,13 +112,9 @@ bool SyncLoopbackServer::State::authorized(const LoopbackRequest& request) const
     const std::string prefix = "Bearer ";
     if (headerOf(request, "apikey") != key || bearer.rfind(prefix, 0) != 0)
         return false;
-    const std::string token = bearer.substr(prefix.size());
-    if (!tokens.contains(token))
-        return false;
-    if (!serverDate)
-        return true;
-    const std::optional<double> expiry = expiryOf(token);
-    return expiry && *expiry > *serverDate;
+    const std::optional<TokenClaims> claims = claimsOf(bearer.substr(prefix.size()));
+    return claims && claims->sub == model.accountID() && claims->iss == issuer
+        && (!serverDate || claims->expiresAt > *serverDate);
 }
 
 LoopbackReply SyncLoopbackServer::State::answer(const std::string& procedure, const LoopbackRequest& request)
@@ -301,7 +307,8 @@ LoopbackReply SyncLoopbackServer::State::shaped(Json reply) const
 }
 
 SyncLoopbackServer::SyncLoopbackServer(LoopbackBackend& backend, const QUuid& accountID, const QString& publishableKey)
-    : m_backend(backend), m_state(std::make_shared<State>(accountID, publishableKey.toStdString()))
+    : m_backend(backend), m_state(std::make_shared<State>(
+        accountID, publishableKey.toStdString(), backend.url(QStringLiteral("/auth/v1")).toString()))
 {
     for (const std::string& procedure : kProcedures) {
         std::weak_ptr<State> weak = m_state;
@@ -310,12 +317,6 @@ SyncLoopbackServer::SyncLoopbackServer(LoopbackBackend& backend, const QUuid& ac
             return state ? state->answer(procedure, request) : refusal(404);
         });
     }
-}
-
-void SyncLoopbackServer::acceptToken(const QString& token)
-{
-    std::lock_guard lock(m_state->mutex);
-    m_state->tokens.insert(token.toStdString());
 }
 
 void SyncLoopbackServer::setServerDate(std::optional<double> date)

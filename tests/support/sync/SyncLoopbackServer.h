@@ -45,18 +45,17 @@ struct SyncHostility {
 };
 
 // The six sync procedures on a loopback backend (POST /rest/v1/rpc/<procedure>), answered by
-// one SyncServerModel: "apikey" must be the key and the bearer token one the server accepts
-// (refused with 401 otherwise, also once the token's "exp" lies before the server's own date),
-// and a body no valid client sends is refused with 400. The routes are registered on the
-// backend given, so one backend can serve sign-in and sync together. Replies are honest unless
-// a hostility is set.
+// one SyncServerModel: "apikey" must be the key and the bearer token one the backend's own
+// issuer minted for the account, as LoopbackAuth and TokenMint do (refused with 401 otherwise,
+// also once the token's "exp" is not after the server's own date), and a body no valid client
+// sends is refused with 400. The routes are registered on the backend given, so one backend
+// serves sign-in and sync together. Replies are honest unless a hostility is set.
 class SyncLoopbackServer {
 public:
     SyncLoopbackServer(LoopbackBackend& backend, const QUuid& accountID, const QString& publishableKey);
 
     static std::string pathOf(const std::string& procedure) { return "/rest/v1/rpc/" + procedure; }
 
-    void acceptToken(const QString& token);
     // The server's date, seconds since 2001: a token whose "exp" is not later is refused.
     void setServerDate(std::optional<double> date);
     void setHostility(SyncHostility hostility);

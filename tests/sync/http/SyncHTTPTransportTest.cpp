@@ -94,7 +94,6 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         token = mint(expiresAt);
-        server.acceptToken(token);
         server.edit([](SyncServerModel& model) {
             model.mutate(SyncMutation { QUuid::createUuid(), kAccount, kRecord, SyncValue::Kind::vocabulary, 0,
                 SyncMutation::Put { SyncValue(SyncValue::Vocabulary { QStringLiteral("held"), QStringLiteral("Held") }) } });
