@@ -35,7 +35,7 @@ struct Loopback {
     {
         if (!backend.missing().empty())
             throw std::runtime_error(backend.missing());
-        const double expiresAt = std::floor(clock().date()) + 3600;
+        const double expiresAt = std::floor(cantomelle::clock().date()) + 3600;
         const QString token = mintAccessToken(MintedClaims { kAccount, kSession,
             backend.url(QStringLiteral("/auth/v1")).toString(), QStringLiteral("authenticated"),
             expiresAt + ReferenceDate::secondsFrom1970 });
@@ -81,7 +81,7 @@ BENCHMARK(BM_BareExchangePost)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 
 void BM_SyncTransportEmptyPull(benchmark::State& state)
 {
-    const SyncTransport transport = SyncHTTPTransport::makeTransport(loopback().session, clock(), exchange());
+    const SyncTransport transport = SyncHTTPTransport::makeTransport(loopback().session, cantomelle::clock(), exchange());
     std::vector<double> seconds;
     for (auto _ : state) {
         seconds.push_back(bench::secondsOf([&] {

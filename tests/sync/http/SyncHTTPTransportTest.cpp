@@ -1,9 +1,12 @@
+#include "net/AccessToken.h"
 #include "runtime/JsonCoding.h"
+#include "runtime/JsonDocument.h"
 #include "sync/SyncLoopbackServer.h"
 #include "sync/engine/SyncHTTPFailure.h"
 #include "sync/engine/SyncPrivacyReview.h"
 #include "sync/http/SyncHTTPTransport.h"
 #include "runtime/ReferenceDate.h"
+#include "support/net/LoopbackAuth.h"
 #include "support/net/LoopbackTest.h"
 #include "support/net/TokenMint.h"
 
@@ -712,6 +715,41 @@ TEST_F(SyncHTTP, AStartInACancelledTaskReachesTheServerZeroTimes)
     EXPECT_EQ(call(Procedure::pull), "ok");
     EXPECT_EQ(server.syncRequests(), 1);
     EXPECT_EQ(hits(Procedure::pull), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SyncHTTP, OneBackendServesSignInAndSync)
+{
+    const LoopbackAuth auth(backend);
+    const QUuid account = LoopbackAuth::accountOf(LoopbackAuth::googleEmail());
+    SyncLoopbackServer shared(backend, account, kKey);
+    HttpRequest grant;
+    grant.method = "POST";
+    grant.url = backend.url(QStringLiteral("/auth/v1/token?grant_type=id_token"));
+    grant.headers = { { "Content-Type", "application/json" }, { "apikey", kKey.toUtf8() } };
+    grant.body = R"({"provider":"google","id_token":"id-token","nonce":"nonce"})";
+    grant.replyLimit = 64 * 1024;
+    QCoro::Task<HttpResult> signingIn = http().send(grant);
+    const HttpResult signedIn = test::waitFor(std::move(signingIn));
+    ASSERT_TRUE(signedIn.ok() && signedIn->status == 200);
+    auto reply = JsonDocument::parse(signedIn->body);
+    ASSERT_TRUE(reply);
+    const QString issued = JsonObjectReader(reply->root()).string("access_token");
+    auto claims = JsonDocument::parse(*decodeTokenPiece(issued.split(QLatin1Char('.'))[1]));
+    ASSERT_TRUE(claims);
+    const JsonObjectReader read(claims->root());
+
+    const SyncHTTPSession signedInSession { backend.url(QString()), kKey, issued,
+        { account, read.uuid("session_id"), read.number("exp") - ReferenceDate::secondsFrom1970 } };
+    const SyncControlTransport made = SyncHTTPTransport::makeControlTransport(signedInSession, clock, http());
+    const Outcome<SyncScopeReceipt> enabled = await(made.startEnable(SyncScope::history));
+    ASSERT_TRUE(enabled.value) << enabled.name();
+    EXPECT_EQ(enabled.value->accountID, account);
+    expectNoSecretShown();
+    EXPECT_EQ(placesHolding({ issued.toUtf8() }, home.path(), log.messages()), QStringList());
 }
 
 } // namespace
