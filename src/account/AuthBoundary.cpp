@@ -2,6 +2,7 @@
 
 #include "account/AccountError.h"
 #include "account/TokenShape.h"
+#include "net/AccessToken.h"
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonDocument.h"
 #include "runtime/ReferenceDate.h"
@@ -30,15 +31,10 @@ struct Claims {
 
 QByteArray payloadBytes(QStringView piece)
 {
-    if (piece.size() % 4 == 1)
-        refuse();
-    QByteArray base64 = piece.toLatin1();
-    base64.replace('-', '+').replace('_', '/');
-    base64.append(QByteArray((4 - base64.size() % 4) % 4, '='));
-    auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    std::optional<QByteArray> decoded = decodeTokenPiece(piece);
     if (!decoded)
         refuse();
-    return *decoded;
+    return std::move(*decoded);
 }
 
 Claims decodeClaims(QByteArray payload)

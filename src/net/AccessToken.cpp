@@ -26,4 +26,17 @@ bool isUsableAccessToken(const QString& token)
     return true;
 }
 
+std::optional<QByteArray> decodeTokenPiece(QStringView piece)
+{
+    if (piece.size() % 4 == 1)
+        return std::nullopt;
+    QByteArray base64 = piece.toLatin1();
+    base64.replace('-', '+').replace('_', '/');
+    base64.append(QByteArray((4 - base64.size() % 4) % 4, '='));
+    auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
 } // namespace cantomelle

@@ -25,6 +25,8 @@ const char* httpFailureName(HttpFailure::Kind kind)
         return "cancelled";
     case HttpFailure::Kind::bodyWriteFailed:
         return "bodyWriteFailed";
+    case HttpFailure::Kind::refusedHead:
+        return "refusedHead";
     }
     return "badReply";
 }

@@ -8,7 +8,7 @@ namespace cantomelle {
 // Why an exchange gave no reply. The Qt error code stays for the callers' own tables; the text
 // names the status and a short reason only, never a header, a body or a query.
 struct HttpFailure {
-    enum class Kind { offline, timedOut, tooLarge, redirected, wrongReplyUrl, tls, refused, badReply, cancelled, bodyWriteFailed };
+    enum class Kind { offline, timedOut, tooLarge, redirected, wrongReplyUrl, tls, refused, badReply, cancelled, bodyWriteFailed, refusedHead };
 
     Kind kind = Kind::badReply;
     QNetworkReply::NetworkError networkError = QNetworkReply::NoError;

@@ -4,6 +4,7 @@
 #include "runtime/Clock.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QUrl>
 
 #include <functional>
@@ -26,6 +27,10 @@ struct HttpRequest {
     Seconds wholeTimeout { 60.0 };
     // The URL the reply must come from; the request's own URL when absent.
     std::optional<QUrl> expectedReplyUrl;
+    // When set, judges each reply head (its status and its Content-Type without parameters,
+    // lower-cased) before any body byte is read; a head it refuses ends the exchange
+    // `refusedHead`, the status kept. Main thread.
+    std::function<bool(int status, const QString& mimeType)> acceptHead;
     CancelToken cancel;
     // When set, the body is streamed to it instead of held: each piece, in order, is handed to
     // it on a worker thread, one at a time, and the reply is read on only after it returned;

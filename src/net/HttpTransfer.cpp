@@ -41,7 +41,7 @@ QString mimeTypeOf(const QNetworkReply& reply)
 
 HttpTransfer::HttpTransfer(QNetworkReply* reply, const HttpRequest& request)
     : m_reply(reply), m_expectedUrl(request.expectedReplyUrl.value_or(request.url)), m_limit(request.replyLimit),
-      m_idleTimeout(request.idleTimeout), m_writeBody(request.writeBody)
+      m_idleTimeout(request.idleTimeout), m_acceptHead(request.acceptHead), m_writeBody(request.writeBody)
 {
     QObject::connect(
         reply, &QNetworkReply::metaDataChanged, &m_listener, [this] { inReplySignal(&HttpTransfer::judgeHead); });
@@ -115,6 +115,8 @@ void HttpTransfer::judgeHead()
         return fail(HttpFailure::Kind::redirected);
     if (m_reply->url() != m_expectedUrl)
         return fail(HttpFailure::Kind::wrongReplyUrl);
+    if (m_acceptHead && !m_acceptHead(m_status, mimeTypeOf(*m_reply)))
+        return fail(HttpFailure::Kind::refusedHead);
     const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (declared.isValid() && declared.toLongLong() > m_limit)
         return fail(HttpFailure::Kind::tooLarge);

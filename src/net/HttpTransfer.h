@@ -46,6 +46,7 @@ private:
     QUrl m_expectedUrl;
     qint64 m_limit;
     Seconds m_idleTimeout;
+    std::function<bool(int, const QString&)> m_acceptHead;
     int m_status = 0;
     bool m_inReplySignal = false;
     QByteArray m_body;

@@ -210,6 +210,14 @@ void LoopbackBackend::Shared::answer(
             });
         return;
     }
+    case Mode::dripped:
+        res.set_content_provider(
+            body.size(), type, [shared, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset > 0)
+                    shared->waitForRelease();
+                return shared->write(sink, body.data() + offset, 1);
+            });
+        return;
     case Mode::heldMidBody:
     case Mode::heldTwice:
         res.set_content_provider(

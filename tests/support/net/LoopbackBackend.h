@@ -43,6 +43,7 @@ struct LoopbackReply {
         heldBeforeHead, // nothing until the test releases it, then the reply
         heldMidBody, // the head and the first half of the body, the rest once released
         heldTwice, // nothing until released, then as heldMidBody
+        dripped, // the head and the body's first byte, then one byte per release, the length declared
     };
 
     int status = 200;
