@@ -33,15 +33,20 @@ Json entryJson(const ContextShareSnapshot::Entry& entry)
 
 } // namespace
 
-QByteArray ContextShareSnapshot::jsonData() const
+Json ContextShareSnapshot::toJson() const
 {
     Json out = Json::object();
     out["version"] = version;
     out["entries"] = Json::array();
     for (const Entry& entry : entries)
         out["entries"].push_back(entryJson(entry));
-    out["expiresAt"] = toJson(exportDate(expiresAt));
-    return JsonWriter::writeOrThrow(out, JsonWriteOptions { .sortedKeys = false, .escapeSlashes = true, .pretty = false });
+    out["expiresAt"] = cantomelle::toJson(exportDate(expiresAt));
+    return out;
+}
+
+QByteArray ContextShareSnapshot::jsonData() const
+{
+    return JsonWriter::writeOrThrow(toJson(), JsonWriteOptions { .sortedKeys = false, .escapeSlashes = true, .pretty = false });
 }
 
 ContextShareSnapshot makeContextShareSnapshot(const ContextExport& source, double now)

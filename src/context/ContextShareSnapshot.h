@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/Json.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -35,9 +37,11 @@ struct ContextShareSnapshot {
     // Seconds since 2001: the earliest of 30 days on and every approval's expiry.
     double expiresAt = 0;
 
-    // Compact, "/" escaped, keys "version", "entries" and "expiresAt". The expiry travels with
-    // the entries so that a service keeping each entry's own, later expiry cannot share past
-    // the date the person agreed to. Throws JsonEncodingError.
+    // Keys "version", "entries" and "expiresAt". The expiry travels with the entries so that a
+    // service keeping each entry's own, later expiry cannot share past the date the person
+    // agreed to.
+    Json toJson() const;
+    // Compact, "/" escaped. Throws JsonEncodingError.
     QByteArray jsonData() const;
 
     bool operator==(const ContextShareSnapshot&) const = default;

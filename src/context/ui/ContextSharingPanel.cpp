@@ -118,6 +118,8 @@ ContextSharingPanel::ContextSharingPanel(
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
     column->addWidget(m_rowsBox);
+    // Room the page gives beyond what the section needs stays below it.
+    column->addStretch(1);
 
     connect(m_model.get(), &PersonalContextSharingModel::changed, this, &ContextSharingPanel::follow);
     follow();
