@@ -24,9 +24,9 @@ ContextExport nearTheCap()
         entry.id = QUuid::createUuid();
         entry.section = ContextSection::currentWork;
         QString text;
-        while (text.size() < 2'300)
+        while (text.size() < 2'100)
             text += QStringLiteral("Writes release notes for the compiler team/“ops” every Thursday. ");
-        entry.text = text.left(2'300);
+        entry.text = text.left(2'100);
         entry.sources = { { QUuid::createUuid(), QUuid::createUuid() } };
         entry.approval = ContextApproval { 1, kNow - 3'600, kNow + 40 * 86'400.0 };
         exported.entries.push_back(std::move(entry));
