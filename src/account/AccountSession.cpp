@@ -421,6 +421,12 @@ std::optional<QUuid> AccountSession::currentIdentity() const
     return m_sessionIdentity;
 }
 
+bool AccountSession::stillSignedInAs(const QUuid& identity) const
+{
+    return identity == m_sessionIdentity && m_state.kind() == AccountState::Kind::signedIn && !m_signingOut
+        && !m_deletionLocked;
+}
+
 std::optional<QString> AccountSession::signedInEmail() const
 {
     if (m_state.kind() != AccountState::Kind::signedIn || m_signingOut || m_deletionLocked || !m_verifiedSession)

@@ -4,6 +4,7 @@
 #include "account/AccountDeletionTransport.h"
 #include "account/AccountEditor.h"
 #include "account/AccountState.h"
+#include "account/BoundRequestError.h"
 #include "account/CleanupConsentState.h"
 #include "account/CleanupConsentTransport.h"
 #include "account/ConsentMemory.h"
@@ -13,6 +14,7 @@
 #include <QObject>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -91,6 +93,29 @@ public:
     std::optional<QUuid> currentIdentity() const;
     std::optional<QString> signedInEmail() const;
 
+    // Whether a bound request only reads, or changes something on the service.
+    enum class BoundAccess { reads, changes };
+
+    // Sends through `send`, with a copy of the verified session, a request made for the sign-in
+    // `identity` names. Cancelled when `cancel` is; BoundRequestError `accountChanged`, with
+    // nothing sent, unless that sign-in is current; whatever `send` throws passes through. A
+    // reply that arrives after the sign-in went is dropped: `outcomeUnconfirmed` for a change,
+    // `accountChanged` for a read. Other account operations may run while `send` is awaited.
+    template <class Reply>
+    QCoro::Task<Reply> performContextShare(BoundAccess access, QUuid identity,
+        std::function<QCoro::Task<Reply>(CloudEditingSession)> send, CancelToken cancel = {})
+    {
+        cancel.throwIfCancelled();
+        if (identity != currentIdentity())
+            throw BoundRequestError(BoundRequestError::Kind::accountChanged);
+        QCoro::Task<Reply> sending = send(*m_verifiedSession);
+        Reply reply = co_await std::move(sending);
+        if (!stillSignedInAs(identity))
+            throw BoundRequestError(access == BoundAccess::changes ? BoundRequestError::Kind::outcomeUnconfirmed
+                                                                   : BoundRequestError::Kind::accountChanged);
+        co_return reply;
+    }
+
     // `invalidSession` unless signed in, idle and live.
     DeletionConfirmation prepareDeletion() const;
     // Returns once the server confirmed and this device no longer holds the connection; every
@@ -131,6 +156,8 @@ private:
     QCoro::Task<void> endActive();
     void withdrawLocally();
     bool isLive() const;
+    // Signed in as `identity`, neither signing out nor held for deletion; expiry aside.
+    bool stillSignedInAs(const QUuid& identity) const;
     QCoro::Task<void> reloadSession(QUuid generation, bool renewing, CancelToken cancel);
     QCoro::Task<std::optional<CloudEditingSession>> callAdapter(const Operation& operation, CancelToken cancel);
     void operationFailed(std::exception_ptr error, const QUuid& generation);

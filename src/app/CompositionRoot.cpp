@@ -261,7 +261,7 @@ void CompositionRoot::buildWorkspacePages()
     });
     addNotesPage(m_workspacePages, *m_notes, *m_audioInput, m_liveCapture ? m_liveCapture->meetingSelection() : nullptr,
                  *m_services.clipboard, desktopMotion(), {}, notesPageAI());
-    addContextPage(m_workspacePages, *m_contextHistory, { *m_libraryDialogs });
+    addContextPage(m_workspacePages, *m_contextHistory, { *m_libraryDialogs, contextSharing() });
     buildAccountPages();
 }
 

@@ -5,6 +5,8 @@
 #include "app/backups/LibraryDialogs.h"
 #include "app/workspace/WorkspacePages.h"
 #include "app/workspace/WorkspaceServices.h"
+#include "context/ContextSharing.h"
+#include "context/PersonalContextSharingModel.h"
 #include "dictation/DeliveryReceipt.h"
 #include "dictation/LiveText.h"
 #include "dictation/SpeechEngineProbe.h"
@@ -157,6 +159,9 @@ private:
     AccountBannerHooks accountBannerHooks();
     // The Account section's page.
     void buildAccountPages();
+    // The Context page's sharing function: none unless a sharing transport and the account's
+    // session both exist.
+    PersonalContextSharingModel::Source contextSharing() const;
     void connectHistoryOrigin();
     // The speech backup's router over the OpenAI key and the account, and its launch check.
     void buildSpeechBackup();
@@ -206,6 +211,9 @@ private:
     std::shared_ptr<CloudEditingProvider> m_cloudProvider;
     std::unique_ptr<NotesAIClient> m_notesAI;
     std::unique_ptr<AccountModel> m_account;
+    // The way to the account's sharing service. No such service is configured, so nothing
+    // assigns it and the Context page offers no sharing.
+    std::optional<ContextShareTransport> m_contextShareTransport;
     std::unique_ptr<BrowserWebSignIn> m_webSignIn;
     std::shared_ptr<SpeechBackupAccount> m_speechBackupAccount;
     std::shared_ptr<SpeechBackupKeyStore> m_backupKeys;

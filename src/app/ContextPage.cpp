@@ -11,7 +11,7 @@ namespace cantomelle {
 
 void addContextPage(WorkspacePages& pages, ContextHistoryProviding& history, ContextPageOptions options)
 {
-    pages.setPage(Section::context, [&history, &savePanel = options.savePanel](WorkspaceWindow& window) -> QWidget* {
+    pages.setPage(Section::context, [&history, &savePanel = options.savePanel, sharing = options.sharing](WorkspaceWindow& window) -> QWidget* {
         const WorkspaceServices& services = window.services();
         std::function<bool()> reduceMotion = [desktop = services.desktopMotion, motion = services.motion] {
             return motion.reduced(desktop && desktop->reduceMotion());
@@ -20,7 +20,7 @@ void addContextPage(WorkspacePages& pages, ContextHistoryProviding& history, Con
             = [&history, reduceMotion](PersonalContextModel& model, std::optional<ContextEntry> entry, QWidget* parent) {
                   return static_cast<QDialog*>(new ContextEntryEditor(model, history, std::move(entry), reduceMotion, parent));
               };
-        return new PersonalContextView(history, savePanel, std::move(makeEditor));
+        return new PersonalContextView(history, savePanel, std::move(makeEditor), sharing);
     });
 }
 

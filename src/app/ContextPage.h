@@ -1,5 +1,7 @@
 #pragma once
 
+#include "context/PersonalContextSharingModel.h"
+
 namespace cantomelle {
 
 class ContextHistoryProviding;
@@ -9,12 +11,13 @@ class WorkspacePages;
 struct ContextPageOptions {
     // Where an export is saved.
     SaveLocationChooser& savePanel;
+    // Present only while sharing is possible; the page then shows "Connected apps".
+    PersonalContextSharingModel::Source sharing;
 };
 
 // The Context section shows the personal context over the library's history, with the entry
 // editor and its source picker; each window builds its own page, with a model of its own,
-// each time it enters the section. No sharing function is offered: no transport to a sharing
-// service exists here.
+// each time it enters the section.
 void addContextPage(WorkspacePages& pages, ContextHistoryProviding& history, ContextPageOptions options);
 
 } // namespace cantomelle

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace cantomelle {
 
@@ -82,9 +83,17 @@ double heldToCalendar(double seconds)
 
 QString exportDate(double seconds)
 {
-    const double held = heldToCalendar(seconds);
-    const QDateTime date = earliestDate().addSecs(qint64(held - ReferenceDate::fromDateTime(earliestDate())));
-    return date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
+    // Written by hand: a share's readiness check writes two of these per entry on every redraw,
+    // and QDateTime's formatter costs more than the rest of the check.
+    constexpr qint64 day = 86'400;
+    const qint64 held = qint64(heldToCalendar(seconds));
+    const qint64 days = held >= 0 ? held / day : -((-held + day - 1) / day);
+    const qint64 time = held - days * day;
+    const QDate date = QDate(2001, 1, 1).addDays(days);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(), date.month(), date.day(),
+        int(time / 3600), int(time / 60 % 60), int(time % 60));
+    return QString::fromLatin1(text);
 }
 
 QString ContextExport::markdown() const

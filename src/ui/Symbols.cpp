@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 79> table { {
+constexpr std::array<Entry, 80> table { {
     { "xmark.circle.fill", "edit-clear-symbolic" },
     { "arrow.up.to.line", "go-top-symbolic" },
     { "rectangle.righthalf.inset.filled", "sidebar-show-right-symbolic" },
@@ -55,6 +55,7 @@ constexpr std::array<Entry, 79> table { {
     { "keyboard", "input-keyboard-symbolic" },
     { "plus", "list-add-symbolic" },
     { "arrow.right", "go-next-symbolic" },
+    { "arrow.clockwise", "view-refresh-symbolic" },
     { "lock.shield", "channel-secure-symbolic" },
     { "ellipsis", "view-more-horizontal-symbolic" },
     { "arrow.down", "go-down-symbolic" },

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HeldTurns.h"
+#include "support/HeldTurns.h"
 #include "account/AccountDeletionTransport.h"
 #include "account/CleanupConsentTransport.h"
 

@@ -4,6 +4,7 @@
 #include "context/PersonalContextModel.h"
 #include "context/ui/ContextEntryRow.h"
 #include "context/ui/ContextExportPreview.h"
+#include "context/ui/ContextSharingPanel.h"
 #include "context/ui/PlainScrollArea.h"
 #include "runtime/Clock.h"
 #include "ui/ConfirmationBox.h"
@@ -79,8 +80,8 @@ QCoro::Task<void> loadWhileShown(QPointer<PersonalContextModel> model, CancelTok
 
 } // namespace
 
-PersonalContextView::PersonalContextView(
-    ContextHistoryProviding& history, SaveLocationChooser& chooser, EditorFactory makeEditor, QWidget* parent)
+PersonalContextView::PersonalContextView(ContextHistoryProviding& history, SaveLocationChooser& chooser,
+    EditorFactory makeEditor, Sharing sharing, QWidget* parent)
     : QWidget(parent), m_model(new PersonalContextModel(history, this)), m_chooser(chooser),
       m_makeEditor(std::move(makeEditor))
 {
@@ -116,6 +117,18 @@ PersonalContextView::PersonalContextView(
     m_list->setAutoFillBackground(false);
     stack->addWidget(scroll, 1);
 
+    if (sharing) {
+        stack->addWidget(new HairlineDivider(this));
+        // The export of the entries ticked when Share is pressed.
+        ContextSharingPanel::Prepare prepare = [view = QPointer(this)]() -> QCoro::Task<ContextExport> {
+            if (!view)
+                throw Cancelled {};
+            return view->m_model->prepareExport(view->m_selected);
+        };
+        m_sharing = new ContextSharingPanel(
+            std::make_shared<PersonalContextSharingModel>(std::move(sharing)), std::move(prepare), this);
+        stack->addWidget(m_sharing);
+    }
     stack->addWidget(new HairlineDivider(this));
     stack->addWidget(buildFooter());
     connect(m_model, &PersonalContextModel::changed, this, &PersonalContextView::follow);
@@ -264,6 +277,8 @@ void PersonalContextView::follow()
     m_buttons->setEnabled(!busy && readable);
     m_manage->setEnabled(!busy);
     m_resetAction->setEnabled(readable && !m_model->document().entries.empty());
+    if (m_sharing)
+        m_sharing->setLocked(busy || !readable);
 
     std::vector<QUuid> ids;
     for (const ContextEntry& entry : m_model->document().entries)
@@ -285,6 +300,8 @@ void PersonalContextView::showSelectionCount()
 {
     m_export->setText(exportLabel(m_selected.size()));
     m_export->setEnabled(!m_selected.empty());
+    if (m_sharing)
+        m_sharing->setSelectedCount(m_selected.size());
 }
 
 void PersonalContextView::rebuildEntries()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "context/ContextEntry.h"
+#include "context/PersonalContextSharingModel.h"
 #include "runtime/TaskHandle.h"
 
 #include <QPointer>
@@ -24,6 +25,7 @@ namespace cantomelle {
 
 class ContextExportPreview;
 class ContextHistoryProviding;
+class ContextSharingPanel;
 class PersonalContextModel;
 class SaveLocationChooser;
 
@@ -43,9 +45,13 @@ public:
     using EditorFactory
         = std::function<QDialog*(PersonalContextModel& model, std::optional<ContextEntry> entry, QWidget* parent)>;
 
-    // Without an editor factory the page offers no New entry, Choose sources or entry button.
+    // Makes a sharing client; given only while sharing is possible.
+    using Sharing = PersonalContextSharingModel::Source;
+
+    // Without an editor factory the page offers no New entry, Choose sources or entry button;
+    // without a sharing function, no "Connected apps".
     PersonalContextView(ContextHistoryProviding& history, SaveLocationChooser& chooser, EditorFactory makeEditor = {},
-        QWidget* parent = nullptr);
+        Sharing sharing = {}, QWidget* parent = nullptr);
     ~PersonalContextView() override;
 
     PersonalContextModel& model() const { return *m_model; }
@@ -54,6 +60,8 @@ public:
     QToolButton& manageButton() const { return *m_manage; }
     // The open preview, if any.
     ContextExportPreview* preview() const;
+    // The "Connected apps" section, shown only with a sharing function.
+    ContextSharingPanel* sharingPanel() const { return m_sharing; }
     // The open entry editor, if any.
     QDialog* editor() const;
     // Whether the title block and the buttons stand in one row.
@@ -106,6 +114,7 @@ private:
     QToolButton* m_manage = nullptr;
     QAction* m_resetAction = nullptr;
     QPointer<ContextExportPreview> m_preview;
+    ContextSharingPanel* m_sharing = nullptr;
     TaskHandle<> m_load;
     TaskHandle<> m_work;
 };

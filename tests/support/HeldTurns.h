@@ -21,6 +21,16 @@ public:
         co_await turn;
     }
 
+    // The call held longest goes on; the others stay held.
+    void releaseFirst()
+    {
+        if (m_held.empty())
+            return;
+        const OneShot<> first = m_held.front();
+        m_held.erase(m_held.begin());
+        first.complete();
+    }
+
     void release()
     {
         const std::vector<OneShot<>> held = std::exchange(m_held, {});
