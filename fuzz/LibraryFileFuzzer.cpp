@@ -1,28 +1,32 @@
 // The library file as the store reads it at launch; what it reads is written back and read
-// again unchanged, twice over the same encoder so that its reuse of unchanged records is
-// checked too.
+// again unchanged, twice over the same encoder so that its copying of unchanged records from
+// the file they lie in is checked too.
 #include "FuzzSupport.h"
 
 #include "store/LibraryEncoder.h"
 #include "store/LibraryStore.h"
+#include "store/LibraryWrites.h"
 
 using namespace cantomelle;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    LibraryData library;
+    const QByteArray input = fuzz::bytes(data, size);
+    LibraryWrites::DecodedFile read;
     try {
-        library = LibraryStore::decodeLibrary(fuzz::bytes(data, size));
+        read = LibraryWrites::decodeLibraryFile(input);
     } catch (const LibraryStoreError&) {
         return 0;
     }
     LibraryEncoder encoder;
-    auto first = encoder.encode(library);
+    encoder.follow(read.library.history, read.historySpans, FileStamp {});
+    auto first = encoder.encode(read.library, true);
     fuzz::require(first.ok(), "a library that was read can be written");
-    const QByteArray written = first->joined();
+    const QByteArray written = first->joined(input);
     const LibraryData again = LibraryStore::decodeLibrary(written);
-    fuzz::require(again == library, "a written library reads back as it was");
-    auto second = encoder.encode(again);
-    fuzz::require(second.ok() && second->joined() == written, "writing the same library again gives the same bytes");
+    fuzz::require(again == read.library, "a written library reads back as it was");
+    encoder.wrote(std::move(first).value(), FileStamp { .inode = 1 });
+    auto second = encoder.encode(again, true);
+    fuzz::require(second.ok() && second->joined(written) == written, "writing the same library again gives the same bytes");
     return 0;
 }

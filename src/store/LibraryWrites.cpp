@@ -1,6 +1,7 @@
 #include "store/LibraryWrites.h"
 
 #include "runtime/Background.h"
+#include "runtime/JsonElementSpans.h"
 #include "runtime/Logging.h"
 #include "store/LearnedVocabulary.h"
 #include "store/LearnedWords.h"
@@ -32,8 +33,20 @@ bool LibraryWrites::writeLibraryFile(const LibraryFiles& files, LibraryEncoder& 
     std::optional<QUuid> clearingCheckpointOf)
 {
     {
-        const EncodedLibrary encoded = encodeLibraryPieces(encoder, library);
-        LibraryFiles::write(files.library(), encoded.pieces());
+        // Unchanged records are copied from the file as it was read or last written, never
+        // from another file put in its place.
+        FileDescriptor source
+            = encoder.file() ? LibraryFiles::openUnchanged(files.library(), *encoder.file()) : FileDescriptor();
+        EncodedLibrary encoded = encodeLibraryPieces(encoder, library, source.isOpen());
+        try {
+            const FileStamp written = LibraryFiles::write(files.library(), encoded, std::move(source));
+            encoder.wrote(std::move(encoded), written);
+        } catch (const LibraryStoreError&) {
+            // The old file, the new one or one that could not be copied from: the next save
+            // encodes every record.
+            encoder.forget();
+            throw;
+        }
     }
     if (clearingCheckpointOf) {
         const auto held = tryReadCheckpoint(files);
@@ -192,29 +205,34 @@ QCoro::Task<bool> LibraryWrites::finishWrites(Seconds bound)
     co_return finished;
 }
 
-QCoro::Task<void> LibraryWrites::primeEncoder()
+QCoro::Task<void> LibraryWrites::primeHistoryIndex()
 {
     if (m_closing || !m_state.readable)
         co_return;
     const SerialQueue::Turn turn = co_await m_turns.take();
-    auto encode = [encoder = m_encoder, snapshot = std::make_shared<const LibraryData>(m_state.data)] {
-        try {
-            (void)encodeLibraryPieces(*encoder, *snapshot);
-        } catch (const LibraryStoreError&) {
-            // The save that needs it reports the failure.
-        }
-        // The history's index too, so that the first dictation's commit does not build it.
+    auto build = [history = m_state.data.history] {
         HistoryIndex index;
-        index.follow(snapshot->history);
+        index.follow(history);
         return index;
     };
     const QPointer<LibraryWrites> self(this);
-    HistoryIndex index = co_await runInBackground(std::move(encode));
+    HistoryIndex index = co_await runInBackground(std::move(build));
     if (!self)
         co_return;
     // Unless a dictation arrived meanwhile and the index in use is already the newer one.
     if (index.fits(m_state.data.history) && !m_state.historyIndex.fits(m_state.data.history))
         m_state.historyIndex = std::move(index);
+}
+
+QCoro::Task<LibraryData> LibraryWrites::readLibraryInTurn()
+{
+    auto read = [path = m_files.library(), encoder = m_encoder] {
+        FileStamp stamp;
+        DecodedFile decoded = decodeLibraryFile(LibraryFiles::read(path, LibraryFiles::maxLibraryBytes, &stamp));
+        encoder->follow(decoded.library.history, decoded.historySpans, stamp);
+        return std::move(decoded.library);
+    };
+    co_return co_await runInBackground(std::move(read));
 }
 
 QCoro::Task<void> LibraryWrites::signalWhenWritesEnd(OneShot<bool> ended)
@@ -223,9 +241,9 @@ QCoro::Task<void> LibraryWrites::signalWhenWritesEnd(OneShot<bool> ended)
     ended.complete(true);
 }
 
-EncodedLibrary LibraryWrites::encodeLibraryPieces(LibraryEncoder& encoder, const LibraryData& library)
+EncodedLibrary LibraryWrites::encodeLibraryPieces(const LibraryEncoder& encoder, const LibraryData& library, bool fromFile)
 {
-    auto encoded = encoder.encode(library);
+    auto encoded = encoder.encode(library, fromFile);
     if (!encoded)
         throw LibraryStoreError(LibraryCodingError { encoded.error().message });
     return std::move(encoded).value();
@@ -235,6 +253,16 @@ LibraryData LibraryWrites::decodeLibrary(QByteArray bytes)
 {
     return decodeStoreJson(
         std::move(bytes), [](const JsonValue& json) { return LibraryData::fromJson(json, PrivateStorage::on); });
+}
+
+LibraryWrites::DecodedFile LibraryWrites::decodeLibraryFile(QByteArray bytes)
+{
+    // Looked for before the parse, which takes the bytes.
+    std::vector<ByteSpan> spans = arrayElementSpans(bytes, "history").value_or(std::vector<ByteSpan> {});
+    LibraryData library = decodeLibrary(std::move(bytes));
+    if (spans.size() != library.history.size())
+        spans.clear();
+    return DecodedFile { std::move(library), std::move(spans) };
 }
 
 CaptureResult LibraryWrites::decodeCapture(QByteArray bytes)

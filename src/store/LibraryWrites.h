@@ -52,13 +52,24 @@ public:
     // At quit: takes no more writes and awaits the last one for at most `bound`. False, and
     // logged, when the wait was cut.
     QCoro::Task<bool> finishWrites(Seconds bound);
-    // Encodes the library once on the worker, in the turn of a write, so that the first save
-    // of a long history reuses its records' bytes instead of encoding them all.
-    QCoro::Task<void> primeEncoder();
+    // Builds the history's index on the worker, in the turn of a write, so that the first
+    // dictation's commit does not.
+    QCoro::Task<void> primeHistoryIndex();
+    // Reads and decodes the library file on the worker, in the turn of a write, and tells the
+    // encoder where its records lie. Throws LibraryStoreError.
+    QCoro::Task<LibraryData> readLibraryInTurn();
+
+    // The library file's content, and where each history record lies in its bytes (nothing
+    // when that cannot be told).
+    struct DecodedFile {
+        LibraryData library;
+        std::vector<ByteSpan> historySpans;
+    };
 
     // The store's own coders carry the private-storage flag. Decoding throws LibraryStoreError.
-    static EncodedLibrary encodeLibraryPieces(LibraryEncoder& encoder, const LibraryData& library);
+    static EncodedLibrary encodeLibraryPieces(const LibraryEncoder& encoder, const LibraryData& library, bool fromFile);
     static LibraryData decodeLibrary(QByteArray bytes);
+    static DecodedFile decodeLibraryFile(QByteArray bytes);
     static CaptureResult decodeCapture(QByteArray bytes);
     static CaptureResult readCheckpoint(const LibraryFiles& files);
     static std::optional<CaptureResult> tryReadCheckpoint(const LibraryFiles& files);
