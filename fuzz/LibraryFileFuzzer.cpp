@@ -5,26 +5,26 @@
 
 #include "store/LibraryEncoder.h"
 #include "store/LibraryStore.h"
-#include "store/LibraryWrites.h"
 
 using namespace cantomelle;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray input = fuzz::bytes(data, size);
-    LibraryWrites::DecodedFile read;
+    LibraryData library;
     try {
-        read = LibraryWrites::decodeLibraryFile(input);
+        library = LibraryStore::decodeLibrary(input);
     } catch (const LibraryStoreError&) {
         return 0;
     }
     LibraryEncoder encoder;
-    encoder.follow(read.library.history, read.historySpans, FileStamp {});
-    auto first = encoder.encode(read.library, true);
+    encoder.readFrom(library.history, FileStamp {});
+    encoder.locate(input);
+    auto first = encoder.encode(library, true);
     fuzz::require(first.ok(), "a library that was read can be written");
     const QByteArray written = first->joined(input);
     const LibraryData again = LibraryStore::decodeLibrary(written);
-    fuzz::require(again == read.library, "a written library reads back as it was");
+    fuzz::require(again == library, "a written library reads back as it was");
     encoder.wrote(std::move(first).value(), FileStamp { .inode = 1 });
     auto second = encoder.encode(again, true);
     fuzz::require(second.ok() && second->joined(written) == written, "writing the same library again gives the same bytes");

@@ -1,5 +1,7 @@
 #include "store/LibraryEncoder.h"
 
+#include "runtime/JsonElementSpans.h"
+
 #include <bit>
 #include <utility>
 
@@ -76,26 +78,40 @@ QByteArray EncodedLibrary::joined(QByteArrayView source) const
     return out;
 }
 
-void LibraryEncoder::follow(const SharedList<CaptureResult>& history, const std::vector<ByteSpan>& spans, FileStamp stamp)
+void LibraryEncoder::readFrom(SharedList<CaptureResult> history, FileStamp stamp)
 {
     forget();
-    if (spans.size() != history.size())
+    m_unlocated = std::move(history);
+    m_file = stamp;
+}
+
+void LibraryEncoder::locate(QByteArrayView content)
+{
+    if (!m_unlocated)
         return;
+    const SharedList<CaptureResult> history = *std::move(m_unlocated);
+    m_unlocated.reset();
+    const auto spans = arrayElementSpans(content, "history");
+    if (!spans || spans->size() != history.size()) {
+        forget();
+        return;
+    }
     m_records.reserve(history.size());
     for (std::size_t i = 0; i < history.size(); ++i)
-        m_records.push_back(PlacedRecord { history.shared(i), spans[i] });
-    m_file = stamp;
+        m_records.push_back(PlacedRecord { history.shared(i), (*spans)[i] });
 }
 
 void LibraryEncoder::wrote(EncodedLibrary encoded, FileStamp stamp)
 {
     m_records = std::move(encoded.m_records);
+    m_unlocated.reset();
     m_file = stamp;
 }
 
 void LibraryEncoder::forget()
 {
     m_records.clear();
+    m_unlocated.reset();
     m_file.reset();
 }
 

@@ -54,9 +54,14 @@ private:
 // holds no second copy of its bytes.
 class LibraryEncoder {
 public:
-    // The records of `history` lie at `spans`, one each in order, in the file `stamp` tells.
-    // Spans of another count tell nothing.
-    void follow(const SharedList<CaptureResult>& history, const std::vector<ByteSpan>& spans, FileStamp stamp);
+    // The records of `history` were read from the file `stamp` tells. Where each lies in it is
+    // found by `locate` when first needed, so that reading the file costs no more at launch.
+    void readFrom(SharedList<CaptureResult> history, FileStamp stamp);
+    // True while the records read from file() wait for `locate`.
+    bool awaitsLocating() const { return m_unlocated.has_value(); }
+    // Finds where the records read lie in `content`, the bytes of file(); when they cannot be
+    // told apart there, no file is known any more.
+    void locate(QByteArrayView content);
     // The file the known records lie in.
     const std::optional<FileStamp>& file() const { return m_file; }
     // With `fromFile` (its caller holds file() open), unchanged records are copied from it;
@@ -72,6 +77,7 @@ private:
     std::vector<qsizetype> reusableRecords(const SharedList<CaptureResult>& history) const;
 
     std::vector<PlacedRecord> m_records;
+    std::optional<SharedList<CaptureResult>> m_unlocated;
     std::optional<FileStamp> m_file;
 };
 

@@ -200,9 +200,9 @@ public:
     // At quit: takes no more writes (they answer busy) and awaits the last one for at most
     // `bound`. False, and logged, when the wait was cut.
     QCoro::Task<bool> finishWrites(Seconds bound) { return m_writes.finishWrites(bound); }
-    // Builds the history's index on the worker, in the turn of a write, so that the first
-    // dictation's commit does not.
-    QCoro::Task<void> primeHistoryIndex() { return m_writes.primeHistoryIndex(); }
+    // Readies the first dictation's commit on the worker, in the turn of a write: finds where
+    // the records read at launch lie in the file, and builds the history's index.
+    QCoro::Task<void> primeWrites() { return m_writes.primeWrites(); }
 
     // The user's vocabulary in dictated text. Never fail; they read memory only.
     WordsAndSnippets applyWordsAndSnippets(const QString& text, const std::optional<QString>& locale,

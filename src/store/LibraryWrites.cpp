@@ -1,7 +1,6 @@
 #include "store/LibraryWrites.h"
 
 #include "runtime/Background.h"
-#include "runtime/JsonElementSpans.h"
 #include "runtime/Logging.h"
 #include "store/LearnedVocabulary.h"
 #include "store/LearnedWords.h"
@@ -35,8 +34,7 @@ bool LibraryWrites::writeLibraryFile(const LibraryFiles& files, LibraryEncoder& 
     {
         // Unchanged records are copied from the file as it was read or last written, never
         // from another file put in its place.
-        FileDescriptor source
-            = encoder.file() ? LibraryFiles::openUnchanged(files.library(), *encoder.file()) : FileDescriptor();
+        FileDescriptor source = openEncodedFile(files, encoder);
         EncodedLibrary encoded = encodeLibraryPieces(encoder, library, source.isOpen());
         try {
             const FileStamp written = LibraryFiles::write(files.library(), encoded, std::move(source));
@@ -54,6 +52,23 @@ bool LibraryWrites::writeLibraryFile(const LibraryFiles& files, LibraryEncoder& 
             (void)LibraryFiles::remove(files.pending()); // a leftover is cleared at the next start
     }
     return LibraryFiles::exists(files.restorePending());
+}
+
+FileDescriptor LibraryWrites::openEncodedFile(const LibraryFiles& files, LibraryEncoder& encoder)
+{
+    FileDescriptor file = encoder.file() ? LibraryFiles::openUnchanged(files.library(), *encoder.file()) : FileDescriptor();
+    if (!file.isOpen()) {
+        encoder.forget();
+        return file;
+    }
+    if (encoder.awaitsLocating()) {
+        QByteArray content(encoder.file()->size, Qt::Uninitialized);
+        if (readExactly(file.get(), content.data(), content.size()))
+            encoder.locate(content);
+        else
+            encoder.forget();
+    }
+    return file;
 }
 
 void LibraryWrites::savedLibrary(bool restorePending)
@@ -205,18 +220,19 @@ QCoro::Task<bool> LibraryWrites::finishWrites(Seconds bound)
     co_return finished;
 }
 
-QCoro::Task<void> LibraryWrites::primeHistoryIndex()
+QCoro::Task<void> LibraryWrites::primeWrites()
 {
     if (m_closing || !m_state.readable)
         co_return;
     const SerialQueue::Turn turn = co_await m_turns.take();
-    auto build = [history = m_state.data.history] {
+    auto prime = [files = m_files, encoder = m_encoder, history = m_state.data.history] {
+        (void)openEncodedFile(files, *encoder);
         HistoryIndex index;
         index.follow(history);
         return index;
     };
     const QPointer<LibraryWrites> self(this);
-    HistoryIndex index = co_await runInBackground(std::move(build));
+    HistoryIndex index = co_await runInBackground(std::move(prime));
     if (!self)
         co_return;
     // Unless a dictation arrived meanwhile and the index in use is already the newer one.
@@ -226,11 +242,13 @@ QCoro::Task<void> LibraryWrites::primeHistoryIndex()
 
 QCoro::Task<LibraryData> LibraryWrites::readLibraryInTurn()
 {
-    auto read = [path = m_files.library(), encoder = m_encoder] {
+    // A history hidden for unreadable preferences is never written: the encoder keeps none of it.
+    auto read = [path = m_files.library(), encoder = m_encoder, follow = m_state.privacyReadable] {
         FileStamp stamp;
-        DecodedFile decoded = decodeLibraryFile(LibraryFiles::read(path, LibraryFiles::maxLibraryBytes, &stamp));
-        encoder->follow(decoded.library.history, decoded.historySpans, stamp);
-        return std::move(decoded.library);
+        LibraryData library = decodeLibrary(LibraryFiles::read(path, LibraryFiles::maxLibraryBytes, &stamp));
+        if (follow)
+            encoder->readFrom(library.history, stamp);
+        return library;
     };
     co_return co_await runInBackground(std::move(read));
 }
@@ -253,16 +271,6 @@ LibraryData LibraryWrites::decodeLibrary(QByteArray bytes)
 {
     return decodeStoreJson(
         std::move(bytes), [](const JsonValue& json) { return LibraryData::fromJson(json, PrivateStorage::on); });
-}
-
-LibraryWrites::DecodedFile LibraryWrites::decodeLibraryFile(QByteArray bytes)
-{
-    // Looked for before the parse, which takes the bytes.
-    std::vector<ByteSpan> spans = arrayElementSpans(bytes, "history").value_or(std::vector<ByteSpan> {});
-    LibraryData library = decodeLibrary(std::move(bytes));
-    if (spans.size() != library.history.size())
-        spans.clear();
-    return DecodedFile { std::move(library), std::move(spans) };
 }
 
 CaptureResult LibraryWrites::decodeCapture(QByteArray bytes)

@@ -52,24 +52,16 @@ public:
     // At quit: takes no more writes and awaits the last one for at most `bound`. False, and
     // logged, when the wait was cut.
     QCoro::Task<bool> finishWrites(Seconds bound);
-    // Builds the history's index on the worker, in the turn of a write, so that the first
-    // dictation's commit does not.
-    QCoro::Task<void> primeHistoryIndex();
-    // Reads and decodes the library file on the worker, in the turn of a write, and tells the
-    // encoder where its records lie. Throws LibraryStoreError.
+    // Readies the first dictation's commit on the worker, in the turn of a write: finds where
+    // the records read at launch lie in the file, and builds the history's index.
+    QCoro::Task<void> primeWrites();
+    // Reads and decodes the library file on the worker, in the turn of a write; the encoder
+    // learns what was read from which file. Throws LibraryStoreError.
     QCoro::Task<LibraryData> readLibraryInTurn();
-
-    // The library file's content, and where each history record lies in its bytes (nothing
-    // when that cannot be told).
-    struct DecodedFile {
-        LibraryData library;
-        std::vector<ByteSpan> historySpans;
-    };
 
     // The store's own coders carry the private-storage flag. Decoding throws LibraryStoreError.
     static EncodedLibrary encodeLibraryPieces(const LibraryEncoder& encoder, const LibraryData& library, bool fromFile);
     static LibraryData decodeLibrary(QByteArray bytes);
-    static DecodedFile decodeLibraryFile(QByteArray bytes);
     static CaptureResult decodeCapture(QByteArray bytes);
     static CaptureResult readCheckpoint(const LibraryFiles& files);
     static std::optional<CaptureResult> tryReadCheckpoint(const LibraryFiles& files);
@@ -81,6 +73,9 @@ private:
     // checkpoint when it holds the given dictation, and answers whether a restore is pending.
     static bool writeLibraryFile(const LibraryFiles& files, LibraryEncoder& encoder, const LibraryData& library,
         std::optional<QUuid> clearingCheckpointOf);
+    // The file the encoder knows, open when it is still the version it knows; the records read
+    // from it located first.
+    static FileDescriptor openEncodedFile(const LibraryFiles& files, LibraryEncoder& encoder);
     // A save ended: the error shown and the local change it posts.
     void savedLibrary(bool restorePending);
     QCoro::Task<void> signalWhenWritesEnd(OneShot<bool> ended);

@@ -221,12 +221,13 @@ TEST(LibraryEncoderTest, CopiesUnchangedRecordsFromTheFileAsRead)
                             R"( "later":[ "]" ] })";
     const QByteArray file = "\xEF\xBB\xBF{ \"scratchpad\": \"\", \"words\":[], \"snippets\":[],\n  \"history\" : [\n    "
         + kept + R"( ,{"id":"3E9F3A52-8C1B-4C61-9B36-2F0D3C1A7E02","text":"Changed","createdAt":1}] })";
-    LibraryWrites::DecodedFile read = LibraryWrites::decodeLibraryFile(file);
-    ASSERT_EQ(read.historySpans.size(), 2u);
+    LibraryData data = LibraryWrites::decodeLibrary(file);
     LibraryEncoder encoder;
-    encoder.follow(read.library.history, read.historySpans, FileStamp {});
+    encoder.readFrom(data.history, FileStamp {});
+    ASSERT_TRUE(encoder.awaitsLocating());
+    encoder.locate(file);
+    ASSERT_TRUE(encoder.file() && !encoder.awaitsLocating());
 
-    LibraryData data = read.library;
     data.history.edit(1).text = QStringLiteral("Edited");
     const QByteArray written = encoder.encode(data, true).value().joined(file);
     EXPECT_EQ(LibraryWrites::decodeLibrary(written), data);
