@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -115,12 +116,22 @@ void BM_PosixFloor(benchmark::State& state)
     state.counters["MB"] = double(lib.bytes) / 1e6;
 }
 
+// The bytes the heap holds for the program, on every thread.
+double heapMegabytes()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1e6;
+}
+
 void BM_Save(benchmark::State& state)
 {
     const Library& lib = library(int(state.range(0)));
     StoreServices services(lib.folder);
     const std::unique_ptr<LibraryStore> store = services.open(lib.file);
-    (void)cantomelle::test::waitFor(store->save()); // the launch's first save encodes every record once
+    // The first save after launch is measured on its own below.
+    (void)cantomelle::test::waitFor(store->save());
+    // The heap in use once the library has been read and written once: mostly what the store holds.
+    state.counters["heap_MB"] = heapMegabytes();
     int edit = 0;
     const auto edited = [&] {
         LibraryData data = store->data();

@@ -1,6 +1,6 @@
 // The library file as the store reads it at launch; what it reads is written back and read
-// again unchanged, twice over the same encoder so that its reuse of unchanged records is
-// checked too.
+// again unchanged, twice over the same encoder so that its copying of unchanged records from
+// the file they lie in is checked too.
 #include "FuzzSupport.h"
 
 #include "store/LibraryEncoder.h"
@@ -10,19 +10,23 @@ using namespace cantomelle;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const QByteArray input = fuzz::bytes(data, size);
     LibraryData library;
     try {
-        library = LibraryStore::decodeLibrary(fuzz::bytes(data, size));
+        library = LibraryStore::decodeLibrary(input);
     } catch (const LibraryStoreError&) {
         return 0;
     }
     LibraryEncoder encoder;
-    auto first = encoder.encode(library);
+    encoder.readFrom(library.history, FileStamp {});
+    encoder.locate(input);
+    auto first = encoder.encode(library, true);
     fuzz::require(first.ok(), "a library that was read can be written");
-    const QByteArray written = first->joined();
+    const QByteArray written = first->joined(input);
     const LibraryData again = LibraryStore::decodeLibrary(written);
     fuzz::require(again == library, "a written library reads back as it was");
-    auto second = encoder.encode(again);
-    fuzz::require(second.ok() && second->joined() == written, "writing the same library again gives the same bytes");
+    encoder.wrote(std::move(first).value(), FileStamp { .inode = 1 });
+    auto second = encoder.encode(again, true);
+    fuzz::require(second.ok() && second->joined(written) == written, "writing the same library again gives the same bytes");
     return 0;
 }

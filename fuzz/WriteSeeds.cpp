@@ -9,7 +9,7 @@
 #include "store/HistoryPrivacy.h"
 #include "store/LearnedVocabulary.h"
 #include "store/LibraryBackup.h"
-#include "store/LibraryEncoder.h"
+#include "store/LibraryData.h"
 #include "store/SpeechPriority.h"
 #include "support/WaveFixtures.h"
 #include "support/platform/MediaFixtures.h"
@@ -111,8 +111,7 @@ LibraryData library(bool withSyncLinks)
 
 QByteArray encodedLibrary(const LibraryData& data)
 {
-    LibraryEncoder encoder;
-    return encoder.encode(data).value().joined();
+    return data.encode(PrivateStorage::on).value();
 }
 
 QByteArray backup(qint64 version)

@@ -72,10 +72,10 @@ QString availabilityName(DoubleTapShortcut::Availability availability)
     return QStringLiteral("unknown");
 }
 
-QCoro::Task<void> primeLibraryEncoder(QPointer<LibraryStore> store)
+QCoro::Task<void> primeLibraryWrites(QPointer<LibraryStore> store)
 {
     if (store)
-        co_await store->primeEncoder();
+        co_await store->primeWrites();
 }
 
 // Finishes a history removal that an earlier run left unfinished and counts the imported
@@ -280,8 +280,9 @@ void Application::reportReadyOnce()
     m_root->refreshSetupFacts();
     qCInfo(lcApp()).noquote() << setupFactsLine(m_root->setupModel(), m_root->permissions());
     m_root->warmUp();
-    // So that the first dictation's save does not encode a long history from scratch.
-    spawnDetached([store = QPointer<LibraryStore>(&m_root->store())] { return primeLibraryEncoder(store); });
+    // So that the first dictation's commit neither scans the library file nor indexes a long
+    // history from scratch.
+    spawnDetached([store = QPointer<LibraryStore>(&m_root->store())] { return primeLibraryWrites(store); });
     spawnDetached([store = QPointer<LibraryStore>(&m_root->store())] { return finishHistoryRemoval(store); });
 }
 

@@ -100,6 +100,15 @@ Result<void, FileError> writeFileAtomically(const QString& path, const QByteArra
 Result<void, FileError> writeFileAtomically(const QString& path, std::span<const QByteArrayView> pieces,
                                             AtomicWriteOptions options)
 {
+    const auto writePieces = [pieces](int fd) {
+        return std::all_of(pieces.begin(), pieces.end(), [fd](QByteArrayView piece) { return writeAllBytes(fd, piece); });
+    };
+    return writeFileAtomically(path, writePieces, options);
+}
+
+Result<void, FileError> writeFileAtomically(const QString& path, const std::function<bool(int fd)>& fill,
+                                            AtomicWriteOptions options)
+{
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (auto made = ensureFolder(folder, options.folderMode); !made.ok())
@@ -115,10 +124,7 @@ Result<void, FileError> writeFileAtomically(const QString& path, std::span<const
         ::unlink(temporary.constData());
         return failure(errorFor(FileError::Kind::writeFailed, path, code));
     };
-    const auto writePieces = [&] {
-        return std::all_of(pieces.begin(), pieces.end(), [fd](QByteArrayView piece) { return writeAllBytes(fd, piece); });
-    };
-    if (::fchmod(fd, options.fileMode) != 0 || !writePieces() || (options.flush && ::fsync(fd) != 0))
+    if (::fchmod(fd, options.fileMode) != 0 || !fill(fd) || (options.flush && ::fsync(fd) != 0))
         return abandon(errno);
     if (::close(fd) != 0) {
         const int code = errno;
@@ -151,7 +157,7 @@ Result<void, FileError> flushFileDurably(const QString& path)
     return {};
 }
 
-Result<QByteArray, FileError> readFileBounded(const QString& path, qint64 maxBytes)
+Result<QByteArray, FileError> readFileBounded(const QString& path, qint64 maxBytes, FileStamp* stamp)
 {
     // Non-blocking so that a named pipe in the file's place is refused instead of hanging.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -171,6 +177,8 @@ Result<QByteArray, FileError> readFileBounded(const QString& path, qint64 maxByt
         ::close(fd);
         return failure(errorFor(FileError::Kind::tooLarge, path, 0));
     }
+    if (stamp)
+        *stamp = FileStamp::of(st);
     QByteArray bytes;
     bytes.resize(qsizetype(st.st_size));
     qsizetype done = 0;

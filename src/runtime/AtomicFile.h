@@ -1,11 +1,13 @@
 #pragma once
 
+#include "runtime/FileStamp.h"
 #include "runtime/Result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <span>
 #include <stdexcept>
 
@@ -50,12 +52,17 @@ Result<void, FileError> writeFileAtomically(const QString& path, const QByteArra
 // The same for content given as pieces, written in order.
 Result<void, FileError> writeFileAtomically(const QString& path, std::span<const QByteArrayView> pieces,
                                             AtomicWriteOptions options = {});
+// The same for content that `fill` writes to the temporary file's descriptor; it answers
+// false, with errno set, when it fails.
+Result<void, FileError> writeFileAtomically(const QString& path, const std::function<bool(int fd)>& fill,
+                                            AtomicWriteOptions options = {});
 
 // Waits until the file at `path` and its folder entry are on the disk.
 Result<void, FileError> flushFileDurably(const QString& path);
 
-// Reads `path` whole after checking that it holds at most `maxBytes`.
-Result<QByteArray, FileError> readFileBounded(const QString& path, qint64 maxBytes);
+// Reads `path` whole after checking that it holds at most `maxBytes`. With `stamp`, gives the
+// stamp of the file as it was opened.
+Result<QByteArray, FileError> readFileBounded(const QString& path, qint64 maxBytes, FileStamp* stamp = nullptr);
 
 // Deletes `path` (a file already gone counts as deleted) and flushes its folder, so that
 // the deletion outlives a crash.

@@ -1,6 +1,9 @@
 #include "store/LibraryEncoder.h"
 
+#include "runtime/JsonElementSpans.h"
+
 #include <bit>
+#include <utility>
 
 namespace cantomelle {
 
@@ -9,7 +12,6 @@ namespace {
 // How far ahead of the expected place an unchanged record is looked for, so that removed
 // entries are stepped over. A record found nowhere near is encoded again.
 constexpr qsizetype kLookAhead = 16;
-constexpr std::size_t kMaxBuffers = 32;
 
 constexpr QByteArrayView kHead = "{\"history\":[";
 constexpr QByteArrayView kComma = ",";
@@ -64,16 +66,53 @@ bool encodesIdentically(const CaptureResult& a, const CaptureResult& b)
         && sameBits(a.recordingSeconds, b.recordingSeconds) && a == b;
 }
 
-QByteArray EncodedLibrary::joined() const
+QByteArray EncodedLibrary::joined(QByteArrayView source) const
 {
     QByteArray out;
     qsizetype size = 0;
-    for (const QByteArrayView& piece : m_pieces)
-        size += piece.size();
+    for (const Piece& piece : m_pieces)
+        size += piece.isCopy() ? qsizetype(piece.copied.size) : piece.bytes.size();
     out.reserve(size);
-    for (const QByteArrayView& piece : m_pieces)
-        out.append(piece);
+    for (const Piece& piece : m_pieces)
+        out.append(piece.isCopy() ? source.sliced(piece.copied.offset, piece.copied.size) : piece.bytes);
     return out;
+}
+
+void LibraryEncoder::readFrom(SharedList<CaptureResult> history, FileStamp stamp)
+{
+    forget();
+    m_unlocated = std::move(history);
+    m_file = stamp;
+}
+
+void LibraryEncoder::locate(QByteArrayView content)
+{
+    if (!m_unlocated)
+        return;
+    const SharedList<CaptureResult> history = *std::move(m_unlocated);
+    m_unlocated.reset();
+    const auto spans = arrayElementSpans(content, "history");
+    if (!spans || spans->size() != history.size()) {
+        forget();
+        return;
+    }
+    m_records.reserve(history.size());
+    for (std::size_t i = 0; i < history.size(); ++i)
+        m_records.push_back(PlacedRecord { history.shared(i), (*spans)[i] });
+}
+
+void LibraryEncoder::wrote(EncodedLibrary encoded, FileStamp stamp)
+{
+    m_records = std::move(encoded.m_records);
+    m_unlocated.reset();
+    m_file = stamp;
+}
+
+void LibraryEncoder::forget()
+{
+    m_records.clear();
+    m_unlocated.reset();
+    m_file.reset();
 }
 
 std::vector<qsizetype> LibraryEncoder::reusableRecords(const SharedList<CaptureResult>& history) const
@@ -84,7 +123,7 @@ std::vector<qsizetype> LibraryEncoder::reusableRecords(const SharedList<CaptureR
     for (std::size_t i = 0; i < history.size(); ++i) {
         const CaptureResult& record = history[i];
         for (qsizetype j = next; j < known && j < next + kLookAhead; ++j) {
-            const CaptureResult& known = *m_records[std::size_t(j)]->record;
+            const CaptureResult& known = *m_records[std::size_t(j)].record;
             if (known.id != record.id)
                 continue;
             // The same shared record is unchanged without comparing its fields.
@@ -97,15 +136,16 @@ std::vector<qsizetype> LibraryEncoder::reusableRecords(const SharedList<CaptureR
     return reuse;
 }
 
-Result<EncodedLibrary, JsonWriteError> LibraryEncoder::encode(const LibraryData& library)
+Result<EncodedLibrary, JsonWriteError> LibraryEncoder::encode(const LibraryData& library, bool fromFile) const
 {
     const SharedList<CaptureResult>& history = library.history;
-    const std::vector<qsizetype> reuse = reusableRecords(history);
+    const std::vector<qsizetype> reuse
+        = fromFile && m_file ? reusableRecords(history) : std::vector<qsizetype>(history.size(), -1);
 
-    // Everything new is encoded into one buffer, in history order, before anything changes.
-    // Records that follow each other there are separated by a comma, as in the file.
-    QByteArray fresh;
-    std::vector<std::pair<qsizetype, qsizetype>> freshSpans; // offset and size, in order
+    // Everything new is encoded into one buffer, in history order. Records that follow each
+    // other there are separated by a comma, as in the file.
+    EncodedLibrary out;
+    std::vector<ByteSpan> freshSpans;
     for (std::size_t i = 0; i < history.size(); ++i) {
         if (reuse[i] >= 0)
             continue;
@@ -113,109 +153,59 @@ Result<EncodedLibrary, JsonWriteError> LibraryEncoder::encode(const LibraryData&
         if (!bytes)
             return failure(bytes.error());
         if (i && reuse[i - 1] < 0)
-            fresh.append(',');
-        freshSpans.emplace_back(fresh.size(), bytes->size());
-        fresh.append(*bytes);
+            out.m_fresh.append(',');
+        freshSpans.push_back(ByteSpan { out.m_fresh.size(), bytes->size() });
+        out.m_fresh.append(*bytes);
     }
     auto rest = encodeAllButHistory(library);
     if (!rest)
         return failure(rest.error());
+    out.m_rest = std::move(rest).value();
 
-    std::vector<QByteArray> buffers = m_buffers;
-    const std::size_t freshBuffer = buffers.size();
-    if (!fresh.isEmpty())
-        buffers.push_back(std::move(fresh));
-
-    std::vector<std::unique_ptr<Encoded>> records;
-    records.reserve(history.size());
-    std::size_t nextFresh = 0;
-    qsizetype liveBytes = 0;
-    for (std::size_t i = 0; i < history.size(); ++i) {
-        if (reuse[i] < 0) {
-            const auto [offset, size] = freshSpans[nextFresh++];
-            records.push_back(std::make_unique<Encoded>(Encoded { history.shared(i), freshBuffer, offset, size }));
-        } else {
-            records.push_back(std::move(m_records[std::size_t(reuse[i])]));
-            // An equal copy takes the place of the record it matched, which can then go.
-            records.back()->record = history.shared(i);
-        }
-        liveBytes += records.back()->size + 1;
-    }
-    m_records = std::move(records);
-    m_buffers = std::move(buffers);
-    compactIfScattered(liveBytes);
-
-    EncodedLibrary out;
-    out.m_buffers = m_buffers;
-    out.m_pieces.push_back(kHead);
-    // Records that lie side by side in one buffer are written as one piece, commas included.
-    std::size_t runBuffer = 0;
-    qsizetype runStart = 0;
-    qsizetype runEnd = -1;
-    const auto endRun = [&] {
-        if (runEnd >= 0)
-            out.m_pieces.emplace_back(m_buffers[runBuffer].constData() + runStart, runEnd - runStart);
+    // Records that lie side by side, one comma apart, in the file or in the buffer are written
+    // as one piece, commas included.
+    struct Run {
+        bool copied = false;
+        ByteSpan span;
     };
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        const Encoded& record = *m_records[i];
-        if (runEnd >= 0 && record.buffer == runBuffer && record.offset == runEnd + 1
-            && m_buffers[runBuffer].at(runEnd) == ',') {
-            runEnd = record.offset + record.size;
-            continue;
-        }
-        endRun();
+    std::optional<Run> run;
+    const auto endRun = [&] {
+        if (!run)
+            return;
+        if (run->copied)
+            out.m_pieces.push_back(EncodedLibrary::Piece { {}, run->span });
+        else
+            out.m_pieces.push_back(EncodedLibrary::Piece { QByteArrayView(out.m_fresh).sliced(run->span.offset, run->span.size), {} });
+    };
+    out.m_pieces.push_back(EncodedLibrary::Piece { kHead, {} });
+    qint64 written = kHead.size();
+    out.m_records.reserve(history.size());
+    std::size_t nextFresh = 0;
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        const bool copied = reuse[i] >= 0;
+        const ByteSpan from = copied ? m_records[std::size_t(reuse[i])].span : freshSpans[nextFresh++];
         if (i)
-            out.m_pieces.push_back(kComma);
-        runBuffer = record.buffer;
-        runStart = record.offset;
-        runEnd = record.offset + record.size;
+            ++written; // the comma before it
+        if (run && run->copied == copied && from.offset == run->span.end() + 1) {
+            run->span.size = from.end() - run->span.offset;
+        } else {
+            endRun();
+            if (i)
+                out.m_pieces.push_back(EncodedLibrary::Piece { kComma, {} });
+            run = Run { copied, from };
+        }
+        out.m_records.push_back(PlacedRecord { history.shared(i), ByteSpan { written, from.size } });
+        written += from.size;
     }
     endRun();
-    out.m_pieces.push_back(kHistoryEnd);
-    if (rest->size() > 2) {
-        out.m_pieces.push_back(kComma);
-        out.m_buffers.push_back(std::move(rest).value());
-        out.m_pieces.emplace_back(out.m_buffers.back().constData() + 1, out.m_buffers.back().size() - 1);
+    out.m_pieces.push_back(EncodedLibrary::Piece { kHistoryEnd, {} });
+    if (out.m_rest.size() > 2) {
+        out.m_pieces.push_back(EncodedLibrary::Piece { kComma, {} });
+        out.m_pieces.push_back(EncodedLibrary::Piece { QByteArrayView(out.m_rest).sliced(1), {} });
     } else {
-        out.m_pieces.push_back(kObjectEnd);
+        out.m_pieces.push_back(EncodedLibrary::Piece { kObjectEnd, {} });
     }
     return out;
-}
-
-void LibraryEncoder::compactIfScattered(qsizetype liveBytes)
-{
-    // Buffers no record uses any more are dropped first.
-    std::vector<bool> inUse(m_buffers.size(), false);
-    for (const auto& record : m_records)
-        inUse[record->buffer] = true;
-    std::vector<std::size_t> renumbered(m_buffers.size(), 0);
-    std::vector<QByteArray> used;
-    qsizetype heldBytes = 0;
-    for (std::size_t b = 0; b < m_buffers.size(); ++b) {
-        if (!inUse[b])
-            continue;
-        renumbered[b] = used.size();
-        heldBytes += m_buffers[b].size();
-        used.push_back(std::move(m_buffers[b]));
-    }
-    for (const auto& record : m_records)
-        record->buffer = renumbered[record->buffer];
-    m_buffers = std::move(used);
-    if (m_buffers.size() <= kMaxBuffers && heldBytes <= 2 * liveBytes + (1 << 20))
-        return;
-
-    QByteArray joined;
-    joined.reserve(liveBytes);
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        Encoded& record = *m_records[i];
-        if (i)
-            joined.append(',');
-        const qsizetype offset = joined.size();
-        joined.append(m_buffers[record.buffer].constData() + record.offset, record.size);
-        record.buffer = 0;
-        record.offset = offset;
-    }
-    m_buffers = { std::move(joined) };
 }
 
 } // namespace cantomelle

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/ByteSpan.h"
+#include "runtime/FileStamp.h"
 #include "runtime/JsonWriter.h"
 #include "runtime/Result.h"
 #include "store/CaptureResult.h"
@@ -9,50 +11,74 @@
 #include <QByteArrayView>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace cantomelle {
 
-// The bytes of an encoded library as pieces to be written in order; it keeps them alive.
+// A history record (shared with the library, not copied) and where its bytes lie in a file.
+struct PlacedRecord {
+    std::shared_ptr<const CaptureResult> record;
+    ByteSpan span;
+};
+
+// The bytes of an encoded library as pieces to be written in order: bytes it holds, or spans
+// to be copied from the file that its unchanged records lie in.
 class EncodedLibrary {
 public:
-    const std::vector<QByteArrayView>& pieces() const { return m_pieces; }
-    QByteArray joined() const;
+    struct Piece {
+        QByteArrayView bytes;
+        // Copied from the source file when `bytes` is null.
+        ByteSpan copied;
+
+        bool isCopy() const { return bytes.isNull(); }
+    };
+
+    const std::vector<Piece>& pieces() const { return m_pieces; }
+    // The bytes written, the copied spans taken from `source`, the source file's content.
+    QByteArray joined(QByteArrayView source = {}) const;
 
 private:
     friend class LibraryEncoder;
 
-    std::vector<QByteArray> m_buffers;
-    std::vector<QByteArrayView> m_pieces;
+    QByteArray m_fresh;
+    QByteArray m_rest;
+    std::vector<Piece> m_pieces;
+    // Every history record and where its bytes lie in what the pieces write.
+    std::vector<PlacedRecord> m_records;
 };
 
 // Encodes the library file (with the private-storage flag). The history records that are
-// unchanged since the last encoding keep the bytes they were encoded to, so that a save of
-// a long history costs little more than writing it.
+// unchanged since the file was read or last written are copied from it instead of encoded
+// again, so that a save of a long history costs little more than writing it, and memory
+// holds no second copy of its bytes.
 class LibraryEncoder {
 public:
-    Result<EncodedLibrary, JsonWriteError> encode(const LibraryData& library);
+    // The records of `history` were read from the file `stamp` tells. Where each lies in it is
+    // found by `locate` when first needed, so that reading the file costs no more at launch.
+    void readFrom(SharedList<CaptureResult> history, FileStamp stamp);
+    // True while the records read from file() wait for `locate`.
+    bool awaitsLocating() const { return m_unlocated.has_value(); }
+    // Finds where the records read lie in `content`, the bytes of file(); when they cannot be
+    // told apart there, no file is known any more.
+    void locate(QByteArrayView content);
+    // The file the known records lie in.
+    const std::optional<FileStamp>& file() const { return m_file; }
+    // With `fromFile` (its caller holds file() open), unchanged records are copied from it;
+    // without, every record is encoded.
+    Result<EncodedLibrary, JsonWriteError> encode(const LibraryData& library, bool fromFile) const;
+    // `encoded` was written: it is the file `stamp` tells now.
+    void wrote(EncodedLibrary encoded, FileStamp stamp);
+    // No file is known any more: the next encoding encodes every record.
+    void forget();
 
 private:
-    // A history record as last encoded (shared with the library, not copied), and where its
-    // bytes lie.
-    struct Encoded {
-        std::shared_ptr<const CaptureResult> record;
-        std::size_t buffer = 0;
-        qsizetype offset = 0;
-        qsizetype size = 0;
-    };
-
     // Each record of the history: the index of its unchanged entry in `m_records`, or -1.
     std::vector<qsizetype> reusableRecords(const SharedList<CaptureResult>& history) const;
-    // Copies every record's bytes into one buffer when too many or too wasteful buffers
-    // hold them.
-    void compactIfScattered(qsizetype liveBytes);
 
-    // Held by pointer so that a new order moves pointers, not records.
-    std::vector<std::unique_ptr<Encoded>> m_records;
-    // Never changed once made, so that pieces handed out stay valid.
-    std::vector<QByteArray> m_buffers;
+    std::vector<PlacedRecord> m_records;
+    std::optional<SharedList<CaptureResult>> m_unlocated;
+    std::optional<FileStamp> m_file;
 };
 
 // Same values in the same code units and bits, so that they encode to the same bytes.

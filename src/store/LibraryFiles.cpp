@@ -1,5 +1,6 @@
 #include "store/LibraryFiles.h"
 
+#include "runtime/FileCopy.h"
 #include "store/LibraryStoreError.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <array>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,9 +154,9 @@ Result<void, FileError> LibraryFiles::adoptAsCheckpoint(const QString& leftover)
     return {};
 }
 
-QByteArray LibraryFiles::read(const QString& path, qint64 maxBytes)
+QByteArray LibraryFiles::read(const QString& path, qint64 maxBytes, FileStamp* stamp)
 {
-    auto bytes = readFileBounded(path, maxBytes);
+    auto bytes = readFileBounded(path, maxBytes, stamp);
     if (!bytes)
         throw LibraryStoreError(bytes.error());
     return std::move(bytes).value();
@@ -171,6 +173,36 @@ void LibraryFiles::write(const QString& path, std::span<const QByteArrayView> pi
     // A replaced library file is freed on a worker: that can take as long as writing it.
     if (auto written = writeFileAtomically(path, pieces, { .releaseReplacedInBackground = true }); !written)
         throw LibraryStoreError(written.error());
+}
+
+FileStamp LibraryFiles::write(const QString& path, const EncodedLibrary& library, FileDescriptor source)
+{
+    FileStamp stamp;
+    const auto fill = [&](int fd) {
+        for (const EncodedLibrary::Piece& piece : library.pieces()) {
+            const bool written
+                = piece.isCopy() ? copyFileSpan(source.get(), piece.copied, fd) : writeAllBytes(fd, piece.bytes);
+            if (!written)
+                return false;
+        }
+        source.close();
+        const auto written = FileStamp::of(fd);
+        if (!written)
+            return false;
+        stamp = *written;
+        return true;
+    };
+    if (auto written = writeFileAtomically(path, fill, { .releaseReplacedInBackground = true }); !written)
+        throw LibraryStoreError(written.error());
+    return stamp;
+}
+
+FileDescriptor LibraryFiles::openUnchanged(const QString& path, const FileStamp& stamp)
+{
+    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (fd.isOpen() && FileStamp::of(fd.get()) != stamp)
+        fd.close();
+    return fd;
 }
 
 } // namespace cantomelle

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "runtime/AtomicFile.h"
+#include "runtime/FileDescriptor.h"
+#include "runtime/FileStamp.h"
 #include "runtime/Result.h"
+#include "store/LibraryEncoder.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -46,9 +49,16 @@ public:
     static Result<void, FileError> remove(const QString& path);
     // Throw LibraryStoreError with the file error. A write creates missing folders (0700) and
     // replaces the file (0600) atomically.
-    static QByteArray read(const QString& path, qint64 maxBytes);
+    static QByteArray read(const QString& path, qint64 maxBytes, FileStamp* stamp = nullptr);
     static void write(const QString& path, const QByteArray& bytes);
     static void write(const QString& path, std::span<const QByteArrayView> pieces);
+    // Writes the library, its copied pieces taken from `source`, which is closed before the
+    // rename so that the replaced file is let go in the background. Answers the new file's stamp.
+    static FileStamp write(const QString& path, const EncodedLibrary& library, FileDescriptor source);
+
+    // The file open for reading while it is still the version `stamp` tells; not open when it
+    // was replaced, changed or cannot be opened.
+    static FileDescriptor openUnchanged(const QString& path, const FileStamp& stamp);
 
     // Deletes the temporary copies that writes cut short left beside the store's own files
     // (".<file name>.XXXXXX", which may hold a whole library): regular files of this user

@@ -66,13 +66,6 @@ bool LibraryStore::historyAccepts(const CaptureResult& capture) const
     return m_state.historyAccepts(capture);
 }
 
-QByteArray LibraryStore::encodeLibrary(const LibraryData& library)
-{
-    // Not the writes' encoder: that one is busy on the store's worker.
-    LibraryEncoder encoder;
-    return LibraryWrites::encodeLibraryPieces(encoder, library).joined();
-}
-
 LibraryData LibraryStore::decodeLibrary(QByteArray bytes)
 {
     return LibraryWrites::decodeLibrary(std::move(bytes));

@@ -200,9 +200,9 @@ public:
     // At quit: takes no more writes (they answer busy) and awaits the last one for at most
     // `bound`. False, and logged, when the wait was cut.
     QCoro::Task<bool> finishWrites(Seconds bound) { return m_writes.finishWrites(bound); }
-    // Encodes the library once on the worker, in the turn of a write, so that the first save
-    // of a long history reuses its records' bytes instead of encoding them all.
-    QCoro::Task<void> primeEncoder() { return m_writes.primeEncoder(); }
+    // Readies the first dictation's commit on the worker, in the turn of a write: finds where
+    // the records read at launch lie in the file, and builds the history's index.
+    QCoro::Task<void> primeWrites() { return m_writes.primeWrites(); }
 
     // The user's vocabulary in dictated text. Never fail; they read memory only.
     WordsAndSnippets applyWordsAndSnippets(const QString& text, const std::optional<QString>& locale,
@@ -285,8 +285,7 @@ public:
         return m_sync.applySyncedLibrary(std::move(library), force);
     }
 
-    // The store's own coders carry the private-storage flag. Decoding throws LibraryStoreError.
-    QByteArray encodeLibrary(const LibraryData& library);
+    // The store's own decoders carry the private-storage flag; they throw LibraryStoreError.
     static LibraryData decodeLibrary(QByteArray bytes);
     static CaptureResult decodeCapture(QByteArray bytes);
 

@@ -53,13 +53,11 @@ void LibraryStore::load()
 
 QCoro::Task<bool> LibraryStore::loadLibraryInTurn()
 {
-    auto read = [path = m_writes.files().library()] {
-        return LibraryWrites::decodeLibrary(LibraryFiles::read(path, LibraryFiles::maxLibraryBytes));
-    };
     const QPointer<LibraryStore> alive(this);
     std::optional<LibraryData> library;
     try {
-        library = co_await runInBackground(std::move(read));
+        auto read = m_writes.readLibraryInTurn();
+        library = co_await std::move(read);
     } catch (const LibraryStoreError&) {
         // Left as it is on disk: every write that would replace it is refused.
     }

@@ -32,8 +32,19 @@ bool LibraryWrites::writeLibraryFile(const LibraryFiles& files, LibraryEncoder& 
     std::optional<QUuid> clearingCheckpointOf)
 {
     {
-        const EncodedLibrary encoded = encodeLibraryPieces(encoder, library);
-        LibraryFiles::write(files.library(), encoded.pieces());
+        // Unchanged records are copied from the file as it was read or last written, never
+        // from another file put in its place.
+        FileDescriptor source = openEncodedFile(files, encoder);
+        EncodedLibrary encoded = encodeLibraryPieces(encoder, library, source.isOpen());
+        try {
+            const FileStamp written = LibraryFiles::write(files.library(), encoded, std::move(source));
+            encoder.wrote(std::move(encoded), written);
+        } catch (const LibraryStoreError&) {
+            // The old file, the new one or one that could not be copied from: the next save
+            // encodes every record.
+            encoder.forget();
+            throw;
+        }
     }
     if (clearingCheckpointOf) {
         const auto held = tryReadCheckpoint(files);
@@ -41,6 +52,23 @@ bool LibraryWrites::writeLibraryFile(const LibraryFiles& files, LibraryEncoder& 
             (void)LibraryFiles::remove(files.pending()); // a leftover is cleared at the next start
     }
     return LibraryFiles::exists(files.restorePending());
+}
+
+FileDescriptor LibraryWrites::openEncodedFile(const LibraryFiles& files, LibraryEncoder& encoder)
+{
+    FileDescriptor file = encoder.file() ? LibraryFiles::openUnchanged(files.library(), *encoder.file()) : FileDescriptor();
+    if (!file.isOpen()) {
+        encoder.forget();
+        return file;
+    }
+    if (encoder.awaitsLocating()) {
+        QByteArray content(encoder.file()->size, Qt::Uninitialized);
+        if (readExactly(file.get(), content.data(), content.size()))
+            encoder.locate(content);
+        else
+            encoder.forget();
+    }
+    return file;
 }
 
 void LibraryWrites::savedLibrary(bool restorePending)
@@ -192,29 +220,37 @@ QCoro::Task<bool> LibraryWrites::finishWrites(Seconds bound)
     co_return finished;
 }
 
-QCoro::Task<void> LibraryWrites::primeEncoder()
+QCoro::Task<void> LibraryWrites::primeWrites()
 {
     if (m_closing || !m_state.readable)
         co_return;
     const SerialQueue::Turn turn = co_await m_turns.take();
-    auto encode = [encoder = m_encoder, snapshot = std::make_shared<const LibraryData>(m_state.data)] {
-        try {
-            (void)encodeLibraryPieces(*encoder, *snapshot);
-        } catch (const LibraryStoreError&) {
-            // The save that needs it reports the failure.
-        }
-        // The history's index too, so that the first dictation's commit does not build it.
+    auto prime = [files = m_files, encoder = m_encoder, history = m_state.data.history] {
+        (void)openEncodedFile(files, *encoder);
         HistoryIndex index;
-        index.follow(snapshot->history);
+        index.follow(history);
         return index;
     };
     const QPointer<LibraryWrites> self(this);
-    HistoryIndex index = co_await runInBackground(std::move(encode));
+    HistoryIndex index = co_await runInBackground(std::move(prime));
     if (!self)
         co_return;
     // Unless a dictation arrived meanwhile and the index in use is already the newer one.
     if (index.fits(m_state.data.history) && !m_state.historyIndex.fits(m_state.data.history))
         m_state.historyIndex = std::move(index);
+}
+
+QCoro::Task<LibraryData> LibraryWrites::readLibraryInTurn()
+{
+    // A history hidden for unreadable preferences is never written: the encoder keeps none of it.
+    auto read = [path = m_files.library(), encoder = m_encoder, follow = m_state.privacyReadable] {
+        FileStamp stamp;
+        LibraryData library = decodeLibrary(LibraryFiles::read(path, LibraryFiles::maxLibraryBytes, &stamp));
+        if (follow)
+            encoder->readFrom(library.history, stamp);
+        return library;
+    };
+    co_return co_await runInBackground(std::move(read));
 }
 
 QCoro::Task<void> LibraryWrites::signalWhenWritesEnd(OneShot<bool> ended)
@@ -223,9 +259,9 @@ QCoro::Task<void> LibraryWrites::signalWhenWritesEnd(OneShot<bool> ended)
     ended.complete(true);
 }
 
-EncodedLibrary LibraryWrites::encodeLibraryPieces(LibraryEncoder& encoder, const LibraryData& library)
+EncodedLibrary LibraryWrites::encodeLibraryPieces(const LibraryEncoder& encoder, const LibraryData& library, bool fromFile)
 {
-    auto encoded = encoder.encode(library);
+    auto encoded = encoder.encode(library, fromFile);
     if (!encoded)
         throw LibraryStoreError(LibraryCodingError { encoded.error().message });
     return std::move(encoded).value();

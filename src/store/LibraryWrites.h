@@ -52,12 +52,15 @@ public:
     // At quit: takes no more writes and awaits the last one for at most `bound`. False, and
     // logged, when the wait was cut.
     QCoro::Task<bool> finishWrites(Seconds bound);
-    // Encodes the library once on the worker, in the turn of a write, so that the first save
-    // of a long history reuses its records' bytes instead of encoding them all.
-    QCoro::Task<void> primeEncoder();
+    // Readies the first dictation's commit on the worker, in the turn of a write: finds where
+    // the records read at launch lie in the file, and builds the history's index.
+    QCoro::Task<void> primeWrites();
+    // Reads and decodes the library file on the worker, in the turn of a write; the encoder
+    // learns what was read from which file. Throws LibraryStoreError.
+    QCoro::Task<LibraryData> readLibraryInTurn();
 
     // The store's own coders carry the private-storage flag. Decoding throws LibraryStoreError.
-    static EncodedLibrary encodeLibraryPieces(LibraryEncoder& encoder, const LibraryData& library);
+    static EncodedLibrary encodeLibraryPieces(const LibraryEncoder& encoder, const LibraryData& library, bool fromFile);
     static LibraryData decodeLibrary(QByteArray bytes);
     static CaptureResult decodeCapture(QByteArray bytes);
     static CaptureResult readCheckpoint(const LibraryFiles& files);
@@ -70,6 +73,9 @@ private:
     // checkpoint when it holds the given dictation, and answers whether a restore is pending.
     static bool writeLibraryFile(const LibraryFiles& files, LibraryEncoder& encoder, const LibraryData& library,
         std::optional<QUuid> clearingCheckpointOf);
+    // The file the encoder knows, open when it is still the version it knows; the records read
+    // from it located first.
+    static FileDescriptor openEncodedFile(const LibraryFiles& files, LibraryEncoder& encoder);
     // A save ended: the error shown and the local change it posts.
     void savedLibrary(bool restorePending);
     QCoro::Task<void> signalWhenWritesEnd(OneShot<bool> ended);

@@ -1,5 +1,6 @@
 #include "store/LibraryEncoder.h"
 #include "runtime/JsonWriter.h"
+#include "store/LibraryWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,26 @@ QByteArray plainEncoding(const LibraryData& data)
     return JsonWriter::write(data.toJson(PrivateStorage::on)).value();
 }
 
+// The library file as the encoder writes it over and over, its copied records taken from
+// the version before; each version has a stamp of its own.
+class SavedFile {
+public:
+    QByteArray save(LibraryEncoder& encoder, const LibraryData& data)
+    {
+        auto encoded = encoder.encode(data, true);
+        if (!encoded)
+            return "(refused)";
+        m_bytes = encoded->joined(m_bytes);
+        encoder.wrote(std::move(encoded).value(), FileStamp { .inode = ++m_version });
+        return m_bytes;
+    }
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    quint64 m_version = 0;
+};
+
 struct Edit {
     const char* name;
     std::function<void(CaptureResult&)> apply;
@@ -50,10 +71,11 @@ class LibraryEncoderEditTest : public ::testing::TestWithParam<Edit> { };
 TEST_P(LibraryEncoderEditTest, WritesWhatTheRecordHoldsNow)
 {
     LibraryEncoder encoder;
+    SavedFile file;
     LibraryData data = library();
-    ASSERT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+    ASSERT_EQ(file.save(encoder, data), plainEncoding(data));
     GetParam().apply(data.history.edit(2));
-    EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+    EXPECT_EQ(file.save(encoder, data), plainEncoding(data));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, LibraryEncoderEditTest,
@@ -88,17 +110,18 @@ class LibrarySnapshotTest : public ::testing::TestWithParam<ListChange> { };
 TEST_P(LibrarySnapshotTest, EncodesTheOldRecordsAfterAChange)
 {
     LibraryEncoder encoder;
+    SavedFile file;
     LibraryData data = library();
     const LibraryData snapshot = data;
     const QByteArray before = plainEncoding(snapshot);
-    ASSERT_EQ(encoder.encode(snapshot).value().joined(), before);
+    ASSERT_EQ(file.save(encoder, snapshot), before);
 
     GetParam().apply(data);
     ASSERT_NE(plainEncoding(data), before);
-    EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+    EXPECT_EQ(file.save(encoder, data), plainEncoding(data));
     EXPECT_EQ(plainEncoding(snapshot), before);
     EXPECT_EQ(snapshot.encode(PrivateStorage::on).value(), before);
-    EXPECT_EQ(encoder.encode(snapshot).value().joined(), before);
+    EXPECT_EQ(file.save(encoder, snapshot), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, LibrarySnapshotTest,
@@ -117,29 +140,31 @@ INSTANTIATE_TEST_SUITE_P(Changes, LibrarySnapshotTest,
 TEST(LibraryEncoderTest, FollowsInsertionsRemovalsAndRepeatedIds)
 {
     LibraryEncoder encoder;
+    SavedFile file;
     LibraryData data = library();
-    ASSERT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+    ASSERT_EQ(file.save(encoder, data), plainEncoding(data));
 
     data.history.insert(data.history.begin(), record(QStringLiteral("newest"), 788918401.0));
     data.history.erase(data.history.begin() + 3);
-    EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+    EXPECT_EQ(file.save(encoder, data), plainEncoding(data));
 
     CaptureResult twin = data.history[1];
     twin.text = QStringLiteral("same id, other text");
     data.history.push_back(twin);
-    EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+    EXPECT_EQ(file.save(encoder, data), plainEncoding(data));
 
     data.history.clear();
     data.notes.clear();
-    EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
-    EXPECT_EQ(encoder.encode(LibraryData {}).value().joined(), plainEncoding(LibraryData {}));
+    EXPECT_EQ(file.save(encoder, data), plainEncoding(data));
+    EXPECT_EQ(file.save(encoder, LibraryData {}), plainEncoding(LibraryData {}));
 }
 
-// Edits of every kind, many times over, so that the kept bytes get scattered over many
-// buffers and are gathered again.
+// Edits of every kind, many times over, so that records are copied from places all over the
+// file before, in runs and alone.
 TEST(LibraryEncoderTest, StaysExactThroughALongRunOfEdits)
 {
     LibraryEncoder encoder;
+    SavedFile file;
     LibraryData data = library();
     std::mt19937 random(4);
     for (int step = 0; step < 400; ++step) {
@@ -173,18 +198,43 @@ TEST(LibraryEncoderTest, StaysExactThroughALongRunOfEdits)
             data.scratchpad = QString::number(step);
             break;
         }
-        ASSERT_EQ(encoder.encode(data).value().joined(), plainEncoding(data)) << "step " << step;
+        ASSERT_EQ(file.save(encoder, data), plainEncoding(data)) << "step " << step;
     }
 }
 
 TEST(LibraryEncoderTest, RefusesANonFiniteNumber)
 {
     LibraryEncoder encoder;
+    SavedFile file;
     LibraryData data = library();
     data.history.edit(1).recordingSeconds = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(encoder.encode(data).ok());
+    EXPECT_FALSE(encoder.encode(data, true).ok());
     data.history.edit(1).recordingSeconds = 1.0;
-    EXPECT_EQ(encoder.encode(data).value().joined(), plainEncoding(data));
+    EXPECT_EQ(file.save(encoder, data), plainEncoding(data));
+}
+
+// A file written by hand or by an earlier version: its unchanged records are copied as they
+// are, byte for byte, and the rest is written as the encoder writes it.
+TEST(LibraryEncoderTest, CopiesUnchangedRecordsFromTheFileAsRead)
+{
+    const QByteArray kept = R"({ "id" : "3E9F3A52-8C1B-4C61-9B36-2F0D3C1A7E01", "text":"Kept \"as\" is", "createdAt":2,)"
+                            R"( "later":[ "]" ] })";
+    const QByteArray file = "\xEF\xBB\xBF{ \"scratchpad\": \"\", \"words\":[], \"snippets\":[],\n  \"history\" : [\n    "
+        + kept + R"( ,{"id":"3E9F3A52-8C1B-4C61-9B36-2F0D3C1A7E02","text":"Changed","createdAt":1}] })";
+    LibraryData data = LibraryWrites::decodeLibrary(file);
+    LibraryEncoder encoder;
+    encoder.readFrom(data.history, FileStamp {});
+    ASSERT_TRUE(encoder.awaitsLocating());
+    encoder.locate(file);
+    ASSERT_TRUE(encoder.file() && !encoder.awaitsLocating());
+
+    data.history.edit(1).text = QStringLiteral("Edited");
+    const QByteArray written = encoder.encode(data, true).value().joined(file);
+    EXPECT_EQ(LibraryWrites::decodeLibrary(written), data);
+    EXPECT_TRUE(written.startsWith("{\"history\":[" + kept + ",{"));
+
+    // Without the file every record is encoded.
+    EXPECT_EQ(encoder.encode(data, false).value().joined(), plainEncoding(data));
 }
 
 } // namespace
