@@ -282,7 +282,8 @@ void AccountView::refresh()
             ? QStringLiteral("Finish signing out")
             : QStringLiteral("Disconnect this device"));
     m_recoveryButton->setEnabled(!busy);
-    m_delete->setVisible(signedIn);
+    // Kept while its deletion runs (the state is then working), its button disabled.
+    m_delete->setVisible(signedIn || deleting);
     m_deleteButton->setEnabled(!busy);
     followDeletionPrompt();
 }
