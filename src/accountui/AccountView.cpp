@@ -62,7 +62,7 @@ AccountView::AccountView(AccountModel& model, AccountViewServices services, QWid
     m_stack->addWidget(m_syncPage);
     outer->addWidget(m_stack);
     applyBackground();
-    connect(&m_model, &AccountModel::changed, this, &AccountView::refresh);
+    connect(&m_model, &AccountModel::changed, this, [this] { m_modelChanged.request(); });
     if (qApp)
         connect(qApp, &QGuiApplication::applicationStateChanged, this, &AccountView::applicationStateChanged);
     refresh();
