@@ -180,4 +180,23 @@ TEST_F(LibraryContextHistoryTest, ReadsAreRefusedWhileTheLibraryIsBusyOrInError)
     EXPECT_FALSE(store->libraryBusy());
 }
 
+TEST_F(LibraryContextHistoryTest, AReadThatResumesAfterTheStoreWentEndsUnavailable)
+{
+    std::optional<LibraryError> refused;
+    const auto readAtQuit = [](QCoro::Task<std::vector<CaptureResult>> reading,
+                                std::optional<LibraryError>& refused) -> QCoro::Task<void> {
+        try {
+            co_await std::move(reading);
+        } catch (const LibraryStoreError& error) {
+            refused = error.libraryError();
+        }
+    };
+    // Suspended on the archive's worker while the program quits.
+    QCoro::Task<void> reading = readAtQuit(history->sourceRecords({ archived.id }, CancelToken()), refused);
+    history.reset();
+    store.reset();
+    test::runUntilIdle();
+    EXPECT_EQ(refused, LibraryError::unavailable);
+}
+
 } // namespace
