@@ -83,6 +83,18 @@ TEST_F(LibraryContextHistoryTest, LibraryRecordsComeFirstInHistoryOrderThenTheAr
     EXPECT_EQ(idsOf(history->recentHistory()), (std::vector { newer.id, older.id }));
 }
 
+TEST_F(LibraryContextHistoryTest, ASourceReadIsNoChangeOfTheHistory)
+{
+    QObject receiver;
+    int observed = 0;
+    history->observeHistory(&receiver, [&observed] { ++observed; });
+    int busyChanges = 0;
+    QObject::connect(store.get(), &LibraryStore::busyChanged, &receiver, [&busyChanges] { ++busyChanges; });
+    EXPECT_EQ(read({ newer.id }).size(), 1u);
+    EXPECT_EQ(observed, 0) << "an open picker does not read the history again";
+    EXPECT_EQ(busyChanges, 2);
+}
+
 TEST_F(LibraryContextHistoryTest, ASelectionHoldsOneToAHundredDictations)
 {
     EXPECT_EQ(readFails({}), ContextError::emptySelection);
