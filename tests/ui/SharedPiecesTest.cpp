@@ -1,5 +1,6 @@
 #include "ui/ElidingComboBox.h"
 #include "ui/LineLimitedLabel.h"
+#include "ui/OutlinedBox.h"
 #include "ui/PrimaryButton.h"
 #include "ui/ReconcileSelectedID.h"
 #include "ui/SegmentedPicker.h"
@@ -30,6 +31,28 @@ TEST(StudioColors, AreTheFourNamedColours)
     EXPECT_EQ(studioHairline(), QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.14f));
     EXPECT_EQ(studioRGB(0.1, 0.2, 0.3).alphaF(), 1.0f);
     EXPECT_TRUE(PrimaryButton::isDarkScheme(studioDarkPalette()));
+}
+
+TEST(OutlinedBox, IsOutlinedInAColourOfItsPaletteSoThatBothSchemesShowIt)
+{
+    OutlinedBox onDark(8);
+    onDark.setPalette(studioDarkPalette());
+    EXPECT_EQ(onDark.outline(), studioHairline());
+    QPalette light;
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::PlaceholderText, QColor(60, 60, 67));
+    OutlinedBox onLight(8);
+    onLight.setPalette(light);
+    EXPECT_EQ(onLight.outline(), QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.14f));
+    EXPECT_EQ(onLight.outline(), studioHairline(light));
+
+    OutlinedBox statement(8, QPalette::PlaceholderText, 0.35);
+    statement.setPalette(studioDarkPalette());
+    QColor secondary = studioSecondaryText();
+    secondary.setAlphaF(0.35f);
+    EXPECT_EQ(statement.outline(), secondary);
+    statement.setPalette(light);
+    EXPECT_EQ(statement.outline(), QColor::fromRgbF(60 / 255.0f, 60 / 255.0f, 67 / 255.0f, 0.35f));
 }
 
 struct Reconcile {
