@@ -7,6 +7,7 @@
 #include "ui/StudioColors.h"
 #include "ui/StudioPageHeading.h"
 #include "ui/StudioSettingsGroup.h"
+#include "ui/StudioStyle.h"
 #include "ui/Symbols.h"
 #include "ui/WorkspaceMotion.h"
 
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOption>
 #include <QStyle>
 
 namespace cantomelle {
@@ -53,6 +56,33 @@ TEST(OutlinedBox, IsOutlinedInAColourOfItsPaletteSoThatBothSchemesShowIt)
     EXPECT_EQ(statement.outline(), secondary);
     statement.setPalette(light);
     EXPECT_EQ(statement.outline(), QColor::fromRgbF(60 / 255.0f, 60 / 255.0f, 67 / 255.0f, 0.35f));
+}
+
+// The brightest grey of the check or radio mark of `button` drawn on the dark palette.
+int brightestOfMark(QAbstractButton& button, QStyle& style, QStyle::SubElement element)
+{
+    button.setStyle(&style);
+    button.setPalette(studioDarkPalette());
+    button.resize(button.sizeHint());
+    const QImage shot = button.grab().toImage();
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QRect mark = style.subElementRect(element, &option, &button) & shot.rect();
+    int brightest = 0;
+    for (int y = mark.top(); y <= mark.bottom(); ++y) {
+        for (int x = mark.left(); x <= mark.right(); ++x)
+            brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+    }
+    return brightest;
+}
+
+TEST(StudioStyle, CheckAndRadioMarksShowOnTheDarkPalette)
+{
+    StudioStyle style;
+    QCheckBox check(QStringLiteral("Keep"));
+    EXPECT_GT(brightestOfMark(check, style, QStyle::SE_CheckBoxIndicator), 80);
+    QRadioButton radio(QStringLiteral("Mine"));
+    EXPECT_GT(brightestOfMark(radio, style, QStyle::SE_RadioButtonIndicator), 80);
 }
 
 struct Reconcile {
