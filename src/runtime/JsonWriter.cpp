@@ -1,11 +1,80 @@
 #include "runtime/JsonWriter.h"
 
+#include "runtime/JsonText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
 
 namespace cantomelle {
+
+namespace jsonText {
+
+namespace {
+
+template <class Number> void appendNumber(QByteArray& out, Number n)
+{
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
+    out.append(buffer, end - buffer);
+}
+
+} // namespace
+
+void appendInteger(QByteArray& out, std::int64_t n)
+{
+    appendNumber(out, n);
+}
+
+void appendInteger(QByteArray& out, std::uint64_t n)
+{
+    appendNumber(out, n);
+}
+
+bool appendReal(QByteArray& out, double d)
+{
+    if (!std::isfinite(d))
+        return false;
+    appendNumber(out, d);
+    return true;
+}
+
+void appendString(QByteArray& out, std::string_view s, bool escapeSlashes)
+{
+    static const char* hex = "0123456789abcdef";
+    out.append('"');
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const char* escape = nullptr;
+        switch (c) {
+        case '"': escape = "\\\""; break;
+        case '\\': escape = "\\\\"; break;
+        case '/': escape = escapeSlashes ? "\\/" : nullptr; break;
+        case '\b': escape = "\\b"; break;
+        case '\f': escape = "\\f"; break;
+        case '\n': escape = "\\n"; break;
+        case '\r': escape = "\\r"; break;
+        case '\t': escape = "\\t"; break;
+        default: break;
+        }
+        if (!escape && c >= 0x20)
+            continue;
+        out.append(s.data() + run, qsizetype(i - run));
+        run = i + 1;
+        if (escape) {
+            out.append(escape);
+        } else {
+            const char unicode[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+            out.append(unicode, sizeof unicode);
+        }
+    }
+    out.append(s.data() + run, qsizetype(s.size() - run));
+    out.append('"');
+}
+
+} // namespace jsonText
 
 namespace {
 
@@ -37,53 +106,16 @@ private:
     template <class Int>
     void integer(Int n)
     {
-        char buffer[24];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
-        m_out.append(buffer, end - buffer);
+        jsonText::appendInteger(m_out, n);
     }
 
     void real(double d)
     {
-        if (!std::isfinite(d))
+        if (!jsonText::appendReal(m_out, d))
             throw NonFiniteNumber{};
-        char buffer[32];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
-        m_out.append(buffer, end - buffer);
     }
 
-    void string(const std::string& s)
-    {
-        static const char* hex = "0123456789abcdef";
-        m_out.append('"');
-        std::size_t run = 0;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const auto c = static_cast<unsigned char>(s[i]);
-            const char* escape = nullptr;
-            switch (c) {
-            case '"': escape = "\\\""; break;
-            case '\\': escape = "\\\\"; break;
-            case '/': escape = m_options.escapeSlashes ? "\\/" : nullptr; break;
-            case '\b': escape = "\\b"; break;
-            case '\f': escape = "\\f"; break;
-            case '\n': escape = "\\n"; break;
-            case '\r': escape = "\\r"; break;
-            case '\t': escape = "\\t"; break;
-            default: break;
-            }
-            if (!escape && c >= 0x20)
-                continue;
-            m_out.append(s.data() + run, qsizetype(i - run));
-            run = i + 1;
-            if (escape) {
-                m_out.append(escape);
-            } else {
-                const char unicode[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-                m_out.append(unicode, sizeof unicode);
-            }
-        }
-        m_out.append(s.data() + run, qsizetype(s.size() - run));
-        m_out.append('"');
-    }
+    void string(const std::string& s) { jsonText::appendString(m_out, s, m_options.escapeSlashes); }
 
     void newline(int depth)
     {

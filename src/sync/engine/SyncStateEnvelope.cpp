@@ -1,9 +1,10 @@
 #include "sync/engine/SyncStateEnvelope.h"
 
 #include "runtime/JsonCoding.h"
-#include "runtime/JsonWriter.h"
+#include "runtime/JsonStreamWriter.h"
 #include "sync/engine/SyncCoding.h"
 #include "sync/engine/SyncFailure.h"
+#include "sync/engine/SyncStateWriter.h"
 
 namespace cantomelle::SyncStateEnvelope {
 
@@ -33,8 +34,14 @@ template <class T> void requireMap(const JsonObjectReader& state, std::string_vi
 
 QByteArray encode(const SyncDeviceState& state)
 {
-    const Json envelope = { { "schema", currentSchema }, { "state", state.toJson() } };
-    return JsonWriter::writeOrThrow(envelope, { .escapeSlashes = false });
+    JsonStreamWriter out(false);
+    out.beginObject();
+    out.key("schema");
+    out.integer(currentSchema);
+    out.key("state");
+    sync::writeState(out, state);
+    out.endObject();
+    return out.take();
 }
 
 SyncDeviceState decode(const JsonValue& envelope)

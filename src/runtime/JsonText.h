@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <string_view>
+
+namespace cantomelle::jsonText {
+
+// The pieces of JSON text both writers share, so that a tree and a stream give the same bytes.
+void appendString(QByteArray& out, std::string_view utf8, bool escapeSlashes);
+void appendInteger(QByteArray& out, std::int64_t n);
+void appendInteger(QByteArray& out, std::uint64_t n);
+// False, with nothing appended, for a number that is not finite.
+bool appendReal(QByteArray& out, double d);
+
+} // namespace cantomelle::jsonText
