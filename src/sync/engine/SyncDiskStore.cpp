@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -47,12 +48,13 @@ void checkOwnedFile(const struct stat& st)
         failDisk(Kind::invalidFile);
 }
 
-void checkOwnedFile(int fd)
+struct stat checkOwnedFile(int fd)
 {
     struct stat st { };
     if (::fstat(fd, &st) != 0)
         failSystem();
     checkOwnedFile(st);
+    return st;
 }
 
 FileDescriptor openAt(int folder, const char* name, int flags, mode_t mode = 0)
@@ -169,39 +171,50 @@ std::optional<QByteArray> SyncDiskStore::readStateFile(const Locked& locked) con
         failSystem();
     }
     const FileDescriptor file(fd);
-    checkOwnedFile(fd);
+    const struct stat st = checkOwnedFile(fd);
+    // Room for the size the file had when opened, so that the chunks are not copied again as
+    // the buffer grows; the cap is still checked against what is read.
     QByteArray bytes;
-    QByteArray chunk(chunkBytes, Qt::Uninitialized);
+    bytes.reserve(qsizetype(std::min<qint64>(st.st_size, maximumBytes)) + chunkBytes);
+    qsizetype size = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk.data(), size_t(chunk.size()));
+        bytes.resize(size + chunkBytes);
+        const ssize_t n = ::read(fd, bytes.data() + size, size_t(chunkBytes));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             failSystem();
         }
-        if (n == 0)
+        if (n == 0) {
+            bytes.truncate(size);
             return bytes;
-        if (bytes.size() + n > maximumBytes)
+        }
+        if (size + n > maximumBytes)
             failDisk(Kind::tooLarge);
-        bytes.append(chunk.constData(), n);
+        size += n;
     }
 }
 
-SyncDeviceState SyncDiskStore::loadLocked(const Locked& locked) const
+SyncDiskStore::Content SyncDiskStore::loadLocked(const Locked& locked, Content* last) const
 {
     std::optional<QByteArray> bytes = readStateFile(locked);
     if (!bytes)
         failDisk(Kind::missing);
-    SyncDeviceState state = decodeFile(std::move(*bytes));
-    if (state.accountID() != m_accountID)
-        throw SyncDiskFailureError({ Kind::unreadable }, QStringLiteral("wrongAccount"));
-    try {
-        state.validate();
-    } catch (const SyncFailureError& e) {
-        throw SyncDiskFailureError({ Kind::unreadable }, QString::fromLatin1(caseName(e.failure())));
+    Content content { std::move(*bytes), {} };
+    if (last && content.bytes == last->bytes) {
+        content.state = std::move(last->state);
+    } else {
+        content.state = decodeFile(content.bytes);
+        if (content.state.accountID() != m_accountID)
+            throw SyncDiskFailureError({ Kind::unreadable }, QStringLiteral("wrongAccount"));
+        try {
+            content.state.validate();
+        } catch (const SyncFailureError& e) {
+            throw SyncDiskFailureError({ Kind::unreadable }, QString::fromLatin1(caseName(e.failure())));
+        }
     }
     sweepTemporaryFiles(locked);
-    return state;
+    return content;
 }
 
 QByteArray SyncDiskStore::encode(const SyncDeviceState& state) const
