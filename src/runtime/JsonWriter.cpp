@@ -3,8 +3,10 @@
 #include "runtime/JsonText.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace cantomelle {
@@ -40,18 +42,52 @@ bool appendReal(QByteArray& out, double d)
     return true;
 }
 
+namespace {
+
+// Whether any of the eight bytes at `p` is a control character, a quote, a backslash or, when
+// asked, a slash: the classic tests for a byte below n and a byte equal to n, on a word.
+bool anyNeedsEscape(const char* p, bool escapeSlashes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const auto equalTo = [&](unsigned char c) { const std::uint64_t x = word ^ (ones * c); return (x - ones) & ~x & highs; };
+    const std::uint64_t below = (word - ones * 0x20) & ~word & highs;
+    return (below | equalTo('"') | equalTo('\\') | (escapeSlashes ? equalTo('/') : 0)) != 0;
+}
+
+} // namespace
+
 void appendString(QByteArray& out, std::string_view s, bool escapeSlashes)
 {
+    // Bytes that need an escape: control characters, the quote and the backslash; the slash
+    // only when asked. Runs of the rest are copied whole.
+    static constexpr auto needsEscape = [] {
+        std::array<bool, 256> table {};
+        for (int c = 0; c < 0x20; ++c)
+            table[c] = true;
+        table['"'] = true;
+        table['\\'] = true;
+        return table;
+    }();
     static const char* hex = "0123456789abcdef";
     out.append('"');
     std::size_t run = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
+        // Eight bytes at a time while none of them needs an escape.
+        while (i + 8 <= s.size() && !anyNeedsEscape(s.data() + i, escapeSlashes))
+            i += 8;
+        if (i == s.size())
+            break;
         const auto c = static_cast<unsigned char>(s[i]);
+        if (!needsEscape[c] && (c != '/' || !escapeSlashes))
+            continue;
         const char* escape = nullptr;
         switch (c) {
         case '"': escape = "\\\""; break;
         case '\\': escape = "\\\\"; break;
-        case '/': escape = escapeSlashes ? "\\/" : nullptr; break;
+        case '/': escape = "\\/"; break;
         case '\b': escape = "\\b"; break;
         case '\f': escape = "\\f"; break;
         case '\n': escape = "\\n"; break;
@@ -59,8 +95,6 @@ void appendString(QByteArray& out, std::string_view s, bool escapeSlashes)
         case '\t': escape = "\\t"; break;
         default: break;
         }
-        if (!escape && c >= 0x20)
-            continue;
         out.append(s.data() + run, qsizetype(i - run));
         run = i + 1;
         if (escape) {
