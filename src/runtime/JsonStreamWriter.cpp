@@ -40,17 +40,29 @@ void JsonStreamWriter::string(std::string_view utf8)
 
 void JsonStreamWriter::string(const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    separate();
+    jsonText::appendString(m_out, QStringView(text), m_escapeSlashes);
 }
 
 void JsonStreamWriter::uuid(const QUuid& id)
 {
-    // The hexadecimal form has nothing to escape.
+    // "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX": nothing in it needs an escape.
+    static const char* hex = "0123456789ABCDEF";
+    const unsigned char bytes[16] = { uchar(id.data1 >> 24), uchar(id.data1 >> 16), uchar(id.data1 >> 8),
+        uchar(id.data1), uchar(id.data2 >> 8), uchar(id.data2), uchar(id.data3 >> 8), uchar(id.data3), id.data4[0],
+        id.data4[1], id.data4[2], id.data4[3], id.data4[4], id.data4[5], id.data4[6], id.data4[7] };
+    char text[38];
+    char* p = text;
+    *p++ = '"';
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *p++ = '-';
+        *p++ = hex[bytes[i] >> 4];
+        *p++ = hex[bytes[i] & 0xF];
+    }
+    *p++ = '"';
     separate();
-    m_out.append('"');
-    m_out.append(id.toByteArray(QUuid::WithoutBraces).toUpper());
-    m_out.append('"');
+    m_out.append(text, sizeof text);
 }
 
 void JsonStreamWriter::integer(qint64 n)

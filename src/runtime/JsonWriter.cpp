@@ -59,53 +59,132 @@ bool anyNeedsEscape(const char* p, bool escapeSlashes)
 
 } // namespace
 
+namespace {
+
+// Control characters, the quote and the backslash; the slash only when asked.
+bool needsEscape(unsigned char c, bool escapeSlashes)
+{
+    return c < 0x20 || c == '"' || c == '\\' || (c == '/' && escapeSlashes);
+}
+
+// Writes the escape of a byte that needs one; at most six bytes.
+char* writeEscape(char* out, unsigned char c)
+{
+    static const char* hex = "0123456789abcdef";
+    char letter = 0;
+    switch (c) {
+    case '"': letter = '"'; break;
+    case '\\': letter = '\\'; break;
+    case '/': letter = '/'; break;
+    case '\b': letter = 'b'; break;
+    case '\f': letter = 'f'; break;
+    case '\n': letter = 'n'; break;
+    case '\r': letter = 'r'; break;
+    case '\t': letter = 't'; break;
+    default: break;
+    }
+    *out++ = '\\';
+    if (letter) {
+        *out++ = letter;
+        return out;
+    }
+    const char unicode[] = { 'u', '0', '0', hex[c >> 4], hex[c & 0xF] };
+    std::memcpy(out, unicode, sizeof unicode);
+    return out + sizeof unicode;
+}
+
+// Room for `most` more bytes at the end of `out`; `finish` gives back what was not used.
+char* room(QByteArray& out, qsizetype most)
+{
+    const qsizetype size = out.size();
+    out.resize(size + most);
+    return out.data() + size;
+}
+
+void finish(QByteArray& out, const char* end)
+{
+    out.truncate(end - out.constData());
+}
+
+} // namespace
+
 void appendString(QByteArray& out, std::string_view s, bool escapeSlashes)
 {
-    // Bytes that need an escape: control characters, the quote and the backslash; the slash
-    // only when asked. Runs of the rest are copied whole.
-    static constexpr auto needsEscape = [] {
-        std::array<bool, 256> table {};
-        for (int c = 0; c < 0x20; ++c)
-            table[c] = true;
-        table['"'] = true;
-        table['\\'] = true;
-        return table;
-    }();
-    static const char* hex = "0123456789abcdef";
-    out.append('"');
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    char* p = room(out, qsizetype(s.size()) * 6 + 2);
+    *p++ = '"';
+    std::size_t i = 0;
+    while (i < s.size()) {
         // Eight bytes at a time while none of them needs an escape.
-        while (i + 8 <= s.size() && !anyNeedsEscape(s.data() + i, escapeSlashes))
+        if (i + 8 <= s.size() && !anyNeedsEscape(s.data() + i, escapeSlashes)) {
+            std::memcpy(p, s.data() + i, 8);
+            p += 8;
             i += 8;
-        if (i == s.size())
-            break;
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (!needsEscape[c] && (c != '/' || !escapeSlashes))
             continue;
-        const char* escape = nullptr;
-        switch (c) {
-        case '"': escape = "\\\""; break;
-        case '\\': escape = "\\\\"; break;
-        case '/': escape = "\\/"; break;
-        case '\b': escape = "\\b"; break;
-        case '\f': escape = "\\f"; break;
-        case '\n': escape = "\\n"; break;
-        case '\r': escape = "\\r"; break;
-        case '\t': escape = "\\t"; break;
-        default: break;
         }
-        out.append(s.data() + run, qsizetype(i - run));
-        run = i + 1;
-        if (escape) {
-            out.append(escape);
+        const auto c = static_cast<unsigned char>(s[i++]);
+        if (needsEscape(c, escapeSlashes))
+            p = writeEscape(p, c);
+        else
+            *p++ = char(c);
+    }
+    *p++ = '"';
+    finish(out, p);
+}
+
+void appendString(QByteArray& out, QStringView text, bool escapeSlashes)
+{
+    const qsizetype start = out.size();
+    char* p = room(out, text.size() * 6 + 2);
+    *p++ = '"';
+    const char16_t* units = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // Eight units at a time while they are ASCII with nothing to escape.
+        while (i + 8 <= n) {
+            std::uint64_t halves[2];
+            std::memcpy(halves, units + i, sizeof halves);
+            if (((halves[0] | halves[1]) & 0xFF80FF80FF80FF80ULL) != 0)
+                break;
+            char bytes[8];
+            for (int k = 0; k < 8; ++k)
+                bytes[k] = char(units[i + k]);
+            if (anyNeedsEscape(bytes, escapeSlashes))
+                break;
+            std::memcpy(p, bytes, sizeof bytes);
+            p += 8;
+            i += 8;
+        }
+        if (i == n)
+            break;
+        const char32_t u = units[i];
+        if (u < 0x80) {
+            if (needsEscape(static_cast<unsigned char>(u), escapeSlashes))
+                p = writeEscape(p, static_cast<unsigned char>(u));
+            else
+                *p++ = char(u);
+        } else if (u < 0x800) {
+            *p++ = char(0xC0 | (u >> 6));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else if (!QChar::isSurrogate(u)) {
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+            const char32_t c = QChar::surrogateToUcs4(char16_t(u), units[++i]);
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         } else {
-            const char unicode[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-            out.append(unicode, sizeof unicode);
+            // An unpaired surrogate: whatever QString makes of it, as a tree's text would be.
+            out.truncate(start);
+            const QByteArray utf8 = text.toUtf8();
+            appendString(out, std::string_view(utf8.constData(), std::size_t(utf8.size())), escapeSlashes);
+            return;
         }
     }
-    out.append(s.data() + run, qsizetype(s.size() - run));
-    out.append('"');
+    *p++ = '"';
+    finish(out, p);
 }
 
 } // namespace jsonText

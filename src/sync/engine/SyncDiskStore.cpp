@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -161,7 +162,7 @@ std::unique_ptr<SyncDiskStore::Locked> SyncDiskStore::lock() const
     return locked;
 }
 
-std::optional<QByteArray> SyncDiskStore::readStateFile(const Locked& locked) const
+std::optional<QByteArray> SyncDiskStore::readStateFile(const Locked& locked, const QByteArray* expected) const
 {
     Q_ASSERT(!isMainThread());
     const int fd = ::openat(locked.folder(), stateName, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
@@ -172,36 +173,49 @@ std::optional<QByteArray> SyncDiskStore::readStateFile(const Locked& locked) con
     }
     const FileDescriptor file(fd);
     const struct stat st = checkOwnedFile(fd);
-    // Room for the size the file had when opened, so that the chunks are not copied again as
-    // the buffer grows; the cap is still checked against what is read.
+    // While the chunks match `expected` nothing is kept; from the first that differs the bytes
+    // are gathered, with room for the size the file had when opened.
     QByteArray bytes;
-    bytes.reserve(qsizetype(std::min<qint64>(st.st_size, maximumBytes)) + chunkBytes);
-    qsizetype size = 0;
+    bool same = expected != nullptr;
+    qint64 size = 0;
+    QByteArray chunk(chunkBytes, Qt::Uninitialized);
     for (;;) {
-        bytes.resize(size + chunkBytes);
-        const ssize_t n = ::read(fd, bytes.data() + size, size_t(chunkBytes));
+        const ssize_t n = ::read(fd, chunk.data(), size_t(chunk.size()));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             failSystem();
         }
-        if (n == 0) {
-            bytes.truncate(size);
-            return bytes;
-        }
+        if (n == 0)
+            break;
         if (size + n > maximumBytes)
             failDisk(Kind::tooLarge);
+        if (same && size + n <= expected->size()
+            && std::memcmp(chunk.constData(), expected->constData() + size, size_t(n)) == 0) {
+            size += n;
+            continue;
+        }
+        if (same || bytes.isNull()) {
+            bytes.reserve(qsizetype(std::min<qint64>(std::max<qint64>(st.st_size, size + n), maximumBytes)));
+            if (same)
+                bytes.append(expected->constData(), qsizetype(size));
+            same = false;
+        }
+        bytes.append(chunk.constData(), n);
         size += n;
     }
+    if (same)
+        return size == expected->size() ? *expected : expected->left(qsizetype(size));
+    return bytes;
 }
 
 SyncDiskStore::Content SyncDiskStore::loadLocked(const Locked& locked, Content* last) const
 {
-    std::optional<QByteArray> bytes = readStateFile(locked);
+    std::optional<QByteArray> bytes = readStateFile(locked, last ? &last->bytes : nullptr);
     if (!bytes)
         failDisk(Kind::missing);
     Content content { std::move(*bytes), {} };
-    if (last && content.bytes == last->bytes) {
+    if (last && content.bytes.isSharedWith(last->bytes)) {
         content.state = std::move(last->state);
     } else {
         content.state = decodeFile(content.bytes);

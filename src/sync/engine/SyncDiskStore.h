@@ -60,8 +60,9 @@ public:
 
     // Makes the folders and .lock when missing, then waits for the exclusive lock.
     std::unique_ptr<Locked> lock() const;
-    // The bytes of state.json, none when there is none.
-    std::optional<QByteArray> readStateFile(const Locked& locked) const;
+    // The bytes of state.json, none when there is none. When they equal `expected`, that very
+    // array is given back (sharing its data).
+    std::optional<QByteArray> readStateFile(const Locked& locked, const QByteArray* expected = nullptr) const;
     // The state of state.json, which must be there, decode and be this account's valid state;
     // then the temporaries of interrupted writes are removed. When the file holds exactly the
     // bytes of `last`, its state is taken from there: the same bytes decode and check the same.

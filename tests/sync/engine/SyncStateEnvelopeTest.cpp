@@ -112,7 +112,7 @@ TEST(SyncStateEnvelope, WritesTheCurrentSchemaWithSlashesUnescaped)
 TEST(SyncStateEnvelope, DirectEncodingMatchesTheTree)
 {
     using namespace synctest;
-    const QString awkward = QStringLiteral("a/b \"q\" \\ \t\n\u0001 \u00e9 \U0001F600 ") + QChar(0xD800) + QChar(u'\0') + QChar(0xDC00) + QChar(0xD83D);
+    const QString awkward = QStringLiteral("a/b \"q\" \\ \t\n\u0001 \u00e9 \u20ac \uffff \U0001F600 ") + QChar(0xD800) + QChar(u'\0') + QChar(0xDC00) + QChar(0xD83D);
     SyncDeviceState state = SyncDeviceState::init(uuid(1));
     for (SyncScope scope : { SyncScope::library, SyncScope::history, SyncScope::preferences })
         state.setScope(true, scope);
