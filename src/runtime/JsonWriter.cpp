@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace cantomelle {
 
 namespace jsonText {
@@ -106,6 +110,39 @@ void finish(QByteArray& out, const char* end)
     out.truncate(end - out.constData());
 }
 
+// Writes the eight UTF-16 units at `units` to `out` as bytes when all of them are ASCII with
+// nothing to escape, and tells whether it did.
+bool asciiWithoutEscapes(const char16_t* units, char* out, bool escapeSlashes)
+{
+#ifdef __SSE2__
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    // Every unit below 0x80.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128())) != 0xFFFF)
+        return false;
+    const __m128i bytes = _mm_packus_epi16(v, v);
+    __m128i bad = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+    bad = _mm_or_si128(bad, _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+    if (escapeSlashes)
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')));
+    if ((_mm_movemask_epi8(bad) & 0xFF) != 0)
+        return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    return true;
+#else
+    std::uint64_t halves[2];
+    std::memcpy(halves, units, sizeof halves);
+    if (((halves[0] | halves[1]) & 0xFF80FF80FF80FF80ULL) != 0)
+        return false;
+    char bytes[8];
+    for (int k = 0; k < 8; ++k)
+        bytes[k] = char(units[k]);
+    if (anyNeedsEscape(bytes, escapeSlashes))
+        return false;
+    std::memcpy(out, bytes, sizeof bytes);
+    return true;
+#endif
+}
+
 } // namespace
 
 void appendString(QByteArray& out, std::string_view s, bool escapeSlashes)
@@ -140,17 +177,7 @@ void appendString(QByteArray& out, QStringView text, bool escapeSlashes)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         // Eight units at a time while they are ASCII with nothing to escape.
-        while (i + 8 <= n) {
-            std::uint64_t halves[2];
-            std::memcpy(halves, units + i, sizeof halves);
-            if (((halves[0] | halves[1]) & 0xFF80FF80FF80FF80ULL) != 0)
-                break;
-            char bytes[8];
-            for (int k = 0; k < 8; ++k)
-                bytes[k] = char(units[i + k]);
-            if (anyNeedsEscape(bytes, escapeSlashes))
-                break;
-            std::memcpy(p, bytes, sizeof bytes);
+        while (i + 8 <= n && asciiWithoutEscapes(units + i, p, escapeSlashes)) {
             p += 8;
             i += 8;
         }
