@@ -20,8 +20,10 @@ namespace cantomelle {
 // main thread over the loaded state, and the checked state is written on a worker again.
 // The lock goes with the turn, so the main thread never waits for it or for the disk.
 // Bodies are synchronous and never start another operation of this queue.
-// The queue keeps the content it last read or wrote, so that a file still holding those bytes
-// is not decoded again; another writer always changes them, and the bytes are compared whole.
+// The queue keeps the content it last read or wrote, so that a file still holding exactly those
+// bytes is not decoded again. The bytes are compared whole rather than trusting the file's
+// inode and times: an inode freed by a rename can come back with the same size and timestamps
+// of the same clock tick, and another writer's state must never be taken for ours.
 class SyncStoreQueue {
 public:
     explicit SyncStoreQueue(SyncDiskStore store);
