@@ -35,6 +35,7 @@ public:
     // A small value that already is a tree.
     void tree(const Json& value);
 
+    void reserve(qsizetype bytes) { m_out.reserve(bytes); }
     QByteArray take() { return std::move(m_out); }
 
 private:

@@ -231,12 +231,12 @@ SyncDiskStore::Content SyncDiskStore::loadLocked(const Locked& locked, Content* 
     return content;
 }
 
-QByteArray SyncDiskStore::encode(const SyncDeviceState& state) const
+QByteArray SyncDiskStore::encode(const SyncDeviceState& state, qsizetype expectedBytes) const
 {
     if (state.accountID() != m_accountID)
         fail(SyncFailure::wrongAccount);
     state.validate();
-    QByteArray bytes = SyncStateEnvelope::encode(state);
+    QByteArray bytes = SyncStateEnvelope::encode(state, expectedBytes);
     if (bytes.size() > maximumBytes)
         failDisk(Kind::tooLarge);
     return bytes;

@@ -68,7 +68,7 @@ public:
     // bytes of `last`, its state is taken from there: the same bytes decode and check the same.
     Content loadLocked(const Locked& locked, Content* last = nullptr) const;
     // The checked bytes of `state`: this account's, valid and within the size cap.
-    QByteArray encode(const SyncDeviceState& state) const;
+    QByteArray encode(const SyncDeviceState& state, qsizetype expectedBytes = 0) const;
     // Replaces state.json by `bytes` durably. Before the rename a failure leaves the old file
     // as it was; after it, a failure is commitUncertain.
     void writeStateFile(const Locked& locked, const QByteArray& bytes) const;

@@ -32,9 +32,10 @@ template <class T> void requireMap(const JsonObjectReader& state, std::string_vi
 
 } // namespace
 
-QByteArray encode(const SyncDeviceState& state)
+QByteArray encode(const SyncDeviceState& state, qsizetype expectedBytes)
 {
     JsonStreamWriter out(false);
+    out.reserve(expectedBytes);
     out.beginObject();
     out.key("schema");
     out.integer(currentSchema);

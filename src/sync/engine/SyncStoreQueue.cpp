@@ -48,7 +48,8 @@ QCoro::Task<void> SyncStoreQueue::write(
     std::shared_ptr<Opened> opened, std::shared_ptr<SyncSessionFence> fence, CancelToken token, bool sweep)
 {
     auto piece = [store = m_store, opened, fence, token, sweep] {
-        QByteArray bytes = store.encode(opened->content.state);
+        // Most updates change little: the bytes read are about the size of those to write.
+        QByteArray bytes = store.encode(opened->content.state, opened->content.bytes.size() + 4096);
         // Checked last right before the write: a write under way when the session ends finishes.
         if (fence)
             fence->run(token, [] { });
