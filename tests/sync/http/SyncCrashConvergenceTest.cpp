@@ -3,6 +3,7 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonDocument.h"
 #include "runtime/ReferenceDate.h"
+#include "support/ChildProcess.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/SkipWhenMissing.h"
@@ -13,7 +14,6 @@
 #include "sync/http/SyncHTTPTransport.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -53,29 +53,25 @@ std::shared_ptr<SyncStoreQueue> queueAt(const QString& folder)
 // The device in a helper process, over HTTPS to the parent's server; killed at will.
 class ChildDevice {
 public:
-    explicit ChildDevice(QStringList arguments) : m_arguments(std::move(arguments))
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { m_output += m_process.readAll(); });
-    }
+    explicit ChildDevice(QStringList arguments) : m_arguments(std::move(arguments)) { }
 
-    void start(const char* mode, unsigned seed)
+    bool start(const char* mode, unsigned seed)
     {
-        m_output.clear();
-        m_process.start(QStringLiteral(CANTOMELLE_SYNC_CRASH_CONVERGENCE_CHILD),
-            m_arguments + QStringList { QString::number(seed), QString::fromLatin1(mode) });
+        QList<QByteArray> arguments;
+        for (const QString& argument : m_arguments + QStringList { QString::number(seed), QString::fromLatin1(mode) })
+            arguments << argument.toUtf8();
+        return m_process.start(CANTOMELLE_SYNC_CRASH_CONVERGENCE_CHILD, arguments);
     }
-    bool ready() const { return m_output.contains("ready\n"); }
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    bool ready() { return m_process.output().contains("ready\n"); }
+    bool running() { return m_process.running(); }
     void kill() { m_process.kill(); }
-    bool ended() { return processEventsUntil([&] { return !running(); }, 60000); }
-    bool killed() const { return m_process.exitStatus() == QProcess::CrashExit; }
+    bool ended() { return processEventsUntil([&] { return !m_process.running(); }, 60000); }
+    bool killed() const { return m_process.killed(); }
     int exitCode() const { return m_process.exitCode(); }
 
 private:
     QStringList m_arguments;
-    QProcess m_process;
-    QByteArray m_output;
+    SpawnedChild m_process;
 };
 
 class SyncCrashConvergence : public ManualClockTest {
@@ -163,7 +159,7 @@ TEST_F(SyncCrashConvergence, ADeviceKilledMidPassAndRestartedConvergesAndNothing
     ChildDevice child(childArguments());
 
     for (int round = 0; round < kRounds; ++round) {
-        child.start("run", unsigned(random()));
+        ASSERT_TRUE(child.start("run", unsigned(random())));
         ASSERT_TRUE(processEventsUntil([&] { return child.ready() || !child.running(); })) << "round " << round;
         // The kill lands once the server has seen a seeded number of further requests.
         const int killAt = server.syncRequests() + 1 + int(random() % 8);
@@ -181,7 +177,7 @@ TEST_F(SyncCrashConvergence, ADeviceKilledMidPassAndRestartedConvergesAndNothing
     }
 
     quiesce();
-    child.start("quiesce", unsigned(random()));
+    ASSERT_TRUE(child.start("quiesce", unsigned(random())));
     ASSERT_TRUE(child.ended());
     ASSERT_FALSE(child.killed());
     ASSERT_EQ(child.exitCode(), 0);
