@@ -118,7 +118,14 @@ QCoro::Task<ContextHistoryProviding::Records> LibraryContextHistory::currentReco
     QPointer<LibraryStore> store, std::set<QUuid> ids, CancelToken token)
 {
     QCoro::Task<std::vector<CaptureResult>> archiving = alive(store).archive().records(ids, token);
-    std::vector<CaptureResult> archived = co_await std::move(archiving);
+    std::vector<CaptureResult> archived;
+    try {
+        archived = co_await std::move(archiving);
+    } catch (...) {
+        // The archive closed under a read still on its worker: the store went at quit.
+        alive(store);
+        throw;
+    }
     const LibraryStore& held = alive(store);
     auto records = std::make_shared<std::vector<CaptureResult>>();
     for (const CaptureResult& capture : held.retainedHistory()) {
