@@ -1,16 +1,15 @@
 #include "ui/PlainLabel.h"
 
-#include <QLabel>
+#include "ui/WrappingLabel.h"
 
 namespace cantomelle {
 
 QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new WrappingLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
-    label->setWordWrap(true);
     return label;
 }
 
