@@ -3,7 +3,7 @@
 #include "context/ContextExport.h"
 #include "context/ContextShareError.h"
 #include "runtime/JsonCoding.h"
-#include "runtime/JsonWriter.h"
+#include "runtime/JsonStreamWriter.h"
 #include "runtime/RawValueEnum.h"
 
 #include <algorithm>
@@ -46,7 +46,41 @@ Json ContextShareSnapshot::toJson() const
 
 QByteArray ContextShareSnapshot::jsonData() const
 {
-    return JsonWriter::writeOrThrow(toJson(), JsonWriteOptions { .sortedKeys = false, .escapeSlashes = true, .pretty = false });
+    // Every readiness check encodes the snapshot to measure it: written straight from the
+    // values, the bytes toJson's tree would give.
+    JsonStreamWriter out;
+    qsizetype textBytes = 0;
+    for (const Entry& entry : entries)
+        textBytes += entry.text.size();
+    out.reserve(textBytes + qsizetype(entries.size()) * 256 + 64);
+    out.beginObject();
+    out.key("version");
+    out.integer(version);
+    out.key("entries");
+    out.beginArray();
+    for (const Entry& entry : entries) {
+        out.beginObject();
+        out.key("id");
+        out.string(entry.id);
+        out.key("revision");
+        out.integer(entry.revision);
+        out.key("section");
+        out.string(entry.section);
+        out.key("kind");
+        out.string(entry.kind);
+        out.key("text");
+        out.string(entry.text);
+        out.key("reviewedAt");
+        out.string(entry.reviewedAt);
+        out.key("expiresAt");
+        out.string(entry.expiresAt);
+        out.endObject();
+    }
+    out.endArray();
+    out.key("expiresAt");
+    out.string(exportDate(expiresAt));
+    out.endObject();
+    return out.take();
 }
 
 ContextShareSnapshot makeContextShareSnapshot(const ContextExport& source, double now)

@@ -41,7 +41,7 @@ struct ContextShareSnapshot {
     // service keeping each entry's own, later expiry cannot share past the date the person
     // agreed to.
     Json toJson() const;
-    // Compact, "/" escaped. Throws JsonEncodingError.
+    // Compact, "/" escaped: the bytes JsonWriter gives for toJson().
     QByteArray jsonData() const;
 
     bool operator==(const ContextShareSnapshot&) const = default;

@@ -85,6 +85,19 @@ TEST(ContextShareSnapshot, WritesEntriesInExportOrderWithLowerCaseIdsAndTheExpir
     EXPECT_TRUE(json.endsWith(R"(],"expiresAt":"2026-01-01T01:00:00Z"})")) << json.toStdString();
 }
 
+TEST(ContextShareSnapshot, EncodesTheBytesOfItsTreeWhateverTheText)
+{
+    const QString awkward[] = { QStringLiteral("plain"), QStringLiteral("a/b \\ \"quoted\""),
+        QStringLiteral("tab\tnew\nline\x01"), QStringLiteral("Zoë’s café 👩‍💻"), QString(QChar(0xD800)) + QStringLiteral("lone"),
+        QString() };
+    std::vector<ContextEntry> entries = approved(std::size(awkward));
+    for (std::size_t index = 0; index < std::size(awkward); ++index)
+        entries[index].text = awkward[index];
+    const ContextShareSnapshot snapshot = makeContextShareSnapshot(test::exportOf(entries, kNow), kNow);
+    const JsonWriteOptions compact { .sortedKeys = false, .escapeSlashes = true, .pretty = false };
+    EXPECT_EQ(snapshot.jsonData(), JsonWriter::write(snapshot.toJson(), compact).value());
+}
+
 // Thirty entries whose texts of "a" bring the encoded snapshot to exactly `bytes`.
 std::vector<ContextEntry> sized(qsizetype bytes)
 {
