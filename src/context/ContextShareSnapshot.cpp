@@ -59,21 +59,19 @@ QByteArray ContextShareSnapshot::jsonData() const
     out.key("entries");
     out.beginArray();
     for (const Entry& entry : entries) {
+        const auto text = [&out](std::string_view key, const QString& value) {
+            out.key(key);
+            out.string(value);
+        };
         out.beginObject();
-        out.key("id");
-        out.string(entry.id);
+        text("id", entry.id);
         out.key("revision");
         out.integer(entry.revision);
-        out.key("section");
-        out.string(entry.section);
-        out.key("kind");
-        out.string(entry.kind);
-        out.key("text");
-        out.string(entry.text);
-        out.key("reviewedAt");
-        out.string(entry.reviewedAt);
-        out.key("expiresAt");
-        out.string(entry.expiresAt);
+        text("section", entry.section);
+        text("kind", entry.kind);
+        text("text", entry.text);
+        text("reviewedAt", entry.reviewedAt);
+        text("expiresAt", entry.expiresAt);
         out.endObject();
     }
     out.endArray();
