@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QUuid>
-
-#include <set>
+#include "sync/engine/SyncCoding.h"
 
 namespace cantomelle {
 
@@ -12,7 +10,7 @@ struct LibrarySyncOutcome {
     int changed = 0;
     // Records left alone because something was pending for them or the synced record moved
     // on under the local edit.
-    std::set<QUuid> conflicts;
+    sync::UuidSet conflicts;
 
     bool operator==(const LibrarySyncOutcome&) const = default;
 };
