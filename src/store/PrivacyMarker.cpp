@@ -21,8 +21,8 @@ PrivacyMarker PrivacyMarker::fromJson(const JsonValue& value)
         r.optionalBoolean("keptLocalCopy") };
 }
 
-PrivacyMarker PrivacyMarker::fromDeletion(const SyncPrivacyDeletion& deletion, const SyncDeviceState& state,
-    bool acceptNotFound)
+PrivacyMarker PrivacyMarker::fromDeletion(
+    const SyncPrivacyDeletion& deletion, const SyncDeviceState& state, bool acceptNotFound)
 {
     using Status = SyncPrivacyReceipt::Status;
     state.validate();

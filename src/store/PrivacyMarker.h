@@ -29,8 +29,8 @@ struct PrivacyMarker {
     // The marker of a deletion the state holds in exactly this form and whose receipt proves
     // it done (deleted, purged, or not found when `acceptNotFound`). Throws the state's own
     // validation failure, else SyncFailureError(invalidAction).
-    static PrivacyMarker fromDeletion(const SyncPrivacyDeletion& deletion, const SyncDeviceState& state,
-        bool acceptNotFound);
+    static PrivacyMarker fromDeletion(
+        const SyncPrivacyDeletion& deletion, const SyncDeviceState& state, bool acceptNotFound);
     // A marker read back from local data must describe this record of this account and be
     // consistent in itself; throws SyncFailureError(corruptSnapshot).
     void validate(const QUuid& recordID, const QUuid& accountID) const;

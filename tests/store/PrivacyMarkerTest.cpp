@@ -1,5 +1,5 @@
-#include "SyncFixtures.h"
 #include "store/PrivacyMarker.h"
+#include "SyncFixtures.h"
 #include "sync/engine/SyncDeviceState.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,8 @@ SyncDeviceState stateWithDeletion(const std::optional<SyncPrivacyReceipt>& answe
 {
     SyncDeviceState state = SyncDeviceState::init(kAccount);
     state.replica.records.emplace(kRecord, active(10, 4, vocabulary(QStringLiteral("w"))));
-    state.privacyDeletions.emplace(kRecord, SyncPrivacyDeletion { uuid(7), kRecord, SyncValue::Kind::vocabulary, 4, answer });
+    state.privacyDeletions.emplace(
+        kRecord, SyncPrivacyDeletion { uuid(7), kRecord, SyncValue::Kind::vocabulary, 4, answer });
     return state;
 }
 
@@ -108,7 +109,8 @@ TEST(PrivacyMarkerTest, IsMadeOnlyFromADeletionTheStateHoldsAsCompleted)
         const SyncDeviceState state = stateWithDeletion(c.receipt);
         const SyncPrivacyDeletion& deletion = state.privacyDeletions.at(kRecord);
         std::optional<PrivacyMarker> made;
-        EXPECT_EQ(syncFailureOf([&] { made = PrivacyMarker::fromDeletion(deletion, state, c.acceptNotFound); }), c.failure)
+        EXPECT_EQ(
+            syncFailureOf([&] { made = PrivacyMarker::fromDeletion(deletion, state, c.acceptNotFound); }), c.failure)
             << c.name;
         if (!c.failure) {
             EXPECT_EQ(made, (PrivacyMarker { uuid(7), *c.receipt, std::nullopt })) << c.name;

@@ -34,7 +34,8 @@ void addRemovals(const LibraryData& library, const sync::UuidMap<SyncValue>& val
     links.reserve(library.localSyncLinks.size());
     for (const auto& [id, link] : library.localSyncLinks)
         links.emplace_back(id, &link);
-    std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return sync::UuidOrder()(a.first, b.first); });
+    std::sort(
+        links.begin(), links.end(), [](const auto& a, const auto& b) { return sync::UuidOrder()(a.first, b.first); });
     for (const auto& [id, link] : links) {
         if (!offersFor(*link, accountID) || values.contains(id) || !isActive(link->baseline))
             continue;

@@ -1,5 +1,5 @@
-#include "runtime/Background.h"
 #include "sync/links/DurableSyncFile.h"
+#include "runtime/Background.h"
 
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
@@ -52,8 +52,10 @@ TEST(DurableSyncFileTest, OnlyAPlainFileOfThisUserWithOneLinkIsFlushed)
     const test::TemporaryFolder folder;
     const QString library = folder.write(QStringLiteral("library.json"), "{\"words\":[]}");
     const QString linked = folder.write(QStringLiteral("linked.json"), "{}");
-    ASSERT_EQ(::link(encoded(linked).constData(), encoded(folder.file(QStringLiteral("elsewhere.json"))).constData()), 0);
-    ASSERT_EQ(::symlink(encoded(library).constData(), encoded(folder.file(QStringLiteral("symlink.json"))).constData()), 0);
+    ASSERT_EQ(
+        ::link(encoded(linked).constData(), encoded(folder.file(QStringLiteral("elsewhere.json"))).constData()), 0);
+    ASSERT_EQ(
+        ::symlink(encoded(library).constData(), encoded(folder.file(QStringLiteral("symlink.json"))).constData()), 0);
     ASSERT_EQ(::mkdir(encoded(folder.file(QStringLiteral("folder.json"))).constData(), 0700), 0);
 
     struct Case {

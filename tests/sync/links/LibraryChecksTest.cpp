@@ -1,6 +1,6 @@
+#include "sync/links/LibraryChecks.h"
 #include "LinksFixtures.h"
 #include "runtime/JsonWriter.h"
-#include "sync/links/LibraryChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,12 @@ TEST(LibraryChecksTest, ALibraryValueIsCheckedByItsKind)
     };
     const std::vector<Case> cases {
         { "a word", vocabulary(QStringLiteral("Written"), QStringLiteral("heard")), "none" },
-        { "a word heard as spaces", vocabulary(QStringLiteral("Written"), QStringLiteral("   ")), "library.emptyFields" },
-        { "a word written as a newline", vocabulary(QStringLiteral("\n"), QStringLiteral("heard")), "library.emptyFields" },
-        { "a snippet with a blank text", snippetValue(QStringLiteral("sig"), QStringLiteral(" \t")), "library.emptyFields" },
+        { "a word heard as spaces", vocabulary(QStringLiteral("Written"), QStringLiteral("   ")),
+            "library.emptyFields" },
+        { "a word written as a newline", vocabulary(QStringLiteral("\n"), QStringLiteral("heard")),
+            "library.emptyFields" },
+        { "a snippet with a blank text", snippetValue(QStringLiteral("sig"), QStringLiteral(" \t")),
+            "library.emptyFields" },
         { "a snippet with a NUL", snippetValue(QStringLiteral("sig"), textWithNul()), "http.invalidRequest" },
         { "a spelling", spelling(QStringLiteral("GitHub")), "none" },
         { "a spelling of one letter", spelling(QStringLiteral("Q")), "sync.invalidRecord" },
@@ -50,11 +53,16 @@ TEST(LibraryChecksTest, ALibraryValueIsCheckedByItsKind)
 TEST(LibraryChecksTest, ASnippetOverTheEncodedCapIsRefused)
 {
     const auto encodedSize = [](const QString& text) {
-        return JsonWriter::writeOrThrow(snippetValue(QStringLiteral("p"), text).toJson(), { .escapeSlashes = false }).size();
+        return JsonWriter::writeOrThrow(snippetValue(QStringLiteral("p"), text).toJson(), { .escapeSlashes = false })
+            .size();
     };
     const qsizetype room = 1'048'000 - encodedSize(QString());
-    EXPECT_EQ(failureOf([&] { LibrarySync::validateLibraryValue(snippetValue(QStringLiteral("p"), QString(room, u'x'))); }), "none");
-    EXPECT_EQ(failureOf([&] { LibrarySync::validateLibraryValue(snippetValue(QStringLiteral("p"), QString(room + 1, u'x'))); }),
+    EXPECT_EQ(
+        failureOf([&] { LibrarySync::validateLibraryValue(snippetValue(QStringLiteral("p"), QString(room, u'x'))); }),
+        "none");
+    EXPECT_EQ(failureOf([&] {
+        LibrarySync::validateLibraryValue(snippetValue(QStringLiteral("p"), QString(room + 1, u'x')));
+    }),
         "http.invalidRequest");
 }
 
@@ -84,13 +92,16 @@ TEST(LibraryChecksTest, LinksMustAgreeWithTheirIdentifierAndTheirItem)
         { "a baseline with no item", 7, linkOf(kAccount, deleted(7, 2, wordValue)), "none" },
         { "a baseline of another record", 1, linkOf(kAccount, active(2, 2, wordValue)), "sync.corruptSnapshot" },
         { "a writing baseline", 7, linkOf(kAccount, active(7, 2, writing)), "sync.corruptSnapshot" },
-        { "a dictation baseline", 7, linkOf(kAccount, active(7, 2, dictation(QStringLiteral("d")))), "sync.corruptSnapshot" },
+        { "a dictation baseline", 7, linkOf(kAccount, active(7, 2, dictation(QStringLiteral("d")))),
+            "sync.corruptSnapshot" },
         { "an emoji baseline", 7, linkOf(kAccount, purged(7, 2, SyncValue::Kind::emoji)), "sync.corruptSnapshot" },
         { "a snippet baseline of a word", 1,
-            linkOf(kAccount, active(1, 2, snippetValue(QStringLiteral("p"), QStringLiteral("t")))), "sync.corruptSnapshot" },
+            linkOf(kAccount, active(1, 2, snippetValue(QStringLiteral("p"), QStringLiteral("t")))),
+            "sync.corruptSnapshot" },
         { "a baseline failing its own check", 1, linkOf(kAccount, active(1, 0, wordValue)), "sync.invalidRevision" },
         { "a kept marker", 1, withMarker(linkOf(kAccount), markerOf(1, S::deleted)), "none" },
-        { "a marker of another record", 1, withMarker(linkOf(kAccount), markerOf(2, S::deleted)), "sync.corruptSnapshot" },
+        { "a marker of another record", 1, withMarker(linkOf(kAccount), markerOf(2, S::deleted)),
+            "sync.corruptSnapshot" },
         { "a marker of another account", 1, withMarker(linkOf(kAccount), markerOf(1, S::purged, uuid(101))),
             "sync.corruptSnapshot" },
         { "a conflict marker", 1, withMarker(linkOf(kAccount), markerOf(1, S::conflict)), "sync.corruptSnapshot" },

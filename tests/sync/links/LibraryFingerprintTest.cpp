@@ -1,5 +1,5 @@
-#include "SyncFixtures.h"
 #include "sync/links/LibraryFingerprint.h"
+#include "SyncFixtures.h"
 #include "sync/links/SyncDigest.h"
 
 #include <QCryptographicHash>

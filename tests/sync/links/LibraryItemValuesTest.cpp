@@ -1,5 +1,5 @@
-#include "LinksFixtures.h"
 #include "sync/links/LibraryItemValues.h"
+#include "LinksFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +74,12 @@ TEST(LibraryItemValuesTest, WritingAnItemReplacesItOrAddsItWhereItsKindGoes)
     LibrarySync::upsertItem(uuid(5), vocabulary(QStringLiteral("C"), QStringLiteral("c")), library);
 
     EXPECT_EQ(library.words,
-        (std::vector { word(1, QStringLiteral("a2"), QStringLiteral("A2")), word(2, QStringLiteral("b"), QStringLiteral("B")),
-            word(5, QStringLiteral("c"), QStringLiteral("C")) }));
+        (std::vector { word(1, QStringLiteral("a2"), QStringLiteral("A2")),
+            word(2, QStringLiteral("b"), QStringLiteral("B")), word(5, QStringLiteral("c"), QStringLiteral("C")) }));
     EXPECT_EQ(library.snippets, (std::vector { snippet(5, QStringLiteral("p")), snippet(6, QStringLiteral("q")) }));
     EXPECT_EQ(library.syncLearnedSpellings,
-        (std::vector { word(4, QStringLiteral("New"), QStringLiteral("New")), word(3, QStringLiteral("Kept"), QStringLiteral("Kept")) }));
+        (std::vector { word(4, QStringLiteral("New"), QStringLiteral("New")),
+            word(3, QStringLiteral("Kept"), QStringLiteral("Kept")) }));
 
     const LibraryData before = library;
     for (const SyncValue& other : { SyncValue(SyncValue::WritingPreferences { SyncValue::WritingStyle::email }),
