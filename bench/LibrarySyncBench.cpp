@@ -25,7 +25,8 @@ LibraryData largeLibrary(bool linked)
     LibraryData library;
     for (int i = 0; i < kWords; ++i) {
         const QString n = QString::number(i);
-        library.words.push_back({ QUuid::createUuid(), QStringLiteral("spoken word ") + n, QStringLiteral("Written Word ") + n });
+        library.words.push_back(
+            { QUuid::createUuid(), QStringLiteral("spoken word ") + n, QStringLiteral("Written Word ") + n });
     }
     for (int i = 0; i < kSnippets; ++i) {
         const QString n = QString::number(i);
@@ -33,7 +34,8 @@ LibraryData largeLibrary(bool linked)
             QStringLiteral("Best regards, and thanks for the notes / timeline number ") + n });
     }
     for (int i = 0; i < kSpellings; ++i) {
-        const QString word = QStringLiteral("Spelling") + QString(QChar(u'a' + i % 26)) + QString(QChar(u'a' + i / 26 % 26));
+        const QString word
+            = QStringLiteral("Spelling") + QString(QChar(u'a' + i % 26)) + QString(QChar(u'a' + i / 26 % 26));
         library.syncLearnedSpellings.push_back({ QUuid::createUuid(), word, word });
     }
     if (linked) {
