@@ -9,6 +9,10 @@
 
 namespace cantomelle {
 
+struct SyncDeviceState;
+struct SyncPrivacyDeletion;
+struct SyncRecord;
+
 // Kept with a local item's sync link once a server-side deletion of its record was carried
 // out on this device: which deletion request it answered, with the server's receipt.
 struct PrivacyMarker {
@@ -21,6 +25,17 @@ struct PrivacyMarker {
     Json toJson() const;
     // Throws JsonDecodingError.
     static PrivacyMarker fromJson(const JsonValue& value);
+
+    // The marker of a deletion the state holds in exactly this form and whose receipt proves
+    // it done (deleted, purged, or not found when `acceptNotFound`). Throws the state's own
+    // validation failure, else SyncFailureError(invalidAction).
+    static PrivacyMarker fromDeletion(
+        const SyncPrivacyDeletion& deletion, const SyncDeviceState& state, bool acceptNotFound);
+    // A marker read back from local data must describe this record of this account and be
+    // consistent in itself; throws SyncFailureError(corruptSnapshot).
+    void validate(const QUuid& recordID, const QUuid& accountID) const;
+    // The synced record already shows the deletion the receipt confirms.
+    bool isSatisfied(const SyncRecord& record) const;
 
     bool operator==(const PrivacyMarker&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "sync/engine/HistoryEnrollment.h"
 #include "sync/engine/SyncPrivacyDeletion.h"
+#include "sync/engine/SyncRecordReview.h"
 #include "sync/engine/SyncRemoteAdoption.h"
 #include "sync/engine/SyncReplica.h"
 
@@ -58,6 +59,33 @@ struct SyncDeviceState {
     bool isSendable(const SyncMutation& mutation) const;
     void applyServerReply(const SyncServerReply& reply, const QUuid& consentID);
     void applyServerPage(const SyncServerPage& page, const QUuid& consentID);
+
+    // Decisions taken on a review. The state must still be as reviewed: another account is
+    // wrongAccount, another consent disabled, a record, conflict or adoption that changed
+    // inconsistentRevision, a pending change or deletion of the record conflictPending.
+    void requireReviewCurrent(const SyncRecordReview& review) const;
+    // The cloud value is to be written into local data; until recordLocalChange the record is
+    // frozen. `fingerprint` is of the local value the user saw.
+    SyncRemoteAdoption recordRemoteAdoption(
+        const SyncRecordReview& review, const QString& fingerprint, bool permitsDeviceDownload);
+    // This device's value stands against the cloud's: staged as a put on the current record.
+    SyncMutation applyConflictReview(const SyncRecordReview& review, const SyncValue& local);
+    // The local data holds the adopted value now; carries out what the adoption asked besides.
+    void recordLocalChange(const SyncRemoteAdoption& adoption, const QUuid& consentID);
+
+    // The writing records a writing-style choice is made among: the active ones.
+    sync::UuidMap<SyncRecord> replicaRecords() const;
+    // One of two or more cloud writing records is taken, the others superseded; `style`, when
+    // given, is uploaded onto it.
+    SyncRemoteAdoption adoptRemoteRecords(const QUuid& accountID, const sync::UuidMap<SyncRecord>& records,
+        const QUuid& chosenID, const sync::UuidMap<SyncMutation>& writingConflicts,
+        const std::optional<SyncRemoteAdoption>& writingAdoption, const QString& fingerprint, const QUuid& consentID,
+        std::optional<SyncValue::WritingStyle> style);
+    // The choice in progress turns into keeping this device's style and pausing library sync.
+    // `records` are every writing record of the replica, whatever their state.
+    SyncRemoteAdoption applyWritingChoice(const QUuid& accountID, const SyncRemoteAdoption& choice,
+        const sync::UuidMap<SyncRecord>& records, const QString& fingerprint, SyncValue::WritingStyle style,
+        const QUuid& consentID);
 
     Json toJson() const;
     // Checks the shape only; throws JsonDecodingError.

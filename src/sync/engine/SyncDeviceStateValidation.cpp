@@ -8,7 +8,6 @@ namespace cantomelle {
 
 namespace {
 
-constexpr std::size_t kMostAdoptions = 64;
 constexpr std::size_t kMostOutstandingDeletions = 64;
 constexpr std::size_t kMostSupersededRecords = 63;
 
@@ -16,13 +15,6 @@ void requireSound(bool condition)
 {
     if (!condition)
         fail(SyncFailure::corruptSnapshot);
-}
-
-bool isFingerprint(const QString& text)
-{
-    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-    });
 }
 
 bool hasWritingFieldsInShape(const SyncRemoteAdoption& a)
@@ -59,7 +51,7 @@ void checkAdoptions(const SyncDeviceState& state)
         requireSound(hasWritingFieldsInShape(a));
         requireSound(key == a.recordID);
         requireSound(a.remoteRevision >= 1);
-        requireSound(isFingerprint(a.nativeFingerprint));
+        requireSound(SyncRemoteAdoption::isFingerprint(a.nativeFingerprint));
         requireSound(ids.insert(a.id).second);
         requireSound(holds(replica, a.recordID, a.kind, a.remoteRevision));
         requireSound(!hasUnsettledChange(replica, a.recordID));
@@ -126,7 +118,7 @@ void checkDeletions(const SyncDeviceState& state)
 void SyncDeviceState::validate() const
 {
     replica.validate();
-    requireSound(remoteAdoptions.size() <= kMostAdoptions);
+    requireSound(remoteAdoptions.size() <= SyncRemoteAdoption::mostPerState);
     requireSound(std::count_if(privacyDeletions.begin(), privacyDeletions.end(), [](const auto& entry) {
         return entry.second.isOutstanding();
     }) <= qsizetype(kMostOutstandingDeletions));

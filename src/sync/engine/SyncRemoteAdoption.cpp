@@ -3,6 +3,8 @@
 #include "runtime/RawValueEnum.h"
 #include "runtime/Text.h"
 
+#include <algorithm>
+
 namespace cantomelle {
 
 namespace {
@@ -55,6 +57,13 @@ bool SyncRemoteAdoption::operator==(const SyncRemoteAdoption& other) const
         && chosenWritingStyle == other.chosenWritingStyle
         && pausesLibraryAfterWritingChoice == other.pausesLibraryAfterWritingChoice
         && writingPauseRevisions == other.writingPauseRevisions;
+}
+
+bool SyncRemoteAdoption::isFingerprint(const QString& text)
+{
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
 }
 
 } // namespace cantomelle

@@ -13,6 +13,9 @@ namespace cantomelle {
 // The device's note that it takes, or is taking, a record's cloud value into its local data.
 // Its rules against the rest of the state are checked by the device state.
 struct SyncRemoteAdoption {
+    // How many a device state holds at most.
+    static constexpr std::size_t mostPerState = 64;
+
     QUuid id;
     QUuid recordID;
     SyncValue::Kind kind = SyncValue::Kind::vocabulary;
@@ -32,6 +35,9 @@ struct SyncRemoteAdoption {
     static SyncRemoteAdoption fromJson(const JsonValue& value);
 
     bool operator==(const SyncRemoteAdoption& other) const;
+
+    // Exactly 64 lower-case hexadecimal digits.
+    static bool isFingerprint(const QString& text);
 };
 
 } // namespace cantomelle

@@ -87,6 +87,33 @@ struct Texts {
     }
 };
 
+// More than the encoded size: a UTF-16 unit takes at most six bytes, as an escape, and keys,
+// numbers and punctuation stay within the per-value and per-entry allowances.
+struct EncodedBound {
+    static constexpr qsizetype perValue = 256;
+    static constexpr qsizetype perEntry = 8;
+
+    static qsizetype of(const QString& text) { return 6 * text.size() + perEntry; }
+
+    qsizetype operator()(const SyncValue::Vocabulary& v) const { return perValue + of(v.spoken) + of(v.written); }
+    qsizetype operator()(const SyncValue::Snippet& v) const { return perValue + of(v.phrase) + of(v.text); }
+    qsizetype operator()(const SyncValue::WritingPreferences&) const { return perValue; }
+    qsizetype operator()(const SyncValue::Dictation& v) const
+    {
+        return perValue + of(v.text) + (v.originalText ? of(*v.originalText) : 0);
+    }
+    qsizetype operator()(const SyncValue::LearnedSpelling& v) const { return perValue + of(v.written); }
+    qsizetype operator()(const SyncValue::Emoji& v) const
+    {
+        qsizetype bound = perValue;
+        for (const QString& recent : v.recents)
+            bound += of(recent);
+        for (const auto& [key, tone] : v.tones)
+            bound += of(key) + of(tone);
+        return bound;
+    }
+};
+
 } // namespace
 
 void SyncValue::validate() const
@@ -94,6 +121,10 @@ void SyncValue::validate() const
     std::visit(OwnRules {}, m_payload);
     if (std::visit(Texts {}, m_payload))
         refuse();
+    // Encoding only to measure is the costly part of a library pass; most values are far
+    // below the cap. The own rules above already refused every non-finite number.
+    if (std::visit(EncodedBound {}, m_payload) <= kMostEncodedBytes)
+        return;
     const auto encoded = JsonWriter::write(toJson(), { .escapeSlashes = false });
     if (!encoded || encoded.value().size() > kMostEncodedBytes)
         refuse();

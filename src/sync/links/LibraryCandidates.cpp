@@ -1,0 +1,74 @@
+#include "sync/links/LibraryCandidates.h"
+
+#include "store/LibraryError.h"
+#include "sync/engine/SyncFailure.h"
+#include "sync/engine/SyncHTTPFailure.h"
+#include "sync/links/LibraryChecks.h"
+#include "sync/links/LibraryItemValues.h"
+
+namespace cantomelle::LibrarySync {
+
+namespace {
+
+bool isSyncable(const SyncValue& value)
+{
+    try {
+        validateLibraryValue(value);
+        return true;
+    } catch (const SyncFailureError&) {
+    } catch (const SyncHTTPFailureError&) {
+    } catch (const LibraryFailure&) {
+    }
+    return false;
+}
+
+bool offersFor(const LibrarySyncLink& link, const QUuid& accountID)
+{
+    return link.accountID == accountID && !link.removedFromDevice && !link.privacyMarker;
+}
+
+void addRemovals(const LibraryData& library, const sync::UuidMap<SyncValue>& values, const QUuid& accountID,
+    std::vector<LibrarySyncCandidate>& out)
+{
+    std::vector<std::pair<QUuid, const LibrarySyncLink*>> links;
+    links.reserve(library.localSyncLinks.size());
+    for (const auto& [id, link] : library.localSyncLinks)
+        links.emplace_back(id, &link);
+    std::sort(
+        links.begin(), links.end(), [](const auto& a, const auto& b) { return sync::UuidOrder()(a.first, b.first); });
+    for (const auto& [id, link] : links) {
+        if (!offersFor(*link, accountID) || values.contains(id) || !isActive(link->baseline))
+            continue;
+        out.push_back({ id, accountID, link->baseline, *link->baseline->value(), true });
+    }
+}
+
+} // namespace
+
+Candidates candidates(LibraryData& library, const QUuid& accountID)
+{
+    const sync::UuidMap<SyncValue> values = libraryValues(library);
+    validateLinks(library, values);
+
+    Candidates result;
+    addRemovals(library, values, accountID, result.candidates);
+    std::vector<std::pair<QUuid, LibrarySyncLink>> newLinks;
+    for (const auto& [id, value] : values) {
+        if (!isSyncable(value)) {
+            result.leftOut.push_back(id);
+            continue;
+        }
+        const auto existing = library.localSyncLinks.find(id);
+        if (existing == library.localSyncLinks.end()) {
+            newLinks.emplace_back(id, LibrarySyncLink { accountID, std::nullopt, false, std::nullopt, std::nullopt });
+            result.candidates.push_back({ id, accountID, std::nullopt, value, false });
+        } else if (offersFor(existing->second, accountID)) {
+            result.candidates.push_back({ id, accountID, existing->second.baseline, value, false });
+        }
+    }
+    for (auto& [id, link] : newLinks)
+        library.localSyncLinks.emplace(id, std::move(link));
+    return result;
+}
+
+} // namespace cantomelle::LibrarySync
