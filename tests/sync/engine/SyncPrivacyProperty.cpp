@@ -289,8 +289,8 @@ public:
     {
         RC_ASSERT(m_folder.isValid());
         for (int d = 0; d < 2; ++d)
-            m_devices[std::size_t(d)] = std::make_unique<Device>(
-                d, deviceRoot(m_folder.path(), d), *m_server, m_ledger);
+            m_devices[std::size_t(d)]
+                = std::make_unique<Device>(d, deviceRoot(m_folder.path(), d), *m_server, m_ledger);
         Device& first = *m_devices[0];
         first.update([](SyncDeviceState& s) {
             for (int i = 0; i < kRecords; ++i)
@@ -307,11 +307,13 @@ public:
         const Reply reply = Reply((b / kRecords) % 3);
         switch (kind) {
         case 0:
+            // Half the time the other device has just changed the record, so the server answers with a conflict.
+            if ((a / 2) % 2 == 1)
+                edit(*m_devices[std::size_t((a + 1) % 2)], recordID(b), a);
             d.ask(recordID(b), reply);
             break;
         case 1:
-            d.update([&](SyncDeviceState& s) { s.stageLibraryPut(recordID(b), vocabulary(QString::number(a))); });
-            d.pass();
+            edit(d, recordID(b), a);
             break;
         case 2:
             d.pass();
@@ -357,6 +359,12 @@ public:
     }
 
 private:
+    static void edit(Device& d, const QUuid& id, int value)
+    {
+        d.update([&](SyncDeviceState& s) { s.stageLibraryPut(id, vocabulary(QString::number(value))); });
+        d.pass();
+    }
+
     bool settled()
     {
         const test::SyncServerModel server = m_server->model();
@@ -377,8 +385,8 @@ private:
 
 } // namespace
 
-void checkPrivacy(const SyncConvergenceServerFactory& servers, int cases,
-    const std::function<void(const SyncPrivacyCase&)>& settled)
+void checkPrivacy(
+    const SyncConvergenceServerFactory& servers, int cases, const std::function<void(const SyncPrivacyCase&)>& settled)
 {
     checkDevices<TwoDevices, SyncPrivacyCase>(servers, cases, 30, 9, settled);
 }

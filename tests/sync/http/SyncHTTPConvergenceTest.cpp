@@ -76,7 +76,7 @@ TEST_F(SyncHTTPConvergence, TwoDevicesConvergeOverHTTPS)
 TEST_F(SyncHTTPConvergence, PrivacyDeletionsOverHTTPS)
 {
     int seen = 0;
-    checkPrivacy([this](const QUuid& accountID) { return std::make_unique<LoopbackServer>(accountID, clock); }, 6,
+    checkPrivacy([this](const QUuid& accountID) { return std::make_unique<LoopbackServer>(accountID, clock); }, 10,
         [&](const SyncPrivacyCase& settled) {
             std::cout << "case " << ++seen << ": " << settled.requests << " requests, " << settled.sends
                       << " sends, " << settled.conflicts << " resolved conflicts, " << settled.erasures
