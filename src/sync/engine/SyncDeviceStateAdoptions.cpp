@@ -1,6 +1,6 @@
 #include "sync/engine/SyncDeviceState.h"
 
-#include "sync/engine/SyncAdoptionLimits.h"
+#include "sync/engine/EntryMatches.h"
 #include "sync/engine/SyncFailure.h"
 
 namespace cantomelle {
@@ -16,7 +16,7 @@ void require(bool condition, SyncFailure failure)
 // Queues the server-side deletion of every record a writing choice superseded.
 void queueSupersededDeletions(SyncDeviceState& state, const sync::UuidMap<qint64>& superseded)
 {
-    require(sync::outstandingDeletions(state) + superseded.size() <= sync::mostOutstandingDeletions,
+    require(state.outstandingPrivacyDeletions() + superseded.size() <= SyncDeviceState::mostOutstandingPrivacyDeletions,
         SyncFailure::conflictPending);
     for (const auto& [recordID, revision] : superseded) {
         const auto record = state.replica.records.find(recordID);

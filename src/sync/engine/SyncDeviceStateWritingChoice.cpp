@@ -1,6 +1,6 @@
 #include "sync/engine/SyncDeviceState.h"
 
-#include "sync/engine/SyncAdoptionLimits.h"
+#include "sync/engine/EntryMatches.h"
 #include "sync/engine/SyncFailure.h"
 
 namespace cantomelle {
@@ -77,7 +77,7 @@ SyncRemoteAdoption SyncDeviceState::adoptRemoteRecords(const QUuid& account, con
     const bool adoptionsAsReviewed
         = writingAdoption ? adoptions.size() == 1 && adoptions.begin()->second == *writingAdoption : adoptions.empty();
     require(adoptionsAsReviewed, SyncFailure::conflictPending);
-    require(sync::outstandingDeletions(*this) + records.size() - 1 <= sync::mostOutstandingDeletions,
+    require(outstandingPrivacyDeletions() + records.size() - 1 <= mostOutstandingPrivacyDeletions,
         SyncFailure::conflictPending);
 
     SyncDeviceState copy = *this;
