@@ -2,6 +2,7 @@
 
 #include "sync/engine/HistoryEnrollment.h"
 #include "sync/engine/SyncPrivacyDeletion.h"
+#include "sync/engine/SyncPrivacyReview.h"
 #include "sync/engine/SyncRemoteAdoption.h"
 #include "sync/engine/SyncReplica.h"
 
@@ -17,6 +18,8 @@ namespace cantomelle {
 // completes or throws (a SyncFailureError, or the value check's own failure when it stages a
 // put) and leaves the state as it was.
 struct SyncDeviceState {
+    static constexpr std::size_t mostOutstandingPrivacyDeletions = 64;
+
     SyncReplica replica;
     HistoryEnrollment history;
     std::set<SyncScope> enabledScopes;
@@ -52,6 +55,25 @@ struct SyncDeviceState {
     void dropConflict(const QUuid& recordID);
     // Settles an emoji conflict by itself; false when the record has none.
     bool applyRemoteDecision(const QUuid& recordID);
+
+    // A deletion's life: staged, answered, reviewed after a conflict, staged again, completed.
+    // `replacing` is the state's current deletion for the record, which the new one replaces.
+    SyncPrivacyDeletion stagePrivacyDeletion(const QUuid& accountID, const SyncRecord& record, const QUuid& consent,
+        const std::optional<SyncPrivacyDeletion>& replacing);
+    void requirePrivacyConflict(
+        const SyncPrivacyDeletion& deletion, const SyncRecord& record, const QUuid& consent) const;
+    // `record` is the replica's record the conflicted `deletion` was staged for.
+    void checkPrivacyConflictReview(const SyncPrivacyReview& review, const SyncPrivacyDeletion& deletion,
+        const SyncRecord& record, const QUuid& consent) const;
+    SyncPrivacyDeletion restagePrivacyDeletion(const SyncPrivacyReview& review, const SyncPrivacyDeletion& deletion,
+        const SyncRecord& record, const QUuid& consent);
+    void attachPrivacyReceipt(const SyncPrivacyReceipt& receipt, const SyncPrivacyDeletion& deletion);
+    // After a deleted or purged answer was applied; the entry stays until the replica shows it.
+    void completePrivacyDeletion(const SyncPrivacyDeletion& deletion);
+    // After a not-found answer was applied.
+    void applyPrivacyReceiptLocally(const SyncPrivacyDeletion& deletion);
+    // Deletions still waiting for the server's answer.
+    std::size_t outstandingPrivacyDeletions() const;
 
     // What a pass may send, in the order of the mutations' identifiers.
     std::vector<SyncMutation> pendingMutations(const QUuid& consentID) const;
