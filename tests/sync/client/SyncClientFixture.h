@@ -25,8 +25,6 @@ inline const QString kFolder = QStringLiteral("org.cantomelle.Test");
 // temporary application folder, on the manual clock.
 class SyncClientTest : public test::LoopbackTest {
 protected:
-    const QUuid account = uuid(900);
-
     void SetUp() override
     {
         test::LoopbackTest::SetUp();
@@ -38,6 +36,9 @@ protected:
         client.reset();
         test::LoopbackTest::TearDown();
     }
+
+public:
+    const QUuid account = uuid(900);
 
     CloudEditingSession session(const QUuid& sessionID) const
     {
@@ -70,22 +71,19 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // A record another device of the account puts on the server.
-    void putOnServer(int id, const SyncValue& value, qint64 baseRevision = 0)
+    // A change another device of the account makes on the server, over the record's current revision.
+    void changeOnServer(int id, const SyncValue& value, const SyncMutation::Action& action)
     {
         server.edit([&](test::SyncServerModel& model) {
-            model.mutate(SyncMutation {
-                QUuid::createUuid(), account, uuid(id), value.kind(), baseRevision, SyncMutation::Put { value }, {} });
+            const auto found = model.records().find(uuid(id));
+            const qint64 base = found == model.records().end() ? 0 : found->second.revision;
+            const bool put = std::holds_alternative<SyncMutation::Put>(action);
+            model.mutate(SyncMutation { QUuid::createUuid(), account, uuid(id), value.kind(), base, action,
+                put ? std::nullopt : std::optional(value) });
         });
     }
-
-    void deleteOnServer(int id, qint64 baseRevision, const SyncValue& value)
-    {
-        server.edit([&](test::SyncServerModel& model) {
-            model.mutate(SyncMutation {
-                QUuid::createUuid(), account, uuid(id), value.kind(), baseRevision, SyncMutation::Delete {}, value });
-        });
-    }
+    void putOnServer(int id, const SyncValue& value) { changeOnServer(id, value, SyncMutation::Put { value }); }
+    void deleteOnServer(int id, const SyncValue& value) { changeOnServer(id, value, SyncMutation::Delete {}); }
 
     // Library switched on and pulled once.
     void enableAndPull()
