@@ -12,6 +12,15 @@ template <class T> QCoro::Task<void> ignoringValue(QCoro::Task<T> task)
     co_await std::move(task);
 }
 
+// Deletes record 1 as the user would: a review over the state read, then the request.
+QCoro::Task<void> deleteFirstRecord(std::shared_ptr<SyncClient> client)
+{
+    auto reading = client->readState();
+    const SyncDeviceState state = co_await std::move(reading);
+    auto requesting = client->requestDeletion(client->deletionReview(state, uuid(1)));
+    co_await std::move(requesting);
+}
+
 template <class Fn> std::string thrownBy(Fn&& fn)
 {
     try {
@@ -161,7 +170,7 @@ TEST_P(SyncClientRevokedInFlight, CancelsTheRequestTheServerSeesGoAndFails)
 {
     putOnServer(1, vocabulary(QStringLiteral("one")));
     client = makeClient();
-    test::waitFor(client->enableScope(SyncScope::library));
+    enableAndPull();
     server.setHostility({ .kind = test::SyncHostility::Kind::heldMidBody });
     Outcome<bool> outcome;
     auto running = GetParam().start(*client, outcome);
@@ -190,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Operations, SyncClientRevokedInFlight,
                 auto pass = c.runPass(SyncScope::library);
                 return runInto(ignoringValue(std::move(pass)), o);
             } },
+        InFlightRow { "requestDeletion",
+            [](SyncClient& c, Outcome<bool>& o) { return runInto(deleteFirstRecord(c.shared_from_this()), o); } },
         InFlightRow { "enableScope",
             [](SyncClient& c, Outcome<bool>& o) { return runInto(c.enableScope(SyncScope::history), o); } }),
     [](const auto& info) { return std::string(info.param.name); });
