@@ -80,6 +80,54 @@ TEST_F(SyncClientTest, StorageUsageIsTheAccountsAndLeavesNothingTracked)
     EXPECT_EQ(client->lease()->trackedRequests(), 0u);
 }
 
+struct HostileRow {
+    const char* name;
+    test::SyncHostility hostility;
+    const char* expected;
+};
+
+class SyncClientHostileUsage : public SyncClientTest, public ::testing::WithParamInterface<HostileRow> { };
+
+TEST_P(SyncClientHostileUsage, IsRefusedAndLeavesNothingTracked)
+{
+    client = makeClient();
+    server.setHostility(GetParam().hostility);
+    EXPECT_EQ(failureOf(client->storageUsage()), GetParam().expected);
+    EXPECT_EQ(client->lease()->trackedRequests(), 0u);
+    EXPECT_FALSE(QFile::exists(stateFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, SyncClientHostileUsage,
+    ::testing::Values(HostileRow { "another_account", { .kind = test::SyncHostility::Kind::otherAccount },
+                          "SyncHTTPFailure.invalidResponse" },
+        HostileRow { "a_twelfth_key", { .kind = test::SyncHostility::Kind::extraKey }, "SyncHTTPFailure.invalidResponse" },
+        HostileRow { "status_500", { .kind = test::SyncHostility::Kind::status, .status = 500 },
+            "SyncHTTPFailure.unavailable" },
+        HostileRow { "a_redirect",
+            { .kind = test::SyncHostility::Kind::status, .status = 302, .elsewhere = "https://elsewhere.example/" },
+            "SyncHTTPFailure.invalidResponse" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QCoro::Task<SyncStorageUsage> answered(SyncStorageUsage usage)
+{
+    co_return usage;
+}
+
+TEST_F(SyncClientTest, UsageReportedForAnotherAccountIsRefused)
+{
+    SyncConfiguration configuration = this->configuration();
+    configuration.transport = [](const CloudEditingSession&) {
+        SyncTransports transports;
+        transports.controls.startStorageUsage = [] {
+            return SyncRequest<SyncStorageUsage> { [] { return answered(SyncStorageUsage { uuid(1), "json_utf8_v1" }); },
+                [] {} };
+        };
+        return transports;
+    };
+    client = SyncClient::make(configuration, session(uuid(901)));
+    EXPECT_EQ(failureOf(client->storageUsage()), "SyncFailure.wrongAccount");
+}
+
 TEST_F(SyncClientTest, EachClientHasAnIdentityOfItsOwn)
 {
     client = makeClient();
