@@ -1,0 +1,106 @@
+#pragma once
+
+#include "livecleanup/cloud/CloudEditingSession.h"
+#include "net/HttpExchange.h"
+#include "runtime/CancelToken.h"
+#include "store/CaptureSyncOrigin.h"
+#include "sync/client/SyncConfiguration.h"
+#include "sync/client/SyncDeletionReview.h"
+#include "sync/client/SyncLease.h"
+#include "sync/client/SyncRestoreReview.h"
+#include "sync/engine/SyncControlTransport.h"
+#include "sync/engine/SyncDeviceState.h"
+#include "sync/engine/SyncPassResult.h"
+#include "sync/engine/SyncScope.h"
+#include "sync/engine/SyncStorageUsage.h"
+#include "sync/engine/SyncStoreQueue.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QUrl>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+namespace cantomelle {
+
+class SyncEngine;
+class SyncPrivacyEngine;
+struct SyncPrivacyConflictReview;
+
+// The program's handle on sync for one signed-in session of one account: the account's state
+// file, the sync and privacy engines built for the session, and the lease whose fence every
+// operation checks before it starts and again after an engine returned. Once the lease is
+// revoked or the session expired every operation fails with sessionUnavailable for good; a
+// new session gets a new client. A GUI-thread object; every state-file step goes through
+// `store()`, so the GUI thread never waits on the disk. Each operation keeps the client alive
+// until it ends. Releasing the client revokes its lease.
+class SyncClient : public std::enable_shared_from_this<SyncClient> {
+public:
+    // Builds the client of `session`: throws what the disk store, the configuration's
+    // transport or the engines refuse, and then nothing is left behind.
+    static std::shared_ptr<SyncClient> make(const SyncConfiguration& configuration, const CloudEditingSession& session);
+    // The transports of `session` to the backend at `origin`; throws SyncHTTPFailureError when
+    // the key, the origin or the token is refused, and then nothing is built.
+    static SyncTransports makeTransport(const CloudEditingSession& session, const QString& publishableKey,
+        const QUrl& origin, HttpExchange http = HttpExchange());
+
+    ~SyncClient();
+    SyncClient(const SyncClient&) = delete;
+    SyncClient& operator=(const SyncClient&) = delete;
+
+    const QUuid& accountID() const { return m_accountID; }
+    // Drawn at construction; every review the client makes carries it as its `clientID`.
+    const QUuid& identity() const { return m_identity; }
+    const std::shared_ptr<SyncLease>& lease() const { return m_lease; }
+    const std::shared_ptr<SyncStoreQueue>& store() const { return m_store; }
+    SyncEngine& engine() const { return *m_engine; }
+    SyncPrivacyEngine& privacy() const { return *m_privacy; }
+    // The control requests, each started under the fence and tracked by the lease.
+    const SyncControlTransport& controls() const { return m_controls; }
+
+    // The account's storage counters; wrongAccount when the server reports another account's.
+    QCoro::Task<SyncStorageUsage> storageUsage(CancelToken caller = {});
+    // The stored state, or a fresh one for the account (not written) when there is none.
+    QCoro::Task<SyncDeviceState> readState(CancelToken caller = {});
+    // Makes sure state.json exists, then has the engine enable the scope with the server.
+    QCoro::Task<void> enableScope(SyncScope scope, CancelToken caller = {});
+    // Switches the scope off; nothing to do without state.json.
+    QCoro::Task<void> disableScope(SyncScope scope, CancelToken caller = {});
+    QCoro::Task<SyncPassResult> runPass(SyncScope scope, CancelToken caller = {});
+    // Stages the review's deletion through the privacy engine and sends it; wrongAccount for
+    // a review of another client or account, before anything else.
+    QCoro::Task<void> requestDeletion(SyncDeletionReview review, CancelToken caller = {});
+    QCoro::Task<SyncPrivacyConflictReview> privacyConflictReview(SyncPrivacyDeletion deletion, CancelToken caller = {});
+    // Resolves the review into a new deletion request and sends it.
+    QCoro::Task<void> resolvePrivacyConflict(SyncPrivacyConflictReview review, CancelToken caller = {});
+    // Sends the stored deletion requests again; gives the count the privacy engine reports.
+    QCoro::Task<int> resumePrivacyDeletions(CancelToken caller = {});
+    // Stages the restore of the review's record: wrongAccount for another client's or
+    // account's review, invalidAction once the consent or the record moved on.
+    QCoro::Task<void> restore(SyncRestoreReview review, CancelToken caller = {});
+
+    // Builders run over a state the caller read from `store()`; each runs under the fence and
+    // changes nothing stored. Missing for an unknown record, deleted for one not active.
+    SyncDeletionReview deletionReview(const SyncDeviceState& state, const QUuid& recordID) const;
+    SyncRestoreReview restoreReview(const SyncDeviceState& state, const QUuid& recordID) const;
+    // The origin to stamp on a dictation that starts now: none unless history is on.
+    std::optional<CaptureSyncOrigin> captureSyncOrigin(const SyncDeviceState& state) const;
+
+private:
+    SyncClient(const SyncConfiguration& configuration, const CloudEditingSession& session);
+
+    // Cancelled when `caller` is, sessionUnavailable once the lease or the session ended.
+    void checkFence(const CancelToken& caller) const;
+
+    QUuid m_accountID;
+    QUuid m_identity;
+    std::shared_ptr<SyncLease> m_lease;
+    std::shared_ptr<SyncStoreQueue> m_store;
+    std::unique_ptr<SyncEngine> m_engine;
+    std::unique_ptr<SyncPrivacyEngine> m_privacy;
+    SyncControlTransport m_controls;
+};
+
+} // namespace cantomelle
