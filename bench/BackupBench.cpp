@@ -94,7 +94,7 @@ std::vector<Row> rowsOf(const LibraryBackup& backup)
     std::vector<Row> rows;
     for (const auto* list : { &backup.library.history, &backup.importedHistory }) {
         for (const CaptureResult& capture : *list) {
-            rows.push_back(Row { uuidString(capture.id).toStdString(), capture.text.toStdString(), capture.createdAt,
+            rows.push_back(Row { uuidString(capture.id).toStdString(), capture.text.utf8().toStdString(), capture.createdAt,
                 isPlainCapture(capture) ? QByteArray() : encodedPayload(capture) });
         }
     }

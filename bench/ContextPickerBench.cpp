@@ -33,10 +33,12 @@ std::vector<CaptureResult> sampleHistory(int count)
     for (int index = 0; index < count; ++index) {
         CaptureResult record;
         record.id = QUuid::createUuid();
-        while (record.text.size() < 200)
-            record.text += words[pick(random)] + QLatin1Char(' ');
+        QString text;
+        while (text.size() < 200)
+            text += words[pick(random)] + QLatin1Char(' ');
+        record.text = text;
         if (index % 3 == 0)
-            record.originalText = record.text + QStringLiteral("um");
+            record.originalText = text + QStringLiteral("um");
         record.createdAt = 800'000'000.0 - index;
         history.push_back(std::move(record));
     }
