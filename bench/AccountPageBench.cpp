@@ -1,9 +1,10 @@
-// What one published change of the account costs the account page: the page re-reading the
-// model for each change the model publishes during one state change (cloud cleanup on, off,
-// a connection check), and the one layout pass that follows, on a page shown at 1200 × 1400
-// (offscreen). "ratio_to_layout" is the median of 1,000 state changes against one layout
-// pass of the same page already built (a resize), measured in the same run; the target is
-// at most 2, and "milliseconds" at most 16. The account runs on scripted session parts.
+// What one state change of the account (cloud cleanup on, off, a connection check) costs the
+// account page: its re-reads of the model for the changes the model publishes, once per turn
+// of the event loop, and the layout pass that follows, on a page shown at 1200 × 1400
+// (offscreen). Each change is timed whole, on a page and on a model alone over the same
+// scripted session parts; the page's cost is the difference. "ratio_to_layout" is the median
+// of 1,000 state changes against one layout pass of the same page already built (a resize),
+// measured in the same run; the target is at most 2, and "milliseconds" at most 16.
 #include "account/AccountModel.h"
 #include "accountui/AccountView.h"
 #include "account/FakeAccountServer.h"
@@ -12,6 +13,7 @@
 #include "runtime/UserDefaults.h"
 
 #include "RunTask.h"
+#include "runtime/MainThread.h"
 #include "WidgetBenchMain.h"
 
 #include <QTemporaryDir>
@@ -41,11 +43,10 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// A signed-in account page over the scripted adapter and backend, timing its own reaction to
-// each change the model publishes.
+// A signed-in account over the scripted adapter and backend, with its page shown or alone.
 class AccountPage {
 public:
-    AccountPage() : m_defaults(m_folder.filePath(QStringLiteral("defaults.json")))
+    explicit AccountPage(bool withPage) : m_defaults(m_folder.filePath(QStringLiteral("defaults.json")))
     {
         m_auth->session = CloudEditingSession { QUuid::createUuid(), QUuid::createUuid(),
             QStringLiteral("aaaa.bbbb.cccc"), 1e12, QStringLiteral("bench.person@example.test") };
@@ -57,19 +58,18 @@ public:
                     ConsentMemory::overDefaults(m_defaults), RevocationMemory::overDefaults(m_defaults) }),
             options, DictionaryChoiceMemory::overDefaults(m_defaults) });
         bench::run(restored(*m_model));
-        // Around the page's own reaction: the first connection runs before the page's, the last after.
-        QObject::connect(m_model.get(), &AccountModel::changed, [this] { m_started = Clock::now(); });
-        m_page = std::make_unique<AccountView>(*m_model, AccountViewServices {});
-        QObject::connect(m_model.get(), &AccountModel::changed, [this] { m_refreshing += secondsSince(m_started); });
-        m_page->resize(1200, 1400);
-        m_page->show();
+        if (withPage) {
+            m_page = std::make_unique<AccountView>(*m_model, AccountViewServices {});
+            m_page->resize(1200, 1400);
+            m_page->show();
+        }
         QCoreApplication::processEvents();
     }
 
-    // One state change with the page's refreshes and the layout pass it asked for.
+    // One state change with the page's re-reads and the layout pass they asked for.
     double change(int index)
     {
-        m_refreshing = 0;
+        const Clock::time_point start = Clock::now();
         switch (index % 3) {
         case 0:
             bench::run(consent(*m_model, true));
@@ -81,15 +81,9 @@ public:
             bench::run(check(*m_model));
             break;
         }
-        const Clock::time_point start = Clock::now();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        m_layoutShare += secondsSince(start);
-        m_refreshShare += m_refreshing;
-        return m_refreshing + secondsSince(start);
+        runPostedWork();
+        return secondsSince(start);
     }
-
-    // Of all changes so far, the share spent laying out.
-    double layoutShare() const { return m_layoutShare / (m_layoutShare + m_refreshShare); }
 
     // The floor: the built page laid out once more.
     double layoutPass()
@@ -124,15 +118,12 @@ private:
     FakeAccountServer m_server;
     std::unique_ptr<AccountModel> m_model;
     std::unique_ptr<AccountView> m_page;
-    Clock::time_point m_started;
-    double m_refreshing = 0;
-    double m_layoutShare = 0;
-    double m_refreshShare = 0;
 };
 
 void BM_AccountPageAfterAChange(benchmark::State& state)
 {
-    AccountPage page;
+    AccountPage page(true);
+    AccountPage alone(false);
     std::vector<double> floors;
     for (int pass = 0; pass < 200; ++pass)
         floors.push_back(page.layoutPass());
@@ -141,14 +132,13 @@ void BM_AccountPageAfterAChange(benchmark::State& state)
     for (auto _ : state) {
         changes.clear();
         for (int index = 0; index < 1000; ++index)
-            changes.push_back(page.change(index));
+            changes.push_back(std::max(0.0, page.change(index) - alone.change(index)));
         state.SetIterationTime(std::accumulate(changes.begin(), changes.end(), 0.0));
     }
     const double perChange = median(changes);
     state.counters["ratio_to_layout"] = perChange / floor;
     state.counters["milliseconds"] = perChange * 1000;
     state.counters["layout_ms"] = floor * 1000;
-    state.counters["layout_share"] = page.layoutShare();
 }
 
 BENCHMARK(BM_AccountPageAfterAChange)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

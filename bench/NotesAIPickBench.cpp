@@ -1,7 +1,9 @@
-// What picking the notes for a question across the library costs on the main thread at every
-// ask: `pickForQuestion` over 1,000 notes of 20 KB of text each, against folding the same text
-// with `foldCaseAndDiacritics` alone in the same run. The pick's own work (splitting, scoring,
-// sorting, fitting eight payloads) should stay within twice the folding, and under 16 ms.
+// What picking the notes for a question across the library costs at every ask:
+// `pickForQuestion` over 1,000 notes of 20 KB of text each, against folding the same text with
+// `foldCaseAndDiacritics` alone in the same run. The pick's own work (splitting, scoring,
+// sorting, fitting eight payloads) should stay within twice the folding. It runs on a worker;
+// the main thread's share is the copy of the library it picks from, which should stay far
+// under a frame.
 #include "CoreBenchMain.h"
 #include "notes/ai/NotesAIPicker.h"
 #include "runtime/Text.h"
@@ -61,6 +63,32 @@ void BM_FoldSameText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FoldSameText)->Unit(benchmark::kMillisecond);
+
+// The same notes as recorded ones, their text also held as turns of about 100 characters.
+const std::vector<SavedNote>& recordedLibrary()
+{
+    static const std::vector<SavedNote> notes = [] {
+        std::vector<SavedNote> made = library();
+        for (SavedNote& note : made) {
+            std::vector<NoteTurn> turns;
+            for (qsizetype at = 0; at < note.body.size(); at += 100)
+                turns.push_back({ QStringLiteral("microphone"), double(at), double(at + 1), note.body.mid(at, 100), {} });
+            note.turns = std::move(turns);
+        }
+        return made;
+    }();
+    return notes;
+}
+
+void BM_MainThreadShare(benchmark::State& state)
+{
+    const std::vector<SavedNote>& notes = state.range(0) ? recordedLibrary() : library();
+    for (auto _ : state) {
+        std::vector<SavedNote> copy = notes;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(BM_MainThreadShare)->ArgName("recorded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
-// The sync engine's two costs of the disk, each as a ratio to a floor measured in the same
-// run: an update of a state of 10,000 dictation records (about 6 MB) against one atomic write
+// The sync engine's costs, each as a ratio to a floor measured in the same run: a pass with
+// nothing to do over loopback HTTPS (one pull answering an empty page, through the engine, the
+// state file and the HTTPS transport) against one bare exchange POST of the same bytes plus one
+// read of the state file, goal at most 1.5×; an update of a state of 10,000 dictation records (about 6 MB) against one atomic write
 // of the same bytes, goal at most 2×; and a first pull of 100,000 dictation records (1,000
 // pages) over the in-process server into an empty state against decoding the same pages and
 // writing the final state once. The pull's cost is one state write per page, which the pass
@@ -11,10 +13,15 @@
 #include "runtime/AtomicFile.h"
 #include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
+#include "runtime/ReferenceDate.h"
+#include "support/net/LoopbackBackend.h"
+#include "support/net/TokenMint.h"
+#include "sync/SyncLoopbackServer.h"
 #include "sync/SyncServerModel.h"
 #include "sync/SyncServerTransport.h"
 #include "sync/engine/SyncEngine.h"
 #include "sync/engine/SyncStateEnvelope.h"
+#include "sync/http/SyncHTTPTransport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -154,6 +162,63 @@ void BM_FirstPullAgainstDecodeAndOneWrite(benchmark::State& bench)
     bench.counters["timesFloor"] = bench::median(pulls) / bench::median(floors);
 }
 BENCHMARK(BM_FirstPullAgainstDecodeAndOneWrite)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_EmptyPassOverHTTPSAgainstBarePostAndRead(benchmark::State& bench)
+{
+    const QString key = QStringLiteral("sb_publishable_bench_sync_key");
+    test::LoopbackBackend backend(test::LoopbackBackend::Scheme::https);
+    if (!backend.missing().empty()) {
+        bench.SkipWithError(backend.missing().c_str());
+        return;
+    }
+    test::SyncLoopbackServer server(backend, kAccount, key);
+    const QUuid sessionID = QUuid::createUuid();
+    const double expiresAt = std::floor(cantomelle::clock().date()) + 3600;
+    const QString token = test::mintAccessToken(test::MintedClaims { kAccount, sessionID,
+        backend.url(QStringLiteral("/auth/v1")).toString(), QStringLiteral("authenticated"),
+        expiresAt + ReferenceDate::secondsFrom1970 });
+    const SyncHTTPSession session { backend.url(QString()), key, token, { kAccount, sessionID, expiresAt } };
+    const HttpExchange http(HttpTrust { { backend.certificate() } });
+
+    Folder folder;
+    bench::run(created(folder.queue));
+    bench::run(updated(folder.queue, [](SyncDeviceState& state) { state.setScope(true, SyncScope::library); }));
+    SyncEngine engine(folder.queue, session.identity, SyncHTTPTransport::makeTransport(session, cantomelle::clock(), http),
+        [] { return cantomelle::clock().date(); }, nullptr);
+
+    HttpRequest request;
+    request.method = "POST";
+    request.url = backend.url(QString::fromStdString(test::SyncLoopbackServer::pathOf("cantomelle_sync_pull")));
+    request.headers = { { "Content-Type", "application/json" }, { "Accept", "application/json" },
+        { "apikey", key.toUtf8() }, { "Authorization", "Bearer " + token.toUtf8() } };
+    request.replyLimit = 2'162'688;
+
+    std::vector<double> passes;
+    std::vector<double> floors;
+    for (auto _ : bench) {
+        const int before = server.syncRequests();
+        passes.push_back(bench::secondsOf([&] {
+            if (bench::run(engine.pass(SyncScope::library)) != SyncPassResult::idle)
+                bench.SkipWithError("the pass had something to do");
+        }));
+        const std::vector<test::LoopbackRequest> pulls = server.requests("cantomelle_sync_pull");
+        if (server.syncRequests() != before + 1 || pulls.empty()) {
+            bench.SkipWithError("the pass did not make one pull");
+            break;
+        }
+        request.body = QByteArray::fromStdString(pulls.back().body);
+        floors.push_back(bench::secondsOf([&] {
+            const HttpResult result = bench::run(http.send(request));
+            if (!result.ok() || result->status != 200)
+                bench.SkipWithError("the bare post failed");
+            bench::run(folder.queue->load());
+        }));
+    }
+    bench.counters["passMs"] = bench::median(passes) * 1000;
+    bench.counters["floorMs"] = bench::median(floors) * 1000;
+    bench.counters["timesFloor"] = bench::median(passes) / bench::median(floors);
+}
+BENCHMARK(BM_EmptyPassOverHTTPSAgainstBarePostAndRead)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 

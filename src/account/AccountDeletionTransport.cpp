@@ -1,9 +1,9 @@
 #include "account/AccountDeletionTransport.h"
 
 #include "account/AccountError.h"
-#include "account/AccountPost.h"
 #include "net/BackendConfiguration.h"
 #include "net/BackendEndpoint.h"
+#include "net/BackendPost.h"
 #include "runtime/Clock.h"
 #include "runtime/JsonDocument.h"
 
@@ -37,7 +37,7 @@ QCoro::Task<void> sendDeletion(
     if (!isUsableSession(session, clock().date()))
         fail(AccountError::Kind::invalidSession);
     HttpRequest request
-        = AccountPost::make(url, publishableKey, session, AccountDeletionTransport::confirmation, cancel);
+        = BackendPost::make(url, publishableKey, session.accessToken, AccountDeletionTransport::confirmation, cancel);
     QCoro::Task<HttpResult> sending = exchange.send(std::move(request));
     const HttpResult result = co_await sending;
     // A cancellation after sending is a failure like any other: the server may have acted.

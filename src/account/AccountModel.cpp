@@ -82,8 +82,11 @@ bool AccountModel::isDeletionRecoveryPending() const
 
 bool AccountModel::canStartSignIn() const
 {
-    return configured() && m_state.kind() != AccountState::Kind::signedIn && !isDeletionRecoveryPending()
-        && !m_deleting;
+    // Working on a saved connection (a restore, a connection check) is no way to a sign-in: the
+    // page would offer one to a signed-in person for as long as the check takes.
+    const bool checkingSaved = m_state.kind() == AccountState::Kind::working && m_savedConnectionMayExist;
+    return configured() && m_state.kind() != AccountState::Kind::signedIn && !checkingSaved
+        && !isDeletionRecoveryPending() && !m_deleting;
 }
 
 bool AccountModel::showsSessionControls() const

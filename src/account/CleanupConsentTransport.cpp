@@ -1,9 +1,9 @@
 #include "account/CleanupConsentTransport.h"
 
 #include "account/AccountError.h"
-#include "account/AccountPost.h"
 #include "net/BackendConfiguration.h"
 #include "net/BackendEndpoint.h"
+#include "net/BackendPost.h"
 #include "runtime/Clock.h"
 
 namespace cantomelle {
@@ -30,7 +30,7 @@ QCoro::Task<void> sendConsent(HttpExchange exchange, QUrl url, QByteArray publis
     if (!isUsableSession(session, clock().date()))
         throw AccountError(AccountError::Kind::invalidSession);
     const QByteArray body = CleanupConsentTransport::Flags { cloud, dictionary }.toJson();
-    QCoro::Task<HttpResult> sending = exchange.send(AccountPost::make(url, publishableKey, session, body, cancel));
+    QCoro::Task<HttpResult> sending = exchange.send(BackendPost::make(url, publishableKey, session.accessToken, body, cancel));
     const HttpResult result = co_await sending;
     cancel.throwIfCancelled();
     if (!result || !recorded(*result))

@@ -62,7 +62,7 @@ AccountView::AccountView(AccountModel& model, AccountViewServices services, QWid
     m_stack->addWidget(m_syncPage);
     outer->addWidget(m_stack);
     applyBackground();
-    connect(&m_model, &AccountModel::changed, this, &AccountView::refresh);
+    connect(&m_model, &AccountModel::changed, this, [this] { m_modelChanged.request(); });
     if (qApp)
         connect(qApp, &QGuiApplication::applicationStateChanged, this, &AccountView::applicationStateChanged);
     refresh();
@@ -282,7 +282,8 @@ void AccountView::refresh()
             ? QStringLiteral("Finish signing out")
             : QStringLiteral("Disconnect this device"));
     m_recoveryButton->setEnabled(!busy);
-    m_delete->setVisible(signedIn);
+    // Kept while its deletion runs (the state is then working), its button disabled.
+    m_delete->setVisible(signedIn || deleting);
     m_deleteButton->setEnabled(!busy);
     followDeletionPrompt();
 }

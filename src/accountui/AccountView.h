@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/GoogleSignInRequest.h"
+#include "runtime/OncePerTurn.h"
 #include "runtime/TaskHandle.h"
 
 #include <QMessageBox>
@@ -84,6 +85,9 @@ private:
     void start(std::function<QCoro::Task<void>(AccountModel&)> entry);
 
     AccountModel& m_model;
+    // One re-read for the states the model passes through in one turn: each shows and hides
+    // sections, which costs more than laying out the page.
+    OncePerTurn m_modelChanged { *this, [this] { refresh(); } };
     AccountViewServices m_services;
     GoogleSignInFlow* m_google = nullptr;
     bool m_showSync = false;

@@ -163,7 +163,7 @@ CleanupConsentView::CleanupConsentView(AccountModel& model, const QString& heade
         QStringLiteral("Sign in to choose cloud cleanup. Signing in alone keeps it off."), StudioFont::caption, section);
     section->add(m_signInNote);
 
-    connect(&m_model, &AccountModel::changed, this, &CleanupConsentView::refresh);
+    connect(&m_model, &AccountModel::changed, this, [this] { m_modelChanged.request(); });
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/CleanupConsentState.h"
+#include "runtime/OncePerTurn.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -67,6 +68,8 @@ private:
     void turnOff();
 
     AccountModel& m_model;
+    // The model passes through several states in one turn of a consent change.
+    OncePerTurn m_modelChanged { *this, [this] { refresh(); } };
     std::optional<Confirmation> m_confirmation;
     std::optional<QUuid> m_identity;
     QPointer<QMessageBox> m_alert;

@@ -9,6 +9,7 @@
 #include "runtime/Logging.h"
 #include "runtime/QtClock.h"
 #include "ui/StudioColors.h"
+#include "ui/StudioStyle.h"
 
 #include <QApplication>
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     // Message boxes, file choosers and menus are windows of their own, which take no palette
     // from the window they open over: they get the workspace's from the application.
     QApplication::setPalette(studioDarkPalette());
+    QApplication::setStyle(new StudioStyle);
     // The tray icon keeps the program running with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
 

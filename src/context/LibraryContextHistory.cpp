@@ -5,6 +5,7 @@
 #include "runtime/Background.h"
 #include "runtime/Clock.h"
 #include "store/LibraryStore.h"
+#include "store/LibraryStoreError.h"
 
 #include <algorithm>
 
@@ -63,56 +64,85 @@ QCoro::Task<std::vector<CaptureResult>> LibraryContextHistory::sourceRecords(std
         return noBody(*first, std::move(current));
     };
     const LibraryBusyHold hold = m_store.holdBusyForSourceReads();
-    co_await readAround(std::move(ids), body, std::move(token));
+    QCoro::Task<void> reading = readAround(&m_store, std::move(ids), body, std::move(token));
+    co_await std::move(reading);
     co_return **first;
 }
 
 QCoro::Task<void> LibraryContextHistory::withCurrentSources(std::set<QUuid> ids, SourcesBody body, CancelToken token)
 {
     const LibraryBusyHold hold = m_store.holdBusyForSourceReads();
-    co_await readAround(std::move(ids), std::move(body), std::move(token));
+    QCoro::Task<void> reading = readAround(&m_store, std::move(ids), std::move(body), std::move(token));
+    co_await std::move(reading);
 }
 
 const std::vector<CaptureResult>& LibraryContextHistory::excludeRemovedCaptures(
     const std::vector<CaptureResult>& captures) const
 {
-    const auto allowed = [this](const CaptureResult& capture) { return m_store.historyAccepts(capture); };
+    return excludeRemoved(m_store, captures);
+}
+
+const std::vector<CaptureResult>& LibraryContextHistory::excludeRemoved(
+    const LibraryStore& store, const std::vector<CaptureResult>& captures)
+{
+    const auto allowed = [&store](const CaptureResult& capture) { return store.historyAccepts(capture); };
     if (!std::all_of(captures.begin(), captures.end(), allowed))
         throw ContextFailure(ContextError::staleSource);
     return captures;
 }
 
-QCoro::Task<void> LibraryContextHistory::readAround(std::set<QUuid> ids, SourcesBody body, CancelToken token)
+QCoro::Task<void> LibraryContextHistory::readAround(
+    QPointer<LibraryStore> store, std::set<QUuid> ids, SourcesBody body, CancelToken token)
 {
     if (ids.empty())
         throw ContextFailure(ContextError::emptySelection);
     if (ids.size() > ContextHistorySnapshot::maxRecords)
         throw ContextFailure(ContextError::invalidDocument);
     token.throwIfCancelled();
-    const Records first = co_await currentRecords(ids, token);
+    QCoro::Task<Records> reading = currentRecords(store, ids, token);
+    const Records first = co_await std::move(reading);
     const ContextSourceSet before = co_await fingerprints(ids, first);
     token.throwIfCancelled();
-    excludeRemovedCaptures(*first);
+    excludeRemoved(alive(store), *first);
     QCoro::Task<void> running = body(first, before);
     co_await running;
-    const Records second = co_await currentRecords(ids, token);
+    QCoro::Task<Records> rereading = currentRecords(store, ids, token);
+    const Records second = co_await std::move(rereading);
     const ContextSourceSet after = co_await fingerprints(ids, second);
     if (after != before)
         throw ContextFailure(ContextError::staleSource);
     token.throwIfCancelled();
 }
 
-QCoro::Task<ContextHistoryProviding::Records> LibraryContextHistory::currentRecords(std::set<QUuid> ids, CancelToken token)
+QCoro::Task<ContextHistoryProviding::Records> LibraryContextHistory::currentRecords(
+    QPointer<LibraryStore> store, std::set<QUuid> ids, CancelToken token)
 {
-    std::vector<CaptureResult> archived = co_await m_store.archive().records(ids, token);
+    QCoro::Task<std::vector<CaptureResult>> archiving = alive(store).archive().records(ids, token);
+    std::vector<CaptureResult> archived;
+    try {
+        archived = co_await std::move(archiving);
+    } catch (...) {
+        // The archive closed under a read still on its worker: the store went at quit.
+        alive(store);
+        throw;
+    }
+    const LibraryStore& held = alive(store);
     auto records = std::make_shared<std::vector<CaptureResult>>();
-    for (const CaptureResult& capture : m_store.retainedHistory()) {
+    for (const CaptureResult& capture : held.retainedHistory()) {
         if (ids.contains(capture.id))
             records->push_back(capture);
     }
     std::move(archived.begin(), archived.end(), std::back_inserter(*records));
-    std::erase_if(*records, [this](const CaptureResult& capture) { return !m_store.historyAccepts(capture); });
+    std::erase_if(*records, [&held](const CaptureResult& capture) { return !held.historyAccepts(capture); });
     co_return records;
+}
+
+LibraryStore& LibraryContextHistory::alive(const QPointer<LibraryStore>& store)
+{
+    // A read that resumes at quit, after the store went.
+    if (!store)
+        throw LibraryStoreError(LibraryError::unavailable);
+    return *store;
 }
 
 } // namespace cantomelle

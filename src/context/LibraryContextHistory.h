@@ -2,6 +2,8 @@
 
 #include "context/ContextHistoryProviding.h"
 
+#include <QPointer>
+
 namespace cantomelle {
 
 class LibraryStore;
@@ -25,9 +27,15 @@ public:
     const std::vector<CaptureResult>& excludeRemovedCaptures(const std::vector<CaptureResult>& captures) const;
 
 private:
-    QCoro::Task<void> readAround(std::set<QUuid> ids, SourcesBody body, CancelToken token);
+    // These resume after the archive's worker, perhaps once the store and this are gone: they
+    // hold the store only by a guarded pointer and throw LibraryStoreError (unavailable) then.
+    static QCoro::Task<void> readAround(
+        QPointer<LibraryStore> store, std::set<QUuid> ids, SourcesBody body, CancelToken token);
     // The records of `ids` the history holds and allows, the library's first, then the archive's.
-    QCoro::Task<Records> currentRecords(std::set<QUuid> ids, CancelToken token);
+    static QCoro::Task<Records> currentRecords(QPointer<LibraryStore> store, std::set<QUuid> ids, CancelToken token);
+    static const std::vector<CaptureResult>& excludeRemoved(
+        const LibraryStore& store, const std::vector<CaptureResult>& captures);
+    static LibraryStore& alive(const QPointer<LibraryStore>& store);
 
     LibraryStore& m_store;
 };

@@ -94,6 +94,7 @@ HistoryControls::HistoryControls(LibraryStore& store, Recorder& recorder, QWidge
     layout->addWidget(secondaryNote(closingNote, this));
 
     connect(&store, &LibraryStore::changed, this, &HistoryControls::refresh);
+    connect(&store, &LibraryStore::busyChanged, this, &HistoryControls::refresh);
     connect(&recorder, &Recorder::changed, this, &HistoryControls::refresh);
     refresh();
 }

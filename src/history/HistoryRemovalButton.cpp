@@ -22,6 +22,7 @@ HistoryRemovalButton::HistoryRemovalButton(
     setPalette(destructive);
     connect(this, &QPushButton::clicked, this, &HistoryRemovalButton::confirm);
     connect(&store, &LibraryStore::changed, this, &HistoryRemovalButton::refresh);
+    connect(&store, &LibraryStore::busyChanged, this, &HistoryRemovalButton::refresh);
     connect(&recorder, &Recorder::changed, this, &HistoryRemovalButton::refresh);
     refresh();
 }

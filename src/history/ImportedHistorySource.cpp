@@ -8,6 +8,7 @@ StoreImportedHistory::StoreImportedHistory(LibraryStore& store, QObject* parent)
     : ImportedHistorySource(parent), m_store(store)
 {
     connect(&store, &LibraryStore::changed, this, &ImportedHistorySource::changed);
+    connect(&store, &LibraryStore::busyChanged, this, &ImportedHistorySource::changed);
 }
 
 qint64 StoreImportedHistory::historyRevision() const

@@ -12,10 +12,13 @@ namespace cantomelle {
 PersonalizeLibrary::PersonalizeLibrary(Services services, bool isWord, RuleDraft& draft, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_isWord(isWord), m_draft(draft)
 {
-    connect(&m_services.store, &LibraryStore::changed, this, [this] {
+    // The busy flag is part of the lock the list shows.
+    const auto storeChanged = [this] {
         Q_EMIT listChanged();
         Q_EMIT changed();
-    });
+    };
+    connect(&m_services.store, &LibraryStore::changed, this, storeChanged);
+    connect(&m_services.store, &LibraryStore::busyChanged, this, storeChanged);
     connect(&m_services.defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key == kLearnCorrectedSpellingsKey || key == kRepairNearMissSpellingsKey)
             Q_EMIT changed();

@@ -37,6 +37,7 @@ WisprWordsImport::WisprWordsImport(LibraryStore& store, QString databasePath, QW
     layout->addWidget(m_caption);
     connect(m_button, &QPushButton::clicked, this, &WisprWordsImport::startImport);
     connect(&m_store, &LibraryStore::changed, this, &WisprWordsImport::update);
+    connect(&m_store, &LibraryStore::busyChanged, this, &WisprWordsImport::update);
     update();
 }
 

@@ -165,14 +165,23 @@ private:
     static QCoro::Task<Settled> settleWaitingNote(QPointer<NoteSession> self);
     // Resumes once the save or discard running now has ended.
     static QCoro::Task<void> fileWorkEnded(QPointer<NoteSession> self);
-    static QCoro::Task<void> runOpenFile(QPointer<NoteSession> self, QString file);
-    static QCoro::Task<void> runOpenShared(QPointer<NoteSession> self, QString file, QUuid item, ShareInbox inbox);
+    static QCoro::Task<void> runOpenFile(QPointer<NoteSession> self, std::shared_ptr<SerialQueue> handOvers, QString file);
+    // `settlesWhenOpened`: the count of waiting notes settled for a recording when this one
+    // was opened behind another that had not yet started its import.
+    static QCoro::Task<void> runOpenShared(QPointer<NoteSession> self, std::shared_ptr<SerialQueue> handOvers,
+                                           QUuid item, ShareInbox inbox, double acceptedAt,
+                                           std::optional<quint64> settlesWhenOpened);
+    static void removeSharedItem(std::shared_ptr<SerialQueue> handOvers, ShareInbox inbox, QUuid item);
     void releaseSharedItem(const QUuid& item, const ShareInbox& inbox);
+    void reportItemGone();
     void announceSavedNote(const std::optional<QString>& title);
 
     NoteSessionServices m_services;
     // Every recovery-file operation in turn, on a worker, in the order asked for.
     std::shared_ptr<SerialQueue> m_files = std::make_shared<SerialQueue>();
+    // The share inbox's file work on a worker; opened recordings take their turns in the order
+    // they were opened.
+    std::shared_ptr<SerialQueue> m_handOvers = std::make_shared<SerialQueue>();
 
     Phase m_phase = Phase::idle;
     QString m_message;
@@ -195,6 +204,10 @@ private:
     TaskHandle<void> m_fileWork;
     std::optional<QString> m_savedBeforeHandOver;
     QList<QUuid> m_sharedItems;
+    // Recordings opened whose import has not yet started or been refused, and the waiting
+    // notes saved or discarded to make way for one.
+    int m_handOversOpening = 0;
+    quint64 m_handOverSettles = 0;
     // The hand-over sentence of an import that ended with text, for the sentence its write gives.
     std::optional<QString> m_importEndPrefix;
     std::shared_ptr<DraftWrites> m_writes = std::make_shared<DraftWrites>();

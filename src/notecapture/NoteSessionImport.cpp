@@ -135,26 +135,38 @@ bool NoteSession::openRecording(const QUrl& url, std::optional<ShareInbox> inbox
     if (url.isLocalFile()) {
         if (!isAudiovisualRecording(url.toLocalFile()))
             return false;
-        spawnDetached([self = QPointer(this), file = url.toLocalFile()] { return runOpenFile(self, file); });
+        ++m_handOversOpening;
+        spawnDetached([self = QPointer(this), handOvers = m_handOvers, file = url.toLocalFile()] {
+            return runOpenFile(self, handOvers, file);
+        });
         return true;
     }
     const std::optional<QUuid> item = ShareInbox::itemID(url);
     if (!item)
         return false;
-    const std::optional<QString> file = inbox ? inbox->fileOf(*item) : std::nullopt;
-    if (!file) {
-        // The item is left for pruning.
-        if (!isBusy() && !m_draft)
-            setMessage(QStringLiteral("That recording isn’t waiting any more. Share it again."));
+    if (!inbox) {
+        reportItemGone();
         return true;
     }
-    // Another program's prune would not know this item is being imported: it is young again.
-    inbox->markAccepted(*item, clock().date());
+    // In use from now on: no prune of ours takes it while its file is looked for.
     m_sharedItems.append(*item);
-    spawnDetached([self = QPointer(this), file = *file, item = *item, inbox = *inbox] {
-        return runOpenShared(self, file, item, inbox);
+    // Its file is looked for on a worker meanwhile: which recordings were opened before it is
+    // known now.
+    const std::optional<quint64> settlesWhenOpened
+        = m_handOversOpening > 0 ? std::optional(m_handOverSettles) : std::nullopt;
+    ++m_handOversOpening;
+    spawnDetached([self = QPointer(this), handOvers = m_handOvers, item = *item, inbox = *inbox,
+                      acceptedAt = clock().date(), settlesWhenOpened] {
+        return runOpenShared(self, handOvers, item, inbox, acceptedAt, settlesWhenOpened);
     });
     return true;
+}
+
+void NoteSession::reportItemGone()
+{
+    // The item is left for pruning.
+    if (!isBusy() && !m_draft)
+        setMessage(QStringLiteral("That recording isn’t waiting any more. Share it again."));
 }
 
 void NoteSession::announceSavedNote(const std::optional<QString>& title)
@@ -184,6 +196,7 @@ QCoro::Task<NoteSession::Settled> NoteSession::settleWaitingNote(QPointer<NoteSe
     if (self->isBusy() || self->m_recoveryUnreadable || self->m_phase != Phase::review || !self->m_draft)
         co_return Settled { true, std::nullopt, behindAnother };
     std::optional<QString> title;
+    ++self->m_handOverSettles;
     if (self->m_draft->isBlank()) {
         self->discard();
     } else {
@@ -207,15 +220,22 @@ QCoro::Task<void> NoteSession::fileWorkEnded(QPointer<NoteSession> self)
     }
 }
 
-QCoro::Task<void> NoteSession::runOpenFile(QPointer<NoteSession> self, QString file)
+QCoro::Task<void> NoteSession::runOpenFile(QPointer<NoteSession> self, std::shared_ptr<SerialQueue> handOvers, QString file)
 {
+    {
+        // After the shared recordings opened before this one have been looked up.
+        QCoro::Task<SerialQueue::Turn> waiting = handOvers->take();
+        const SerialQueue::Turn turn = co_await std::move(waiting);
+    }
     if (!self)
         co_return;
     QCoro::Task<Settled> settling = settleWaitingNote(self);
     const Settled settled = co_await settling;
     if (!self)
         co_return;
-    if (self->importRecording(file)) {
+    const bool started = self->importRecording(file);
+    --self->m_handOversOpening;
+    if (started) {
         self->announceSavedNote(settled.title);
         co_return;
     }
@@ -226,23 +246,50 @@ QCoro::Task<void> NoteSession::runOpenFile(QPointer<NoteSession> self, QString f
                                         "discard it, then open the recording again."));
 }
 
-void NoteSession::releaseSharedItem(const QUuid& item, const ShareInbox& inbox)
+void NoteSession::removeSharedItem(std::shared_ptr<SerialQueue> handOvers, ShareInbox inbox, QUuid item)
 {
-    inbox.remove(item);
-    m_sharedItems.removeOne(item);
+    spawnDetached([handOvers = std::move(handOvers), inbox = std::move(inbox), item] {
+        return handOvers->run([inbox, item] { inbox.remove(item); });
+    });
 }
 
-QCoro::Task<void> NoteSession::runOpenShared(QPointer<NoteSession> self, QString file, QUuid item, ShareInbox inbox)
+void NoteSession::releaseSharedItem(const QUuid& item, const ShareInbox& inbox)
 {
-    if (!self)
+    m_sharedItems.removeOne(item);
+    removeSharedItem(m_handOvers, inbox, item);
+}
+
+QCoro::Task<void> NoteSession::runOpenShared(QPointer<NoteSession> self, std::shared_ptr<SerialQueue> handOvers,
+    QUuid item, ShareInbox inbox, double acceptedAt, std::optional<quint64> settlesWhenOpened)
+{
+    const auto accept = [inbox, item, acceptedAt] {
+        std::optional<QString> file = inbox.fileOf(item);
+        // Another program's prune would not know this item is being imported: it is young again.
+        if (file)
+            inbox.markAccepted(item, acceptedAt);
+        return file;
+    };
+    QCoro::Task<std::optional<QString>> accepting = handOvers->run(accept);
+    const std::optional<QString> file = co_await std::move(accepting);
+    if (!self) {
+        if (file)
+            removeSharedItem(handOvers, inbox, item);
         co_return;
+    }
+    if (!file) {
+        --self->m_handOversOpening;
+        self->m_sharedItems.removeOne(item);
+        co_return self->reportItemGone();
+    }
     QCoro::Task<Settled> settling = settleWaitingNote(self);
     const Settled settled = co_await settling;
     if (!self) {
-        inbox.remove(item);
+        removeSharedItem(handOvers, inbox, item);
         co_return;
     }
-    if (self->importRecording(file)) {
+    const bool started = self->importRecording(*file);
+    --self->m_handOversOpening;
+    if (started) {
         self->announceSavedNote(settled.title);
         // The file is read until the import's work has ended, whatever its outcome.
         QCoro::Task<void> imported = self->m_work.value();
@@ -253,11 +300,14 @@ QCoro::Task<void> NoteSession::runOpenShared(QPointer<NoteSession> self, QString
         if (self)
             self->releaseSharedItem(item, inbox);
         else
-            inbox.remove(item);
+            removeSharedItem(handOvers, inbox, item);
         co_return;
     }
-    // Refused because another hand-over took the way meanwhile, the item stays in the inbox.
-    if (settled.behindAnother)
+    // Refused because another hand-over took the way meanwhile, the item stays in the inbox:
+    // also one opened before this one that saved the waiting note while this was looked for.
+    const bool behindAnother
+        = settled.behindAnother || (settlesWhenOpened && self->m_handOverSettles > *settlesWhenOpened);
+    if (behindAnother)
         self->m_sharedItems.removeOne(item);
     else
         self->releaseSharedItem(item, inbox);

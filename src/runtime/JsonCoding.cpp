@@ -107,12 +107,8 @@ qint64 integerOf(const JsonValue& v, std::string_view key)
         if (v.unsignedInteger() > quint64(std::numeric_limits<qint64>::max()))
             invalidValue(key, QStringLiteral("out of range"));
         return qint64(v.unsignedInteger());
-    case JsonValue::Type::real: {
-        const double d = v.number();
-        if (std::isfinite(d) && std::trunc(d) == d && std::abs(d) < 9.2e18)
-            return qint64(d);
-        invalidValue(key, QStringLiteral("not a whole number"));
-    }
+    // 1.0 is a JSON number but no JSON integer, and none of our writers puts one for a count.
+    case JsonValue::Type::real: invalidValue(key, QStringLiteral("not an integer"));
     default: wrongType(key, "an integer");
     }
 }

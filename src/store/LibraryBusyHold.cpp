@@ -4,14 +4,15 @@
 
 namespace cantomelle {
 
-LibraryBusyHold::LibraryBusyHold(LibraryState& state) : m_state(state)
+LibraryBusyHold::LibraryBusyHold(LibraryState& state, const QObject& owner) : m_state(state), m_owner(&owner)
 {
     m_state.setLibraryBusy(true);
 }
 
 LibraryBusyHold::~LibraryBusyHold()
 {
-    m_state.setLibraryBusy(false);
+    if (m_owner)
+        m_state.setLibraryBusy(false);
 }
 
 } // namespace cantomelle

@@ -68,7 +68,8 @@ void LibraryState::setLibraryBusy(bool busy)
         for (const OneShot<>& waiter : std::exchange(busyEnded, {}))
             waiter.complete();
     }
-    changed();
+    if (notifyBusy)
+        notifyBusy();
 }
 
 void LibraryState::setRestorePending(bool pending)

@@ -26,6 +26,8 @@ struct LibraryState {
 
     NotificationCenter& notifications;
     std::function<void()> notify;
+    // The busy flag alone: the store's `busyChanged` signal.
+    std::function<void()> notifyBusy;
 
     LibraryData data;
     // False while the launch reads the library file: `data` is not yet what the file holds.

@@ -10,6 +10,7 @@ LibraryStore::LibraryStore(const QString& libraryFile, NotificationCenter& notif
       m_sync(m_state, m_writes)
 {
     m_state.notify = [this] { Q_EMIT changed(); };
+    m_state.notifyBusy = [this] { Q_EMIT busyChanged(); };
     load();
 }
 

@@ -72,7 +72,7 @@ public:
     // Resumes once the library file has been read (or found missing or unreadable).
     QCoro::Task<void> whenLoaded();
 
-    // Published state: every change signals `changed`.
+    // Published state: every change signals `changed`, apart from `libraryBusy`'s.
     const LibraryData& data() const { return m_state.data; }
     // Replaces the whole library, which its caller built from `data` once loaded. Reaches the
     // file with the next save.
@@ -291,6 +291,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // `libraryBusy` changed, and nothing else did: a source read holds it for a moment, and
+    // whoever shows the rest of the store need not read it all again.
+    void busyChanged();
 
 private:
     void load();

@@ -41,7 +41,7 @@ LibraryBusyHold LibraryStore::holdBusy()
 {
     if (m_state.libraryBusy || m_writes.closing())
         throw LibraryStoreError(LibraryError::unavailable);
-    return LibraryBusyHold(m_state);
+    return LibraryBusyHold(m_state, *this);
 }
 
 LibraryBusyHold LibraryStore::holdBusyForSourceReads()

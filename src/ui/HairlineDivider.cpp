@@ -7,12 +7,17 @@
 namespace cantomelle {
 
 HairlineDivider::HairlineDivider(QWidget* parent, Qt::Orientation orientation)
-    : HairlineDivider(studioHairline(), orientation, parent)
+    : HairlineDivider(std::nullopt, orientation, parent)
 {
 }
 
 HairlineDivider::HairlineDivider(const QColor& color, Qt::Orientation orientation, QWidget* parent)
-    : QWidget(parent), m_color(color)
+    : HairlineDivider(std::optional(color), orientation, parent)
+{
+}
+
+HairlineDivider::HairlineDivider(std::optional<QColor> color, Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), m_color(std::move(color))
 {
     if (orientation == Qt::Horizontal) {
         setFixedHeight(1);
@@ -25,7 +30,7 @@ HairlineDivider::HairlineDivider(const QColor& color, Qt::Orientation orientatio
 
 void HairlineDivider::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), m_color);
+    QPainter(this).fillRect(rect(), m_color.value_or(studioHairline(palette())));
 }
 
 } // namespace cantomelle

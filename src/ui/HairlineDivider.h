@@ -3,10 +3,12 @@
 #include <QColor>
 #include <QWidget>
 
+#include <optional>
+
 namespace cantomelle {
 
-// A divider one pixel thick in the hairline colour, or in `color`: horizontal across the
-// width offered, or vertical down the height offered.
+// A divider one pixel thick in its palette's hairline colour, or in `color`: horizontal across
+// the width offered, or vertical down the height offered.
 class HairlineDivider final : public QWidget {
     Q_OBJECT
 
@@ -18,7 +20,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor m_color;
+    HairlineDivider(std::optional<QColor> color, Qt::Orientation orientation, QWidget* parent);
+
+    std::optional<QColor> m_color;
 };
 
 } // namespace cantomelle

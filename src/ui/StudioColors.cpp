@@ -27,7 +27,14 @@ const QColor& studioFieldBackground()
 
 const QColor& studioHairline()
 {
-    static const QColor color = QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.14f);
+    static const QColor color = QColor::fromRgbF(1.0f, 1.0f, 1.0f, float(studioHairlineOpacity));
+    return color;
+}
+
+QColor studioHairline(const QPalette& palette)
+{
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(float(color.alphaF() * studioHairlineOpacity));
     return color;
 }
 

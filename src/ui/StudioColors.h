@@ -11,8 +11,11 @@ QColor studioRGB(double red, double green, double blue);
 const QColor& studioAccent();
 const QColor& studioSecondaryText();
 const QColor& studioFieldBackground();
-// White at 14 %: the 1-pixel outline of cards, rows and dividers.
+// White at 14 %: the 1-pixel outline of cards, rows and dividers on the dark palette.
 const QColor& studioHairline();
+inline constexpr double studioHairlineOpacity = 0.14;
+// The hairline of `palette`: its text colour at 14 %, so that it shows on a light one too.
+QColor studioHairline(const QPalette& palette);
 
 // Black windows with white text, the accent as highlight and link colour.
 QPalette studioDarkPalette();

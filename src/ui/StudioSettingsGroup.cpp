@@ -88,7 +88,7 @@ void StudioSettingsGroup::paintEvent(QPaintEvent*)
     QPainterPath outline;
     outline.addRoundedRect(card, cornerRadius, cornerRadius);
     painter.fillPath(outline, Qt::black);
-    painter.setPen(QPen(studioHairline(), 1.0));
+    painter.setPen(QPen(studioHairline(palette()), 1.0));
     painter.drawPath(outline);
 }
 

@@ -86,6 +86,13 @@ public:
         runningTask = std::make_unique<QCoro::Task<void>>(model->checkConnection(false));
         runUntilIdle();
     }
+    void startCheckingSignedIn()
+    {
+        signInModel();
+        auth->held.holding = true;
+        runningTask = std::make_unique<QCoro::Task<void>>(model->checkConnection(false));
+        runUntilIdle();
+    }
     void makeUnconfigured() { model = std::make_unique<AccountModel>(); }
 
 protected:
@@ -150,14 +157,17 @@ INSTANTIATE_TEST_SUITE_P(States, AccountPage,
         PageRow { "signedInWithoutSync", [](AccountPage& f) { f.signInWithoutClient(); },
             { kStatus, kPhone, kCleanup, kDelete }, QStringLiteral("You’re signed in"), false, {} },
         PageRow { "deleting", [](AccountPage& f) { f.startDeleting(); },
-            { kStatus }, QStringLiteral("Deleting account…"), true,
-            { { "account.signInCard", false }, { "account.signout", false } } },
+            { kStatus, kDelete }, QStringLiteral("Deleting account…"), true,
+            { { "account.signInCard", false }, { "account.signout", false }, { "account.delete", true, false } } },
         PageRow { "recoveryPending", [](AccountPage& f) { f.leaveRecoveryPending(); },
             { kStatus, kPhone, kRecovery }, QStringLiteral("Deletion not confirmed"), false,
             { { "account.deleteRecovery", true, true, QStringLiteral("Disconnect this device") },
                 { "account.signInCard", false } } },
         PageRow { "signingOut", [](AccountPage& f) { f.startSigningOut(); },
             { kStatus, kPhone, kCleanup }, QStringLiteral("Signing out…"), true, { { "account.signout", true, false } } },
+        PageRow { "checkingSignedIn", [](AccountPage& f) { f.startCheckingSignedIn(); },
+            { kStatus, kPhone, kCleanup }, QStringLiteral("Connecting…"), true,
+            { { "account.signInCard", false }, { "account.signout", true, true } } },
         PageRow { "busy", [](AccountPage& f) { f.startChecking(); },
             { kStatus, kPhone, kCleanup }, QStringLiteral("Connecting…"), true,
             { { "account.signInWithGoogle", true, false }, { "account.email", true, false },

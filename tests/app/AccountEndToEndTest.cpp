@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace cantomelle;
 using namespace cantomelle::test;
 using Kind = AccountError::Kind;
@@ -286,6 +288,16 @@ protected:
 
     QString status() const { return control<QLabel>(QStringLiteral("account.status"))->text(); }
 
+    // The page redraws once per event-loop turn after the model changes: wait for the model, then
+    // let that turn run before reading the page.
+    static bool shownWhen(const std::function<bool()>& done)
+    {
+        if (!processEventsUntil(done))
+            return false;
+        runUntilIdle();
+        return true;
+    }
+
     // A picture of `widget` as it shows now, when the run asks for screenshots.
     static void shoot(QWidget& widget, const QString& name)
     {
@@ -342,7 +354,7 @@ TEST_F(AccountPageEndToEnd, SignsInWithGoogleAndByLinkTurnsCleanupOnAndDeletesTh
     }
 
     click(QStringLiteral("account.signInWithGoogle"));
-    ASSERT_TRUE(processEventsUntil([&] { return signedIn(root) && !page->google().sheetOpen(); }));
+    ASSERT_TRUE(shownWhen([&] { return signedIn(root) && !page->google().sheetOpen(); }));
     ASSERT_EQ(browser.opened().size(), 1);
     EXPECT_EQ(browser.opened().front().path(), QStringLiteral("/auth/v1/authorize"));
     EXPECT_EQ(status(), QStringLiteral("You’re signed in"));
@@ -356,11 +368,11 @@ TEST_F(AccountPageEndToEnd, SignsInWithGoogleAndByLinkTurnsCleanupOnAndDeletesTh
     ASSERT_TRUE(processEventsUntil([&] { return account.state() == AccountState::signedOut(); }));
     control<QLineEdit>(QStringLiteral("account.email"))->setText(QString::fromStdString(kEmail));
     click(QStringLiteral("account.send"));
-    ASSERT_TRUE(processEventsUntil([&] { return account.state() == AccountState::awaitingEmail(); }));
+    ASSERT_TRUE(shownWhen([&] { return account.state() == AccountState::awaitingEmail(); }));
     EXPECT_EQ(control<QAbstractButton>(QStringLiteral("account.send"))->text(), QStringLiteral("Send another link"));
     shoot(*page, QStringLiteral("account-awaiting-email"));
     route.open(QUrl(QStringLiteral("cantomelle://auth/callback?code=") + QString::fromStdString(auth.linkCode(kEmail))));
-    ASSERT_TRUE(processEventsUntil([&] { return signedIn(root); }));
+    ASSERT_TRUE(shownWhen([&] { return signedIn(root); }));
     EXPECT_EQ(control<QWidget>(QStringLiteral("account.signedInEmail"))->accessibleName(), QString::fromStdString(kEmail));
 
     click(QStringLiteral("account.consentEnable"));
@@ -368,7 +380,7 @@ TEST_F(AccountPageEndToEnd, SignsInWithGoogleAndByLinkTurnsCleanupOnAndDeletesTh
     ASSERT_TRUE(confirm);
     shoot(*confirm, QStringLiteral("account-consent-confirmation"));
     answer(confirm, QStringLiteral("Enable cleanup"));
-    ASSERT_TRUE(processEventsUntil([&] { return account.cleanupConsent() == CleanupConsentState::enabled(true); }));
+    ASSERT_TRUE(shownWhen([&] { return account.cleanupConsent() == CleanupConsentState::enabled(true); }));
     int consents = 0;
     for (const LoopbackRequest& request : backend.requests())
         if (request.path == kConsentPath) {
@@ -384,7 +396,7 @@ TEST_F(AccountPageEndToEnd, SignsInWithGoogleAndByLinkTurnsCleanupOnAndDeletesTh
     ASSERT_TRUE(processEventsUntil([&] { return page->deletionAlert() != nullptr; }));
     shoot(*page->deletionAlert(), QStringLiteral("account-deletion-alert"));
     answer(page->deletionAlert(), QStringLiteral("Delete account"));
-    ASSERT_TRUE(processEventsUntil([&] { return account.accountDeleted() && !account.isBusy(); }));
+    ASSERT_TRUE(shownWhen([&] { return account.accountDeleted() && !account.isBusy(); }));
     EXPECT_EQ(status(), QStringLiteral("Account deleted"));
     shoot(*page, QStringLiteral("account-deleted"));
     EXPECT_EQ(backend.hits(kDeletePath), 1);

@@ -83,6 +83,18 @@ TEST_F(LibraryContextHistoryTest, LibraryRecordsComeFirstInHistoryOrderThenTheAr
     EXPECT_EQ(idsOf(history->recentHistory()), (std::vector { newer.id, older.id }));
 }
 
+TEST_F(LibraryContextHistoryTest, ASourceReadIsNoChangeOfTheHistory)
+{
+    QObject receiver;
+    int observed = 0;
+    history->observeHistory(&receiver, [&observed] { ++observed; });
+    int busyChanges = 0;
+    QObject::connect(store.get(), &LibraryStore::busyChanged, &receiver, [&busyChanges] { ++busyChanges; });
+    EXPECT_EQ(read({ newer.id }).size(), 1u);
+    EXPECT_EQ(observed, 0) << "an open picker does not read the history again";
+    EXPECT_EQ(busyChanges, 2);
+}
+
 TEST_F(LibraryContextHistoryTest, ASelectionHoldsOneToAHundredDictations)
 {
     EXPECT_EQ(readFails({}), ContextError::emptySelection);
@@ -178,6 +190,25 @@ TEST_F(LibraryContextHistoryTest, ReadsAreRefusedWhileTheLibraryIsBusyOrInError)
     EXPECT_EQ(test::refusal([&] { read({ newer.id }); }), LibraryError::unavailable);
     EXPECT_EQ(test::refusal([&] { runBody({ newer.id }); }), LibraryError::unavailable);
     EXPECT_FALSE(store->libraryBusy());
+}
+
+TEST_F(LibraryContextHistoryTest, AReadThatResumesAfterTheStoreWentEndsUnavailable)
+{
+    std::optional<LibraryError> refused;
+    const auto readAtQuit = [](QCoro::Task<std::vector<CaptureResult>> reading,
+                                std::optional<LibraryError>& refused) -> QCoro::Task<void> {
+        try {
+            co_await std::move(reading);
+        } catch (const LibraryStoreError& error) {
+            refused = error.libraryError();
+        }
+    };
+    // Suspended on the archive's worker while the program quits.
+    QCoro::Task<void> reading = readAtQuit(history->sourceRecords({ archived.id }, CancelToken()), refused);
+    history.reset();
+    store.reset();
+    test::runUntilIdle();
+    EXPECT_EQ(refused, LibraryError::unavailable);
 }
 
 } // namespace

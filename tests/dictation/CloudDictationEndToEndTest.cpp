@@ -92,7 +92,8 @@ protected:
         const std::shared_ptr<CloudGate>& gate = desktop->liveCleanup->live().cloudGate();
         return gate && gate->answers().contains(CloudGate::keyOf(text));
     }
-    const CaptureResult& kept() const { return desktop->store->data().history.back(); }
+    // The newest dictation: the history holds the newest first.
+    const CaptureResult& kept() const { return desktop->store->data().history.front(); }
     std::vector<QJsonObject> bodiesSent(const std::string& path) const
     {
         std::vector<QJsonObject> bodies;

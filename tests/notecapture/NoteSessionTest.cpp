@@ -624,17 +624,25 @@ TEST_F(NoteSessionSharedTest, AnAcceptedItemIsDatedNowSoThatNoPruneOfTheHelperTa
     ASSERT_TRUE(setModificationDate(itemFolder(), clock.date() - 5'000.0));
 
     EXPECT_TRUE(session().openRecording(link(), inbox));
+    inbox.pruneStaleItems(clock.date() + 100'000.0, session().sharedItemsInUse());
+    EXPECT_TRUE(QDir(itemFolder()).exists()) << "ours spares it from the moment it is opened";
+    // Dated on a worker, before its import starts.
+    runUntilIdle();
+    EXPECT_EQ(drivers.count(), 1u);
     inbox.pruneStaleItems(clock.date() + 600.0);
     EXPECT_TRUE(QDir(itemFolder()).exists());
     inbox.pruneStaleItems(clock.date() + 901.0);
     EXPECT_FALSE(QDir(itemFolder()).exists());
+    driver().finishStart();
     runUntilIdle();
 }
 
 TEST_F(NoteSessionSharedTest, AnItemNoLongerWaitingIsOnlyReported)
 {
     EXPECT_TRUE(session().openRecording(link(), inbox));
+    runUntilIdle();
     EXPECT_EQ(session().message(), QStringLiteral("That recording isn’t waiting any more. Share it again."));
+    EXPECT_TRUE(session().sharedItemsInUse().isEmpty());
     EXPECT_TRUE(session().openRecording(link()));
     EXPECT_FALSE(session().openRecording(QUrl(QStringLiteral("cantomelle://auth?code=1")), inbox));
     EXPECT_EQ(drivers.count(), 0u);

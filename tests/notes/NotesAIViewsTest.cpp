@@ -155,7 +155,7 @@ TEST_F(NotesAIViewsTest, SignedOutTheAskBoxShowsOnlyTheSignInRow)
         return n;
     }();
     AskBox box(thread, NotesAIAccess::signedOut, QStringLiteral("Ask about this note"),
-        [note](const QString&) { return NotesAIPicker::pickNote(note); },
+        [note](const QString&) -> NotesAskThread::PickWork { return [note] { return NotesAIPicker::pickNote(note); }; },
         [](const QUuid&) { return std::optional<QString>(); }, {});
     box.show();
     EXPECT_TRUE(shown(&box, "notes.ask.upsell"));

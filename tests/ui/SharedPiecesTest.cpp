@@ -1,11 +1,13 @@
 #include "ui/ElidingComboBox.h"
 #include "ui/LineLimitedLabel.h"
+#include "ui/OutlinedBox.h"
 #include "ui/PrimaryButton.h"
 #include "ui/ReconcileSelectedID.h"
 #include "ui/SegmentedPicker.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioPageHeading.h"
 #include "ui/StudioSettingsGroup.h"
+#include "ui/StudioStyle.h"
 #include "ui/Symbols.h"
 #include "ui/WorkspaceMotion.h"
 
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOption>
 #include <QStyle>
 
 namespace cantomelle {
@@ -30,6 +34,55 @@ TEST(StudioColors, AreTheFourNamedColours)
     EXPECT_EQ(studioHairline(), QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.14f));
     EXPECT_EQ(studioRGB(0.1, 0.2, 0.3).alphaF(), 1.0f);
     EXPECT_TRUE(PrimaryButton::isDarkScheme(studioDarkPalette()));
+}
+
+TEST(OutlinedBox, IsOutlinedInAColourOfItsPaletteSoThatBothSchemesShowIt)
+{
+    OutlinedBox onDark(8);
+    onDark.setPalette(studioDarkPalette());
+    EXPECT_EQ(onDark.outline(), studioHairline());
+    QPalette light;
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::PlaceholderText, QColor(60, 60, 67));
+    OutlinedBox onLight(8);
+    onLight.setPalette(light);
+    EXPECT_EQ(onLight.outline(), QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.14f));
+    EXPECT_EQ(onLight.outline(), studioHairline(light));
+
+    OutlinedBox statement(8, QPalette::PlaceholderText, 0.35);
+    statement.setPalette(studioDarkPalette());
+    QColor secondary = studioSecondaryText();
+    secondary.setAlphaF(0.35f);
+    EXPECT_EQ(statement.outline(), secondary);
+    statement.setPalette(light);
+    EXPECT_EQ(statement.outline(), QColor::fromRgbF(60 / 255.0f, 60 / 255.0f, 67 / 255.0f, 0.35f));
+}
+
+// The brightest grey of the check or radio mark of `button` drawn on the dark palette.
+int brightestOfMark(QAbstractButton& button, QStyle& style, QStyle::SubElement element)
+{
+    button.setStyle(&style);
+    button.setPalette(studioDarkPalette());
+    button.resize(button.sizeHint());
+    const QImage shot = button.grab().toImage();
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QRect mark = style.subElementRect(element, &option, &button) & shot.rect();
+    int brightest = 0;
+    for (int y = mark.top(); y <= mark.bottom(); ++y) {
+        for (int x = mark.left(); x <= mark.right(); ++x)
+            brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+    }
+    return brightest;
+}
+
+TEST(StudioStyle, CheckAndRadioMarksShowOnTheDarkPalette)
+{
+    StudioStyle style;
+    QCheckBox check(QStringLiteral("Keep"));
+    EXPECT_GT(brightestOfMark(check, style, QStyle::SE_CheckBoxIndicator), 80);
+    QRadioButton radio(QStringLiteral("Mine"));
+    EXPECT_GT(brightestOfMark(radio, style, QStyle::SE_RadioButtonIndicator), 80);
 }
 
 struct Reconcile {

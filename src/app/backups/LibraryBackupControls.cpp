@@ -96,6 +96,7 @@ LibraryBackupControls::LibraryBackupControls(LibraryStore& store, Recorder& reco
     });
     connect(m_forget, &QPushButton::clicked, this, &LibraryBackupControls::forgetUnfinishedRestore);
     connect(&m_store, &LibraryStore::changed, this, &LibraryBackupControls::update);
+    connect(&m_store, &LibraryStore::busyChanged, this, &LibraryBackupControls::update);
     connect(&m_recorder, &Recorder::changed, this, &LibraryBackupControls::update);
     update();
 }

@@ -35,7 +35,7 @@ QPushButton* importFileButton(LibraryStore& store, Recorder& recorder, LibraryDi
     const auto update = [button, &store, &recorder] {
         button->setEnabled(LibraryBackupFlow::controlsEnabled(store, recorder));
     };
-    QObject::connect(&store, &LibraryStore::changed, button, update);
+    QObject::connect(&store, &LibraryStore::busyChanged, button, update);
     QObject::connect(&recorder, &Recorder::changed, button, update);
     update();
     return button;

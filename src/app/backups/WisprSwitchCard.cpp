@@ -89,6 +89,7 @@ WisprSwitchCard::WisprSwitchCard(LibraryStore& store, UserDefaults& defaults, Li
         update();
     });
     connect(&m_store, &LibraryStore::changed, this, &WisprSwitchCard::update);
+    connect(&m_store, &LibraryStore::busyChanged, this, &WisprSwitchCard::update);
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key == offerKey)
             update();

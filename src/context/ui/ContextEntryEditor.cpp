@@ -203,7 +203,7 @@ QWidget* ContextEntryEditor::buildStatementColumn()
     items->addWidget(
         plainLabel(QStringLiteral("In your words"), StudioFont::sized(StudioFont::headline, QFont::DemiBold), statement));
 
-    auto* box = new OutlinedBox(8, statement);
+    auto* box = new OutlinedBox(8, QPalette::PlaceholderText, 0.35, statement);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(8, 8, 8, 8);
     m_text = new QPlainTextEdit(box);

@@ -76,7 +76,7 @@ ContextExportPreview::ContextExportPreview(ContextExport snapshot, SaveLocationC
     m_format->onPick = [this](int index) { setJson(index == 1); };
     column->addWidget(m_format, 0, Qt::AlignLeft);
 
-    auto* box = new OutlinedBox(8, content);
+    auto* box = new OutlinedBox(8, QPalette::PlaceholderText, 0.30, content);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(1, 1, 1, 1);
     m_preview = new QPlainTextEdit(box);

@@ -2,6 +2,7 @@
 
 #include "net/BackendConfiguration.h"
 #include "net/BackendEndpoint.h"
+#include "net/BackendPost.h"
 #include "notes/ai/NotesAITransportError.h"
 #include "runtime/Logging.h"
 
@@ -58,17 +59,7 @@ QCoro::Task<NotesFunctionReply> sendConsent(
     HttpExchange exchange, QUrl url, QByteArray key, CloudEditingSession session, QByteArray body, CancelToken cancel)
 {
     cancel.throwIfCancelled();
-    HttpRequest request;
-    request.method = "POST";
-    request.url = url;
-    request.headers = { { "apikey", key }, { "Authorization", "Bearer " + session.accessToken.toUtf8() },
-        { "Content-Type", "application/json" }, { "Accept", "application/json" } };
-    request.body = std::move(body);
-    request.replyLimit = NotesAIHttp::consentReplyLimit;
-    request.idleTimeout = NotesAIHttp::consentIdleTimeout;
-    request.wholeTimeout = NotesAIHttp::consentWholeTimeout;
-    request.cancel = cancel;
-    QCoro::Task<HttpResult> sending = exchange.send(std::move(request));
+    QCoro::Task<HttpResult> sending = exchange.send(BackendPost::make(url, key, session.accessToken, std::move(body), cancel));
     HttpResult result = co_await sending;
     try {
         if (!result)

@@ -13,9 +13,6 @@ struct NotesAIHttp {
     static constexpr qint64 notesReplyLimit = 24'576;
     static constexpr Seconds notesIdleTimeout { 55.0 };
     static constexpr Seconds notesWholeTimeout { 60.0 };
-    static constexpr qint64 consentReplyLimit = 1'024;
-    static constexpr Seconds consentIdleTimeout { 10.0 };
-    static constexpr Seconds consentWholeTimeout { 15.0 };
 
     // Sends only to the notes function's own URL, reads at most the reply limit from it and
     // gives every status back. Throws NotesAIError `unavailable` for another URL or an

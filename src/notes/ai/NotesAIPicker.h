@@ -10,7 +10,8 @@
 namespace cantomelle {
 
 // Turns notes into what a notes question sends, within byte limits (UTF-8, cut between
-// characters only), noting which notes had to be cut. Pure functions; main thread.
+// characters only), noting which notes had to be cut. Pure functions over their arguments, so
+// a pick can run on a worker over a copy of the notes.
 namespace NotesAIPicker {
 
 struct Pick {

@@ -1,6 +1,7 @@
 #include "notes/ai/NotesAskThread.h"
 
 #include "notes/ai/NotesAIConsentModel.h"
+#include "runtime/Background.h"
 #include "runtime/TaskHandle.h"
 #include "runtime/Text.h"
 
@@ -59,11 +60,16 @@ QCoro::Task<void> NotesAskThread::askFor(std::shared_ptr<NotesAskThread> self, P
     const QString question = self->m_draft.trimmed();
     if (self->m_working || question.isEmpty())
         co_return;
+    const quint64 round = ++self->m_askRound;
     if (utf8Length(question) > NotesAIClient::questionLimit)
         co_return self->fail(ErrorKind::tooLong);
     if (!self->m_client)
         co_return self->fail(ErrorKind::signedOut);
-    const std::vector<NotesAIPicker::Pick> picks = pick(question);
+    QCoro::Task<std::vector<NotesAIPicker::Pick>> picking = runInBackground(pick(question));
+    const std::vector<NotesAIPicker::Pick> picks = co_await std::move(picking);
+    // The user asked again while these notes were picked: the later question is the one sent.
+    if (round != self->m_askRound)
+        co_return;
     if (picks.empty())
         co_return self->fail(ErrorKind::empty);
 

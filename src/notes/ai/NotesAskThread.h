@@ -35,7 +35,10 @@ public:
 
         bool operator==(const Entry&) const = default;
     };
-    using PickFunction = std::function<std::vector<NotesAIPicker::Pick>(const QString& question)>;
+    // Picking across a library takes longer than a turn of the event loop may: the pick function
+    // takes what it needs on the main thread and gives the work that picks on a worker.
+    using PickWork = std::function<std::vector<NotesAIPicker::Pick>()>;
+    using PickFunction = std::function<PickWork(const QString& question)>;
 
     static constexpr std::size_t mostEntries = 20;
 
@@ -65,6 +68,8 @@ private:
     QString m_draft;
     std::vector<Entry> m_entries;
     bool m_working = false;
+    // Counts the questions let past the first checks; a pick for an earlier one is dropped.
+    quint64 m_askRound = 0;
     std::optional<NotesAIError::Kind> m_failure;
 };
 

@@ -28,8 +28,9 @@ LibraryAskPanel::LibraryAskPanel(std::optional<NotesAIClient> client, std::share
     column->addWidget(explanation);
 
     const auto thread = std::make_shared<NotesAskThread>(std::move(client), std::move(consent), std::move(locale));
-    NotesAskThread::PickFunction pick = [notes](const QString& question) {
-        return NotesAIPicker::pickForQuestion(question, notes());
+    // The library as it is when the question is asked, picked from on a worker.
+    NotesAskThread::PickFunction pick = [notes](const QString& question) -> NotesAskThread::PickWork {
+        return [question, library = notes()] { return NotesAIPicker::pickForQuestion(question, library); };
     };
     AskBox::SourceTitle title = [notes](const QUuid& id) -> std::optional<QString> {
         for (const SavedNote& note : notes()) {

@@ -41,8 +41,10 @@ void NotePage::buildNotesAI(QBoxLayout& column)
     m_content->addWidget(m_summaryTab);
     connect(m_summaryTab, &NoteSummaryTab::summarize, this, &NotePage::summarize);
     // The page's own note as it is when the question is asked, never another one.
-    NotesAskThread::PickFunction pick = [self = QPointer(this)](const QString&) {
-        return self ? NotesAIPicker::pickNote(self->m_note) : std::vector<NotesAIPicker::Pick> {};
+    NotesAskThread::PickFunction pick = [self = QPointer(this)](const QString&) -> NotesAskThread::PickWork {
+        if (!self)
+            return [] { return std::vector<NotesAIPicker::Pick> {}; };
+        return [note = self->m_note] { return NotesAIPicker::pickNote(note); };
     };
     m_askBox = new AskBox(m_asking, access, QStringLiteral("Ask about this note"), std::move(pick),
         [](const QUuid&) { return std::optional<QString>(); }, {}, this);

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -47,12 +49,13 @@ void checkOwnedFile(const struct stat& st)
         failDisk(Kind::invalidFile);
 }
 
-void checkOwnedFile(int fd)
+struct stat checkOwnedFile(int fd)
 {
     struct stat st { };
     if (::fstat(fd, &st) != 0)
         failSystem();
     checkOwnedFile(st);
+    return st;
 }
 
 FileDescriptor openAt(int folder, const char* name, int flags, mode_t mode = 0)
@@ -159,7 +162,7 @@ std::unique_ptr<SyncDiskStore::Locked> SyncDiskStore::lock() const
     return locked;
 }
 
-std::optional<QByteArray> SyncDiskStore::readStateFile(const Locked& locked) const
+std::optional<QByteArray> SyncDiskStore::readStateFile(const Locked& locked, const QByteArray* expected) const
 {
     Q_ASSERT(!isMainThread());
     const int fd = ::openat(locked.folder(), stateName, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
@@ -169,8 +172,12 @@ std::optional<QByteArray> SyncDiskStore::readStateFile(const Locked& locked) con
         failSystem();
     }
     const FileDescriptor file(fd);
-    checkOwnedFile(fd);
+    const struct stat st = checkOwnedFile(fd);
+    // While the chunks match `expected` nothing is kept; from the first that differs the bytes
+    // are gathered, with room for the size the file had when opened.
     QByteArray bytes;
+    bool same = expected != nullptr;
+    qint64 size = 0;
     QByteArray chunk(chunkBytes, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::read(fd, chunk.data(), size_t(chunk.size()));
@@ -180,36 +187,56 @@ std::optional<QByteArray> SyncDiskStore::readStateFile(const Locked& locked) con
             failSystem();
         }
         if (n == 0)
-            return bytes;
-        if (bytes.size() + n > maximumBytes)
+            break;
+        if (size + n > maximumBytes)
             failDisk(Kind::tooLarge);
+        if (same && size + n <= expected->size()
+            && std::memcmp(chunk.constData(), expected->constData() + size, size_t(n)) == 0) {
+            size += n;
+            continue;
+        }
+        if (same || bytes.isNull()) {
+            bytes.reserve(qsizetype(std::min<qint64>(std::max<qint64>(st.st_size, size + n), maximumBytes)));
+            if (same)
+                bytes.append(expected->constData(), qsizetype(size));
+            same = false;
+        }
         bytes.append(chunk.constData(), n);
+        size += n;
     }
+    if (same)
+        return size == expected->size() ? *expected : expected->left(qsizetype(size));
+    return bytes;
 }
 
-SyncDeviceState SyncDiskStore::loadLocked(const Locked& locked) const
+SyncDiskStore::Content SyncDiskStore::loadLocked(const Locked& locked, Content* last) const
 {
-    std::optional<QByteArray> bytes = readStateFile(locked);
+    std::optional<QByteArray> bytes = readStateFile(locked, last ? &last->bytes : nullptr);
     if (!bytes)
         failDisk(Kind::missing);
-    SyncDeviceState state = decodeFile(std::move(*bytes));
-    if (state.accountID() != m_accountID)
-        throw SyncDiskFailureError({ Kind::unreadable }, QStringLiteral("wrongAccount"));
-    try {
-        state.validate();
-    } catch (const SyncFailureError& e) {
-        throw SyncDiskFailureError({ Kind::unreadable }, QString::fromLatin1(caseName(e.failure())));
+    Content content { std::move(*bytes), {} };
+    if (last && content.bytes.isSharedWith(last->bytes)) {
+        content.state = std::move(last->state);
+    } else {
+        content.state = decodeFile(content.bytes);
+        if (content.state.accountID() != m_accountID)
+            throw SyncDiskFailureError({ Kind::unreadable }, QStringLiteral("wrongAccount"));
+        try {
+            content.state.validate();
+        } catch (const SyncFailureError& e) {
+            throw SyncDiskFailureError({ Kind::unreadable }, QString::fromLatin1(caseName(e.failure())));
+        }
     }
     sweepTemporaryFiles(locked);
-    return state;
+    return content;
 }
 
-QByteArray SyncDiskStore::encode(const SyncDeviceState& state) const
+QByteArray SyncDiskStore::encode(const SyncDeviceState& state, qsizetype expectedBytes) const
 {
     if (state.accountID() != m_accountID)
         fail(SyncFailure::wrongAccount);
     state.validate();
-    QByteArray bytes = SyncStateEnvelope::encode(state);
+    QByteArray bytes = SyncStateEnvelope::encode(state, expectedBytes);
     if (bytes.size() > maximumBytes)
         failDisk(Kind::tooLarge);
     return bytes;

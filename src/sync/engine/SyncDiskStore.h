@@ -45,6 +45,12 @@ public:
         FileDescriptor m_lock;
     };
 
+    // A state with the bytes of the file it was read from or written as.
+    struct Content {
+        QByteArray bytes;
+        SyncDeviceState state;
+    };
+
     // Throws invalidLocation unless `root` is a local folder. Touches nothing on disk.
     SyncDiskStore(const QUrl& root, const QUuid& accountID);
 
@@ -54,13 +60,15 @@ public:
 
     // Makes the folders and .lock when missing, then waits for the exclusive lock.
     std::unique_ptr<Locked> lock() const;
-    // The bytes of state.json, none when there is none.
-    std::optional<QByteArray> readStateFile(const Locked& locked) const;
+    // The bytes of state.json, none when there is none. When they equal `expected`, that very
+    // array is given back (sharing its data).
+    std::optional<QByteArray> readStateFile(const Locked& locked, const QByteArray* expected = nullptr) const;
     // The state of state.json, which must be there, decode and be this account's valid state;
-    // then the temporaries of interrupted writes are removed.
-    SyncDeviceState loadLocked(const Locked& locked) const;
+    // then the temporaries of interrupted writes are removed. When the file holds exactly the
+    // bytes of `last`, its state is taken from there: the same bytes decode and check the same.
+    Content loadLocked(const Locked& locked, Content* last = nullptr) const;
     // The checked bytes of `state`: this account's, valid and within the size cap.
-    QByteArray encode(const SyncDeviceState& state) const;
+    QByteArray encode(const SyncDeviceState& state, qsizetype expectedBytes = 0) const;
     // Replaces state.json by `bytes` durably. Before the rename a failure leaves the old file
     // as it was; after it, a failure is commitUncertain.
     void writeStateFile(const Locked& locked, const QByteArray& bytes) const;

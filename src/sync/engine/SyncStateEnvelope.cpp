@@ -1,9 +1,10 @@
 #include "sync/engine/SyncStateEnvelope.h"
 
 #include "runtime/JsonCoding.h"
-#include "runtime/JsonWriter.h"
+#include "runtime/JsonStreamWriter.h"
 #include "sync/engine/SyncCoding.h"
 #include "sync/engine/SyncFailure.h"
+#include "sync/engine/SyncStateWriter.h"
 
 namespace cantomelle::SyncStateEnvelope {
 
@@ -31,10 +32,17 @@ template <class T> void requireMap(const JsonObjectReader& state, std::string_vi
 
 } // namespace
 
-QByteArray encode(const SyncDeviceState& state)
+QByteArray encode(const SyncDeviceState& state, qsizetype expectedBytes)
 {
-    const Json envelope = { { "schema", currentSchema }, { "state", state.toJson() } };
-    return JsonWriter::writeOrThrow(envelope, { .escapeSlashes = false });
+    JsonStreamWriter out(false);
+    out.reserve(expectedBytes);
+    out.beginObject();
+    out.key("schema");
+    out.integer(currentSchema);
+    out.key("state");
+    sync::writeState(out, state);
+    out.endObject();
+    return out.take();
 }
 
 SyncDeviceState decode(const JsonValue& envelope)

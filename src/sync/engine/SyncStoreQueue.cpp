@@ -3,6 +3,8 @@
 #include "runtime/MainThread.h"
 #include "sync/engine/SyncDiskFailure.h"
 
+#include <utility>
+
 namespace cantomelle {
 
 SyncStoreQueue::SyncStoreQueue(SyncDiskStore store) : m_store(std::move(store)) { }
@@ -32,10 +34,10 @@ QCoro::Task<SerialQueue::Turn> SyncStoreQueue::beginOperation()
 
 QCoro::Task<std::shared_ptr<SyncStoreQueue::Opened>> SyncStoreQueue::openAndLoad()
 {
-    auto piece = [store = m_store] {
+    auto piece = [store = m_store, last = std::exchange(m_last, nullptr)] {
         auto opened = std::make_shared<Opened>();
         opened->locked = store.lock();
-        opened->state = store.loadLocked(*opened->locked);
+        opened->content = store.loadLocked(*opened->locked, last.get());
         return opened;
     };
     auto loading = runInBackground(std::move(piece));
@@ -46,22 +48,31 @@ QCoro::Task<void> SyncStoreQueue::write(
     std::shared_ptr<Opened> opened, std::shared_ptr<SyncSessionFence> fence, CancelToken token, bool sweep)
 {
     auto piece = [store = m_store, opened, fence, token, sweep] {
-        const QByteArray bytes = store.encode(*opened->state);
+        // Most updates change little: the bytes read are about the size of those to write.
+        QByteArray bytes = store.encode(opened->content.state, opened->content.bytes.size() + 4096);
         // Checked last right before the write: a write under way when the session ends finishes.
         if (fence)
             fence->run(token, [] { });
         store.writeStateFile(*opened->locked, bytes);
         if (sweep)
             store.sweepTemporaryFiles(*opened->locked);
+        return bytes;
     };
     auto writing = runInBackground(std::move(piece));
-    co_await std::move(writing);
+    opened->content.bytes = co_await std::move(writing);
+    keep(*opened);
+}
+
+void SyncStoreQueue::keep(Opened& opened)
+{
+    m_last = std::make_shared<SyncDiskStore::Content>(std::move(opened.content));
 }
 
 QCoro::Task<SyncDeviceState> SyncStoreQueue::create(std::shared_ptr<SyncSessionFence> fence, CancelToken token)
 {
     auto beginning = beginOperation();
     const SerialQueue::Turn turn = co_await std::move(beginning);
+    m_last.reset();
     fenced(fence, token, [] { });
     auto piece = [store = m_store] {
         auto opened = std::make_shared<Opened>();
@@ -72,10 +83,11 @@ QCoro::Task<SyncDeviceState> SyncStoreQueue::create(std::shared_ptr<SyncSessionF
     };
     auto opening = runInBackground(std::move(piece));
     const std::shared_ptr<Opened> opened = co_await std::move(opening);
-    fenced(fence, token, [&] { opened->state = SyncDeviceState::init(m_store.accountID()); });
+    fenced(fence, token, [&] { opened->content.state = SyncDeviceState::init(m_store.accountID()); });
+    SyncDeviceState state = opened->content.state;
     auto writing = write(opened, fence, token, true);
     co_await std::move(writing);
-    co_return std::move(*opened->state);
+    co_return state;
 }
 
 QCoro::Task<SyncDeviceState> SyncStoreQueue::load()
@@ -84,7 +96,9 @@ QCoro::Task<SyncDeviceState> SyncStoreQueue::load()
     const SerialQueue::Turn turn = co_await std::move(beginning);
     auto loading = openAndLoad();
     const std::shared_ptr<Opened> opened = co_await std::move(loading);
-    co_return std::move(*opened->state);
+    SyncDeviceState state = opened->content.state;
+    keep(*opened);
+    co_return state;
 }
 
 QCoro::Task<void> SyncStoreQueue::readWith(std::function<void(const SyncDeviceState&)> body)
@@ -93,7 +107,8 @@ QCoro::Task<void> SyncStoreQueue::readWith(std::function<void(const SyncDeviceSt
     const SerialQueue::Turn turn = co_await std::move(beginning);
     auto loading = openAndLoad();
     const std::shared_ptr<Opened> opened = co_await std::move(loading);
-    fenced(nullptr, {}, [&] { body(*opened->state); });
+    fenced(nullptr, {}, [&] { body(opened->content.state); });
+    keep(*opened);
 }
 
 QCoro::Task<void> SyncStoreQueue::updateWith(
@@ -104,7 +119,7 @@ QCoro::Task<void> SyncStoreQueue::updateWith(
     fenced(fence, token, [] { });
     auto loading = openAndLoad();
     const std::shared_ptr<Opened> opened = co_await std::move(loading);
-    fenced(fence, token, [&] { body(*opened->state); });
+    fenced(fence, token, [&] { body(opened->content.state); });
     auto writing = write(opened, fence, token, false);
     co_await std::move(writing);
 }

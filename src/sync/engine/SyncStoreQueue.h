@@ -20,6 +20,10 @@ namespace cantomelle {
 // main thread over the loaded state, and the checked state is written on a worker again.
 // The lock goes with the turn, so the main thread never waits for it or for the disk.
 // Bodies are synchronous and never start another operation of this queue.
+// The queue keeps the content it last read or wrote, so that a file still holding exactly those
+// bytes is not decoded again. The bytes are compared whole rather than trusting the file's
+// inode and times: an inode freed by a rename can come back with the same size and timestamps
+// of the same clock tick, and another writer's state must never be taken for ours.
 class SyncStoreQueue {
 public:
     explicit SyncStoreQueue(SyncDiskStore store);
@@ -68,7 +72,7 @@ public:
 private:
     struct Opened {
         std::unique_ptr<SyncDiskStore::Locked> locked;
-        std::optional<SyncDeviceState> state;
+        SyncDiskStore::Content content;
     };
 
     QCoro::Task<void> readWith(std::function<void(const SyncDeviceState&)> body);
@@ -76,14 +80,19 @@ private:
         std::shared_ptr<SyncSessionFence> fence, CancelToken token, std::function<void(SyncDeviceState&)> body);
     QCoro::Task<SerialQueue::Turn> beginOperation();
     QCoro::Task<std::shared_ptr<Opened>> openAndLoad();
+    // Writes the opened state and keeps it with its bytes for the next operation.
     QCoro::Task<void> write(std::shared_ptr<Opened> opened, std::shared_ptr<SyncSessionFence> fence,
         CancelToken token, bool sweep);
+    void keep(Opened& opened);
     // Runs `body` inside the fence when there is one; on the main thread.
     void fenced(const std::shared_ptr<SyncSessionFence>& fence, const CancelToken& token,
         const std::function<void()>& body);
 
     SyncDiskStore m_store;
     SerialQueue m_queue;
+    // Handed to each operation and given back by the one that succeeds: a failed operation
+    // leaves nothing to reuse.
+    std::shared_ptr<SyncDiskStore::Content> m_last;
     bool m_inBody = false;
 };
 

@@ -435,6 +435,12 @@ TEST_F(PersonalContextViewTest, ThePageAsAPersonSeesIt)
     test::runUntilIdle();
     withEditor.reset();
     QApplication::setPalette(lightPalette);
+    auto lightEditor = pageWithEditor();
+    lightEditor->openEditor(std::nullopt);
+    keepScreenshot(*editorOf(*lightEditor), QStringLiteral("context-editor-new-light"));
+    editorOf(*lightEditor)->reject();
+    test::runUntilIdle();
+    lightEditor.reset();
 
     writeRaw(contextFile(), "garbage");
     view->reload();

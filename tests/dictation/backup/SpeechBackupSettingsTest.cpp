@@ -11,6 +11,7 @@
 #include "support/platform/FakeSecretStore.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioSettingsGroup.h"
+#include "ui/StudioStyle.h"
 
 #include <QDir>
 
@@ -66,7 +67,11 @@ protected:
         StudioSettingsGroup card(
             QStringLiteral("Speech backup"), QStringLiteral("Keep dictating when the speech engine fails."));
         card.addRow(section.get());
-        // In the workspace's colours, as the settings page shows it.
+        // In the workspace's colours and marks, as the settings page shows it. The style stays
+        // with the section's buttons after the card.
+        static StudioStyle* const style = new StudioStyle;
+        for (QAbstractButton* button : section->findChildren<QAbstractButton*>())
+            button->setStyle(style);
         card.setPalette(studioDarkPalette());
         card.resize(620, card.sizeHint().height());
         QPixmap shot(card.size());

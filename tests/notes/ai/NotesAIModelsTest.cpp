@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 using namespace cantomelle;
 using namespace cantomelle::test;
 using StateKind = NotesAIConsentModel::State::Kind;
@@ -338,9 +340,9 @@ class AskThreadTest : public NotesAIModelsTest {
 protected:
     NotesAskThread::PickFunction pickOf(std::vector<SavedNote> notes)
     {
-        return [this, notes](const QString& question) {
+        return [this, notes](const QString& question) -> NotesAskThread::PickWork {
             ++picks;
-            return NotesAIPicker::pickForQuestion(question, notes);
+            return [question, notes] { return NotesAIPicker::pickForQuestion(question, notes); };
         };
     }
 
@@ -394,6 +396,33 @@ TEST_F(AskThreadTest, SourcesMapToTheirNotesInTheAnswersOrder)
     EXPECT_EQ(entry.sources, (std::vector { notes[1].id, notes[0].id, notes[1].id }));
     EXPECT_FALSE(entry.shortened);
     EXPECT_TRUE(thread->draft().isEmpty());
+    EXPECT_FALSE(thread->working());
+}
+
+TEST_F(AskThreadTest, AQuestionAskedAgainWhileNotesArePickedSendsOnlyTheLaterOne)
+{
+    backend->replies = { ScriptedNotesAI::answer(R"("n1")"), ScriptedNotesAI::answer(R"("n1")") };
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    {
+        HeldWorker slowPick;
+        thread->setDraft(QStringLiteral("First?"));
+        const std::vector<SavedNote> notes { savedNote() };
+        start(thread->ask([notes, released](const QString& question) -> NotesAskThread::PickWork {
+            return [question, notes, released] {
+                released.wait();
+                return NotesAIPicker::pickForQuestion(question, notes);
+            };
+        }));
+        EXPECT_FALSE(thread->working()) << "the notes are still being picked";
+        ask(QStringLiteral("Second?"));
+        EXPECT_TRUE(thread->working());
+        release.set_value();
+    }
+    settle();
+    ASSERT_EQ(backend->posts.size(), 1u);
+    ASSERT_EQ(thread->entries().size(), 1u);
+    EXPECT_EQ(thread->entries().front().question, QStringLiteral("Second?"));
     EXPECT_FALSE(thread->working());
 }
 

@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <array>
+#include <condition_variable>
+#include <map>
 #include <mutex>
 
 namespace cantomelle::test {
@@ -69,6 +71,13 @@ std::optional<TokenClaims> claimsOf(const std::string& token)
     }
 }
 
+std::string bearerOf(const LoopbackRequest& request)
+{
+    const std::string bearer = headerOf(request, "Authorization");
+    const std::string prefix = "Bearer ";
+    return bearer.rfind(prefix, 0) == 0 ? bearer.substr(prefix.size()) : std::string();
+}
+
 std::string otherUuid()
 {
     return uuidString(QUuid::createUuid()).toStdString();
@@ -82,7 +91,18 @@ SyncValue::Kind kindOf(const JsonObjectReader& r)
 } // namespace
 
 struct SyncLoopbackServer::State {
+    // What the test does to the answers of one bearer token.
+    struct Client {
+        bool hold = false;
+        int held = 0;
+        int releases = 0;
+        std::function<void(SyncServerPage&)> alterNextPage;
+    };
+
     mutable std::mutex mutex;
+    std::condition_variable released;
+    bool stopping = false;
+    std::map<std::string, Client> clients;
     SyncServerModel model;
     std::string key;
     QString issuer;
@@ -98,7 +118,8 @@ struct SyncLoopbackServer::State {
 
     LoopbackReply answer(const std::string& procedure, const LoopbackRequest& request);
     bool authorized(const LoopbackRequest& request) const;
-    Json honest(const std::string& procedure, const JsonObjectReader& body);
+    Json honest(const std::string& procedure, const JsonObjectReader& body, Client& client);
+    void waitForRelease(std::unique_lock<std::mutex>& lock, Client& client);
     Json mutate(const JsonObjectReader& body);
     Json privacyDelete(const QUuid& id, qint64 baseRevision);
     Json review(const QUuid& id) const;
@@ -108,31 +129,43 @@ struct SyncLoopbackServer::State {
 
 bool SyncLoopbackServer::State::authorized(const LoopbackRequest& request) const
 {
-    const std::string bearer = headerOf(request, "Authorization");
-    const std::string prefix = "Bearer ";
-    if (headerOf(request, "apikey") != key || bearer.rfind(prefix, 0) != 0)
+    const std::string token = bearerOf(request);
+    if (headerOf(request, "apikey") != key || token.empty())
         return false;
-    const std::optional<TokenClaims> claims = claimsOf(bearer.substr(prefix.size()));
+    const std::optional<TokenClaims> claims = claimsOf(token);
     return claims && claims->sub == model.accountID() && claims->iss == issuer
         && (!serverDate || claims->expiresAt > *serverDate);
 }
 
 LoopbackReply SyncLoopbackServer::State::answer(const std::string& procedure, const LoopbackRequest& request)
 {
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     if (!authorized(request))
         return refusal(401);
     auto document = JsonDocument::parse(QByteArray::fromStdString(request.body));
     if (!document || !document->root().isObject())
         return refusal(400);
+    Client& client = clients[bearerOf(request)];
+    LoopbackReply reply;
     try {
-        return shaped(honest(procedure, JsonObjectReader(document->root())));
+        reply = shaped(honest(procedure, JsonObjectReader(document->root()), client));
     } catch (const std::exception&) {
-        return refusal(400);
+        reply = refusal(400);
     }
+    if (client.hold)
+        waitForRelease(lock, client);
+    return reply;
 }
 
-Json SyncLoopbackServer::State::honest(const std::string& procedure, const JsonObjectReader& body)
+void SyncLoopbackServer::State::waitForRelease(std::unique_lock<std::mutex>& lock, Client& client)
+{
+    ++client.held;
+    released.wait(lock, [&] { return stopping || client.releases > 0; });
+    if (client.releases > 0)
+        --client.releases;
+}
+
+Json SyncLoopbackServer::State::honest(const std::string& procedure, const JsonObjectReader& body, Client& client)
 {
     if (procedure == "cantomelle_sync_mutate")
         return mutate(body);
@@ -140,8 +173,11 @@ Json SyncLoopbackServer::State::honest(const std::string& procedure, const JsonO
         const qint64 pageSize = body.integer("page_size");
         if (pageSize < 1 || pageSize > 100)
             throw SyncServerModel::Refused("a page size out of range");
-        return model.pull(readRawValue<SyncScope>(body, "scope"), body.integer("after_revision"), int(pageSize))
-            .toJson();
+        SyncServerPage page
+            = model.pull(readRawValue<SyncScope>(body, "scope"), body.integer("after_revision"), int(pageSize));
+        if (const auto alter = std::exchange(client.alterNextPage, nullptr))
+            alter(page);
+        return page.toJson();
     }
     if (procedure == "cantomelle_enable_sync_scope")
         return SyncScopeReceipt { model.accountID(), readRawValue<SyncScope>(body, "scope"), true }.toJson();
@@ -319,6 +355,15 @@ SyncLoopbackServer::SyncLoopbackServer(LoopbackBackend& backend, const QUuid& ac
     }
 }
 
+SyncLoopbackServer::~SyncLoopbackServer()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+    }
+    m_state->released.notify_all();
+}
+
 void SyncLoopbackServer::setServerDate(std::optional<double> date)
 {
     std::lock_guard lock(m_state->mutex);
@@ -341,6 +386,38 @@ SyncServerModel SyncLoopbackServer::model() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->model;
+}
+
+void SyncLoopbackServer::holdAnswers(const QString& token, bool hold)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->clients[token.toStdString()].hold = hold;
+}
+
+int SyncLoopbackServer::heldAnswers(const QString& token) const
+{
+    std::lock_guard lock(m_state->mutex);
+    const auto client = m_state->clients.find(token.toStdString());
+    return client == m_state->clients.end() ? 0 : client->second.held;
+}
+
+void SyncLoopbackServer::releaseAnswer(const QString& token)
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        State::Client& client = m_state->clients[token.toStdString()];
+        if (client.held == 0)
+            return;
+        --client.held;
+        ++client.releases;
+    }
+    m_state->released.notify_all();
+}
+
+void SyncLoopbackServer::alterNextPage(const QString& token, std::function<void(SyncServerPage&)> alter)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->clients[token.toStdString()].alterNextPage = std::move(alter);
 }
 
 std::vector<LoopbackRequest> SyncLoopbackServer::requests(const std::string& procedure) const

@@ -53,6 +53,10 @@ struct SyncHostility {
 class SyncLoopbackServer {
 public:
     SyncLoopbackServer(LoopbackBackend& backend, const QUuid& accountID, const QString& publishableKey);
+    // Lets every held answer go.
+    ~SyncLoopbackServer();
+    SyncLoopbackServer(const SyncLoopbackServer&) = delete;
+    SyncLoopbackServer& operator=(const SyncLoopbackServer&) = delete;
 
     static std::string pathOf(const std::string& procedure) { return "/rest/v1/rpc/" + procedure; }
 
@@ -62,6 +66,14 @@ public:
     // Runs `edit` on the model under the server's lock.
     void edit(const std::function<void(SyncServerModel&)>& edit);
     SyncServerModel model() const;
+
+    // While held, the answers to requests bearing `token` wait once the model has given them,
+    // as a server answering late, until released one at a time.
+    void holdAnswers(const QString& token, bool hold);
+    int heldAnswers(const QString& token) const;
+    void releaseAnswer(const QString& token);
+    // The next page answered to `token` is changed on its way.
+    void alterNextPage(const QString& token, std::function<void(SyncServerPage&)> alter);
 
     // The requests of one procedure, in arrival order.
     std::vector<LoopbackRequest> requests(const std::string& procedure) const;

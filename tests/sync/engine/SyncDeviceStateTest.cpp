@@ -3,6 +3,7 @@
 #include "sync/engine/SyncDeviceState.h"
 #include "sync/engine/SyncServerPage.h"
 #include "sync/engine/SyncServerReply.h"
+#include "sync/engine/SyncStateEnvelope.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,7 @@ TEST_P(DeviceStateValidate, ReportsTheFirstBrokenRule)
 {
     EXPECT_EQ(syncFailureOf([&] { GetParam().state.validate(); }), GetParam().failure);
     EXPECT_EQ(SyncDeviceState::fromJson(JsonValue(GetParam().state.toJson())), GetParam().state);
+    EXPECT_EQ(SyncStateEnvelope::encode(GetParam().state), treeEncoding(GetParam().state));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, DeviceStateValidate,

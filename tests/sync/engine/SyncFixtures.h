@@ -2,6 +2,8 @@
 
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonDocument.h"
+#include "runtime/JsonWriter.h"
+#include "sync/engine/SyncDeviceState.h"
 #include "sync/engine/SyncFailure.h"
 #include "sync/engine/SyncHTTPFailure.h"
 #include "sync/engine/SyncRecord.h"
@@ -87,6 +89,13 @@ inline bool refusedAsInvalidRequest(const SyncValue& value)
         return e.failure() == SyncHTTPFailure::invalidRequest;
     }
     return false;
+}
+
+// The state file's bytes as the envelope's tree gives them: what the direct encoder must match.
+inline QByteArray treeEncoding(const SyncDeviceState& state)
+{
+    const Json envelope = { { "schema", 7 }, { "state", state.toJson() } };
+    return JsonWriter::writeOrThrow(envelope, { .escapeSlashes = false });
 }
 
 } // namespace cantomelle::synctest

@@ -107,4 +107,39 @@ TEST(SyncStateEnvelope, WritesTheCurrentSchemaWithSlashesUnescaped)
     EXPECT_EQ(SyncStateEnvelope::decode(parsed->root()), state);
 }
 
+// Every kind of value and record, texts that need escaping, an unpaired surrogate, and the
+// rarer parts that go through their trees.
+TEST(SyncStateEnvelope, DirectEncodingMatchesTheTree)
+{
+    using namespace synctest;
+    const QString awkward = QStringLiteral("a/b \"q\" \\ \t\n\u0001 \u00e9 \u20ac \uffff \U0001F600 ") + QChar(0xD800) + QChar(u'\0') + QChar(0xDC00) + QChar(0xD83D);
+    SyncDeviceState state = SyncDeviceState::init(uuid(1));
+    for (SyncScope scope : { SyncScope::library, SyncScope::history, SyncScope::preferences })
+        state.setScope(true, scope);
+    const std::vector<SyncValue> values = { vocabulary(awkward, awkward),
+        SyncValue(SyncValue::Snippet { awkward, QStringLiteral("x") }),
+        SyncValue(SyncValue::WritingPreferences { SyncValue::WritingStyle::social }),
+        SyncValue(SyncValue::Dictation { awkward, awkward, 0.1 }), dictation(QString(), -1e300),
+        SyncValue(SyncValue::LearnedSpelling { awkward }),
+        emoji({ awkward }, { { QStringLiteral("\U0001F44D"), awkward } }) };
+    int n = 10;
+    for (const SyncValue& value : values) {
+        state.replica.records.insert_or_assign(uuid(n), active(n, n, value));
+        state.replica.records.insert_or_assign(uuid(n + 1), deleted(n + 1, 2, value, 1.5));
+        state.replica.pending.insert_or_assign(uuid(n), SyncMutation { uuid(n + 2), uuid(1), uuid(n), value.kind(), n,
+            SyncMutation::Put { value }, value });
+        state.replica.conflicts.insert_or_assign(uuid(n + 1),
+            SyncMutation { uuid(n + 3), uuid(1), uuid(n + 1), value.kind(), 2, SyncMutation::Restore {}, value });
+        n += 10;
+    }
+    state.replica.records.insert_or_assign(uuid(n), purged(n, 4));
+    state.replica.pending.insert_or_assign(
+        uuid(n), SyncMutation { uuid(n + 2), uuid(1), uuid(n), SyncValue::Kind::vocabulary, 4, SyncMutation::Delete {}, {} });
+    state.replica.cursors = { { SyncScope::library, 7 }, { SyncScope::history, 0 } };
+    state.history.enrolled = { uuid(2), uuid(3) };
+    adopt(state, adoptionWith([](SyncRemoteAdoption& a) { a.writingPauseRevisions = sync::UuidMap<qint64> { { uuid(4), 9 } }; }));
+    deleteOne(state);
+    EXPECT_EQ(SyncStateEnvelope::encode(state), synctest::treeEncoding(state));
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -380,6 +381,69 @@ TEST_F(SyncStateFile, TwoStoresOfOneAccountTakeTurns)
     EXPECT_EQ(seen[1].first, seen[0].second) << "the second body saw the first one's write";
     EXPECT_EQ(load().consentID, seen[1].second);
 }
+
+TEST_F(SyncStateFile, AWriteOfAnotherQueueIsSeenByTheNextRead)
+{
+    test::waitFor(queue.create(nullptr, {}));
+    const auto consent = [&] { return test::waitFor(queue.read([](const SyncDeviceState& s) { return s.consentID; })); };
+    const QUuid first = consent();
+    SyncStoreQueue other { store };
+    test::waitFor(other.update(nullptr, {}, [](SyncDeviceState& state) { state.setScope(true, SyncScope::library); }));
+    const QUuid second = consent();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second, test::waitFor(other.read([](const SyncDeviceState& s) { return s.consentID; })));
+    update([&](SyncDeviceState& state) { EXPECT_EQ(state.consentID, second); });
+}
+
+struct InPlaceRow {
+    const char* name;
+    // Appended to the file after its consent is replaced; empty keeps its size.
+    QByteArray tail;
+    bool keepModificationTime;
+    bool damaged;
+};
+
+class SyncStateFileInPlace : public SyncStateFile, public ::testing::WithParamInterface<InPlaceRow> { };
+
+// The file's own inode rewritten between two reads of one queue: the second read decodes the
+// new bytes even when the size and the modification time are those of the old ones.
+TEST_P(SyncStateFileInPlace, IsDecodedAgain)
+{
+    const InPlaceRow& row = GetParam();
+    const SyncDeviceState created = test::waitFor(queue.create(nullptr, {}));
+    EXPECT_EQ(load(), created);
+    QByteArray bytes = stateBytes();
+    const QByteArray consent = uuidString(created.consentID).toLatin1();
+    const QUuid replaced = synctest::uuid(77);
+    ASSERT_EQ(bytes.count(consent), 1);
+    bytes.replace(consent, row.damaged ? QByteArray(consent.size(), '!') : uuidString(replaced).toLatin1());
+    bytes.append(row.tail);
+
+    struct stat before { };
+    ASSERT_EQ(::stat(QFile::encodeName(statePath()).constData(), &before), 0);
+    QFile file(statePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    if (row.keepModificationTime) {
+        const struct timespec times[2] = { before.st_atim, before.st_mtim };
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(statePath()).constData(), times, 0), 0);
+    }
+    ASSERT_EQ(inodeOf(statePath()), before.st_ino);
+
+    if (row.damaged) {
+        EXPECT_EQ(diskFailureOf([&] { load(); }), (SyncDiskFailure { Kind::unreadable }));
+        EXPECT_EQ(stateBytes(), bytes);
+    } else {
+        EXPECT_EQ(load().consentID, replaced);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SyncStateFileInPlace,
+    ::testing::Values(InPlaceRow { "newSize", "  ", false, false },
+        InPlaceRow { "sameSizeAndModificationTime", {}, true, false },
+        InPlaceRow { "damagedWithTheSameSizeAndModificationTime", {}, true, true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 ssize_t failedWrite(int, const void*, size_t)
 {

@@ -3,6 +3,7 @@
 #include "sync/PropertyCheck.h"
 #include "sync/SyncServerModel.h"
 #include "sync/engine/SyncDeviceState.h"
+#include "sync/engine/SyncStateEnvelope.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,7 @@ private:
         }
         m_state.validate();
         RC_ASSERT(SyncDeviceState::fromJson(JsonValue(m_state.toJson())) == m_state);
+        RC_ASSERT(SyncStateEnvelope::encode(m_state) == treeEncoding(m_state));
     }
 
     void send(int pick)

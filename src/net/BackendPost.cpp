@@ -1,14 +1,14 @@
-#include "account/AccountPost.h"
+#include "net/BackendPost.h"
 
 namespace cantomelle {
 
-HttpRequest AccountPost::make(const QUrl& url, const QByteArray& publishableKey, const CloudEditingSession& session,
+HttpRequest BackendPost::make(const QUrl& url, const QByteArray& publishableKey, const QString& accessToken,
     QByteArray body, CancelToken cancel)
 {
     HttpRequest request;
     request.method = "POST";
     request.url = url;
-    request.headers = { { "apikey", publishableKey }, { "Authorization", "Bearer " + session.accessToken.toUtf8() },
+    request.headers = { { "apikey", publishableKey }, { "Authorization", "Bearer " + accessToken.toUtf8() },
         { "Content-Type", "application/json" }, { "Accept", "application/json" } };
     request.body = std::move(body);
     request.replyLimit = replyLimit;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "sync/SyncServerModel.h"
+#include "sync/SyncTestWire.h"
+#include "sync/engine/SyncSessionIdentity.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+namespace cantomelle::synctest {
+
+// The server two devices of one account reach, as the convergence property sees it.
+class SyncConvergenceServer {
+public:
+    virtual ~SyncConvergenceServer() = default;
+
+    // The way to the server of the device signed in as `session`.
+    virtual std::unique_ptr<test::SyncTestWire> wire(const SyncSessionIdentity& session) = 0;
+    // What the server holds now.
+    virtual test::SyncServerModel model() const = 0;
+    // A deleted record removed for good, as the server's own clean-up does.
+    virtual void purge(const QUuid& recordID) = 0;
+};
+
+// How one case settled: the passes both devices ran to quiescence and the records each holds.
+struct SyncConvergenceCase {
+    int passes = 0;
+    std::size_t firstDevice = 0;
+    std::size_t secondDevice = 0;
+    std::size_t server = 0;
+};
+
+// The account both devices sign in to, against a server made fresh for each case.
+const QUuid& convergenceAccount();
+using SyncConvergenceServerFactory = std::function<std::unique_ptr<SyncConvergenceServer>(const QUuid& accountID)>;
+
+// Two devices and one server, driven by random stagings, passes, held, reordered and lost
+// replies, purges, maintenance pages, settled conflicts, crashes and failed state writes, then
+// left to settle: both replicas equal the server's records, cursors at the head, nothing
+// pending. `settled` hears of each case that passed.
+void checkConvergence(const SyncConvergenceServerFactory& servers, int cases,
+    const std::function<void(const SyncConvergenceCase&)>& settled = {});
+
+} // namespace cantomelle::synctest
