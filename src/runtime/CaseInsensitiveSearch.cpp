@@ -35,15 +35,18 @@ char asciiLower(char c)
 CaseInsensitiveSearch::CaseInsensitiveSearch(const QString& needle, const QLocale& locale)
     : m_turkic(usesTurkicCasing(locale)), m_folded(folded(needle, m_turkic))
 {
-    // An ASCII text folds to its ASCII lower case, except for the Turkic dotless i.
-    if (!m_turkic && QtPrivate::isAscii(QStringView(m_folded)))
+    if (QtPrivate::isAscii(QStringView(m_folded)))
         m_asciiFolded = m_folded.toLatin1();
 }
 
 bool CaseInsensitiveSearch::isFoundIn(const StoredText& text) const
 {
-    if (m_asciiFolded.isEmpty() || !text.isAscii())
+    // An ASCII text folds to its ASCII lower case, except for the Turkic dotless i.
+    if (m_turkic || m_folded.isEmpty() || !text.isAscii())
         return isFoundIn(text.toString());
+    // Nor can its folding hold a needle that folds to anything outside ASCII.
+    if (m_asciiFolded.isEmpty())
+        return false;
     const QByteArray& bytes = text.utf8();
     const auto found = std::search(bytes.begin(), bytes.end(), m_asciiFolded.begin(), m_asciiFolded.end(),
         [](char inText, char inNeedle) { return asciiLower(inText) == inNeedle; });

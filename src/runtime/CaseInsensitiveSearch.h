@@ -24,7 +24,7 @@ public:
 private:
     bool m_turkic = false;
     QString m_folded;
-    // The folded needle, when a byte search finds it in ASCII texts.
+    // The folded needle, when it is ASCII and so can be found in an ASCII text's bytes.
     QByteArray m_asciiFolded;
 };
 

@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"needleFoldsToAscii", "Stra\xc3\x9f" "e", "STRASSE", true},
                       SearchCase{"textFoldsToAscii", "k", "\xe2\x84\xaa" "elvin", true},
                       SearchCase{"asciiNeedleInComposedText", "cafe", "Cafe\xcc\x81", false},
+                      SearchCase{"accentedNeedleInAsciiText", "caf\xc3\xa9", "CAFE CAFE", false},
                       SearchCase{"asciiAtTheEnd", "END", "the end", true},
                       SearchCase{"longerThanText", "the ends", "the end", false}),
     [](const auto& info) { return std::string(info.param.name); });
