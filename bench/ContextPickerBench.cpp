@@ -65,8 +65,8 @@ void BM_ContextPickerKeystroke(benchmark::State& state)
     std::vector<QString> folded;
     std::vector<QString> originals;
     for (const CaptureResult& record : history) {
-        folded.push_back(fold(record.text));
-        originals.push_back(record.originalText ? fold(*record.originalText) : QString());
+        folded.push_back(fold(record.text.toString()));
+        originals.push_back(record.originalText ? fold(record.originalText->toString()) : QString());
     }
     ContextRecentMatch match { fold };
     match.setHistory(history);
