@@ -92,12 +92,15 @@ struct Row {
 std::vector<Row> rowsOf(const LibraryBackup& backup)
 {
     std::vector<Row> rows;
-    for (const auto* list : { &backup.library.history, &backup.importedHistory }) {
-        for (const CaptureResult& capture : *list) {
-            rows.push_back(Row { uuidString(capture.id).toStdString(), capture.text.toStdString(), capture.createdAt,
+    // The history is a shared list and the imported one a vector.
+    const auto add = [&rows](const auto& list) {
+        for (const CaptureResult& capture : list) {
+            rows.push_back(Row { uuidString(capture.id).toStdString(), capture.text.utf8().toStdString(), capture.createdAt,
                 isPlainCapture(capture) ? QByteArray() : encodedPayload(capture) });
         }
-    }
+    };
+    add(backup.library.history);
+    add(backup.importedHistory);
     return rows;
 }
 

@@ -33,10 +33,12 @@ std::vector<CaptureResult> sampleHistory(int count)
     for (int index = 0; index < count; ++index) {
         CaptureResult record;
         record.id = QUuid::createUuid();
-        while (record.text.size() < 200)
-            record.text += words[pick(random)] + QLatin1Char(' ');
+        QString text;
+        while (text.size() < 200)
+            text += words[pick(random)] + QLatin1Char(' ');
+        record.text = text;
         if (index % 3 == 0)
-            record.originalText = record.text + QStringLiteral("um");
+            record.originalText = text + QStringLiteral("um");
         record.createdAt = 800'000'000.0 - index;
         history.push_back(std::move(record));
     }
@@ -63,8 +65,8 @@ void BM_ContextPickerKeystroke(benchmark::State& state)
     std::vector<QString> folded;
     std::vector<QString> originals;
     for (const CaptureResult& record : history) {
-        folded.push_back(fold(record.text));
-        originals.push_back(record.originalText ? fold(*record.originalText) : QString());
+        folded.push_back(fold(record.text.toString()));
+        originals.push_back(record.originalText ? fold(record.originalText->toString()) : QString());
     }
     ContextRecentMatch match { fold };
     match.setHistory(history);

@@ -33,10 +33,12 @@ CaptureResult sampleDictation(std::mt19937& random, double createdAt, SampleSync
     CaptureResult capture;
     capture.id = QUuid::createUuid();
     const int sentences = 1 + int(random() % 4);
+    QString text;
     for (int i = 0; i < sentences; ++i)
-        capture.text += (i ? QStringLiteral(" ") : QString()) + sentence(random);
+        text += (i ? QStringLiteral(" ") : QString()) + sentence(random);
     capture.createdAt = createdAt;
-    capture.originalText = capture.text.toLower().remove(QLatin1Char('.'));
+    capture.text = text;
+    capture.originalText = text.toLower().remove(QLatin1Char('.'));
     capture.cleanupState = QStringLiteral("cleaned");
     capture.cleanupMilliseconds = qint64(random() % 900);
     capture.stopRequestedAt = createdAt - 0.4;

@@ -18,11 +18,16 @@ bool tooLong(const std::optional<QString>& text, qsizetype limit)
     return text && text->toUtf8().size() > limit;
 }
 
+bool tooLong(const std::optional<StoredText>& text, qsizetype limit)
+{
+    return text && text->utf8().size() > limit;
+}
+
 } // namespace
 
 ContextSourceReference reference(const CaptureResult& record)
 {
-    if (!std::isfinite(record.createdAt) || record.text.toUtf8().size() > maxTextBytes
+    if (!std::isfinite(record.createdAt) || record.text.utf8().size() > maxTextBytes
         || tooLong(record.originalText, maxTextBytes) || tooLong(record.recognitionLocale, maxLocaleBytes))
         throw ContextFailure(ContextError::invalidDocument);
 
@@ -30,8 +35,9 @@ ContextSourceReference reference(const CaptureResult& record)
     content["schema"] = "cantomelle-history-context-v1";
     content["recordID"] = toJson(record.id);
     content["createdBits"] = std::bit_cast<std::uint64_t>(record.createdAt);
-    content["text"] = toJson(record.text);
-    putOptional(content, "originalText", record.originalText);
+    content["text"] = record.text.utf8().toStdString();
+    if (record.originalText)
+        content["originalText"] = record.originalText->utf8().toStdString();
     putOptional(content, "recognitionLocale", record.recognitionLocale);
     const QByteArray encoded
         = JsonWriter::writeOrThrow(content, JsonWriteOptions { .sortedKeys = true, .escapeSlashes = false });

@@ -76,7 +76,8 @@ void ContextRecentMatch::scanBeyond(std::size_t limit)
         std::optional<Folded>& folded = m_folded[m_scanned];
         if (!folded) {
             const CaptureResult& record = m_history[m_scanned];
-            folded = Folded { m_fold(record.text), record.originalText ? m_fold(*record.originalText) : QString() };
+            folded = Folded { m_fold(record.text.toString()),
+                record.originalText ? m_fold(record.originalText->toString()) : QString() };
         }
         if (matcher.indexIn(folded->text) >= 0
             || (m_history[m_scanned].originalText && matcher.indexIn(folded->original) >= 0))

@@ -47,7 +47,8 @@ void CorrectionFollowUp::start(const CaptureResult& result, const std::optional<
     CorrectionWatch watch = this->watch(result, *target, std::move(confirmInsertion));
     // The window is the field as the typed text left it: a joining space typed in front of
     // the dictation parts it from the word before, so it goes with the text before.
-    const QString ahead = typed.endsWith(result.text) ? typed.chopped(result.text.size()) : QString();
+    const QString resultText = result.text.toString();
+    const QString ahead = typed.endsWith(resultText) ? typed.chopped(resultText.size()) : QString();
     const QString dictated = typed.mid(ahead.size());
     if (outcome == InsertionOutcome::confirmed) {
         QString field = target->value;

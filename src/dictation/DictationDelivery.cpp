@@ -51,10 +51,10 @@ QCoro::Task<void> DictationDelivery::deliver(CaptureResult result, std::optional
     if (!self || token.isCancelled())
         co_return;
     m_services.receipt.mark(Stage::historyFinished, result.id);
-    m_preview.setPreviewText(result.text);
+    m_preview.setPreviewText(result.text.toString());
     m_preview.setPreviewID(result.id, result.createdAt);
     if (!saved)
-        m_session.setRecovery(result.text, true);
+        m_session.setRecovery(result.text.toString(), true);
     m_services.receipt.mark(Stage::insertionStarted, result.id);
 
     if (result.id == m_session.captureID() && !target && m_destination.targetBlockedBySecureInput()) {
@@ -66,9 +66,9 @@ QCoro::Task<void> DictationDelivery::deliver(CaptureResult result, std::optional
         co_return;
     }
 
-    InsertionResult inserted { InsertionOutcome::notAttempted, result.text };
+    InsertionResult inserted { InsertionOutcome::notAttempted, result.text.toString() };
     if (m_closures.insert) {
-        QCoro::Task<InsertionResult> inserting = m_closures.insert(result.text, target, m_destination.joiningSpaceFor(result), token);
+        QCoro::Task<InsertionResult> inserting = m_closures.insert(result.text.toString(), target, m_destination.joiningSpaceFor(result), token);
         inserted = co_await inserting;
     }
     const InsertionOutcome outcome = inserted.outcome;
@@ -99,7 +99,7 @@ void DictationDelivery::applyInsertionOutcome(
     storeReceipt(result.id, outcome, hasTarget);
     const bool confirmed = outcome == InsertionOutcome::confirmed;
     m_session.setDeliveryOutcome(outcome);
-    m_session.setRecovery(confirmed && saved ? std::nullopt : std::optional(result.text), !confirmed && !saved);
+    m_session.setRecovery(confirmed && saved ? std::nullopt : std::optional(result.text.toString()), !confirmed && !saved);
     m_session.setNeedsCopyPopup(!confirmed);
     m_session.setState(failure ? failedInsertionMessage(*failure, saved) : insertionOutcomeMessage(outcome, saved));
 }
@@ -110,7 +110,7 @@ void DictationDelivery::offerRemovedDictation(const CaptureResult& result, bool 
     m_session.setState(kRemovedFromHistory);
     // The history no longer takes it, but the words must not be lost with it.
     if (!inserted) {
-        m_session.setRecovery(result.text, true);
+        m_session.setRecovery(result.text.toString(), true);
         m_session.setNeedsCopyPopup(true);
     }
 }

@@ -359,7 +359,7 @@ QCoro::Task<void> DictationStop::requireRecoveryUnlessCommitted(QPointer<Dictati
 {
     const LibraryWriteResult committed = co_await self->m_services.store.commitDictation(partial);
     if (!committed && self && self->m_preview.previewID() == partial.id && self->m_session.recoveryText() == partial.text)
-        self->m_session.setRecovery(partial.text, true);
+        self->m_session.setRecovery(partial.text.toString(), true);
 }
 
 void DictationStop::stopAudio()

@@ -74,9 +74,9 @@ const CaptureListModel::Texts& CaptureListModel::textsOf(std::size_t row) const
         return made->second;
     const CaptureResult& entry = m_entries[row];
     if (m_rows == Rows::imported)
-        return m_texts[row] = Texts { entry.text.isEmpty() ? noSavedText : entry.text,
+        return m_texts[row] = Texts { entry.text.isEmpty() ? noSavedText : entry.text.toString(),
                    ReferenceDate::format(entry.createdAt, QStringLiteral("yMMMd")), QString() };
-    return m_texts[row] = Texts { recentTitle(entry.text), HistoryDateStamp::dayText(entry.createdAt),
+    return m_texts[row] = Texts { recentTitle(entry.text.toString()), HistoryDateStamp::dayText(entry.createdAt),
                HistoryDateStamp::timeText(entry.createdAt) };
 }
 

@@ -144,7 +144,7 @@ void DictationTimelineSection::copyCurrent()
 {
     const QModelIndex current = m_list->currentIndex();
     if (current.isValid() && m_copy)
-        m_copy(m_list->rows().entries()[std::size_t(current.row())].text);
+        m_copy(m_list->rows().entries()[std::size_t(current.row())].text.toString());
 }
 
 } // namespace cantomelle

@@ -32,7 +32,7 @@ TranscriptOriginalPanel::TranscriptOriginalPanel(const CaptureResult& row, QWidg
     header->addWidget(m_close);
     layout->addLayout(header);
 
-    QLabel* text = selectableText(row.originalText.value_or(row.text), 14, this);
+    QLabel* text = selectableText(row.originalText.value_or(row.text).toString(), 14, this);
     text->setObjectName(QStringLiteral("original-text"));
     setTextColor(text, studioSecondaryText());
     layout->addWidget(text);

@@ -79,7 +79,7 @@ QString WorkspaceTranscript::cleanupLabel(const CaptureResult& row)
 {
     if (!row.cleanupState)
         return QStringLiteral("Imported");
-    return CleanupOutcome { .text = row.text, .state = *row.cleanupState }.historyLabel();
+    return CleanupOutcome { .text = row.text.toString(), .state = *row.cleanupState }.historyLabel();
 }
 
 WorkspaceTranscript::WorkspaceTranscript(CaptureResult row, TranscriptServices services, TranscriptView view, QWidget* parent)
@@ -189,7 +189,7 @@ void WorkspaceTranscript::buildBody(QVBoxLayout* layout)
 
     QVBoxLayout* reading = nullptr;
     QWidget* readingColumn = limitedColumn(this, reading);
-    m_finalText = selectableText(m_row.text.isEmpty() ? noSavedText : m_row.text,
+    m_finalText = selectableText(m_row.text.isEmpty() ? noSavedText : m_row.text.toString(),
         TranscriptLayout::finalTextSize(m_view.width), readingColumn);
     m_finalText->setObjectName(QStringLiteral("final-text"));
     reading->addWidget(m_finalText);
@@ -261,7 +261,7 @@ void WorkspaceTranscript::setRow(const CaptureResult& row)
     if (row.text == m_row.text && row.originalText == m_row.originalText && row.cleanupState == m_row.cleanupState)
         return;
     m_row = row;
-    m_finalText->setText(m_row.text.isEmpty() ? noSavedText : m_row.text);
+    m_finalText->setText(m_row.text.isEmpty() ? noSavedText : m_row.text.toString());
     m_cleanup->setText(cleanupLabel(m_row));
     m_placed.reset();
     placeOriginal();
@@ -336,7 +336,7 @@ void WorkspaceTranscript::refresh()
 
 void WorkspaceTranscript::beginFix()
 {
-    m_draft = m_row.text;
+    m_draft = m_row.text.toString();
     m_outcome.reset();
     m_problem.reset();
     m_justSaved = false;
@@ -404,7 +404,7 @@ void WorkspaceTranscript::saveFailed(const QString& problem)
 
 void WorkspaceTranscript::copyFinal()
 {
-    const bool copied = m_services.copyText && m_services.copyText(m_row.text);
+    const bool copied = m_services.copyText && m_services.copyText(m_row.text.toString());
     m_copyFailed = !copied;
     if (copied && m_services.haptic)
         m_services.haptic(HapticPattern::alignment);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/StoredText.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -15,10 +17,15 @@ public:
     explicit CaseInsensitiveSearch(const QString& needle, const QLocale& locale = QLocale());
 
     bool isFoundIn(QStringView text) const;
+    bool isFoundIn(const QString& text) const { return isFoundIn(QStringView(text)); }
+    // An ASCII text is searched in its own bytes, without decoding or folding it.
+    bool isFoundIn(const StoredText& text) const;
 
 private:
     bool m_turkic = false;
     QString m_folded;
+    // The folded needle, when it is ASCII and so can be found in an ASCII text's bytes.
+    QByteArray m_asciiFolded;
 };
 
 } // namespace cantomelle

@@ -26,12 +26,18 @@ std::optional<QString> sharedLabel(std::optional<QString> label)
     return label;
 }
 
+StoredText storedText(std::string_view utf8)
+{
+    return StoredText::fromUtf8(QByteArray(utf8.data(), qsizetype(utf8.size())));
+}
+
 } // namespace
 
 Json CaptureResult::toJson(PrivateStorage flag) const
 {
-    Json out = { { "id", cantomelle::toJson(id) }, { "text", text.toStdString() }, { "createdAt", createdAt } };
-    putOptional(out, "originalText", originalText);
+    Json out = { { "id", cantomelle::toJson(id) }, { "text", text.utf8().toStdString() }, { "createdAt", createdAt } };
+    if (originalText)
+        out["originalText"] = originalText->utf8().toStdString();
     putOptional(out, "cleanupState", cleanupState);
     putOptional(out, "cleanupMilliseconds", cleanupMilliseconds);
     putOptional(out, "stopRequestedAt", stopRequestedAt);
@@ -50,9 +56,10 @@ CaptureResult CaptureResult::fromJson(const JsonValue& value, PrivateStorage fla
     JsonObjectReader r(value);
     CaptureResult capture;
     capture.id = r.uuid("id");
-    capture.text = r.string("text");
+    capture.text = storedText(r.utf8String("text"));
     capture.createdAt = r.date("createdAt");
-    capture.originalText = r.optionalString("originalText");
+    if (r.has("originalText"))
+        capture.originalText = storedText(r.utf8String("originalText"));
     // A text left as it was recognised is held once.
     if (capture.originalText && *capture.originalText == capture.text)
         capture.originalText = capture.text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/JsonValue.h"
+#include "runtime/StoredText.h"
 #include "store/CaptureSyncOrigin.h"
 #include "store/PrivateStorage.h"
 
@@ -15,11 +16,11 @@ namespace cantomelle {
 struct CaptureResult {
     QUuid id;
     // The final text that was delivered.
-    QString text;
+    StoredText text;
     // Orders the history (newest first); retention tests it.
     double createdAt = 0;
     // The text as first recognised, before cleanup.
-    std::optional<QString> originalText;
+    std::optional<StoredText> originalText;
     // Provenance key of the cleanup outcome, kept verbatim ("cleaned", "pending", "original:…").
     std::optional<QString> cleanupState;
     std::optional<qint64> cleanupMilliseconds;

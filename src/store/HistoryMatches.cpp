@@ -23,7 +23,7 @@ QString textOf(sqlite3_value* value)
     return QString::fromUtf8(data, sqlite3_value_bytes(value));
 }
 
-std::optional<QString> originalTextIn(const QByteArray& payload)
+std::optional<StoredText> originalTextIn(const QByteArray& payload)
 {
     const auto json = JsonDocument::parse(payload);
     if (!json)
@@ -61,7 +61,7 @@ bool HistoryMatches::matches(QStringView text, const QByteArray& payload, const 
         return true;
     if (payload.isEmpty())
         return false;
-    const std::optional<QString> original = originalTextIn(payload);
+    const std::optional<StoredText> original = originalTextIn(payload);
     return original && search.isFoundIn(*original);
 }
 

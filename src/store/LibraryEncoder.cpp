@@ -23,7 +23,12 @@ bool sameUnits(const QString& a, const QString& b)
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
-bool sameUnits(const std::optional<QString>& a, const std::optional<QString>& b)
+bool sameUnits(const StoredText& a, const StoredText& b)
+{
+    return a.sharesBytesWith(b) || a == b;
+}
+
+template <class Text> bool sameUnits(const std::optional<Text>& a, const std::optional<Text>& b)
 {
     return a.has_value() == b.has_value() && (!a || sameUnits(*a, *b));
 }

@@ -59,7 +59,7 @@ QCoro::Task<DictationEditOutcome> StoreVocabulary::saveTranscriptEdit(
             throw LibraryStoreError(LibraryError::emptyFields);
         if (edited == entry->text)
             co_return DictationEditOutcome {};
-        previous = entry->text;
+        previous = entry->text.toString();
         text = edited;
         // A copy of this record alone: the library in memory and any write under way keep theirs.
         CaptureResult& changed = library.history.edit(*place);

@@ -29,14 +29,15 @@ bool isTimed(const CaptureResult& capture, double recordedSeconds)
 void UsageSummary::add(const CaptureResult& capture)
 {
     entries += 1;
-    words += countWords(capture.text);
-    if (capture.text.trimmed().isEmpty())
+    const QString text = capture.text.toString();
+    words += countWords(text);
+    if (text.trimmed().isEmpty())
         blankEntries += 1;
     if (!isTimed(capture, recordedSeconds))
         return;
     timedEntries += 1;
     recordedSeconds += *capture.recordingSeconds;
-    recognizedWords += countWords(*capture.originalText);
+    recognizedWords += countWords(capture.originalText->toString());
 }
 
 UsageSummary UsageSummary::summarize(const SharedList<CaptureResult>& history, const CancelToken& token)

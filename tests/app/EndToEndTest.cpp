@@ -88,7 +88,7 @@ TEST_F(EndToEndTest, TheShortcutDictatesASpokenSentenceIntoTheFrontApplicationAn
         kProcessTimeoutMs))
         << "the dictation is kept in the library file" << joined(app->lines());
     ASSERT_EQ(history->size(), 1u);
-    const QString kept = history->front().text;
+    const QString kept = history->front().text.toString();
     EXPECT_TRUE(isTheSpokenSentence(kept)) << kept.toStdString();
 
     std::optional<QString> field;

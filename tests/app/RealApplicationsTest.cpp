@@ -148,7 +148,7 @@ protected:
             },
             kTimeoutMs))
             << "dictation " << dictation << " is kept in the history" << inputTrail();
-        kept = history->front().text;
+        kept = history->front().text.toString();
         EXPECT_TRUE(isTheSpokenSentence(kept)) << kept.toStdString();
         ASSERT_TRUE(processEventsUntil([&] { return receipt(dictation).is_object(); }, kTimeoutMs))
             << "dictation " << dictation << "'s delivery ended" << inputTrail();

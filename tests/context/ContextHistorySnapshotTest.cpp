@@ -56,7 +56,7 @@ TEST(ContextHistorySnapshotTest, OnlyTheContentFieldsCount)
     EXPECT_EQ(revision(other), base);
 
     const std::vector<std::function<void(CaptureResult&)>> changes {
-        [](CaptureResult& c) { c.text += u'!'; },
+        [](CaptureResult& c) { c.text = c.text.toString() + u'!'; },
         [](CaptureResult& c) { c.originalText.reset(); },
         [](CaptureResult& c) { c.recognitionLocale = QStringLiteral("en-GB"); },
         [](CaptureResult& c) { c.createdAt = std::nextafter(c.createdAt, 1e18); },

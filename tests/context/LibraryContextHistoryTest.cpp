@@ -158,7 +158,7 @@ TEST_F(LibraryContextHistoryTest, ASourceEditedByTheBodyFailsTheReadAfterItsWrit
             std::vector<CaptureResult> history(data.history.begin(), data.history.end());
             for (CaptureResult& capture : history) {
                 if (capture.id == id)
-                    capture.text += u'!';
+                    capture.text = capture.text.toString() + u'!';
             }
             data.history = SharedList<CaptureResult>(std::move(history));
         });

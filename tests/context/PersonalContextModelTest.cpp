@@ -131,7 +131,7 @@ TEST_F(PersonalContextModelTest, SourcesThatChangedSinceTheyWereChosenWriteNothi
     load(*model);
     const ContextSourceSet chosen = sourcesOf({ newer });
     CaptureResult edited = newer;
-    edited.text += u'!';
+    edited.text = edited.text.toString() + u'!';
     store->changeData([edited](LibraryData& data) { data.history = SharedList<CaptureResult>(std::vector { edited }); });
     EXPECT_FALSE(save(*model, chosen));
     EXPECT_EQ(model->message(), kStale);

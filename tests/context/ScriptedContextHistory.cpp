@@ -24,8 +24,8 @@ QCoro::Task<std::vector<CaptureResult>> ScriptedContextHistory::importedHistoryP
     std::vector<CaptureResult> page;
     qint64 row = 0;
     for (const CaptureResult& record : imported) {
-        const bool matches = search.isEmpty() || record.text.contains(search, Qt::CaseInsensitive)
-            || (record.originalText && record.originalText->contains(search, Qt::CaseInsensitive));
+        const bool matches = search.isEmpty() || record.text.toString().contains(search, Qt::CaseInsensitive)
+            || (record.originalText && record.originalText->toString().contains(search, Qt::CaseInsensitive));
         if (!matches)
             continue;
         if (row >= offset && row < offset + 100 && !droppedFromPages.contains(record.id))

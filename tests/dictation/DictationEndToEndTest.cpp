@@ -65,7 +65,7 @@ TEST_F(DictationEndToEndTest, ASecondDictationIsKeptApartFromTheFirst)
 
     const auto& history = desktop->store->data().history;
     ASSERT_EQ(history.size(), 2u);
-    const QString words = history.front().text;
+    const QString words = history.front().text.toString();
     EXPECT_EQ(history.back().text, words);
     EXPECT_TRUE(words.startsWith(QLatin1Char('g')) || words.startsWith(QLatin1Char('G'))) << "kept as dictated";
     const auto field = test::waitFor(desktop->capture->currentFocusedField());

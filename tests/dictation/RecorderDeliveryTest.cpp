@@ -80,7 +80,7 @@ TEST_P(HistoryGateTest, ADictationTheHistoryNoLongerKeepsIsOnlyOfferedForCopying
     EXPECT_FALSE(inHistory(result.id));
     EXPECT_EQ(recorder->state(), kRemoved);
     EXPECT_FALSE(recorder->previewID()) << "the preview of a removed dictation goes";
-    expectOfferedForCopying(result.text);
+    expectOfferedForCopying(result.text.toString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, HistoryGateTest,
@@ -173,7 +173,7 @@ TEST_P(LateConfirmationTest, ConfirmsWithoutTakingTheStatusOrTheOnlyCopy)
     const CaptureResult result = finished(QStringLiteral("Did it arrive?"));
     deliverNow(result);
     if (!c.saved)
-        recorder->setRecovery(result.text, true);
+        recorder->setRecovery(result.text.toString(), true);
     const QString running = QStringLiteral("Listening · Test Mic");
     recorder->setRecording(c.recording);
     recorder->setBusy(c.busy);
@@ -186,7 +186,7 @@ TEST_P(LateConfirmationTest, ConfirmsWithoutTakingTheStatusOrTheOnlyCopy)
         EXPECT_FALSE(recorder->recoveryText());
         EXPECT_FALSE(recorder->needsCopyPopup());
     } else {
-        expectOfferedForCopying(result.text);
+        expectOfferedForCopying(result.text.toString());
     }
 }
 
@@ -295,7 +295,7 @@ TEST_F(RecorderDeliveryTest, ADictationRemovedDuringAnUnconfirmedInsertionIsOffe
     clock.advance(1s);
     EXPECT_TRUE(delivery.isFinished());
     EXPECT_EQ(recorder->state(), kRemoved);
-    expectOfferedForCopying(result.text);
+    expectOfferedForCopying(result.text.toString());
 }
 
 } // namespace

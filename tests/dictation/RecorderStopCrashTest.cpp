@@ -45,8 +45,8 @@ TEST(RecorderStopCrashTest, TheWordsOfAStoppedDictationSurviveAKillAtEveryMoment
         EXPECT_FALSE(store.error());
         const auto& history = store.data().history;
         ASSERT_EQ(history.size(), 1u) << "the dictation is in the history after the launch";
-        EXPECT_TRUE(history.front().text.contains(QStringLiteral("words said before the stop")))
-            << history.front().text.toStdString();
+        EXPECT_TRUE(history.front().text.toString().contains(QStringLiteral("words said before the stop")))
+            << history.front().text.toString().toStdString();
         EXPECT_EQ(history.front().cleanupState != QStringLiteral("pending"), c.finished)
             << history.front().cleanupState.value_or(QString()).toStdString();
     }

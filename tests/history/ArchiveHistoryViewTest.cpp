@@ -78,7 +78,7 @@ public:
             throw std::runtime_error("refused");
         std::vector<CaptureResult> found;
         for (const CaptureResult& row : rows) {
-            if (query.isEmpty() || row.text.contains(query, Qt::CaseInsensitive))
+            if (query.isEmpty() || row.text.toString().contains(query, Qt::CaseInsensitive))
                 found.push_back(row);
         }
         const auto from = std::min<std::size_t>(std::size_t(offset), found.size());

@@ -227,7 +227,7 @@ TEST_P(RemovalPreviewTest, ClearsThePreviewOfWhatWasDeleted)
     const CaptureResult other = dictation(QStringLiteral("Other"));
     store->upsertCapture(shown, false);
     store->upsertCapture(other, false);
-    recorder->setPreviewText(shown.text);
+    recorder->setPreviewText(shown.text.toString());
     recorder->setPreviewID(shown.id, shown.createdAt);
     int deleted = 0;
     const std::optional<QUuid> id

@@ -20,6 +20,8 @@ TEST_P(CaseInsensitiveSearchCases, FindsTheNeedleAcrossCaseOnly)
     const SearchCase& c = GetParam();
     const CaseInsensitiveSearch search(QString::fromUtf8(c.needle), QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(search.isFoundIn(QString::fromUtf8(c.text)), c.found);
+    // Stored texts, ASCII ones searched in their bytes, find the same.
+    EXPECT_EQ(search.isFoundIn(StoredText::fromUtf8(c.text)), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -34,7 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"emptyNeedle", "", "anything", false},
                       SearchCase{"emptyText", "a", "", false},
                       SearchCase{"sqlWildcards", "50%_off", "Now 50%_OFF today", true},
-                      SearchCase{"wildcardIsLiteral", "5_%", "50%", false}),
+                      SearchCase{"wildcardIsLiteral", "5_%", "50%", false},
+                      SearchCase{"needleFoldsToAscii", "Stra\xc3\x9f" "e", "STRASSE", true},
+                      SearchCase{"textFoldsToAscii", "k", "\xe2\x84\xaa" "elvin", true},
+                      SearchCase{"asciiNeedleInComposedText", "cafe", "Cafe\xcc\x81", false},
+                      SearchCase{"accentedNeedleInAsciiText", "caf\xc3\xa9", "CAFE CAFE", false},
+                      SearchCase{"asciiAtTheEnd", "END", "the end", true},
+                      SearchCase{"longerThanText", "the ends", "the end", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CaseInsensitiveSearchTest, TurkishLocaleFoldsDottedAndDotlessI)
@@ -44,6 +52,8 @@ TEST(CaseInsensitiveSearchTest, TurkishLocaleFoldsDottedAndDotlessI)
     EXPECT_FALSE(CaseInsensitiveSearch(QStringLiteral("istanbul"), turkish).isFoundIn(QStringLiteral("ISTANBUL")));
     EXPECT_TRUE(CaseInsensitiveSearch(QStringLiteral("ırmak"), turkish).isFoundIn(QStringLiteral("IRMAK")));
     EXPECT_TRUE(CaseInsensitiveSearch(QStringLiteral("istanbul"), QLocale(QLocale::English)).isFoundIn(QStringLiteral("ISTANBUL")));
+    EXPECT_FALSE(CaseInsensitiveSearch(QStringLiteral("istanbul"), turkish).isFoundIn(StoredText(QStringLiteral("ISTANBUL"))));
+    EXPECT_TRUE(CaseInsensitiveSearch(QStringLiteral("Istanbul"), turkish).isFoundIn(StoredText(QStringLiteral("ISTANBUL"))));
 }
 
 } // namespace

@@ -75,8 +75,8 @@ TEST(CaptureResultTest, DecodedRecordsShareRepeatedLabelsAndAnUnchangedText)
     };
     const CaptureResult a = decoded(first);
     const CaptureResult b = decoded(second);
-    EXPECT_EQ(a.originalText->constData(), a.text.constData());
-    EXPECT_NE(b.originalText->constData(), b.text.constData());
+    EXPECT_TRUE(a.originalText->sharesBytesWith(a.text));
+    EXPECT_FALSE(b.originalText->sharesBytesWith(b.text));
     for (const auto label : { &CaptureResult::cleanupState, &CaptureResult::recognitionLocale,
              &CaptureResult::cleanupStyle, &CaptureResult::cleanupErrorKind })
         EXPECT_EQ((a.*label)->constData(), (b.*label)->constData());

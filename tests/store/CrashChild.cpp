@@ -51,7 +51,7 @@ CaptureResult stopped(std::mt19937& random)
 
 CaptureResult finished(CaptureResult capture)
 {
-    capture.text += QStringLiteral(" done");
+    capture.text = capture.text.toString() + QStringLiteral(" done");
     capture.cleanupState = QStringLiteral("cleaned");
     return capture;
 }

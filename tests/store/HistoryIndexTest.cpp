@@ -52,10 +52,11 @@ public:
             history.erase(history.begin() + std::ptrdiff_t(place(history)));
         } else if (kind == 6) {
             CaptureResult same = history[place(history)];
-            same.text += QStringLiteral("!");
+            same.text = same.text.toString() + QStringLiteral("!");
             history.replace(place(history), std::move(same));
         } else if (kind == 7) {
-            history.edit(place(history)).text += QStringLiteral("?");
+            CaptureResult& edited = history.edit(place(history));
+            edited.text = edited.text.toString() + QStringLiteral("?");
         } else if (kind == 8) {
             history.replace(place(history), fresh());
         } else if (kind == 9) {

@@ -68,7 +68,7 @@ std::vector<QString> textsOf(const std::vector<CaptureResult>& captures)
 {
     std::vector<QString> texts;
     for (const CaptureResult& c : captures)
-        texts.push_back(c.text);
+        texts.push_back(c.text.toString());
     return texts;
 }
 

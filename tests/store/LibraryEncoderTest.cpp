@@ -175,8 +175,10 @@ TEST(LibraryEncoderTest, StaysExactThroughALongRunOfEdits)
             history.insert(history.begin(), record(QStringLiteral("new %1").arg(step), 788918500.0 + step));
             break;
         case 1:
-            if (!history.empty())
-                history.edit(at()).text += QStringLiteral("!");
+            if (!history.empty()) {
+                CaptureResult& edited = history.edit(at());
+                edited.text = edited.text.toString() + QStringLiteral("!");
+            }
             break;
         case 2:
             if (!history.empty())

@@ -23,7 +23,7 @@ protected:
     CaptureResult stopped(const QString& text) const { return dictation(text, 0, QStringLiteral("pending")); }
     static CaptureResult finished(CaptureResult capture, const QString& state = QStringLiteral("cleaned"))
     {
-        capture.text += QStringLiteral(" (cleaned)");
+        capture.text = capture.text.toString() + QStringLiteral(" (cleaned)");
         capture.cleanupState = state;
         return capture;
     }

@@ -235,7 +235,7 @@ protected:
     {
         std::vector<QString> out;
         for (const CaptureResult& capture : captures)
-            out.push_back(capture.text);
+            out.push_back(capture.text.toString());
         std::sort(out.begin(), out.end());
         return out;
     }

@@ -41,7 +41,7 @@ protected:
     {
         std::vector<QString> out;
         for (const CaptureResult& capture : history)
-            out.push_back(capture.text);
+            out.push_back(capture.text.toString());
         return out;
     }
 

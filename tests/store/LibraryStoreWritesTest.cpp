@@ -156,7 +156,7 @@ TEST_P(LibraryStoreWriteOrderTest, WritesEndInTheOrderAskedAndTheLastOneWins)
     const CaptureResult a = dictation(QStringLiteral("first"), 0, QStringLiteral("pending"));
     const CaptureResult b = dictation(QStringLiteral("second"), 0, QStringLiteral("pending"));
     const auto final = [](CaptureResult capture) {
-        capture.text += QStringLiteral(" (cleaned)");
+        capture.text = capture.text.toString() + QStringLiteral(" (cleaned)");
         capture.cleanupState = QStringLiteral("cleaned");
         return capture;
     };

@@ -34,7 +34,7 @@ ContextEntrySourceRow::ContextEntrySourceRow(const CaptureResult& record, QWidge
     QLabel* date = plainLabel(ContextSourceRow::dateText(record.createdAt), StudioFont::sized(StudioFont::caption), this);
     setTextColor(date, studioSecondaryText());
     column->addWidget(date);
-    column->addWidget(selectable(record.text, this));
+    column->addWidget(selectable(record.text.toString(), this));
     if (record.originalText && *record.originalText != record.text) {
         m_original = new QToolButton(this);
         m_original->setText(QStringLiteral("Original wording"));
@@ -42,7 +42,7 @@ ContextEntrySourceRow::ContextEntrySourceRow(const CaptureResult& record, QWidge
         m_original->setArrowType(Qt::RightArrow);
         m_original->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_original->setAutoRaise(true);
-        QLabel* original = selectable(*record.originalText, this);
+        QLabel* original = selectable(record.originalText->toString(), this);
         original->setVisible(false);
         connect(m_original, &QToolButton::toggled, this, [this, original](bool open) {
             m_original->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);

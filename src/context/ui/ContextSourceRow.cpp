@@ -20,7 +20,7 @@ ContextSourceRow::ContextSourceRow(const CaptureResult& record, bool selected, Q
     : QAbstractButton(parent), m_selected(selected)
 {
     setObjectName(QStringLiteral("context.source.") + uuidString(record.id));
-    setAccessibleName(record.text);
+    setAccessibleName(record.text.toString());
     setAccessibleDescription(selected ? QStringLiteral("Selected") : QStringLiteral("Not selected"));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
@@ -34,7 +34,7 @@ ContextSourceRow::ContextSourceRow(const CaptureResult& record, bool selected, Q
     column->setSpacing(8);
     m_text = new LineLimitedLabel(textLines, this);
     m_text->setFont(StudioFont::sized(StudioFont::body));
-    m_text->setText(record.text);
+    m_text->setText(record.text.toString());
     column->addWidget(m_text);
     m_date = plainLabel(dateText(record.createdAt), StudioFont::sized(StudioFont::caption), this);
     setTextColor(m_date, studioSecondaryText());

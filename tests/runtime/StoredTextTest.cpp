@@ -1,0 +1,64 @@
+#include "runtime/StoredText.h"
+
+#include <gtest/gtest.h>
+
+using namespace cantomelle;
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    QString text;
+};
+
+class StoredTextCases : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(StoredTextCases, KeepsTheTextAsItsUtf8)
+{
+    const QString& text = GetParam().text;
+    const StoredText stored(text);
+    EXPECT_EQ(stored.toString(), text);
+    EXPECT_EQ(stored.utf8(), text.toUtf8());
+    EXPECT_EQ(stored.isEmpty(), text.isEmpty());
+    EXPECT_EQ(stored.isAscii(), QtPrivate::isAscii(QStringView(text)));
+    EXPECT_TRUE(stored == text);
+    EXPECT_EQ(StoredText::fromUtf8(text.toUtf8()), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredTextCases,
+    ::testing::Values(TextCase { "empty", QString() }, TextCase { "ascii", QStringLiteral("Send it at 5.") },
+        TextCase { "accented", QStringLiteral("Caf\u00E9 cr\u00E8me") },
+        TextCase { "outsideTheBasicPlane", QStringLiteral("ok \U0001F44D") },
+        TextCase { "nulInside", QString(QStringLiteral("a\0b").data(), 3) }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoredTextTest, IllFormedInputBecomesWhatAQStringWouldHold)
+{
+    const QByteArray illFormed("bad \xff\xfe end");
+    const StoredText stored = StoredText::fromUtf8(illFormed);
+    EXPECT_EQ(stored.toString(), QString::fromUtf8(illFormed));
+    EXPECT_EQ(stored.utf8(), QString::fromUtf8(illFormed).toUtf8());
+    const QString unpaired = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    EXPECT_EQ(StoredText(unpaired).toString(), QStringLiteral("a?b"));
+}
+
+TEST(StoredTextTest, EqualityIsExactAndTextEqualsIsCanonical)
+{
+    const StoredText composed(QStringLiteral("Caf\u00E9"));
+    const StoredText decomposed(QStringLiteral("Cafe\u0301"));
+    EXPECT_FALSE(composed == decomposed);
+    EXPECT_TRUE(textEquals(composed, decomposed));
+    EXPECT_FALSE(textEquals(StoredText(QStringLiteral("Cafe")), StoredText(QStringLiteral("cafe"))));
+    EXPECT_TRUE(textEquals(std::optional<StoredText>(), std::optional<StoredText>()));
+    EXPECT_FALSE(textEquals(std::optional<StoredText>(StoredText()), std::optional<StoredText>()));
+}
+
+TEST(StoredTextTest, CopiesShareTheirBytes)
+{
+    const StoredText text(QStringLiteral("one buffer"));
+    const StoredText copy = text;
+    EXPECT_TRUE(copy.sharesBytesWith(text));
+    EXPECT_FALSE(StoredText(QStringLiteral("one buffer")).sharesBytesWith(text));
+}
+
+} // namespace
