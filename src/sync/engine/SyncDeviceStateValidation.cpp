@@ -9,7 +9,6 @@ namespace cantomelle {
 namespace {
 
 constexpr std::size_t kMostAdoptions = 64;
-constexpr std::size_t kMostOutstandingDeletions = 64;
 constexpr std::size_t kMostSupersededRecords = 63;
 
 void requireSound(bool condition)
@@ -127,9 +126,7 @@ void SyncDeviceState::validate() const
 {
     replica.validate();
     requireSound(remoteAdoptions.size() <= kMostAdoptions);
-    requireSound(std::count_if(privacyDeletions.begin(), privacyDeletions.end(), [](const auto& entry) {
-        return entry.second.isOutstanding();
-    }) <= qsizetype(kMostOutstandingDeletions));
+    requireSound(outstandingPrivacyDeletions() <= mostOutstandingPrivacyDeletions);
     checkAdoptions(*this);
     checkWritingChoice(*this);
     checkDeletions(*this);

@@ -2,6 +2,7 @@
 
 #include "sync/engine/SyncFailure.h"
 #include "sync/engine/SyncHTTPFailure.h"
+#include "sync/engine/SyncRefusal.h"
 
 #include <algorithm>
 #include <exception>
@@ -15,22 +16,6 @@ namespace {
 
 constexpr std::size_t maximumMutations = 8;
 constexpr int maximumPages = 8;
-
-// A mutation the server, the library or the state will never take as it is; sending it again
-// would fail the same way and hold up the rest of its scope.
-bool isRefusal(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const SyncHTTPFailureError& e) {
-        return e.failure() == SyncHTTPFailure::rejected || e.failure() == SyncHTTPFailure::invalidRequest
-            || e.failure() == SyncHTTPFailure::invalidResponse;
-    } catch (const SyncFailureError& e) {
-        return e.failure() != SyncFailure::disabled;
-    } catch (...) {
-        return false;
-    }
-}
 
 bool isTooLarge(const std::exception_ptr& error)
 {
@@ -80,7 +65,7 @@ public:
         }
         if (!failure)
             co_return;
-        if (!isRefusal(failure))
+        if (!isSyncRefusal(failure))
             std::rethrow_exception(failure);
         m_core->setAside.insert(mutation.id);
         if (!m_firstRefusal)

@@ -121,8 +121,6 @@ struct SyncLoopbackServer::State {
     Json honest(const std::string& procedure, const JsonObjectReader& body, Client& client);
     void waitForRelease(std::unique_lock<std::mutex>& lock, Client& client);
     Json mutate(const JsonObjectReader& body);
-    Json privacyDelete(const QUuid& id, qint64 baseRevision);
-    Json review(const QUuid& id) const;
     Json storageUsage() const;
     LoopbackReply shaped(Json reply) const;
 };
@@ -182,9 +180,9 @@ Json SyncLoopbackServer::State::honest(const std::string& procedure, const JsonO
     if (procedure == "cantomelle_enable_sync_scope")
         return SyncScopeReceipt { model.accountID(), readRawValue<SyncScope>(body, "scope"), true }.toJson();
     if (procedure == "cantomelle_delete_synced_record")
-        return privacyDelete(body.uuid("record_id"), body.integer("base_revision"));
+        return model.privacyDelete(body.uuid("record_id"), body.integer("base_revision")).toJson();
     if (procedure == "cantomelle_review_synced_record")
-        return review(body.uuid("record_id"));
+        return model.review(body.uuid("record_id")).toJson();
     return storageUsage();
 }
 
@@ -213,46 +211,6 @@ Json SyncLoopbackServer::State::mutate(const JsonObjectReader& body)
         receiptBodyBytes += JsonWriter::writeOrThrow(reply).size();
     }
     return reply;
-}
-
-Json SyncLoopbackServer::State::privacyDelete(const QUuid& id, qint64 baseRevision)
-{
-    using Status = SyncPrivacyReceipt::Status;
-    const auto held = model.records().find(id);
-    if (held == model.records().end())
-        return SyncPrivacyReceipt { model.accountID(), id, Status::notFound }.toJson();
-    const SyncRecord record = held->second;
-    if (record.revision != baseRevision)
-        return SyncPrivacyReceipt { model.accountID(), id, Status::conflict, record.revision }.toJson();
-    if (record.isPurged())
-        return SyncPrivacyReceipt { model.accountID(), id, Status::purged, record.revision }.toJson();
-    if (const auto* deleted = std::get_if<SyncRecord::Deleted>(&record.state))
-        return SyncPrivacyReceipt { model.accountID(), id, Status::deleted, record.revision, deleted->at }.toJson();
-    SyncMutation erase { QUuid::createUuid(), model.accountID(), id, record.kind, record.revision,
-        SyncMutation::Delete {}, *record.value() };
-    const SyncRecord after = *model.mutate(erase).record;
-    return SyncPrivacyReceipt { model.accountID(), id, Status::deleted, after.revision,
-        std::get<SyncRecord::Deleted>(after.state).at }
-        .toJson();
-}
-
-Json SyncLoopbackServer::State::review(const QUuid& id) const
-{
-    using Status = SyncPrivacyReceipt::Status;
-    const QUuid account = model.accountID();
-    const auto held = model.records().find(id);
-    if (held == model.records().end())
-        return SyncPrivacyReview { account, id, SyncPrivacyReview::Unavailable { { account, id, Status::notFound } } }
-            .toJson();
-    const SyncRecord& record = held->second;
-    if (record.isActive())
-        return SyncPrivacyReview { account, id, SyncPrivacyReview::Active { record } }.toJson();
-    SyncPrivacyReceipt receipt { account, id, Status::purged, record.revision };
-    if (const auto* deleted = std::get_if<SyncRecord::Deleted>(&record.state)) {
-        receipt.status = Status::deleted;
-        receipt.deletedAt = deleted->at;
-    }
-    return SyncPrivacyReview { account, id, SyncPrivacyReview::Unavailable { receipt } }.toJson();
 }
 
 Json SyncLoopbackServer::State::storageUsage() const

@@ -31,6 +31,20 @@ SyncTransport SyncLoopbackWire::transport()
     };
 }
 
+SyncControlTransport SyncLoopbackWire::controls()
+{
+    const SyncControlTransport real = SyncHTTPTransport::makeControlTransport(m_session, m_clock, m_http);
+    const std::shared_ptr<std::function<void()>> cancelLast = m_cancelLast;
+    return SyncControlTransport {
+        .startEnable = real.startEnable,
+        .startDelete = [real, cancelLast](const QUuid& recordID,
+                           qint64 baseRevision) { return remembered(real.startDelete(recordID, baseRevision), cancelLast); },
+        .startReview
+        = [real, cancelLast](const QUuid& recordID) { return remembered(real.startReview(recordID), cancelLast); },
+        .startStorageUsage = real.startStorageUsage,
+    };
+}
+
 void SyncLoopbackWire::holdReplies(bool hold)
 {
     m_server.holdAnswers(m_session.accessToken, hold);

@@ -20,6 +20,7 @@ public:
     SyncLoopbackWire(SyncLoopbackServer& server, SyncHTTPSession session, const Clock& clock, HttpExchange http);
 
     SyncTransport transport() override;
+    SyncControlTransport controls() override;
     void holdReplies(bool hold) override;
     std::size_t heldCount() const override;
     void deliver(std::size_t index) override;

@@ -122,4 +122,46 @@ void SyncServerModel::purge(const QUuid& recordID)
     store(SyncRecord { recordID, it->second.kind, 0, SyncRecord::Purged {} });
 }
 
+namespace {
+
+// How a record that is no longer active went; none while it is active.
+std::optional<SyncPrivacyReceipt> goneReceipt(const QUuid& accountID, const SyncRecord& record)
+{
+    using Status = SyncPrivacyReceipt::Status;
+    if (record.isPurged())
+        return SyncPrivacyReceipt { accountID, record.id, Status::purged, record.revision };
+    if (const auto* gone = std::get_if<SyncRecord::Deleted>(&record.state))
+        return SyncPrivacyReceipt { accountID, record.id, Status::deleted, record.revision, gone->at };
+    return std::nullopt;
+}
+
+} // namespace
+
+SyncPrivacyReceipt SyncServerModel::privacyDelete(const QUuid& recordID, qint64 baseRevision)
+{
+    using Status = SyncPrivacyReceipt::Status;
+    const auto held = m_records.find(recordID);
+    if (held == m_records.end())
+        return SyncPrivacyReceipt { m_accountID, recordID, Status::notFound };
+    const SyncRecord record = held->second;
+    if (auto gone = goneReceipt(m_accountID, record))
+        return *gone;
+    if (record.revision != baseRevision)
+        return SyncPrivacyReceipt { m_accountID, recordID, Status::conflict, record.revision };
+    ++m_privacyErasures;
+    return *goneReceipt(m_accountID,
+        store(SyncRecord { recordID, record.kind, m_head + 1, SyncRecord::Deleted { *record.value(), double(m_head + 1) } }));
+}
+
+SyncPrivacyReview SyncServerModel::review(const QUuid& recordID) const
+{
+    using Status = SyncPrivacyReceipt::Status;
+    const auto held = m_records.find(recordID);
+    if (held == m_records.end())
+        return SyncPrivacyReview { m_accountID, recordID, SyncPrivacyReview::Unavailable { { m_accountID, recordID, Status::notFound } } };
+    if (auto gone = goneReceipt(m_accountID, held->second))
+        return SyncPrivacyReview { m_accountID, recordID, SyncPrivacyReview::Unavailable { *gone } };
+    return SyncPrivacyReview { m_accountID, recordID, SyncPrivacyReview::Active { held->second } };
+}
+
 } // namespace cantomelle::test

@@ -2,6 +2,8 @@
 
 #include "sync/engine/SyncCoding.h"
 #include "sync/engine/SyncMutation.h"
+#include "sync/engine/SyncPrivacyReceipt.h"
+#include "sync/engine/SyncPrivacyReview.h"
 #include "sync/engine/SyncRecord.h"
 #include "sync/engine/SyncScope.h"
 #include "sync/engine/SyncServerPage.h"
@@ -42,6 +44,13 @@ public:
     SyncServerPage maintenancePage(SyncScope scope, qint64 after) const;
     // A deleted record removed for good, as the server's own clean-up does.
     void purge(const QUuid& recordID);
+    // A deletion for good: a record already gone answers how it went, whatever the base, so
+    // that a request sent again after a lost reply deletes nothing twice; an active record at
+    // another revision than `baseRevision` is a conflict.
+    SyncPrivacyReceipt privacyDelete(const QUuid& recordID, qint64 baseRevision);
+    SyncPrivacyReview review(const QUuid& recordID) const;
+    // How many records privacyDelete has deleted.
+    int privacyErasures() const { return m_privacyErasures; }
 
 private:
     SyncServerReply answer(const SyncMutation& mutation);
@@ -52,6 +61,7 @@ private:
     sync::UuidMap<SyncRecord> m_records;
     sync::UuidMap<std::vector<SyncRecord>> m_history;
     sync::UuidMap<std::pair<SyncMutation, SyncServerReply>> m_replies;
+    int m_privacyErasures = 0;
 };
 
 } // namespace cantomelle::test

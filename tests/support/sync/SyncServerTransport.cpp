@@ -45,6 +45,16 @@ SyncTransport SyncServerTransport::transport()
     };
 }
 
+SyncControlTransport SyncServerTransport::controls()
+{
+    return SyncControlTransport {
+        .startEnable = {},
+        .startDelete = [this](const QUuid& recordID, qint64 baseRevision) { return startDelete(recordID, baseRevision); },
+        .startReview = [this](const QUuid& recordID) { return startReview(recordID); },
+        .startStorageUsage = {},
+    };
+}
+
 template <class Value> SyncRequest<Value> SyncServerTransport::started(std::function<Value()> answer)
 {
     OneShot<Value> reply;
@@ -63,15 +73,22 @@ template <class Value> SyncRequest<Value> SyncServerTransport::started(std::func
     };
 }
 
+template <class Value> std::optional<SyncRequest<Value>> SyncServerTransport::refusal(const QUuid& recordID)
+{
+    const auto refused = m_refused.find(recordID);
+    if (refused == m_refused.end())
+        return std::nullopt;
+    const SyncHTTPFailure failure = refused->second;
+    if (failure == SyncHTTPFailure::invalidRequest)
+        throw SyncHTTPFailureError(failure);
+    return started<Value>([failure]() -> Value { throw SyncHTTPFailureError(failure); });
+}
+
 SyncRequest<SyncServerReply> SyncServerTransport::startMutation(const SyncMutation& mutation)
 {
-    m_requests.push_back(Request { mutation.id, scopeOf(mutation.kind), 0, 0 });
-    if (const auto refused = m_refused.find(mutation.recordID); refused != m_refused.end()) {
-        const SyncHTTPFailure failure = refused->second;
-        if (failure == SyncHTTPFailure::invalidRequest)
-            throw SyncHTTPFailureError(failure);
-        return started<SyncServerReply>([failure]() -> SyncServerReply { throw SyncHTTPFailureError(failure); });
-    }
+    m_requests.push_back(Request { mutation.id, std::nullopt, false, scopeOf(mutation.kind), 0, 0 });
+    if (auto refused = refusal<SyncServerReply>(mutation.recordID))
+        return std::move(*refused);
     // The server takes the change as it arrives, whatever becomes of the reply.
     SyncServerReply reply = m_server.mutate(mutation);
     if (const auto alter = m_replyAlterations.find(mutation.recordID); alter != m_replyAlterations.end())
@@ -81,7 +98,7 @@ SyncRequest<SyncServerReply> SyncServerTransport::startMutation(const SyncMutati
 
 SyncRequest<SyncServerPage> SyncServerTransport::startPull(SyncScope scope, qint64 after, int pageSize)
 {
-    m_requests.push_back(Request { std::nullopt, scope, after, pageSize });
+    m_requests.push_back(Request { std::nullopt, std::nullopt, false, scope, after, pageSize });
     if (m_pullFailure) {
         const SyncHTTPFailureError failure = *m_pullFailure;
         return started<SyncServerPage>([failure]() -> SyncServerPage { throw failure; });
@@ -90,6 +107,23 @@ SyncRequest<SyncServerPage> SyncServerTransport::startPull(SyncScope scope, qint
     if (const auto alter = std::exchange(m_nextPage, nullptr))
         alter(page);
     return started<SyncServerPage>([page] { return overTheWire(page); });
+}
+
+SyncRequest<SyncPrivacyReceipt> SyncServerTransport::startDelete(const QUuid& recordID, qint64 baseRevision)
+{
+    m_requests.push_back(Request { std::nullopt, recordID, false });
+    if (auto refused = refusal<SyncPrivacyReceipt>(recordID))
+        return std::move(*refused);
+    // Deleted as the request arrives, whatever becomes of the reply.
+    const SyncPrivacyReceipt receipt = m_server.privacyDelete(recordID, baseRevision);
+    return started<SyncPrivacyReceipt>([receipt] { return overTheWire(receipt); });
+}
+
+SyncRequest<SyncPrivacyReview> SyncServerTransport::startReview(const QUuid& recordID)
+{
+    m_requests.push_back(Request { std::nullopt, recordID, true });
+    const SyncPrivacyReview review = m_server.review(recordID);
+    return started<SyncPrivacyReview>([review] { return overTheWire(review); });
 }
 
 void SyncServerTransport::deliver(std::size_t index)
@@ -116,7 +150,7 @@ std::vector<int> SyncServerTransport::pullSizes() const
 {
     std::vector<int> sizes;
     for (const Request& request : m_requests) {
-        if (!request.mutationID)
+        if (!request.mutationID && !request.privacyRecordID)
             sizes.push_back(request.pageSize);
     }
     return sizes;

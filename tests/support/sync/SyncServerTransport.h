@@ -24,8 +24,11 @@ public:
     static constexpr qsizetype maximumReplyBytes = 2'162'688;
 
     struct Request {
-        // A mutation's id, or none for a pull.
+        // A mutation's id, or none for a pull or a privacy request.
         std::optional<QUuid> mutationID;
+        // The record of a privacy deletion or review.
+        std::optional<QUuid> privacyRecordID;
+        bool review = false;
         SyncScope scope = SyncScope::library;
         qint64 after = 0;
         int pageSize = 0;
@@ -34,6 +37,7 @@ public:
     explicit SyncServerTransport(SyncServerModel& server) : m_server(server) { }
 
     SyncTransport transport() override;
+    SyncControlTransport controls() override;
 
     void holdReplies(bool hold) override { m_hold = hold; }
     std::size_t heldCount() const override { return m_held.size(); }
@@ -41,8 +45,8 @@ public:
     void lose(std::size_t index) override;
     void deliverAll();
 
-    // Mutations of the record fail with `failure` and never reach the server; invalidRequest
-    // is thrown by the start, as the library refusing to send it.
+    // Mutations and privacy deletions of the record fail with `failure` and never reach the
+    // server; invalidRequest is thrown by the start, as the library refusing to send it.
     void refuseMutationsOf(const QUuid& recordID, SyncHTTPFailure failure) { m_refused[recordID] = failure; }
     // The server's replies to mutations of the record are changed on their way.
     void alterRepliesOf(const QUuid& recordID, std::function<void(SyncServerReply&)> alter)
@@ -66,7 +70,11 @@ private:
 
     SyncRequest<SyncServerReply> startMutation(const SyncMutation& mutation);
     SyncRequest<SyncServerPage> startPull(SyncScope scope, qint64 after, int pageSize);
+    SyncRequest<SyncPrivacyReceipt> startDelete(const QUuid& recordID, qint64 baseRevision);
+    SyncRequest<SyncPrivacyReview> startReview(const QUuid& recordID);
     template <class Value> SyncRequest<Value> started(std::function<Value()> answer);
+    // The refusal set for the record's requests, started as such; none when it has none.
+    template <class Value> std::optional<SyncRequest<Value>> refusal(const QUuid& recordID);
 
     SyncServerModel& m_server;
     bool m_hold = false;

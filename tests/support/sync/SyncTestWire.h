@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/engine/SyncControlTransport.h"
 #include "sync/engine/SyncServerPage.h"
 #include "sync/engine/SyncTransport.h"
 
@@ -15,6 +16,8 @@ public:
     virtual ~SyncTestWire() = default;
 
     virtual SyncTransport transport() = 0;
+    // The delete and review procedures, held and lost as the others are.
+    virtual SyncControlTransport controls() = 0;
     // While held, started requests wait until delivered or lost.
     virtual void holdReplies(bool hold) = 0;
     virtual std::size_t heldCount() const = 0;
