@@ -20,11 +20,12 @@ namespace cantomelle::test {
 // Real clients of one account on the loopback backend's sync procedures, their state under a
 // temporary root, and the program's one sync model.
 class SyncModelFixture : public LoopbackTest {
-protected:
+public:
     static inline const QUuid account { QStringLiteral("{5d1c2b3a-4e5f-4a6b-8c7d-9e0f1a2b3c4d}") };
     static inline const QUuid otherAccount { QStringLiteral("{6e2d3c4b-5f6a-4b7c-9d8e-0f1a2b3c4d5e}") };
     static inline const QString key = QStringLiteral("sb_publishable_planted_model_key_7c1d");
 
+protected:
     void TearDown() override
     {
         model.reset();

@@ -1,6 +1,7 @@
 #include "runtime/UserDefaults.h"
 #include "sync/SyncModelFixture.h"
 #include "sync/engine/SyncRemoteAdoption.h"
+#include "support/net/LoopbackReplies.h"
 
 #include <gtest/gtest.h>
 
@@ -225,10 +226,21 @@ TEST_F(SyncModelTest, ACheckWhileOneRunsSendsNothingMoreAndNoClientFailsAtOnce)
     EXPECT_EQ(model->storageState().checkedAt, clock.date());
 }
 
+// A storage reply with one field changed.
+std::string storageBody(const std::string& measurement, int activeRecords)
+{
+    const std::string owner = SyncModelFixture::account.toString(QUuid::WithoutBraces).toUpper().toStdString();
+    return R"({"accountID":")" + owner + R"(","measurement":")" + measurement + R"(","activeRecords":)"
+        + std::to_string(activeRecords) + R"(,"deletedRecords":0,"purgedIdentities":0,"activeValueBytes":0,)"
+        + R"("deletedValueBytes":0,"requestIdentities":0,"receiptBodies":0,"receiptBodyBytes":0,"requestHashBytes":0})";
+}
+
 struct FailureCase {
     const char* name;
     SyncHostility hostility;
     SyncModelFailure failure;
+    // Answered instead of the server's own reply.
+    std::string body = {};
 };
 
 class StorageFailure : public SyncModelFixture, public ::testing::WithParamInterface<FailureCase> { };
@@ -236,40 +248,63 @@ class StorageFailure : public SyncModelFixture, public ::testing::WithParamInter
 TEST_P(StorageFailure, IsMappedAndKeepsNothing)
 {
     model->useClient(client());
-    server.setHostility(GetParam().hostility);
+    SyncHostility hostility = GetParam().hostility;
+    hostility.elsewhere = other.url(QStringLiteral("/landed")).toString().toStdString();
+    server.setHostility(hostility);
+    if (!GetParam().body.empty())
+        backend.route("POST", SyncLoopbackServer::pathOf("cantomelle_my_sync_storage"),
+            loopbackReply(200, GetParam().body));
     QCoro::Task<void> checking = model->checkStorage();
     finish(checking);
     EXPECT_EQ(model->storageState(), SyncStorageState::failed(GetParam().failure));
     EXPECT_FALSE(model->storageCheckRunning());
+    EXPECT_EQ(other.requests().size(), 0u) << "a redirect is never followed";
 }
 
 INSTANTIATE_TEST_SUITE_P(SyncModel, StorageFailure,
     ::testing::Values(FailureCase { "extraKey", { Hostile::extraKey }, SyncModelFailure::unavailable },
         FailureCase { "otherAccount", { Hostile::otherAccount }, SyncModelFailure::unavailable },
         FailureCase { "serverError", { Hostile::status, 500 }, SyncModelFailure::unavailable },
+        FailureCase { "redirect", { Hostile::status, 302 }, SyncModelFailure::unavailable },
         FailureCase { "refused", { Hostile::status, 401 }, SyncModelFailure::notAuthorized },
-        FailureCase { "truncated", { Hostile::truncated }, SyncModelFailure::unavailable }),
+        FailureCase { "truncated", { Hostile::truncated }, SyncModelFailure::unavailable },
+        FailureCase { "negativeCounter", {}, SyncModelFailure::unavailable, storageBody("json_utf8_v1", -1) },
+        FailureCase { "otherMeasurement", {}, SyncModelFailure::unavailable, storageBody("json_utf16_v1", 1) }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SyncModelTest, AnExpiredSessionFailsTheCheckWithoutARequest)
+TEST_F(SyncModelTest, TheScriptedStorageReplyIsReadWhenHonest)
 {
-    model->useClient(client(account, clock.date()));
+    backend.route("POST", SyncLoopbackServer::pathOf("cantomelle_my_sync_storage"),
+        loopbackReply(200, storageBody("json_utf8_v1", 7)));
+    model->useClient(client());
+    QCoro::Task<void> checking = model->checkStorage();
+    finish(checking);
+    ASSERT_EQ(model->storageState().kind, StorageKind::ready);
+    EXPECT_EQ(model->storageState().usage.activeRecords, 7);
+}
+
+TEST_F(SyncModelTest, ASessionExpiredByTheDevicesClockFailsTheCheckWithoutARequest)
+{
+    model->useClient(client(account, clock.date() + 60));
+    clock.setDate(clock.date() + 60);
     QCoro::Task<void> checking = model->checkStorage();
     finish(checking);
     EXPECT_EQ(model->storageState(), SyncStorageState::failed(SyncModelFailure::accountUnavailable));
     EXPECT_EQ(server.syncRequests(), 0);
 }
 
-TEST_F(SyncModelTest, RevokingTheClientCancelsItsRequestAtTheServer)
+TEST_F(SyncModelTest, ASwitchCancelsTheOldClientsRequestAtTheServer)
 {
-    const std::shared_ptr<SyncClient> first = client();
-    model->useClient(first);
-    QCoro::Task<void> checking = heldCheck();
-    model->useClient(nullptr);
-    server.releaseAnswer(lastToken);
+    model->useClient(client());
+    server.setHostility({ .kind = Hostile::heldMidBody });
+    QCoro::Task<void> checking = model->checkStorage();
+    ASSERT_TRUE(processEventsUntil([&] { return backend.holding(); }));
+    model->useClient(client());
     finish(checking);
-    EXPECT_TRUE(processEventsUntil([&] { return backend.clientLeft(); }));
     EXPECT_EQ(model->storageState(), SyncStorageState::unchecked());
+    // The rest of the reply finds the connection closed.
+    backend.release();
+    EXPECT_TRUE(processEventsUntil([&] { return backend.clientLeft(); }));
 }
 
 TEST(SyncPauseMemory, RemembersPerAccountInMemoryAndInTheDefaults)
