@@ -8,6 +8,7 @@
 #include "sync/client/SyncModel.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
+#include "support/net/LoopbackReplies.h"
 #include "support/net/LoopbackTest.h"
 #include "support/net/TokenMint.h"
 
@@ -24,6 +25,25 @@ public:
     static inline const QUuid account { QStringLiteral("{5d1c2b3a-4e5f-4a6b-8c7d-9e0f1a2b3c4d}") };
     static inline const QUuid otherAccount { QStringLiteral("{6e2d3c4b-5f6a-4b7c-9d8e-0f1a2b3c4d5e}") };
     static inline const QString key = QStringLiteral("sb_publishable_planted_model_key_7c1d");
+
+    // The storage procedure's reply with these counters, for a route that answers in the
+    // server's place; `measurement` may be another than the one the client reads.
+    static std::string storageBody(qint64 activeRecords, qint64 activeBytes, qint64 deletedRecords = 0,
+        qint64 deletedBytes = 0, const std::string& measurement = "json_utf8_v1")
+    {
+        const std::string owner = account.toString(QUuid::WithoutBraces).toUpper().toStdString();
+        return R"({"accountID":")" + owner + R"(","measurement":")" + measurement
+            + R"(","activeRecords":)" + std::to_string(activeRecords) + R"(,"deletedRecords":)"
+            + std::to_string(deletedRecords) + R"(,"purgedIdentities":0,"activeValueBytes":)"
+            + std::to_string(activeBytes) + R"(,"deletedValueBytes":)" + std::to_string(deletedBytes)
+            + R"(,"requestIdentities":0,"receiptBodies":0,"receiptBodyBytes":0,"requestHashBytes":0})";
+    }
+
+    // Answers the storage check with `body` in the server's place.
+    void answerStorage(const std::string& body)
+    {
+        backend.route("POST", SyncLoopbackServer::pathOf("cantomelle_my_sync_storage"), loopbackReply(200, body));
+    }
 
 protected:
     void TearDown() override

@@ -1,7 +1,6 @@
 #include "runtime/UserDefaults.h"
 #include "sync/SyncModelFixture.h"
 #include "sync/engine/SyncRemoteAdoption.h"
-#include "support/net/LoopbackReplies.h"
 
 #include <gtest/gtest.h>
 
@@ -226,15 +225,6 @@ TEST_F(SyncModelTest, ACheckWhileOneRunsSendsNothingMoreAndNoClientFailsAtOnce)
     EXPECT_EQ(model->storageState().checkedAt, clock.date());
 }
 
-// A storage reply with one field changed.
-std::string storageBody(const std::string& measurement, int activeRecords)
-{
-    const std::string owner = SyncModelFixture::account.toString(QUuid::WithoutBraces).toUpper().toStdString();
-    return R"({"accountID":")" + owner + R"(","measurement":")" + measurement + R"(","activeRecords":)"
-        + std::to_string(activeRecords) + R"(,"deletedRecords":0,"purgedIdentities":0,"activeValueBytes":0,)"
-        + R"("deletedValueBytes":0,"requestIdentities":0,"receiptBodies":0,"receiptBodyBytes":0,"requestHashBytes":0})";
-}
-
 struct FailureCase {
     const char* name;
     SyncHostility hostility;
@@ -252,8 +242,7 @@ TEST_P(StorageFailure, IsMappedAndKeepsNothing)
     hostility.elsewhere = other.url(QStringLiteral("/landed")).toString().toStdString();
     server.setHostility(hostility);
     if (!GetParam().body.empty())
-        backend.route("POST", SyncLoopbackServer::pathOf("cantomelle_my_sync_storage"),
-            loopbackReply(200, GetParam().body));
+        answerStorage(GetParam().body);
     QCoro::Task<void> checking = model->checkStorage();
     finish(checking);
     EXPECT_EQ(model->storageState(), SyncStorageState::failed(GetParam().failure));
@@ -268,14 +257,13 @@ INSTANTIATE_TEST_SUITE_P(SyncModel, StorageFailure,
         FailureCase { "redirect", { Hostile::status, 302 }, SyncModelFailure::unavailable },
         FailureCase { "refused", { Hostile::status, 401 }, SyncModelFailure::notAuthorized },
         FailureCase { "truncated", { Hostile::truncated }, SyncModelFailure::unavailable },
-        FailureCase { "negativeCounter", {}, SyncModelFailure::unavailable, storageBody("json_utf8_v1", -1) },
-        FailureCase { "otherMeasurement", {}, SyncModelFailure::unavailable, storageBody("json_utf16_v1", 1) }),
+        FailureCase { "negativeCounter", {}, SyncModelFailure::unavailable, SyncModelFixture::storageBody(-1, 0) },
+        FailureCase { "otherMeasurement", {}, SyncModelFailure::unavailable, SyncModelFixture::storageBody(1, 0, 0, 0, "json_utf16_v1") }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SyncModelTest, TheScriptedStorageReplyIsReadWhenHonest)
 {
-    backend.route("POST", SyncLoopbackServer::pathOf("cantomelle_my_sync_storage"),
-        loopbackReply(200, storageBody("json_utf8_v1", 7)));
+    answerStorage(storageBody(7, 0));
     model->useClient(client());
     QCoro::Task<void> checking = model->checkStorage();
     finish(checking);
