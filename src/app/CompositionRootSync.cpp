@@ -5,6 +5,7 @@
 #include "sync/ui/SyncStorageSection.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace cantomelle {
 
@@ -20,7 +21,13 @@ void CompositionRoot::connectHistoryOrigin()
 
 QWidget* CompositionRoot::makeSyncView(QWidget* parent)
 {
-    return new SyncStorageSection(m_account->sync(), parent);
+    // Inset as the sub-page's back button is.
+    constexpr int inset = 28;
+    auto* screen = new QWidget(parent);
+    auto* column = new QVBoxLayout(screen);
+    column->setContentsMargins(inset, 0, inset, 0);
+    column->addWidget(new SyncStorageSection(m_account->sync(), screen));
+    return screen;
 }
 
 } // namespace cantomelle
