@@ -206,7 +206,11 @@ TEST_F(SyncStorageSectionTest, EachSizeStandsBesideItsTitleWhileBothFitAndUnderI
     for (const auto& [width, beside] : { std::pair(760, true), std::pair(280, true), std::pair(130, false) }) {
         open(width);
         pressCheck();
-        ASSERT_TRUE(processEventsUntil([&] { return section->width() == width; }));
+        // The rows are laid out on the turn after the result arrived.
+        ASSERT_TRUE(processEventsUntil([&] {
+            auto* row = section->findChild<SyncUsageRow*>(QStringLiteral("sync.storage.active"));
+            return section->width() == width && row && row->width() == section->contentsRect().width();
+        }));
         for (const QString& name : { QStringLiteral("sync.storage.active"), QStringLiteral("sync.storage.deleted") }) {
             auto* row = section->findChild<SyncUsageRow*>(name);
             ASSERT_TRUE(row);
