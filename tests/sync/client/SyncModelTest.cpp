@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 using namespace cantomelle;
 using namespace cantomelle::test;
 using Hostile = SyncHostility::Kind;
@@ -293,6 +296,100 @@ TEST_F(SyncModelTest, ASwitchCancelsTheOldClientsRequestAtTheServer)
     // The rest of the reply finds the connection closed.
     backend.release();
     EXPECT_TRUE(processEventsUntil([&] { return backend.clientLeft(); }));
+}
+
+// Random runs of client switches of one account, revocations, storage checks, late answers and
+// resets: a result lands only for the current client, unrevoked, in the presentation it began in.
+TEST_F(SyncModelTest, NoStorageAnswerLandsAfterASwitchOrARevocation)
+{
+    struct Check {
+        QString token;
+        QUuid presentation;
+        std::shared_ptr<SyncClient> client;
+        std::optional<QCoro::Task<void>> task;
+    };
+    std::vector<std::unique_ptr<Check>> checks;
+    std::vector<std::string> violations;
+    std::optional<QUuid> startedIn;
+    int results = 0;
+    QObject::connect(model.get(), &SyncModel::changed, [&] {
+        if (model->storageState().kind != SyncStorageState::Kind::ready)
+            return;
+        ++results;
+        if (!model->client() || model->client()->lease()->isRevoked())
+            violations.push_back("a result for a revoked or absent client");
+        if (startedIn != model->presentationID())
+            violations.push_back("a result of another presentation");
+    });
+    const auto settled = [&] {
+        std::map<QString, int> live;
+        for (const auto& check : checks)
+            if (!check->task->isReady())
+                ++live[check->token];
+        for (const auto& [token, count] : live)
+            if (server.heldAnswers(token) < count)
+                return false;
+        return true;
+    };
+    std::mt19937 random(66);
+    std::map<QString, std::shared_ptr<SyncClient>> clients;
+    for (int step = 0; step < 1000; ++step) {
+        switch (std::uniform_int_distribution(0, 9)(random)) {
+        case 0:
+        case 1: {
+            const std::shared_ptr<SyncClient> next = client();
+            server.holdAnswers(lastToken, true);
+            clients[lastToken] = next;
+            model->useClient(next);
+            break;
+        }
+        case 2:
+            if (model->client())
+                model->client()->lease()->revoke();
+            break;
+        case 3:
+            model->useClient(nullptr);
+            break;
+        case 4:
+        case 5:
+        case 6:
+            if (model->client() && !model->storageCheckRunning()) {
+                auto check = std::make_unique<Check>();
+                for (const auto& [token, held] : clients)
+                    if (held == model->client())
+                        check->token = token;
+                check->presentation = model->presentationID();
+                check->client = model->client();
+                startedIn = check->presentation;
+                check->task.emplace(model->checkStorage());
+                checks.push_back(std::move(check));
+            }
+            break;
+        case 7:
+        case 8: {
+            std::vector<QString> held;
+            for (const auto& [token, owner] : clients)
+                if (server.heldAnswers(token) > 0)
+                    held.push_back(token);
+            if (!held.empty())
+                server.releaseAnswer(held[std::uniform_int_distribution<std::size_t>(0, held.size() - 1)(random)]);
+            break;
+        }
+        default:
+            model->resetStorageCheck();
+            break;
+        }
+        ASSERT_TRUE(processEventsUntil(settled)) << "step " << step;
+        ASSERT_TRUE(violations.empty()) << violations.front() << " at step " << step;
+    }
+    for (const auto& [token, owner] : clients)
+        server.holdAnswers(token, false);
+    for (const auto& check : checks)
+        ASSERT_TRUE(processEventsUntil([&] { return check->task->isReady(); }));
+    EXPECT_TRUE(violations.empty());
+    EXPECT_FALSE(model->storageCheckRunning());
+    EXPECT_GT(results, 5) << "answers that were current still land";
+    EXPECT_GT(checks.size(), 50u);
 }
 
 TEST(SyncPauseMemory, RemembersPerAccountInMemoryAndInTheDefaults)
