@@ -14,6 +14,7 @@
 #include "dictation/backup/SpeechBackupRouter.h"
 #include "dictation/views/SpeechBackupSettings.h"
 #include "livecleanup/cloud/CloudEditingProvider.h"
+#include "setup/SetupModel.h"
 #include "setup/views/SetupSheet.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
@@ -182,6 +183,36 @@ TEST_F(AccountEndToEnd, ASignOutLeavesNothingToRestore)
     Root second = launch();
     EXPECT_EQ(second->account().state(), AccountState::signedOut());
     quit(second);
+}
+
+TEST_F(AccountEndToEnd, ANewDictationCarriesTheAccountsOriginWhileHistorySyncsAndTheSetupFactsFollow)
+{
+    Root root = launch();
+    EXPECT_TRUE(root->setupFactSources().account.syncConfigured);
+    const QUuid before = QUuid::createUuid();
+    root->store().beginCapture(before);
+    EXPECT_EQ(root->store().takeCaptureOrigin(before), std::nullopt) << "signed out";
+
+    signInByLink(root);
+    AccountModel& account = root->account();
+    const std::shared_ptr<SyncClient> client = account.sync().client();
+    ASSERT_TRUE(client);
+    EXPECT_FALSE(root->setupFactSources().account.syncOn) << "no scope is on";
+    test::waitFor(client->enableScope(SyncScope::history));
+    const SyncDeviceState state = test::waitFor(client->readState());
+    account.sync().publishState(state, *client);
+    EXPECT_TRUE(root->setupFactSources().account.syncOn);
+    const QUuid dictation = QUuid::createUuid();
+    root->store().beginCapture(dictation);
+    EXPECT_EQ(root->store().takeCaptureOrigin(dictation),
+        (CaptureSyncOrigin { LoopbackAuth::accountOf(kEmail), state.consentID, CaptureSyncOrigin::Source::newDictation }));
+
+    test::waitFor(account.signOut());
+    const QUuid after = QUuid::createUuid();
+    root->store().beginCapture(after);
+    EXPECT_EQ(root->store().takeCaptureOrigin(after), std::nullopt);
+    EXPECT_FALSE(root->setupFactSources().account.syncOn);
+    quit(root);
 }
 
 // How the signed-in session is left while its client's request is on its way.
