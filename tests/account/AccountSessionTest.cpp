@@ -20,6 +20,13 @@ const QString kToken = QStringLiteral("aaaa.bbbb.cccc");
 const QString kNonce = QStringLiteral("raw-nonce");
 const QString kCallback = QStringLiteral("cantomelle://auth/callback?code=abc");
 
+// Awaits `task`, then raises `flag`.
+QCoro::Task<void> performing(QCoro::Task<void> task, bool& flag)
+{
+    co_await task;
+    flag = true;
+}
+
 class SessionTest : public ManualClockTest {
 protected:
     CloudEditingSession verified(double lifetime = 3600, QUuid sessionID = QUuid())
@@ -66,10 +73,6 @@ TEST_F(SessionTest, AnOperationWhileAnotherRunsIsBusyAndChangesNothing)
 {
     auth->held.holding = true;
     bool done = false;
-    auto performing = [](QCoro::Task<void> task, bool& flag) -> QCoro::Task<void> {
-        co_await task;
-        flag = true;
-    };
     QCoro::Task<void> first = performing(session.perform(Operation::restore()), done);
     ASSERT_TRUE(session.isActive());
     const QUuid generation = session.generation();
@@ -277,10 +280,6 @@ TEST_F(SessionTest, AReloadIsWorkingWhileItRuns)
     signIn();
     auth->held.holding = true;
     bool done = false;
-    auto performing = [](QCoro::Task<void> task, bool& flag) -> QCoro::Task<void> {
-        co_await task;
-        flag = true;
-    };
     QCoro::Task<void> reload = performing(session.perform(Operation::refresh(false)), done);
     EXPECT_EQ(session.state(), AccountState::working());
     EXPECT_TRUE(session.verifiedSession()) << "a reload keeps the session while it runs";
@@ -294,10 +293,6 @@ TEST_F(SessionTest, CancellingTheCallerCancelsTheOperation)
     auth->session = verified();
     CancelToken cancel;
     bool done = false;
-    auto performing = [](QCoro::Task<void> task, bool& flag) -> QCoro::Task<void> {
-        co_await task;
-        flag = true;
-    };
     QCoro::Task<void> restoring = performing(session.perform(Operation::restore(), cancel), done);
     cancel.cancel();
     ASSERT_TRUE(processEventsUntil([&] { return done; }));
@@ -368,10 +363,6 @@ TEST_F(SessionSyncTest, HandsOutOneClientPerVerifiedSessionAndRevokesItAtEveryCh
 
     auth->held.holding = true;
     bool done = false;
-    auto performing = [](QCoro::Task<void> task, bool& flag) -> QCoro::Task<void> {
-        co_await task;
-        flag = true;
-    };
     QCoro::Task<void> reload = performing(syncingSession.perform(Operation::refresh(false)), done);
     EXPECT_TRUE(second->lease()->isRevoked()) << "a reload drops the client as it starts";
     EXPECT_EQ(refusal(syncingSession), Kind::invalidSession) << "while an operation runs";
