@@ -140,7 +140,7 @@ void SyncStorageSection::refresh()
         return;
     QWidget* next = buildStateArea();
     if (m_state) {
-        m_column->replaceWidget(m_state, next);
+        delete m_column->replaceWidget(m_state, next);
         delete m_state;
     } else {
         m_column->insertWidget(2, next);
