@@ -143,8 +143,11 @@ void SyncModel::publishState(const SyncDeviceState& state, const SyncClient& cli
     for (const auto& [id, record] : state.replica.records)
         m_privacyRecords.push_back(record);
     m_privacyRequests.clear();
-    for (const auto& [id, deletion] : state.privacyDeletions)
+    for (const auto& [recordID, deletion] : state.privacyDeletions)
         m_privacyRequests.push_back(deletion);
+    // Kept by record; shown by the request's own identifier.
+    std::sort(m_privacyRequests.begin(), m_privacyRequests.end(),
+        [](const SyncPrivacyDeletion& a, const SyncPrivacyDeletion& b) { return sync::UuidOrder()(a.id, b.id); });
     m_restoringIDs.clear();
     for (const auto& [id, mutation] : state.replica.pending)
         if (std::holds_alternative<SyncMutation::Restore>(mutation.action))

@@ -109,6 +109,7 @@ TEST_F(SyncModelTest, APublishedStateShowsWhatItHolds)
     state.replica.conflicts.emplace(numbered(3), SyncMutation { numbered(8), account, numbered(3) });
     state.replica.conflicts.emplace(numbered(4), SyncMutation { numbered(7), account, numbered(4) });
     state.privacyDeletions.emplace(numbered(4), SyncPrivacyDeletion { numbered(6), numbered(4) });
+    state.privacyDeletions.emplace(numbered(13), SyncPrivacyDeletion { numbered(2), numbered(13) });
     model->publishState(state, *current);
 
     EXPECT_EQ(model->unconfirmedPauses(), std::set<SyncScope> { SyncScope::history })
@@ -118,7 +119,8 @@ TEST_F(SyncModelTest, APublishedStateShowsWhatItHolds)
     EXPECT_EQ(model->conflictIDs(), sync::UuidSet { numbered(3) }) << "a deletion under way is no conflict";
     ASSERT_EQ(model->privacyRecords().size(), 2u);
     EXPECT_EQ(model->privacyRecords()[0].id, zero) << "sorted by identifier text";
-    EXPECT_EQ(model->privacyRequests().size(), 1u);
+    ASSERT_EQ(model->privacyRequests().size(), 2u);
+    EXPECT_EQ(model->privacyRequests()[0].id, numbered(2)) << "sorted by the request's identifier";
     EXPECT_TRUE(model->writingGroupIDs().empty()) << "one writing record makes no choice";
 
     const QUuid second = numbered(5);
