@@ -1,8 +1,9 @@
 // Reading a state of 50,000 library records through the sync client (its fence checks around
-// the state file queue's read, and the state handed out) against the same read straight from
-// the queue, goal at most 1.2×; and the longest the GUI thread's loop was kept from turning
-// during the client's reads, seen by a 5 ms timer, goal at most 50 ms. Both reads go through
-// one queue, so both find the file's bytes unchanged since the last read. Run it pinned.
+// the state file queue's load, which copies the state on the worker) against a read straight
+// from the queue whose body takes the same copy, goal at most 1.2×; and the longest the GUI
+// thread's loop was kept from turning during the client's reads, the caller dropping the state
+// included, seen by a 5 ms timer, goal at most 50 ms. Both reads go through one queue, so both
+// find the file's bytes unchanged since the last read. Run it pinned to three quiet cores.
 #include "CoreBenchMain.h"
 #include "RunTask.h"
 #include "StallMonitor.h"

@@ -77,19 +77,20 @@ QCoro::Task<SyncDeviceState> SyncClient::readState(CancelToken caller)
 {
     const auto self = shared_from_this();
     checkFence(caller);
-    const auto fence = m_lease->fence();
     std::optional<SyncDeviceState> stored;
     try {
-        auto reading = m_store->read([&](const SyncDeviceState& state) { return fence->run(caller, [&] { return state; }); });
-        stored.emplace(co_await std::move(reading));
+        // Copied on the worker, so that a large state costs the GUI thread nothing but a move.
+        auto loading = m_store->load();
+        stored.emplace(co_await std::move(loading));
     } catch (const SyncDiskFailureError& error) {
         if (!isMissing(error))
             throw;
     }
-    if (stored)
-        co_return std::move(*stored);
     // Nothing stored yet: a fresh state, which is not written.
-    co_return fence->run(caller, [&] { return SyncDeviceState::init(m_accountID); });
+    if (!stored)
+        stored.emplace(SyncDeviceState::init(m_accountID));
+    checkFence(caller);
+    co_return std::move(*stored);
 }
 
 QCoro::Task<void> SyncClient::enableScope(SyncScope scope, CancelToken caller)

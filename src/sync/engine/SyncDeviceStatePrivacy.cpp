@@ -47,7 +47,8 @@ SyncPrivacyDeletion SyncDeviceState::stagePrivacyDeletion(const QUuid& account, 
     if (held == replica.records.end() || !(held->second == record))
         fail(SyncFailure::inconsistentRevision);
     const auto current = privacyDeletions.find(record.id);
-    const bool sameCurrent = current == privacyDeletions.end() ? !replacing : replacing && current->second == *replacing;
+    const bool sameCurrent
+        = current == privacyDeletions.end() ? !replacing : replacing && current->second == *replacing;
     if (!sameCurrent)
         fail(SyncFailure::inconsistentRevision);
     if (!record.isActive())
@@ -85,8 +86,8 @@ void SyncDeviceState::requirePrivacyConflict(
         fail(SyncFailure::conflictPending);
 }
 
-void SyncDeviceState::checkPrivacyConflictReview(const SyncPrivacyReview& review,
-    const SyncPrivacyDeletion& deletion, const SyncRecord& record, const QUuid& consent) const
+void SyncDeviceState::checkPrivacyConflictReview(const SyncPrivacyReview& review, const SyncPrivacyDeletion& deletion,
+    const SyncRecord& record, const QUuid& consent) const
 {
     requirePrivacyConflict(deletion, record, consent);
     if (review.accountID != accountID() || review.id != record.id)
@@ -150,8 +151,8 @@ void SyncDeviceState::completePrivacyDeletion(const SyncPrivacyDeletion& deletio
 {
     const auto& receipt = deletion.receipt;
     if (!isStored(privacyDeletions, deletion) || !receipt || receipt->accountID != accountID()
-        || receipt->id != deletion.recordID || !(receipt->status == Status::deleted || receipt->status == Status::purged)
-        || !receipt->revision)
+        || receipt->id != deletion.recordID
+        || !(receipt->status == Status::deleted || receipt->status == Status::purged) || !receipt->revision)
         fail(SyncFailure::invalidAction);
     const auto held = replica.records.find(deletion.recordID);
     if (held == replica.records.end())

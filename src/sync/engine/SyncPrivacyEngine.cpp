@@ -42,7 +42,7 @@ struct SyncPrivacyEngineCore {
         // The session's own expiry decides too, whatever the fence's clock says.
         if (!(session.expiresAt > now()))
             throw SyncEngineFailureError(SyncEngineFailure::sessionUnavailable);
-        fence->run(token, [] { });
+        fence->run(token, [] {});
     }
 
     void refuseWhenBusy() const
@@ -199,9 +199,8 @@ QCoro::Task<int> runResume(std::shared_ptr<Core> core, CancelToken caller)
                 waiting.push_back(deletion);
         }
         // The id order is the order of the ids' upper-case text.
-        std::sort(waiting.begin(), waiting.end(), [](const SyncPrivacyDeletion& a, const SyncPrivacyDeletion& b) {
-            return sync::UuidOrder {}(a.id, b.id);
-        });
+        std::sort(waiting.begin(), waiting.end(),
+            [](const SyncPrivacyDeletion& a, const SyncPrivacyDeletion& b) { return sync::UuidOrder {}(a.id, b.id); });
         if (waiting.size() > mostResentDeletions)
             waiting.resize(mostResentDeletions);
         return waiting;

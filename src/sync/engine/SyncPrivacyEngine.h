@@ -44,8 +44,8 @@ public:
     void checkSession(const CancelToken& token = {}) const;
 
     // Stages a deletion of `record` in the state file and gives it. No network.
-    QCoro::Task<SyncPrivacyDeletion> begin(SyncRecord record, QUuid consentID,
-        std::optional<SyncPrivacyDeletion> replacing, CancelToken caller = {});
+    QCoro::Task<SyncPrivacyDeletion> begin(
+        SyncRecord record, QUuid consentID, std::optional<SyncPrivacyDeletion> replacing, CancelToken caller = {});
     // Sends `deletion` and stores the server's receipt with it.
     QCoro::Task<void> requestDeletion(SyncPrivacyDeletion deletion, CancelToken caller = {});
     // Asks the server for the current form of a record whose deletion came back as a conflict.

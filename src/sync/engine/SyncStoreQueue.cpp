@@ -32,12 +32,14 @@ QCoro::Task<SerialQueue::Turn> SyncStoreQueue::beginOperation()
     co_return co_await std::move(taking);
 }
 
-QCoro::Task<std::shared_ptr<SyncStoreQueue::Opened>> SyncStoreQueue::openAndLoad()
+QCoro::Task<std::shared_ptr<SyncStoreQueue::Opened>> SyncStoreQueue::openAndLoad(bool copy)
 {
-    auto piece = [store = m_store, last = std::exchange(m_last, nullptr)] {
+    auto piece = [store = m_store, last = std::exchange(m_last, nullptr), copy] {
         auto opened = std::make_shared<Opened>();
         opened->locked = store.lock();
         opened->content = store.loadLocked(*opened->locked, last.get());
+        if (copy)
+            opened->copy.emplace(opened->content.state);
         return opened;
     };
     auto loading = runInBackground(std::move(piece));
@@ -94,11 +96,10 @@ QCoro::Task<SyncDeviceState> SyncStoreQueue::load()
 {
     auto beginning = beginOperation();
     const SerialQueue::Turn turn = co_await std::move(beginning);
-    auto loading = openAndLoad();
+    auto loading = openAndLoad(true);
     const std::shared_ptr<Opened> opened = co_await std::move(loading);
-    SyncDeviceState state = opened->content.state;
     keep(*opened);
-    co_return state;
+    co_return std::move(*opened->copy);
 }
 
 QCoro::Task<void> SyncStoreQueue::readWith(std::function<void(const SyncDeviceState&)> body)

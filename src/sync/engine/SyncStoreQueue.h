@@ -32,6 +32,8 @@ public:
 
     // Makes state.json with a fresh state for the account; alreadyExists when there is one.
     QCoro::Task<SyncDeviceState> create(std::shared_ptr<SyncSessionFence> fence, CancelToken token);
+    // The current state as a copy of its own, made on the worker: a large state is handed out
+    // without copying it on the main thread.
     QCoro::Task<SyncDeviceState> load();
 
     // Runs `body` over the current state and gives its result; nothing is written.
@@ -73,13 +75,15 @@ private:
     struct Opened {
         std::unique_ptr<SyncDiskStore::Locked> locked;
         SyncDiskStore::Content content;
+        // A copy of the state for the caller, when one was asked for.
+        std::optional<SyncDeviceState> copy;
     };
 
     QCoro::Task<void> readWith(std::function<void(const SyncDeviceState&)> body);
     QCoro::Task<void> updateWith(
         std::shared_ptr<SyncSessionFence> fence, CancelToken token, std::function<void(SyncDeviceState&)> body);
     QCoro::Task<SerialQueue::Turn> beginOperation();
-    QCoro::Task<std::shared_ptr<Opened>> openAndLoad();
+    QCoro::Task<std::shared_ptr<Opened>> openAndLoad(bool copy = false);
     // Writes the opened state and keeps it with its bytes for the next operation.
     QCoro::Task<void> write(std::shared_ptr<Opened> opened, std::shared_ptr<SyncSessionFence> fence,
         CancelToken token, bool sweep);

@@ -150,7 +150,8 @@ SyncPrivacyReceipt SyncServerModel::privacyDelete(const QUuid& recordID, qint64 
         return SyncPrivacyReceipt { m_accountID, recordID, Status::conflict, record.revision };
     ++m_privacyErasures;
     return *goneReceipt(m_accountID,
-        store(SyncRecord { recordID, record.kind, m_head + 1, SyncRecord::Deleted { *record.value(), double(m_head + 1) } }));
+        store(SyncRecord {
+            recordID, record.kind, m_head + 1, SyncRecord::Deleted { *record.value(), double(m_head + 1) } }));
 }
 
 SyncPrivacyReview SyncServerModel::review(const QUuid& recordID) const
@@ -158,7 +159,8 @@ SyncPrivacyReview SyncServerModel::review(const QUuid& recordID) const
     using Status = SyncPrivacyReceipt::Status;
     const auto held = m_records.find(recordID);
     if (held == m_records.end())
-        return SyncPrivacyReview { m_accountID, recordID, SyncPrivacyReview::Unavailable { { m_accountID, recordID, Status::notFound } } };
+        return SyncPrivacyReview { m_accountID, recordID,
+            SyncPrivacyReview::Unavailable { { m_accountID, recordID, Status::notFound } } };
     if (auto gone = goneReceipt(m_accountID, held->second))
         return SyncPrivacyReview { m_accountID, recordID, SyncPrivacyReview::Unavailable { *gone } };
     return SyncPrivacyReview { m_accountID, recordID, SyncPrivacyReview::Active { held->second } };

@@ -49,7 +49,8 @@ SyncControlTransport SyncServerTransport::controls()
 {
     return SyncControlTransport {
         .startEnable = {},
-        .startDelete = [this](const QUuid& recordID, qint64 baseRevision) { return startDelete(recordID, baseRevision); },
+        .startDelete
+        = [this](const QUuid& recordID, qint64 baseRevision) { return startDelete(recordID, baseRevision); },
         .startReview = [this](const QUuid& recordID) { return startReview(recordID); },
         .startStorageUsage = {},
     };

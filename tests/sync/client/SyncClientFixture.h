@@ -100,4 +100,45 @@ public:
     std::shared_ptr<SyncClient> client;
 };
 
+// Record 1 active, record 2 deleted, both pulled by the client.
+class SyncClientReviews : public SyncClientTest {
+public:
+    void SetUp() override
+    {
+        SyncClientTest::SetUp();
+        if (IsSkipped())
+            return;
+        putOnServer(1, vocabulary(QStringLiteral("one")));
+        putOnServer(2, vocabulary(QStringLiteral("two")));
+        deleteOnServer(2, vocabulary(QStringLiteral("two")));
+        client = makeClient();
+        enableAndPull();
+    }
+
+    // The builder run inside a read of the client's own store, as the callers do.
+    template <class Build> auto built(Build build)
+    {
+        return test::waitFor(client->store()->read(std::move(build)));
+    }
+
+    template <class Build> std::string failureBuilding(Build build)
+    {
+        try {
+            built(std::move(build));
+        } catch (...) {
+            return failureOf(std::current_exception());
+        }
+        return "none";
+    }
+
+    SyncDeletionReview deletionReview(int id)
+    {
+        return built([&](const SyncDeviceState& s) { return client->deletionReview(s, uuid(id)); });
+    }
+    SyncRestoreReview restoreReview(int id)
+    {
+        return built([&](const SyncDeviceState& s) { return client->restoreReview(s, uuid(id)); });
+    }
+};
+
 } // namespace cantomelle::synctest

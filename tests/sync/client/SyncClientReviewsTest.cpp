@@ -5,54 +5,23 @@ using namespace cantomelle::synctest;
 
 namespace {
 
-// Record 1 active, record 2 deleted, both pulled by the client.
-class SyncClientReviews : public SyncClientTest {
-protected:
-    void SetUp() override
-    {
-        SyncClientTest::SetUp();
-        if (IsSkipped())
-            return;
-        putOnServer(1, vocabulary(QStringLiteral("one")));
-        putOnServer(2, vocabulary(QStringLiteral("two")));
-        deleteOnServer(2, vocabulary(QStringLiteral("two")));
-        client = makeClient();
-        enableAndPull();
-    }
-
-    // The builder run inside a read of the client's own store, as the callers do.
-    template <class Build> auto built(Build build)
-    {
-        return test::waitFor(client->store()->read(std::move(build)));
-    }
-
-    std::string restoreFailure(int id)
-    {
-        try {
-            built([&](const SyncDeviceState& s) { return client->restoreReview(s, uuid(id)); });
-        } catch (...) {
-            return failureOf(std::current_exception());
-        }
-        return "none";
-    }
-};
-
 TEST_F(SyncClientReviews, ARestoreReviewCarriesTheClientTheConsentAndTheDeletedRecord)
 {
     const SyncDeviceState now = state();
-    const SyncRestoreReview review = built([&](const SyncDeviceState& s) { return client->restoreReview(s, uuid(2)); });
+    const SyncRestoreReview review = restoreReview(2);
     EXPECT_EQ(review.clientID, client->identity());
     EXPECT_EQ(review.accountID, account);
     EXPECT_EQ(review.consentID, now.consentID);
     EXPECT_EQ(review.record, now.replica.records.at(uuid(2)));
     // Building it staged nothing.
     EXPECT_TRUE(state().replica.pending.empty());
-    EXPECT_EQ(restoreFailure(7), "SyncFailure.missing");
+    EXPECT_EQ(failureBuilding([&](const SyncDeviceState& s) { return client->restoreReview(s, uuid(7)); }),
+        "SyncFailure.missing");
 }
 
 TEST_F(SyncClientReviews, ARestoreIsStagedForTheReviewedRecord)
 {
-    const SyncRestoreReview review = built([&](const SyncDeviceState& s) { return client->restoreReview(s, uuid(2)); });
+    const SyncRestoreReview review = restoreReview(2);
     test::waitFor(client->restore(review));
     const SyncDeviceState after = state();
     ASSERT_EQ(after.replica.pending.size(), 1u);
@@ -70,7 +39,7 @@ class SyncClientStaleRestore : public SyncClientReviews, public ::testing::WithP
 
 TEST_P(SyncClientStaleRestore, IsRefusedAndStagesNothing)
 {
-    SyncRestoreReview review = built([&](const SyncDeviceState& s) { return client->restoreReview(s, uuid(2)); });
+    SyncRestoreReview review = restoreReview(2);
     GetParam().change(*this, review);
     const QByteArray before = stateBytes();
     EXPECT_EQ(failureOf(client->restore(review)), GetParam().expected);

@@ -12,6 +12,15 @@ template <class T> QCoro::Task<void> ignoringValue(QCoro::Task<T> task)
     co_await std::move(task);
 }
 
+// Deletes record 1 as the user would: a review over the state read, then the request.
+QCoro::Task<void> deleteFirstRecord(std::shared_ptr<SyncClient> client)
+{
+    auto reading = client->readState();
+    const SyncDeviceState state = co_await std::move(reading);
+    auto requesting = client->requestDeletion(client->deletionReview(state, uuid(1)));
+    co_await std::move(requesting);
+}
+
 template <class Fn> std::string thrownBy(Fn&& fn)
 {
     try {
@@ -69,6 +78,54 @@ TEST_F(SyncClientTest, StorageUsageIsTheAccountsAndLeavesNothingTracked)
     EXPECT_EQ(usage.accountID, account);
     EXPECT_EQ(usage.activeRecords, 1);
     EXPECT_EQ(client->lease()->trackedRequests(), 0u);
+}
+
+struct HostileRow {
+    const char* name;
+    test::SyncHostility hostility;
+    const char* expected;
+};
+
+class SyncClientHostileUsage : public SyncClientTest, public ::testing::WithParamInterface<HostileRow> { };
+
+TEST_P(SyncClientHostileUsage, IsRefusedAndLeavesNothingTracked)
+{
+    client = makeClient();
+    server.setHostility(GetParam().hostility);
+    EXPECT_EQ(failureOf(client->storageUsage()), GetParam().expected);
+    EXPECT_EQ(client->lease()->trackedRequests(), 0u);
+    EXPECT_FALSE(QFile::exists(stateFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, SyncClientHostileUsage,
+    ::testing::Values(HostileRow { "another_account", { .kind = test::SyncHostility::Kind::otherAccount },
+                          "SyncHTTPFailure.invalidResponse" },
+        HostileRow { "a_twelfth_key", { .kind = test::SyncHostility::Kind::extraKey }, "SyncHTTPFailure.invalidResponse" },
+        HostileRow { "status_500", { .kind = test::SyncHostility::Kind::status, .status = 500 },
+            "SyncHTTPFailure.unavailable" },
+        HostileRow { "a_redirect",
+            { .kind = test::SyncHostility::Kind::status, .status = 302, .elsewhere = "https://elsewhere.example/" },
+            "SyncHTTPFailure.invalidResponse" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QCoro::Task<SyncStorageUsage> answered(SyncStorageUsage usage)
+{
+    co_return usage;
+}
+
+TEST_F(SyncClientTest, UsageReportedForAnotherAccountIsRefused)
+{
+    SyncConfiguration configuration = this->configuration();
+    configuration.transport = [](const CloudEditingSession&) {
+        SyncTransports transports;
+        transports.controls.startStorageUsage = [] {
+            return SyncRequest<SyncStorageUsage> { [] { return answered(SyncStorageUsage { uuid(1), "json_utf8_v1" }); },
+                [] {} };
+        };
+        return transports;
+    };
+    client = SyncClient::make(configuration, session(uuid(901)));
+    EXPECT_EQ(failureOf(client->storageUsage()), "SyncFailure.wrongAccount");
 }
 
 TEST_F(SyncClientTest, EachClientHasAnIdentityOfItsOwn)
@@ -161,7 +218,7 @@ TEST_P(SyncClientRevokedInFlight, CancelsTheRequestTheServerSeesGoAndFails)
 {
     putOnServer(1, vocabulary(QStringLiteral("one")));
     client = makeClient();
-    test::waitFor(client->enableScope(SyncScope::library));
+    enableAndPull();
     server.setHostility({ .kind = test::SyncHostility::Kind::heldMidBody });
     Outcome<bool> outcome;
     auto running = GetParam().start(*client, outcome);
@@ -190,6 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Operations, SyncClientRevokedInFlight,
                 auto pass = c.runPass(SyncScope::library);
                 return runInto(ignoringValue(std::move(pass)), o);
             } },
+        InFlightRow { "requestDeletion",
+            [](SyncClient& c, Outcome<bool>& o) { return runInto(deleteFirstRecord(c.shared_from_this()), o); } },
         InFlightRow { "enableScope",
             [](SyncClient& c, Outcome<bool>& o) { return runInto(c.enableScope(SyncScope::history), o); } }),
     [](const auto& info) { return std::string(info.param.name); });

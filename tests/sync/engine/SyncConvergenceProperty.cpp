@@ -2,7 +2,7 @@
 
 #include "SyncEngineFixture.h"
 
-#include "sync/PropertyCheck.h"
+#include "SyncDevicesProperty.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,14 +60,6 @@ SyncDiskCalls faultyCalls()
     calls.renameat = renameOrFail;
     calls.fsyncFolder = flushFolderOrFail;
     return calls;
-}
-
-// A private temporary folder in memory where there is one, so that the many writes are cheap.
-QString tmpfsTemplate()
-{
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-    return base + QStringLiteral("/cantomelle-sync-XXXXXX");
 }
 
 // One device: its own folder of the account's state, its engine, and its way to the server.
@@ -233,7 +225,7 @@ private:
     std::optional<QCoro::Task<void>> m_running;
 };
 
-using Step = std::tuple<int, int, int>;
+using Step = SyncTestStep;
 
 // Two devices of one account and one server, driven by random steps, then left to settle.
 class TwoDevices {
@@ -243,7 +235,7 @@ public:
         RC_ASSERT(m_folder.isValid());
         for (int d = 0; d < 2; ++d)
             m_devices[std::size_t(d)] = std::make_unique<Device>(
-                m_folder.path() + QStringLiteral("/device-%1/personal-sync-v1").arg(d), *m_server,
+                deviceRoot(m_folder.path(), d), *m_server,
                 SyncSessionIdentity { kAccount, uuid(801 + d), kExpiresAt });
     }
 
@@ -288,7 +280,7 @@ public:
             d.failAWrite(scope, b % 2 ? WriteFault::beforeRename : WriteFault::afterRename);
             break;
         case 11:
-            purge(poolID(b));
+            m_server->purgeWhenDeleted(poolID(b));
             break;
         case 12:
             d.wire().alterNextPage([](SyncServerPage& page) {
@@ -303,7 +295,7 @@ public:
 
     // Every reply in, every conflict settled, every scope pulled to the head: both devices
     // hold what the server holds. Gives the number of passes it took.
-    SyncConvergenceCase quiesce()
+    SyncConvergenceCase settle()
     {
         int passes = 0;
         for (auto& device : m_devices)
@@ -363,14 +355,6 @@ private:
         }
     }
 
-    void purge(const QUuid& id)
-    {
-        const SyncServerModel model = m_server->model();
-        const auto held = model.records().find(id);
-        if (held != model.records().end() && held->second.isDeleted())
-            m_server->purge(id);
-    }
-
     bool settled()
     {
         const SyncDeviceState first = m_devices[0]->state();
@@ -387,12 +371,41 @@ private:
         return first.replica == second.replica && first.replica.records == server.records();
     }
 
-    QTemporaryDir m_folder { tmpfsTemplate() };
+    QTemporaryDir m_folder { syncTestFolderTemplate() };
     std::unique_ptr<SyncConvergenceServer> m_server;
     std::array<std::unique_ptr<Device>, 2> m_devices;
 };
 
 } // namespace
+
+QString syncTestFolderTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/cantomelle-sync-XXXXXX");
+}
+
+std::vector<SyncTestStep> randomSteps(std::size_t most, int kinds)
+{
+    // Full ranges from the first case on: RapidCheck scales ranges by its size.
+    const std::size_t count = *rc::gen::resize(100, rc::gen::inRange<std::size_t>(1, most + 1));
+    return *rc::gen::container<std::vector<SyncTestStep>>(count,
+        rc::gen::resize(
+            100, rc::gen::tuple(rc::gen::inRange(0, kinds), rc::gen::inRange(0, 64), rc::gen::inRange(0, 64))));
+}
+
+void SyncConvergenceServer::purgeWhenDeleted(const QUuid& recordID)
+{
+    const SyncServerModel held = model();
+    const auto record = held.records().find(recordID);
+    if (record != held.records().end() && record->second.isDeleted())
+        purge(recordID);
+}
+
+QString deviceRoot(const QString& folder, int number)
+{
+    return folder + QStringLiteral("/device-%1/personal-sync-v1").arg(number);
+}
 
 const QUuid& convergenceAccount()
 {
@@ -402,21 +415,7 @@ const QUuid& convergenceAccount()
 void checkConvergence(const SyncConvergenceServerFactory& servers, int cases,
     const std::function<void(const SyncConvergenceCase&)>& settled)
 {
-    test::checkProperty(
-        [&] {
-            // Full ranges from the first case on: RapidCheck scales ranges by its size.
-            const std::size_t count = *rc::gen::resize(100, rc::gen::inRange<std::size_t>(1, 41));
-            const auto steps = *rc::gen::container<std::vector<Step>>(count,
-                rc::gen::resize(
-                    100, rc::gen::tuple(rc::gen::inRange(0, 14), rc::gen::inRange(0, 64), rc::gen::inRange(0, 64))));
-            TwoDevices devices(servers);
-            for (const Step& step : steps)
-                devices.run(step);
-            const SyncConvergenceCase done = devices.quiesce();
-            if (settled)
-                settled(done);
-        },
-        cases);
+    checkDevices<TwoDevices, SyncConvergenceCase>(servers, cases, 40, 14, settled);
 }
 
 

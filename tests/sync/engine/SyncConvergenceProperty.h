@@ -4,9 +4,13 @@
 #include "sync/SyncTestWire.h"
 #include "sync/engine/SyncSessionIdentity.h"
 
+#include <QString>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace cantomelle::synctest {
 
@@ -21,7 +25,12 @@ public:
     virtual test::SyncServerModel model() const = 0;
     // A deleted record removed for good, as the server's own clean-up does.
     virtual void purge(const QUuid& recordID) = 0;
+    // `purge` when the server holds the record deleted; nothing otherwise.
+    void purgeWhenDeleted(const QUuid& recordID);
 };
+
+// The state folder of device `number` in `folder`.
+QString deviceRoot(const QString& folder, int number);
 
 // How one case settled: the passes both devices ran to quiescence and the records each holds.
 struct SyncConvergenceCase {
@@ -30,6 +39,14 @@ struct SyncConvergenceCase {
     std::size_t secondDevice = 0;
     std::size_t server = 0;
 };
+
+// A QTemporaryDir template in memory where there is one, so that the many state writes are cheap.
+QString syncTestFolderTemplate();
+
+// One step of a property: its kind, then two picks in [0, 64) that the kind reads as it needs.
+using SyncTestStep = std::tuple<int, int, int>;
+// Between 1 and `most` random steps of kinds below `kinds`, inside a property.
+std::vector<SyncTestStep> randomSteps(std::size_t most, int kinds);
 
 // The account both devices sign in to, against a server made fresh for each case.
 const QUuid& convergenceAccount();

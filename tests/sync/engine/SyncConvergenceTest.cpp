@@ -1,4 +1,5 @@
 #include "SyncConvergenceProperty.h"
+#include "SyncPrivacyProperty.h"
 
 #include "sync/SyncServerTransport.h"
 
@@ -28,6 +29,22 @@ private:
 TEST(SyncConvergence, TwoDevicesConvergeThroughTheEnginesAndTheirStateFiles)
 {
     checkConvergence([](const QUuid& accountID) { return std::make_unique<InProcessServer>(accountID); }, 150);
+}
+
+TEST(SyncPrivacy, EveryDeletionIsSentUnderOneIdAndAnsweredOnceWhileBothDevicesAgreeWithTheServer)
+{
+    SyncPrivacyCase total;
+    checkPrivacy([](const QUuid& accountID) { return std::make_unique<InProcessServer>(accountID); }, 150,
+        [&](const SyncPrivacyCase& settled) {
+            total.requests += settled.requests;
+            total.sends += settled.sends;
+            total.conflicts += settled.conflicts;
+            total.erasures += settled.erasures;
+        });
+    // The cases reached what the property is about.
+    EXPECT_GT(total.conflicts, 0);
+    EXPECT_GT(total.sends, total.requests + total.conflicts);
+    EXPECT_GT(total.erasures, 0);
 }
 
 } // namespace

@@ -86,10 +86,7 @@ TEST_F(SyncPrivacyEngineTest, AStoreOfAnotherAccountIsRefused)
 {
     SyncSessionIdentity other = session();
     other.accountID = uuid(702);
-    EXPECT_EQ(syncFailureOf([&] {
-        SyncPrivacyEngine(
-            queue, other, fence, wire.controls(), [] { return 0.0; });
-    }),
+    EXPECT_EQ(syncFailureOf([&] { SyncPrivacyEngine(queue, other, fence, wire.controls(), [] { return 0.0; }); }),
         SyncFailure::wrongAccount);
 }
 
@@ -246,7 +243,8 @@ TEST_P(SyncPrivacyResume, AFailureThatMayPassEndsTheCallARefusalIsSetAsideAfterT
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SyncPrivacyResume,
-    ::testing::Values(ResumeFailure { "unavailable", SyncHTTPFailure::unavailable, "SyncHTTPFailure.unavailable", 2, -1 },
+    ::testing::Values(
+        ResumeFailure { "unavailable", SyncHTTPFailure::unavailable, "SyncHTTPFailure.unavailable", 2, -1 },
         ResumeFailure { "rejected", SyncHTTPFailure::rejected, "SyncHTTPFailure.rejected", 7, 2 },
         ResumeFailure { "refused_at_start", SyncHTTPFailure::invalidRequest, "SyncHTTPFailure.invalidRequest", 7, 2 }),
     [](const ::testing::TestParamInfo<ResumeFailure>& info) { return std::string(info.param.name); });

@@ -1,4 +1,5 @@
 #include "SyncConvergenceProperty.h"
+#include "SyncPrivacyProperty.h"
 
 #include "runtime/ReferenceDate.h"
 #include "support/Fixtures.h"
@@ -69,6 +70,17 @@ TEST_F(SyncHTTPConvergence, TwoDevicesConvergeOverHTTPS)
             std::cout << "case " << ++seen << ": " << settled.passes << " passes to quiescence, records: device 1 "
                       << settled.firstDevice << ", device 2 " << settled.secondDevice << ", server "
                       << settled.server << std::endl;
+        });
+}
+
+TEST_F(SyncHTTPConvergence, PrivacyDeletionsOverHTTPS)
+{
+    int seen = 0;
+    checkPrivacy([this](const QUuid& accountID) { return std::make_unique<LoopbackServer>(accountID, clock); }, 10,
+        [&](const SyncPrivacyCase& settled) {
+            std::cout << "case " << ++seen << ": " << settled.requests << " requests, " << settled.sends
+                      << " sends, " << settled.conflicts << " resolved conflicts, " << settled.erasures
+                      << " erased" << std::endl;
         });
 }
 
