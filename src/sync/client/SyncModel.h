@@ -54,7 +54,6 @@ public:
     void addUnconfirmedPause(SyncScope scope);
 
     void setPauseMemory(SyncPauseMemory memory) { m_pauseMemory = std::move(memory); }
-    const SyncPauseMemory& pauseMemory() const { return m_pauseMemory; }
 
     const std::shared_ptr<SyncClient>& client() const { return m_client; }
     bool hasClient() const { return m_client != nullptr; }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
-
 namespace cantomelle {
 
-// Why sync work or the storage check did not finish, as the sync screens say it.
+// Why sync work or the storage check did not finish.
 enum class SyncModelFailure {
     // No usable session: no client, or the session ended, expired or changed meanwhile.
     accountUnavailable,
@@ -16,7 +14,5 @@ enum class SyncModelFailure {
     // A confirmation was given against a state that has changed since.
     reviewChanged,
 };
-
-QString sentence(SyncModelFailure failure);
 
 } // namespace cantomelle
