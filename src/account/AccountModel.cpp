@@ -40,6 +40,8 @@ AccountModel::AccountModel(Parts parts)
       m_dictionaryChoices(std::move(parts.dictionaryChoices)), m_googleEndpoints(std::move(parts.googleEndpoints)),
       m_state(AccountState::signedOut())
 {
+    if (parts.syncPauseMemory)
+        m_sync.setPauseMemory(std::move(*parts.syncPauseMemory));
 }
 
 AccountModel::~AccountModel()
@@ -165,10 +167,19 @@ QCoro::Task<void> AccountModel::runSessionOperation(QPointer<AccountModel> self,
         self->m_operation = {};
 }
 
-void AccountModel::runSucceeded(const AccountSession& session, const QUuid& revision, Flags flags)
+void AccountModel::runSucceeded(AccountSession& session, const QUuid& revision, Flags flags)
 {
     const AccountState state = session.state();
     const CleanupConsentState consent = session.cleanupConsent();
+    if (!flags.consentOnly) {
+        std::shared_ptr<SyncClient> client;
+        try {
+            client = session.syncClient();
+        } catch (...) {
+            // Without a usable session or configuration the sync model has no client.
+        }
+        m_sync.useClient(std::move(client));
+    }
     const std::optional<QString> email = session.signedInEmail();
     if (!flags.consentOnly) {
         m_signedInEmail = email;
@@ -212,6 +223,7 @@ void AccountModel::attemptReset(AccountState target)
 {
     drawAttempt();
     m_cleanupConsent = CleanupConsentState::disabled();
+    m_sync.useClient(nullptr);
     m_signedInEmail.reset();
     setState(std::move(target));
 }
@@ -219,6 +231,7 @@ void AccountModel::attemptReset(AccountState target)
 void AccountModel::reloadReset()
 {
     drawAttempt();
+    m_sync.useClient(nullptr);
     setState(AccountState::working());
 }
 

@@ -9,6 +9,7 @@
 #include "account/SignInOptions.h"
 #include "account/WebSignInOutcome.h"
 #include "runtime/TaskHandle.h"
+#include "sync/client/SyncModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,6 +43,8 @@ public:
         SignInOptions signInOptions;
         DictionaryChoiceMemory dictionaryChoices = DictionaryChoiceMemory::inert();
         GoogleEndpoints googleEndpoints = GoogleEndpoints::standard();
+        // Where the sync model remembers paused scopes; for the process only when none.
+        std::optional<SyncPauseMemory> syncPauseMemory;
     };
 
     // Without a usable backend: failed with `invalidConfiguration`, no session, nothing offered.
@@ -67,6 +70,10 @@ public:
     bool hasRenewalTimer() const { return m_renewalTimer.isActive(); }
     bool hasRestored() const { return m_restored; }
     const std::shared_ptr<AccountSession>& session() const { return m_session; }
+    // The program's one sync model; it has the client of the verified session after each account
+    // operation, none while an attempt runs or without one.
+    SyncModel& sync() { return m_sync; }
+    const SyncModel& sync() const { return m_sync; }
     AccountStatus status() const;
 
     // Signed in: the account; none otherwise.
@@ -148,7 +155,7 @@ private:
     QCoro::Task<void> startAndWait(Operation operation, Flags flags);
     QCoro::Task<void> awaitOperation();
     bool operationRunning() const { return m_operation.isActive(); }
-    void runSucceeded(const AccountSession& session, const QUuid& revision, Flags flags);
+    void runSucceeded(AccountSession& session, const QUuid& revision, Flags flags);
     void runFailed(AccountError::Kind error, const QUuid& revision, Flags flags);
 
     // Fresh identifiers for an attempt: older results and prompts no longer apply.
@@ -170,6 +177,7 @@ private:
     void actOnCallback(const QString& url);
 
     std::shared_ptr<AccountSession> m_session;
+    SyncModel m_sync;
     SignInOptions m_signInOptions;
     DictionaryChoiceMemory m_dictionaryChoices;
     GoogleEndpoints m_googleEndpoints;

@@ -6,6 +6,7 @@
 #include "livecleanup/cloud/CloudEditingError.h"
 #include "net/BackendConfiguration.h"
 #include "runtime/Clock.h"
+#include "sync/client/SyncClient.h"
 
 #include <algorithm>
 
@@ -61,8 +62,16 @@ AccountSession::AccountSession(std::shared_ptr<AccountAuthenticating> auth, std:
 {
 }
 
+void AccountSession::dropSyncClient()
+{
+    if (const std::shared_ptr<SyncClient> dropped = std::exchange(m_currentSync, nullptr))
+        dropped->lease()->revoke();
+}
+
 void AccountSession::setVerifiedSession(std::optional<CloudEditingSession> session)
 {
+    // Even a renewal of the same sign-in: the old client holds the old access token.
+    dropSyncClient();
     const bool sameSignIn = sameIdentifiers(m_verifiedSession, session);
     m_verifiedSession = std::move(session);
     if (!sameSignIn)
@@ -86,6 +95,7 @@ QCoro::Task<void> AccountSession::perform(Operation operation, CancelToken cance
         m_cleanupConsent = CleanupConsentState::disabled();
         m_state = AccountState::working();
     } else if (!silent) {
+        dropSyncClient();
         m_state = AccountState::working();
     }
     const CancelToken running = cancel.child();
@@ -412,6 +422,17 @@ CloudEditingSession AccountSession::verifiedSessionSnapshot(const QUuid& identit
         || m_deletionLocked || !isLive())
         throw AccountError(Kind::invalidSession);
     return *m_verifiedSession;
+}
+
+std::shared_ptr<SyncClient> AccountSession::syncClient()
+{
+    if (m_state.kind() != AccountState::Kind::signedIn || m_signingOut || m_deletionLocked || m_active || !isLive())
+        throw AccountError(Kind::invalidSession);
+    if (!m_services.syncConfiguration)
+        throw AccountError(Kind::invalidConfiguration);
+    if (!m_currentSync)
+        m_currentSync = SyncClient::make(*m_services.syncConfiguration, *m_verifiedSession);
+    return m_currentSync;
 }
 
 std::optional<QUuid> AccountSession::currentIdentity() const

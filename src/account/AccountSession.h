@@ -10,6 +10,7 @@
 #include "account/ConsentMemory.h"
 #include "account/RevocationMemory.h"
 #include "runtime/OneShot.h"
+#include "sync/client/SyncConfiguration.h"
 
 #include <QObject>
 #include <QUuid>
@@ -19,6 +20,8 @@
 #include <optional>
 
 namespace cantomelle {
+
+class SyncClient;
 
 // The owner of the account's live session: it admits one account operation at a time, runs
 // it against the auth adapter and keeps what results — the verified session, the account
@@ -51,6 +54,8 @@ public:
         std::optional<AccountDeletionTransport> deletionTransport;
         ConsentMemory consentMemory = ConsentMemory::inert();
         RevocationMemory revocations = RevocationMemory::inert();
+        // Where the accounts' sync state lives; none: this session never syncs.
+        std::optional<SyncConfiguration> syncConfiguration;
     };
 
     // A deletion's ticket: valid while the same sign-in of the same account lasts.
@@ -89,6 +94,12 @@ public:
     // Copies of the verified session only for the sign-in `identity` names: Cancelled when
     // `cancel` is, else `invalidSession`.
     CloudEditingSession verifiedSessionSnapshot(const QUuid& identity, const CancelToken& cancel = {}) const;
+    // The sync client of the verified session, made on the first call and kept until that
+    // session changes in any way, a renewal included, when its lease is revoked.
+    // `invalidSession` unless signed in, idle and live; `invalidConfiguration` without a sync
+    // configuration; what the client's construction throws.
+    std::shared_ptr<SyncClient> syncClient();
+    bool syncConfigured() const { return m_services.syncConfiguration.has_value(); }
     // The sign-in others may bind to; none unless signed in with a live session.
     std::optional<QUuid> currentIdentity() const;
     std::optional<QString> signedInEmail() const;
@@ -163,6 +174,7 @@ private:
     void operationFailed(std::exception_ptr error, const QUuid& generation);
     void reloadFailed(std::exception_ptr error, const QUuid& generation, bool renewing);
     void setVerifiedSession(std::optional<CloudEditingSession> session);
+    void dropSyncClient();
     // Clears the deletion lock of a signed-out account for a new sign-in.
     void unlockForSignIn();
 
@@ -172,6 +184,7 @@ private:
     bool m_deletionLocked = false;
     QUuid m_sessionIdentity = QUuid::createUuid();
     std::optional<CloudEditingSession> m_verifiedSession;
+    std::shared_ptr<SyncClient> m_currentSync;
     QUuid m_consentRevision = QUuid::createUuid();
     CleanupConsentState m_cleanupConsent = CleanupConsentState::disabled();
     QUuid m_generation = QUuid::createUuid();

@@ -272,12 +272,6 @@ void CompositionRoot::buildStore()
     m_contextHistory = std::make_unique<LibraryContextHistory>(*m_store);
 }
 
-void CompositionRoot::connectHistoryOrigin()
-{
-    // Without an account a new dictation carries no sync origin.
-    m_store->setSyncHistoryOrigin([] { return std::optional<CaptureSyncOrigin>(); });
-}
-
 void CompositionRoot::buildInsertion()
 {
     m_services = m_platform.makeInputServices();

@@ -162,7 +162,10 @@ private:
     // The Context page's sharing function: none unless a sharing transport and the account's
     // session both exist.
     PersonalContextSharingModel::Source contextSharing() const;
+    // A new dictation's sync origin: the account model's sync model, reached weakly.
     void connectHistoryOrigin();
+    // The Account page's Sync sub-page: the account storage section over the sync model.
+    QWidget* makeSyncView(QWidget* parent);
     // The speech backup's router over the OpenAI key and the account, and its launch check.
     void buildSpeechBackup();
     // The recorder's backup transcription and readiness over the router, held weakly.

@@ -28,8 +28,22 @@ namespace {
 
 // The account's keyring items, the auth adapter and the two requests; none when the backend
 // or its key is refused.
+// Where the accounts' sync state lives, in a folder named after the program; none when the
+// name or the folders are refused, and the account then signs in without sync.
+std::optional<SyncConfiguration> makeSyncConfiguration(
+    const BackendConfiguration& backend, const WritingPreferenceLocation& location, const HttpExchange& exchange)
+{
+    try {
+        return SyncConfiguration::standard(
+            *backend.publishableKey, location.bundleIdentifier, *backend.baseUrl, location, exchange);
+    } catch (const AccountError&) {
+        return std::nullopt;
+    }
+}
+
 std::shared_ptr<AccountSession> makeAccountSession(const BackendConfiguration& backend, SecretStore& secrets,
-    const HttpExchange& exchange, std::weak_ptr<CloudEditingProvider> provider, UserDefaults& defaults)
+    const HttpExchange& exchange, std::weak_ptr<CloudEditingProvider> provider, UserDefaults& defaults,
+    const WritingPreferenceLocation& location)
 {
     if (!backend.baseUrl || !backend.publishableKey)
         return nullptr;
@@ -44,7 +58,7 @@ std::shared_ptr<AccountSession> makeAccountSession(const BackendConfiguration& b
         return std::make_shared<AccountSession>(std::move(adapter),
             std::make_shared<CloudEditorLink>(std::move(provider)),
             AccountSession::Services { std::move(consent), std::move(deletion), ConsentMemory::overDefaults(defaults),
-                RevocationMemory::overDefaults(defaults) });
+                RevocationMemory::overDefaults(defaults), makeSyncConfiguration(backend, location, exchange) });
     } catch (const AccountError&) {
         return nullptr;
     }
@@ -66,14 +80,15 @@ void CompositionRoot::buildAccount()
     m_webSignIn = std::make_unique<BrowserWebSignIn>();
     const HttpExchange exchange(m_platform.httpTrust);
     std::shared_ptr<AccountSession> session
-        = makeAccountSession(m_backend, *m_secrets, exchange, m_cloudProvider, m_defaults);
+        = makeAccountSession(m_backend, *m_secrets, exchange, m_cloudProvider, m_defaults, m_platform.writingPreferences);
     if (!session) {
         m_account = std::make_unique<AccountModel>();
         return;
     }
     const DictionaryChoiceMemory choices = DictionaryChoiceMemory::overDefaults(m_defaults);
     m_account = std::make_unique<AccountModel>(AccountModel::Parts { std::move(session),
-        SignInOptions::make(m_platform.signInSettings, GoogleEndpoints::standard().clientDomain), choices });
+        SignInOptions::make(m_platform.signInSettings, GoogleEndpoints::standard().clientDomain), choices,
+        GoogleEndpoints::standard(), SyncPauseMemory::overDefaults(m_defaults) });
     choices.carryOver(ConsentMemory::overDefaults(m_defaults).read());
     m_cloudProvider->setRenewer(m_account->renewer());
     m_account->startRenewal();
@@ -115,9 +130,8 @@ AccountViewServices CompositionRoot::accountViewServices()
             },
         .otherAppSection =
             [this](QWidget* parent) { return new OtherAppSection(m_defaults, *m_services.clipboard, parent); },
-        // The sync screen comes with the sync model.
-        .syncView = {},
-        .syncClientPresent = {},
+        .syncView = [this](QWidget* parent) { return makeSyncView(parent); },
+        .syncClientPresent = [model = QPointer<AccountModel>(m_account.get())] { return model && model->sync().hasClient(); },
     };
 }
 
@@ -160,8 +174,9 @@ SetupAccountFacts CompositionRoot::accountFacts() const
         .signedIn = account.state().kind() == AccountState::Kind::signedIn,
         .signedInEmail = account.signedInEmail(),
         .cleanupOn = account.cleanupConsent().kind() == CleanupConsentState::Kind::enabled,
-        .syncConfigured = false,
-        .syncOn = false };
+        .syncConfigured = account.session() && account.session()->syncConfigured(),
+        .syncOn = account.state().kind() == AccountState::Kind::signedIn && account.sync().hasClient()
+            && !account.sync().enabledScopes().empty() };
 }
 
 } // namespace cantomelle

@@ -58,13 +58,13 @@ GuideChoices featureChoices(const SetupAnswers& answers, const SetupFacts& facts
     };
     static constexpr std::array<Row, 4> rows { {
         { SetupFeature::dictation, "Dictation in any app",
-            "Press your shortcut, speak, and Cantomelle types where your cursor is.", "NavMicrophoneBlue" },
+            "Press your shortcut, speak, and Cantomelle types where your cursor is.", ":/setup/NavMicrophoneBlue.svg" },
         { SetupFeature::notes, "Notes", "Record meetings and calls on this computer and keep the text.",
-            "NavNotesBlue" },
+            ":/setup/NavNotesBlue.svg" },
         { SetupFeature::cleanup, "Claude cleanup",
-            "Claude fixes punctuation, filler words and small slips. Needs an account.", "NavStyleBlue" },
+            "Claude fixes punctuation, filler words and small slips. Needs an account.", ":/setup/NavStyleBlue.svg" },
         { SetupFeature::sync, "Sync with your iPhone",
-            "Your dictionary, snippets, style and history on each device. Needs an account.", "NavAccountBlue" },
+            "Your dictionary, snippets, style and history on each device. Needs an account.", ":/ui/NavAccountBlue.svg" },
     } };
     const std::set<SetupFeature> effective = answers.effectiveFeatures();
     GuideChoices choices;

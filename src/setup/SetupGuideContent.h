@@ -65,7 +65,7 @@ struct GuideChoice {
     std::optional<QString> detail;
     bool selected = false;
     QString identifier;
-    // A symbol of the symbol table for places, an image of the guide's resources for features.
+    // A symbol of the symbol table for places, the resource path of an image for features.
     QString icon;
     // False for a feature this build cannot give; its detail says why.
     bool available = true;

@@ -4,6 +4,7 @@
 
 #include "account/AccountSession.h"
 #include "net/HttpFailure.h"
+#include "sync/client/SyncClient.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,13 @@ namespace {
 const QString kToken = QStringLiteral("aaaa.bbbb.cccc");
 const QString kNonce = QStringLiteral("raw-nonce");
 const QString kCallback = QStringLiteral("cantomelle://auth/callback?code=abc");
+
+// Awaits `task`, then raises `flag`.
+QCoro::Task<void> performing(QCoro::Task<void> task, bool& flag)
+{
+    co_await task;
+    flag = true;
+}
 
 class SessionTest : public ManualClockTest {
 protected:
@@ -65,10 +73,6 @@ TEST_F(SessionTest, AnOperationWhileAnotherRunsIsBusyAndChangesNothing)
 {
     auth->held.holding = true;
     bool done = false;
-    auto performing = [](QCoro::Task<void> task, bool& flag) -> QCoro::Task<void> {
-        co_await task;
-        flag = true;
-    };
     QCoro::Task<void> first = performing(session.perform(Operation::restore()), done);
     ASSERT_TRUE(session.isActive());
     const QUuid generation = session.generation();
@@ -276,10 +280,6 @@ TEST_F(SessionTest, AReloadIsWorkingWhileItRuns)
     signIn();
     auth->held.holding = true;
     bool done = false;
-    auto performing = [](QCoro::Task<void> task, bool& flag) -> QCoro::Task<void> {
-        co_await task;
-        flag = true;
-    };
     QCoro::Task<void> reload = performing(session.perform(Operation::refresh(false)), done);
     EXPECT_EQ(session.state(), AccountState::working());
     EXPECT_TRUE(session.verifiedSession()) << "a reload keeps the session while it runs";
@@ -293,10 +293,6 @@ TEST_F(SessionTest, CancellingTheCallerCancelsTheOperation)
     auth->session = verified();
     CancelToken cancel;
     bool done = false;
-    auto performing = [](QCoro::Task<void> task, bool& flag) -> QCoro::Task<void> {
-        co_await task;
-        flag = true;
-    };
     QCoro::Task<void> restoring = performing(session.perform(Operation::restore(), cancel), done);
     cancel.cancel();
     ASSERT_TRUE(processEventsUntil([&] { return done; }));
@@ -313,6 +309,72 @@ TEST_F(SessionTest, TheHostedGoogleUrlChangesNoState)
     EXPECT_EQ(session.state(), AccountState::signedOut());
     fail(std::make_exception_ptr(HttpFailure { HttpFailure::Kind::offline }));
     EXPECT_EQ(failureOf(session.hostedGoogleURL()), Kind::offline);
+}
+
+} // namespace
+
+namespace {
+
+// A session that syncs into a temporary root; its transports are never asked.
+class SessionSyncTest : public SessionTest {
+protected:
+    static std::optional<Kind> refusal(AccountSession& from)
+    {
+        try {
+            from.syncClient();
+        } catch (const AccountError& error) {
+            return error.kind();
+        }
+        return std::nullopt;
+    }
+
+    static AccountSession::Services syncing(const QString& root)
+    {
+        AccountSession::Services services;
+        services.syncConfiguration = SyncConfiguration { QUrl::fromLocalFile(root), QUrl(), [](const CloudEditingSession&) {
+                                                             return SyncTransports {};
+                                                         } };
+        return services;
+    }
+
+    TemporaryFolder folder;
+    AccountSession syncingSession { auth, editor, syncing(folder.path()) };
+};
+
+TEST_F(SessionSyncTest, HandsOutOneClientPerVerifiedSessionAndRevokesItAtEveryChange)
+{
+    EXPECT_EQ(refusal(session), Kind::invalidSession) << "signed out";
+    auth->session = verified();
+    test::waitFor(session.signInWithGoogleToken(kToken, kNonce));
+    EXPECT_EQ(refusal(session), Kind::invalidConfiguration);
+
+    test::waitFor(syncingSession.signInWithGoogleToken(kToken, kNonce));
+    const std::shared_ptr<SyncClient> first = syncingSession.syncClient();
+    EXPECT_EQ(first->accountID(), kAccount);
+    EXPECT_EQ(syncingSession.syncClient(), first) << "the same session, the same client";
+
+    CloudEditingSession renewed = verified(7200);
+    renewed.accessToken = QStringLiteral("new.token.here");
+    auth->session = renewed;
+    test::waitFor(syncingSession.perform(Operation::refresh(true)));
+    EXPECT_TRUE(first->lease()->isRevoked()) << "a renewal of the same sign-in still replaces the client";
+    const std::shared_ptr<SyncClient> second = syncingSession.syncClient();
+    EXPECT_NE(second, first);
+
+    auth->held.holding = true;
+    bool done = false;
+    QCoro::Task<void> reload = performing(syncingSession.perform(Operation::refresh(false)), done);
+    EXPECT_TRUE(second->lease()->isRevoked()) << "a reload drops the client as it starts";
+    EXPECT_EQ(refusal(syncingSession), Kind::invalidSession) << "while an operation runs";
+    auth->held.holding = false;
+    auth->held.release();
+    ASSERT_TRUE(processEventsUntil([&] { return done; }));
+
+    const std::shared_ptr<SyncClient> third = syncingSession.syncClient();
+    clock.setDate(renewed.expiresAt);
+    EXPECT_EQ(refusal(syncingSession), Kind::invalidSession) << "expired";
+    test::waitFor(syncingSession.signOut());
+    EXPECT_TRUE(third->lease()->isRevoked());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "dictation/backup/SpeechBackupRouter.h"
 #include "dictation/views/SpeechBackupSettings.h"
 #include "livecleanup/cloud/CloudEditingProvider.h"
+#include "setup/SetupModel.h"
 #include "setup/views/SetupSheet.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
@@ -22,6 +23,9 @@
 #include "support/net/LoopbackTest.h"
 #include "support/platform/FakeSecretStore.h"
 #include "support/Warnings.h"
+#include "sync/SyncLoopbackServer.h"
+#include "sync/client/SyncClient.h"
+#include "sync/ui/SyncStorageSection.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioSettingsGroup.h"
 
@@ -47,6 +51,8 @@ namespace {
 const std::string kEmail = "planted.person@example.test";
 const std::string kConsentPath = "/rest/v1/rpc/cantomelle_set_cleanup_consent";
 const std::string kDeletePath = "/functions/v1/delete-account";
+const std::string kOtherEmail = "second.person@example.test";
+const QString kKey = QStringLiteral("sb_publishable_loopback-Key_01");
 
 // Whole programs over one private keyring, one defaults file and the loopback backend.
 class AccountEndToEnd : public LoopbackTest {
@@ -69,7 +75,7 @@ protected:
     {
         AppPlatform platform = fake.platform();
         platform.signInSettings = std::move(signIn);
-        platform.backend = BackendConfiguration::make(QString(), QStringLiteral("sb_publishable_loopback-Key_01"),
+        platform.backend = BackendConfiguration::make(QString(), kKey,
             backend.url(QString()).toString(), QStringLiteral("org.cantomelle.Cantomelle"));
         platform.httpTrust = HttpTrust { { backend.certificate() } };
         platform.makeSecretStore = [this] { return world.another(); };
@@ -85,19 +91,32 @@ protected:
         root.reset();
     }
 
-    void signInByLink(Root& root)
+    void signInByLink(Root& root, const std::string& email = kEmail)
     {
         AccountModel& account = root->account();
-        test::waitFor(account.sendSignInLink(QString::fromStdString(kEmail)));
+        test::waitFor(account.sendSignInLink(QString::fromStdString(email)));
         ASSERT_TRUE(account.handleCallbackURL(
-            QUrl(QStringLiteral("cantomelle://auth/callback?code=") + QString::fromStdString(auth.linkCode(kEmail)))));
-        ASSERT_TRUE(processEventsUntil([&] { return signedIn(root); }));
+            QUrl(QStringLiteral("cantomelle://auth/callback?code=") + QString::fromStdString(auth.linkCode(email)))));
+        ASSERT_TRUE(processEventsUntil([&] { return signedIn(root) && root->account().signedInEmail(); }));
+    }
+
+    // A storage check of the sync model's client whose reply stops halfway until released.
+    std::shared_ptr<SyncClient> heldStorageCheck(Root& root, std::optional<QCoro::Task<void>>& checking)
+    {
+        SyncModel& sync = root->account().sync();
+        EXPECT_TRUE(sync.hasClient());
+        sync.resetStorageCheck();
+        syncServer.setHostility({ .kind = SyncHostility::Kind::heldMidBody });
+        checking.emplace(sync.checkStorage());
+        EXPECT_TRUE(processEventsUntil([&] { return backend.holding(); }));
+        return sync.client();
     }
 
     bool signedIn(const Root& root) const { return root->account().state().kind() == AccountState::Kind::signedIn; }
 
     LibsecretWorld world;
     LoopbackAuth auth { backend };
+    SyncLoopbackServer syncServer { backend, LoopbackAuth::accountOf(kEmail), kKey };
     FakeAppPlatform fake;
 };
 
@@ -165,6 +184,70 @@ TEST_F(AccountEndToEnd, ASignOutLeavesNothingToRestore)
     EXPECT_EQ(second->account().state(), AccountState::signedOut());
     quit(second);
 }
+
+TEST_F(AccountEndToEnd, ANewDictationCarriesTheAccountsOriginWhileHistorySyncsAndTheSetupFactsFollow)
+{
+    Root root = launch();
+    EXPECT_TRUE(root->setupFactSources().account.syncConfigured);
+    const QUuid before = QUuid::createUuid();
+    root->store().beginCapture(before);
+    EXPECT_EQ(root->store().takeCaptureOrigin(before), std::nullopt) << "signed out";
+
+    signInByLink(root);
+    AccountModel& account = root->account();
+    const std::shared_ptr<SyncClient> client = account.sync().client();
+    ASSERT_TRUE(client);
+    EXPECT_FALSE(root->setupFactSources().account.syncOn) << "no scope is on";
+    test::waitFor(client->enableScope(SyncScope::history));
+    const SyncDeviceState state = test::waitFor(client->readState());
+    account.sync().publishState(state, *client);
+    EXPECT_TRUE(root->setupFactSources().account.syncOn);
+    const QUuid dictation = QUuid::createUuid();
+    root->store().beginCapture(dictation);
+    EXPECT_EQ(root->store().takeCaptureOrigin(dictation),
+        (CaptureSyncOrigin { LoopbackAuth::accountOf(kEmail), state.consentID, CaptureSyncOrigin::Source::newDictation }));
+
+    test::waitFor(account.signOut());
+    const QUuid after = QUuid::createUuid();
+    root->store().beginCapture(after);
+    EXPECT_EQ(root->store().takeCaptureOrigin(after), std::nullopt);
+    EXPECT_FALSE(root->setupFactSources().account.syncOn);
+    quit(root);
+}
+
+// How the signed-in session is left while its client's request is on its way.
+enum class Leaving { signOut, otherAccount };
+
+class AccountLeavingSync : public AccountEndToEnd, public ::testing::WithParamInterface<Leaving> { };
+
+TEST_P(AccountLeavingSync, CancelsTheOldClientsRequestAtTheServer)
+{
+    Root root = launch();
+    signInByLink(root);
+    AccountModel& account = root->account();
+    EXPECT_EQ(account.sync().accountID(), LoopbackAuth::accountOf(kEmail));
+    std::optional<QCoro::Task<void>> checking;
+    const std::shared_ptr<SyncClient> old = heldStorageCheck(root, checking);
+    ASSERT_TRUE(old);
+    if (GetParam() == Leaving::signOut) {
+        test::waitFor(account.signOut());
+        EXPECT_FALSE(account.sync().hasClient());
+    } else {
+        signInByLink(root, kOtherEmail);
+        EXPECT_EQ(account.sync().accountID(), LoopbackAuth::accountOf(kOtherEmail));
+        EXPECT_NE(account.sync().client(), old) << "each verified session has its own client";
+    }
+    EXPECT_TRUE(old->lease()->isRevoked());
+    backend.release();
+    EXPECT_TRUE(processEventsUntil([&] { return backend.clientLeft(); })) << "the server saw the request go";
+    EXPECT_TRUE(processEventsUntil([&] { return checking->isReady(); }));
+    EXPECT_EQ(account.sync().storageState(), SyncStorageState::unchecked());
+    syncServer.setHostility({});
+    quit(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(AccountEndToEnd, AccountLeavingSync, ::testing::Values(Leaving::signOut, Leaving::otherAccount),
+    [](const auto& info) { return info.param == Leaving::signOut ? "signOut" : "otherAccount"; });
 
 // A program killed once its deletion's marker says "pending" must not reuse the connection,
 // nor send the request again.
@@ -314,6 +397,70 @@ protected:
     ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
     std::unique_ptr<AccountView> page;
 };
+
+TEST_F(AccountPageEndToEnd, OpensSyncAndReadsTheAccountsStorageItsFailureAndTheSignedOutSection)
+{
+    const QUuid owner = LoopbackAuth::accountOf(kEmail);
+    syncServer.edit([&owner](SyncServerModel& model) {
+        for (const QString& word : { QStringLiteral("Cantomelle"), QStringLiteral("Quillon"), QStringLiteral("Ostrander") })
+            model.mutate(SyncMutation { QUuid::createUuid(), owner, QUuid::createUuid(), SyncValue::Kind::vocabulary, 0,
+                SyncMutation::Put { SyncValue(SyncValue::Vocabulary { word.toLower(), word }) } });
+        const QUuid gone = QUuid::createUuid();
+        const SyncValue value(SyncValue::Vocabulary { QStringLiteral("old"), QStringLiteral("Old") });
+        model.mutate(SyncMutation { QUuid::createUuid(), owner, gone, SyncValue::Kind::vocabulary, 0, SyncMutation::Put { value } });
+        const qint64 revision = model.records().at(gone).revision;
+        model.mutate(
+            SyncMutation { QUuid::createUuid(), owner, gone, SyncValue::Kind::vocabulary, revision, SyncMutation::Delete {}, value });
+    });
+    Root root = launch();
+    AccountModel& account = root->account();
+    page = std::make_unique<AccountView>(account, root->accountViewServices());
+    page->setPalette(studioDarkPalette());
+    page->resize(900, 900);
+    page->show();
+    signInByLink(root);
+    ASSERT_TRUE(shownWhen([&] { return control(QStringLiteral("account.syncSection"))->isVisible(); }));
+    click(QStringLiteral("account.syncOpen"));
+    ASSERT_TRUE(page->showsSync());
+    ASSERT_TRUE(control<SyncStorageSection>(QStringLiteral("sync.storage")));
+    const auto stateText = [this](const QString& area) {
+        QWidget* shown = control(area);
+        if (!shown)
+            return QString();
+        if (auto* label = qobject_cast<QLabel*>(shown))
+            return label->text();
+        return shown->findChild<QLabel*>(QStringLiteral("text"))->text();
+    };
+    EXPECT_EQ(stateText(QStringLiteral("sync.storage.unchecked")), QStringLiteral("Storage hasn’t been checked."));
+
+    click(QStringLiteral("sync.storage.check"));
+    ASSERT_TRUE(shownWhen([&] { return account.sync().storageState().kind == SyncStorageState::Kind::ready; }));
+    auto* active = control(QStringLiteral("sync.storage.active"));
+    auto* deleted = control(QStringLiteral("sync.storage.deleted"));
+    ASSERT_TRUE(active && deleted);
+    EXPECT_TRUE(active->accessibleName().startsWith(QStringLiteral("Synced content, ")));
+    EXPECT_TRUE(active->accessibleName().endsWith(QStringLiteral(", 3 items"))) << active->accessibleName().toStdString();
+    EXPECT_TRUE(deleted->accessibleName().endsWith(QStringLiteral(", 1 item"))) << deleted->accessibleName().toStdString();
+    EXPECT_TRUE(control<QLabel>(QStringLiteral("sync.storage.checkedAt"))->text().startsWith(QStringLiteral("Checked ")));
+    shoot(*page, QStringLiteral("sync-storage-checked"));
+
+    // The server goes away: the connection closes before the reply is whole.
+    syncServer.setHostility({ .kind = SyncHostility::Kind::reset });
+    click(QStringLiteral("sync.storage.check"));
+    ASSERT_TRUE(shownWhen([&] { return account.sync().storageState().kind == SyncStorageState::Kind::failed; }));
+    EXPECT_EQ(stateText(QStringLiteral("sync.storage.error")),
+        QStringLiteral("Storage couldn’t be checked. Try again when you’re connected."));
+    shoot(*page, QStringLiteral("sync-storage-unreachable"));
+
+    test::waitFor(account.signOut());
+    ASSERT_TRUE(shownWhen([&] { return !account.sync().hasClient(); }));
+    EXPECT_EQ(stateText(QStringLiteral("sync.storage.unchecked")), QStringLiteral("Sign in to check your account storage."));
+    EXPECT_FALSE(control<QAbstractButton>(QStringLiteral("sync.storage.check"))->isEnabled());
+    shoot(*page, QStringLiteral("sync-storage-signed-out"));
+    syncServer.setHostility({});
+    page.reset();
+    quit(root);
+}
 
 TEST_F(AccountPageEndToEnd, SignsInWithGoogleAndByLinkTurnsCleanupOnAndDeletesTheAccount)
 {

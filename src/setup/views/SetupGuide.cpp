@@ -96,7 +96,7 @@ QWidget* placeIcon(const QString& symbol, const GuidedSetupTheme& theme, QWidget
 QWidget* featureIcon(const QString& image, QWidget* parent)
 {
     auto* icon = new QLabel(parent);
-    icon->setPixmap(QIcon(QStringLiteral(":/setup/") + image + QStringLiteral(".svg"))
+    icon->setPixmap(QIcon(image)
                         .pixmap(GuidedChoiceRow::iconBox, GuidedChoiceRow::iconBox));
     return icon;
 }
