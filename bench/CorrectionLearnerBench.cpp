@@ -50,7 +50,7 @@ void BM_WatchTick(benchmark::State& state)
     }
     const ElementRef field = focusedField(*services.accessibility, window.pid());
     const auto first = run(readLiveCorrectionSnapshot(
-        *services.accessibility, *services.workspace, *services.secureInput, window.pid(), field));
+        *services.accessibility, *services.workspace, *services.secureInput, window.pid(), field, CancelToken()));
     if (!first) {
         state.SkipWithError("the field was not read");
         return;
@@ -64,7 +64,7 @@ void BM_WatchTick(benchmark::State& state)
     for (auto _ : state) {
         timer.start();
         const auto snapshot = run(readLiveCorrectionSnapshot(
-            *services.accessibility, *services.workspace, *services.secureInput, window.pid(), field));
+            *services.accessibility, *services.workspace, *services.secureInput, window.pid(), field, CancelToken()));
         if (snapshot)
             benchmark::DoNotOptimize(
                 diffCorrections(snapshot->value, snapshot->selection, kCorrectionSplitBudget, dictated));

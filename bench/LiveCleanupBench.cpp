@@ -154,7 +154,10 @@ public:
     CleanupStyle captureCleanupStyle() const override { return CleanupStyle::light; }
     std::optional<SpokenTakeBack::Context> cleanupDictionary() const override { return std::nullopt; }
     bool literalDestination() const override { return false; }
-    std::optional<LiveEditingRoute> editingRoute() const override { return std::nullopt; }
+    const std::optional<RecordingEditingRoute>& editingRoute() const override { return m_route; }
+    bool captureAutomatic() const override { return true; }
+    std::optional<RecordingWritingContext> capturedWritingContext() const override { return std::nullopt; }
+    std::vector<WordEntry> dictionaryWords() const override { return {}; }
     bool hasInjectedEditor() const override { return false; }
     CleanupOverride cleanupOverride() const override { return {}; }
     QString lastText() const override { return m_live; }
@@ -172,6 +175,8 @@ public:
 private:
     QUuid m_generation = QUuid::createUuid();
     QUuid m_captureID = QUuid::createUuid();
+    // None: every cleanup stays on the device.
+    std::optional<RecordingEditingRoute> m_route;
     SpeechUtteranceBuffer m_utterances;
     QString m_live;
     SpeculationGate m_gate;

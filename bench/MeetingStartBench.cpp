@@ -4,7 +4,9 @@
 // the stream, starts it and waits for the first buffer of each output; "to_microphone" and
 // "to_app" are those two moments, in milliseconds after the start was asked for. The
 // transcribers' preparation, which comes before it in a note's start, is not part of it.
+#include "platform/linux/PulseLoop.h"
 #include "platform/linux/PulseMeetingAudio.h"
+#include "runtime/Logging.h"
 
 #include "PrivatePulseAudio.h"
 #include "support/EventLoop.h"
@@ -64,7 +66,7 @@ void BM_BothSidesStartToFirstAudio(benchmark::State& state)
     helper.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("paplay --device=cues '%1'; exit 0").arg(tone)});
     helper.waitForStarted();
     const qint64 pid = helper.processId();
-    const auto loop = PulseLoop::start(QStringLiteral("Cantomelle bench"));
+    const auto loop = PulseLoop::start(QStringLiteral("Cantomelle bench"), PulseLoop::Follow::playback, "meeting-audio", lcNotes());
     PulseMeetingAudio audio(loop, [pid] { return std::map<qint64, QString>{{pid, QStringLiteral("Helper")}}; });
     if (!spinEventsUntil([&] { return loop->isConnected() && !loop->sinkInputs().empty(); }, 10000)) {
         state.SkipWithError("the helper's stream never showed on the server");

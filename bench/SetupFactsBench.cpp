@@ -5,6 +5,9 @@
 // share of that second. Run it in a session with a sound server and a session bus to
 // measure what a user's desktop costs.
 #include "platform/linux/LinuxPermissionChecks.h"
+#include "platform/linux/PulseAudioHardware.h"
+#include "platform/linux/PulseLoop.h"
+#include "runtime/Logging.h"
 #include "runtime/UserDefaults.h"
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
@@ -24,11 +27,13 @@ void BM_UnchangedSetupRefresh(benchmark::State& state)
 {
     QTemporaryDir folder;
     UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
-    LinuxPermissionChecks checks(defaults, SphinxModel::installed(), std::nullopt);
+    PulseAudioHardware hardware(
+        PulseLoop::start(QStringLiteral("Cantomelle bench"), PulseLoop::Follow::inputs, "microphone", lcRecognition()));
+    LinuxPermissionChecks checks(defaults, hardware, SphinxModel::installed(), std::nullopt);
     Permissions permissions(checks);
     SetupModel model(defaults);
     SetupFactSources sources;
-    sources.newestDictation = 0;
+    sources.confirmedInsertion = 0;
     model.refreshFacts(permissions, sources);
     int published = 0;
     QObject::connect(&model, &SetupModel::changed, [&published] { ++published; });
