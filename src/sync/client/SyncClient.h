@@ -105,7 +105,8 @@ public:
         const SyncDeviceState& state, const SyncPrivacyDeletion& deletion, const SyncLocalReview& local) const;
     // The current kept copy for the account, if any.
     using KeptCopyLookup = std::function<std::optional<KeptCopy>(const QUuid& accountID)>;
-    KeptCopyReview keptCopyReview(const SyncDeviceState& state, const KeptCopy& picked, const KeptCopyLookup& current) const;
+    KeptCopyReview keptCopyReview(
+        const SyncDeviceState& state, const KeptCopy& picked, const KeptCopyLookup& current) const;
     // Runs `remove` with the review's copy while the review's consent is still the state's;
     // the caller has checked the review's client and account.
     void requireCurrentKeptCopyReview(const SyncDeviceState& state, const KeptCopyReview& review,
@@ -116,7 +117,8 @@ public:
     // `local` is this device's side computed again at decision time.
     void checkConflictReview(const SyncConflictReview& review, const SyncDeviceState& state) const;
     // Keeps this device's copy: it is staged over the reviewed record.
-    QCoro::Task<void> resolveConflictUseLocal(SyncConflictReview review, SyncLocalReview local, CancelToken caller = {});
+    QCoro::Task<void> resolveConflictUseLocal(
+        SyncConflictReview review, SyncLocalReview local, CancelToken caller = {});
     // Takes the synced copy; the caller then writes it into the local data and completes the
     // adoption with recordLocalChange.
     SyncRemoteAdoption adoptConflictCloud(
@@ -129,7 +131,8 @@ public:
     // Writes the adopted value into the local data with `writeLocal`, and only once that
     // returned completes the adoption in the state.
     using LocalWrite = std::function<void(const SyncDeviceState&, const SyncRemoteAdoption&)>;
-    void recordLocalChange(SyncDeviceState& state, const SyncRemoteAdoption& adoption, const LocalWrite& writeLocal) const;
+    void recordLocalChange(
+        SyncDeviceState& state, const SyncRemoteAdoption& adoption, const LocalWrite& writeLocal) const;
 
 private:
     SyncClient(const SyncConfiguration& configuration, const CloudEditingSession& session);

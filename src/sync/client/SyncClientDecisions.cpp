@@ -87,7 +87,8 @@ SyncConflictReview SyncClient::conflictReview(
         std::optional<SyncRemoteAdoption> adoption;
         if (const auto it = state.remoteAdoptions.find(recordID); it != state.remoteAdoptions.end())
             adoption = it->second;
-        return SyncConflictReview { m_identity, m_accountID, state.consentID, record, conflict, adoption, local, false };
+        return SyncConflictReview { m_identity, m_accountID, state.consentID, record, conflict, adoption, local,
+            false };
     });
 }
 
@@ -103,7 +104,8 @@ void SyncClient::checkConflictReview(const SyncConflictReview& review, const Syn
         SyncFailure::inconsistentRevision);
 }
 
-QCoro::Task<void> SyncClient::resolveConflictUseLocal(SyncConflictReview review, SyncLocalReview local, CancelToken caller)
+QCoro::Task<void> SyncClient::resolveConflictUseLocal(
+    SyncConflictReview review, SyncLocalReview local, CancelToken caller)
 {
     const auto self = shared_from_this();
     require(!review.deviceDownload, SyncFailure::invalidAction);
@@ -176,8 +178,8 @@ SyncRemoteAdoption SyncClient::adoptWritingChoice(SyncDeviceState& state, const 
     const SyncWritingChoice& choice, const SyncLocalReview& local) const
 {
     require(review.clientID == m_identity && review.accountID == m_accountID, SyncFailure::wrongAccount);
-    require(review.consentID == state.consentID && state.enabledScopes.contains(SyncScope::library),
-        SyncFailure::disabled);
+    require(
+        review.consentID == state.consentID && state.enabledScopes.contains(SyncScope::library), SyncFailure::disabled);
     require(local == review.local, SyncFailure::inconsistentRevision);
     const auto* cloud = std::get_if<SyncWritingChoice::Cloud>(&choice.choice);
     if (cloud && review.records.size() == 1 && review.local.keptOnDevice && !review.adoption) {
@@ -218,13 +220,12 @@ SyncRemoteAdoption SyncClient::applyWritingChoice(SyncDeviceState& state, const 
     SyncWritingPauseChoice choice, const SyncLocalReview& local) const
 {
     require(review.clientID == m_identity && review.accountID == m_accountID, SyncFailure::wrongAccount);
-    require(review.consentID == state.consentID && state.enabledScopes.contains(SyncScope::library),
-        SyncFailure::disabled);
+    require(
+        review.consentID == state.consentID && state.enabledScopes.contains(SyncScope::library), SyncFailure::disabled);
     require(review.adoption.has_value(), SyncFailure::inconsistentRevision);
     require(local == review.local, SyncFailure::inconsistentRevision);
-    const std::optional<SyncValue::WritingStyle> style = choice == SyncWritingPauseChoice::saved
-        ? review.adoption->chosenWritingStyle
-        : writingStyleOf(local.value);
+    const std::optional<SyncValue::WritingStyle> style
+        = choice == SyncWritingPauseChoice::saved ? review.adoption->chosenWritingStyle : writingStyleOf(local.value);
     require(style.has_value(), SyncFailure::invalidRecord);
     return state.applyWritingChoice(
         m_accountID, *review.adoption, review.allWritingRecords, local.fingerprint, *style, review.consentID);

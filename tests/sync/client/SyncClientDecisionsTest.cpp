@@ -26,7 +26,7 @@ public:
             return;
         stageLocal(1, vocabulary(QStringLiteral("mine")));
         putOnServer(1, vocabulary(QStringLiteral("theirs")));
-        while (test::waitFor(client->runPass(SyncScope::library)) == SyncPassResult::moreWork) { }
+        passUntilDone(*client);
         ASSERT_TRUE(state().replica.conflicts.contains(uuid(1)));
     }
 
@@ -78,7 +78,7 @@ TEST_F(SyncClientDecisions, AConflictReviewRecordsTheClientTheConsentTheRecordAn
 TEST_F(SyncClientDecisions, AServerDeletionUnderWayStopsNewReviewsAndRefusesEarlierOnes)
 {
     putOnServer(3, vocabulary(QStringLiteral("three")));
-    while (test::waitFor(client->runPass(SyncScope::library)) == SyncPassResult::moreWork) { }
+    passUntilDone(*client);
     const SyncConflictReview earlier = conflictReview(3, localWord(QStringLiteral("three")));
     decided([&](SyncDeviceState& s) {
         s.stagePrivacyDeletion(account, s.replica.records.at(uuid(3)), s.consentID, std::nullopt);
@@ -114,23 +114,15 @@ TEST_P(SyncClientStaleConflict, IsRefusedByBothDecisionsAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Changes, SyncClientStaleConflict,
     ::testing::Values(
         StaleConflictRow { "made_by_a_previous_client_of_the_account",
-            [](SyncClientDecisions& t, SyncConflictReview&) {
-                t.client->lease()->revoke();
-                t.client = t.makeClient(uuid(902));
-            },
-            "SyncFailure.wrongAccount" },
+            [](SyncClientDecisions& t, SyncConflictReview&) { t.replaceClient(); }, "SyncFailure.wrongAccount" },
         StaleConflictRow { "for_another_account",
             [](SyncClientDecisions&, SyncConflictReview& r) { r.accountID = uuid(1); }, "SyncFailure.wrongAccount" },
-        StaleConflictRow { "consent_changed",
-            [](SyncClientDecisions& t, SyncConflictReview&) {
-                test::waitFor(t.client->disableScope(SyncScope::library));
-                test::waitFor(t.client->enableScope(SyncScope::library));
-            },
+        StaleConflictRow { "consent_changed", [](SyncClientDecisions& t, SyncConflictReview&) { t.renewConsent(); },
             "SyncFailure.disabled" },
         StaleConflictRow { "newer_revision_arrived",
             [](SyncClientDecisions& t, SyncConflictReview&) {
                 t.putOnServer(1, vocabulary(QStringLiteral("newer")));
-                while (test::waitFor(t.client->runPass(SyncScope::library)) == SyncPassResult::moreWork) { }
+                t.passUntilDone(*t.client);
             },
             "SyncFailure.inconsistentRevision" },
         StaleConflictRow { "adoption_added_meanwhile",
@@ -169,8 +161,10 @@ TEST_P(SyncClientKeepLocal, ChecksTheLocalSideBeforeStaging)
 INSTANTIATE_TEST_SUITE_P(Cases, SyncClientKeepLocal,
     ::testing::Values(KeepLocalRow { "staged", vocabulary(QStringLiteral("mine")), false, "none" },
         KeepLocalRow { "local_value_gone", std::nullopt, false, "SyncFailure.missing" },
-        KeepLocalRow { "local_copy_changed", vocabulary(QStringLiteral("mine")), true, "SyncFailure.inconsistentRevision" },
-        KeepLocalRow { "blank_word", vocabulary(QStringLiteral("  ")), false, description(LibraryError::emptyFields).toStdString() },
+        KeepLocalRow {
+            "local_copy_changed", vocabulary(QStringLiteral("mine")), true, "SyncFailure.inconsistentRevision" },
+        KeepLocalRow { "blank_word", vocabulary(QStringLiteral("  ")), false,
+            description(LibraryError::emptyFields).toStdString() },
         KeepLocalRow { "other_kind", kStyle, false, "SyncFailure.invalidRecord" }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -223,18 +217,18 @@ TEST_F(SyncClientDecisions, DeviceBTakesTheCloudCopyOfAWordBothChanged)
     // This fixture's client is device B; device A lives in a folder of its own.
     test::TemporaryFolder folderA;
     const auto deviceA = SyncClient::make(SyncConfiguration::standard(kSyncKey, kFolder, backend.url(QString()),
-                                               WritingPreferenceLocation { folderA.path(), kFolder },
-                                               HttpExchange(HttpTrust { { backend.certificate() } })),
+                                              WritingPreferenceLocation { folderA.path(), kFolder },
+                                              HttpExchange(HttpTrust { { backend.certificate() } })),
         session(uuid(903)));
     test::waitFor(deviceA->enableScope(SyncScope::library));
-    while (test::waitFor(deviceA->runPass(SyncScope::library)) == SyncPassResult::moreWork) { }
+    passUntilDone(*deviceA);
     test::waitFor(deviceA->store()->update(deviceA->lease()->fence(), {},
         [](SyncDeviceState& s) { s.stageLibraryPut(uuid(1), vocabulary(QStringLiteral("from A"))); }));
-    while (test::waitFor(deviceA->runPass(SyncScope::library)) == SyncPassResult::moreWork) { }
+    passUntilDone(*deviceA);
     std::map<QUuid, SyncValue> libraryB { { uuid(1), vocabulary(QStringLiteral("mine")) } };
 
     // B pulls A's value; its own change stays in conflict, under review.
-    while (test::waitFor(client->runPass(SyncScope::library)) == SyncPassResult::moreWork) { }
+    passUntilDone(*client);
     const SyncConflictReview review = conflictReview(1, localWord(QStringLiteral("mine")));
     ASSERT_EQ(*review.record.value(), vocabulary(QStringLiteral("from A")));
     int writes = 0;
