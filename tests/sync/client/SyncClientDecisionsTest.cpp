@@ -253,3 +253,22 @@ TEST_F(SyncClientDecisions, DeviceBTakesTheCloudCopyOfAWordBothChanged)
 }
 
 } // namespace
+
+namespace {
+
+class SyncClientKeptCopy : public SyncClientReviews, public ::testing::WithParamInterface<std::optional<bool>> { };
+
+TEST_P(SyncClientKeptCopy, IsReviewedOnlyWhenItsMarkerSaysKept)
+{
+    KeptCopy copy { uuid(2), KeptCopy::Source::library, vocabulary(QStringLiteral("two")),
+        PrivacyMarker {
+            uuid(50), SyncPrivacyReceipt { account, uuid(2), SyncPrivacyReceipt::Status::notFound }, GetParam() },
+        QString(64, u'e') };
+    const SyncClient::KeptCopyLookup current = [&](const QUuid&) { return std::optional(copy); };
+    EXPECT_EQ(failureBuilding([&](const SyncDeviceState& s) { return client->keptCopyReview(s, copy, current); }),
+        "SyncFailure.missing");
+}
+
+INSTANTIATE_TEST_SUITE_P(Markers, SyncClientKeptCopy, ::testing::Values(std::optional(false), std::nullopt));
+
+} // namespace
