@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,6 +31,12 @@ int runChildProcess(const QByteArray& program, const QList<QByteArray>& argument
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     return status;
+}
+
+void announce(const QByteArray& line)
+{
+    std::fputs((line + '\n').constData(), stdout);
+    std::fflush(stdout);
 }
 
 int runChildTests(int argc, char** argv, int count, const std::function<void(const QList<QByteArray>&)>& take)

@@ -45,6 +45,9 @@ private:
 // The main of a child made of tests that a test kills: `take` gets the child's own `count`
 // arguments, and the one after them names the folder for its temporary files, since a killed
 // child never removes them. Then the tests run on a QCoreApplication; 2 for wrong arguments.
+// Writes `line` and a line break to the standard output at once, for the watching test.
+void announce(const QByteArray& line);
+
 int runChildTests(int argc, char** argv, int count, const std::function<void(const QList<QByteArray>&)>& take);
 
 } // namespace cantomelle::test

@@ -7,19 +7,26 @@
 #include "sync/client/SyncConfiguration.h"
 #include "sync/client/SyncDeletionReview.h"
 #include "sync/client/SyncLease.h"
+#include "sync/client/SyncPrivacyLocalReview.h"
 #include "sync/client/SyncRestoreReview.h"
+#include "sync/client/SyncWritingChoice.h"
+#include "sync/client/SyncWritingChoiceReview.h"
 #include "sync/engine/SyncControlTransport.h"
 #include "sync/engine/SyncDeviceState.h"
 #include "sync/engine/SyncPassResult.h"
 #include "sync/engine/SyncScope.h"
 #include "sync/engine/SyncStorageUsage.h"
 #include "sync/engine/SyncStoreQueue.h"
+#include "sync/links/KeptCopyReview.h"
+#include "sync/links/SyncConflictReview.h"
+#include "sync/links/SyncLocalReview.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -87,6 +94,45 @@ public:
     SyncRestoreReview restoreReview(const SyncDeviceState& state, const QUuid& recordID) const;
     // The origin to stamp on a dictation that starts now: none unless history is on.
     std::optional<CaptureSyncOrigin> captureSyncOrigin(const SyncDeviceState& state) const;
+
+    // Reviews of what the user decides, built the same way. `local` is this device's side as
+    // the caller computed it over the same state. Each review records what it was made from,
+    // and a decision on it is refused once any of that changed.
+    SyncConflictReview conflictReview(
+        const SyncDeviceState& state, const QUuid& recordID, const SyncLocalReview& local) const;
+    SyncWritingChoiceReview makeWritingChoiceReview(const SyncDeviceState& state, const SyncLocalReview& local) const;
+    SyncPrivacyLocalReview privacyLocalReview(
+        const SyncDeviceState& state, const SyncPrivacyDeletion& deletion, const SyncLocalReview& local) const;
+    // The current kept copy for the account, if any.
+    using KeptCopyLookup = std::function<std::optional<KeptCopy>(const QUuid& accountID)>;
+    KeptCopyReview keptCopyReview(
+        const SyncDeviceState& state, const KeptCopy& picked, const KeptCopyLookup& current) const;
+    // Runs `remove` with the review's copy while the review's consent is still the state's;
+    // the caller has checked the review's client and account.
+    void requireCurrentKeptCopyReview(const SyncDeviceState& state, const KeptCopyReview& review,
+        const std::function<void(const KeptCopy&, const QUuid& accountID)>& remove) const;
+
+    // Decisions. Apart from resolveConflictUseLocal, which runs its own update, each is the
+    // body of one fenced update of `store()` that the caller runs, so a refusal writes nothing.
+    // `local` is this device's side computed again at decision time.
+    void checkConflictReview(const SyncConflictReview& review, const SyncDeviceState& state) const;
+    // Keeps this device's copy: it is staged over the reviewed record.
+    QCoro::Task<void> resolveConflictUseLocal(
+        SyncConflictReview review, SyncLocalReview local, CancelToken caller = {});
+    // Takes the synced copy; the caller then writes it into the local data and completes the
+    // adoption with recordLocalChange.
+    SyncRemoteAdoption adoptConflictCloud(
+        SyncDeviceState& state, const SyncConflictReview& review, const SyncLocalReview& local) const;
+    SyncRemoteAdoption adoptWritingChoice(SyncDeviceState& state, const SyncWritingChoiceReview& review,
+        const SyncWritingChoice& choice, const SyncLocalReview& local) const;
+    // Keeps a style and pauses library sync.
+    SyncRemoteAdoption applyWritingChoice(SyncDeviceState& state, const SyncWritingChoiceReview& review,
+        SyncWritingPauseChoice choice, const SyncLocalReview& local) const;
+    // Writes the adopted value into the local data with `writeLocal`, and only once that
+    // returned completes the adoption in the state.
+    using LocalWrite = std::function<void(const SyncDeviceState&, const SyncRemoteAdoption&)>;
+    void recordLocalChange(
+        SyncDeviceState& state, const SyncRemoteAdoption& adoption, const LocalWrite& writeLocal) const;
 
 private:
     SyncClient(const SyncConfiguration& configuration, const CloudEditingSession& session);

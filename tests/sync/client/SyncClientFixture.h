@@ -42,9 +42,9 @@ public:
 
     CloudEditingSession session(const QUuid& sessionID) const
     {
-        const QString token = test::mintAccessToken(test::MintedClaims { account, sessionID,
-            backend.url(QStringLiteral("/auth/v1")).toString(), QStringLiteral("authenticated"),
-            expiresAt + ReferenceDate::secondsFrom1970 });
+        const QString token = test::mintAccessToken(
+            test::MintedClaims { account, sessionID, backend.url(QStringLiteral("/auth/v1")).toString(),
+                QStringLiteral("authenticated"), expiresAt + ReferenceDate::secondsFrom1970 });
         return CloudEditingSession { account, sessionID, token, expiresAt, std::nullopt };
     }
 
@@ -89,10 +89,29 @@ public:
     void enableAndPull()
     {
         test::waitFor(client->enableScope(SyncScope::library));
-        while (test::waitFor(client->runPass(SyncScope::library)) == SyncPassResult::moreWork) { }
+        passUntilDone(*client);
     }
 
     SyncDeviceState state() { return test::waitFor(client->readState()); }
+
+    static void passUntilDone(SyncClient& device)
+    {
+        while (test::waitFor(device.runPass(SyncScope::library)) == SyncPassResult::moreWork) { }
+    }
+
+    // Another session's client of the account takes over.
+    void replaceClient()
+    {
+        client->lease()->revoke();
+        client = makeClient(uuid(902));
+    }
+
+    // Library switched off and on again: a fresh consent.
+    void renewConsent()
+    {
+        test::waitFor(client->disableScope(SyncScope::library));
+        test::waitFor(client->enableScope(SyncScope::library));
+    }
 
     test::TemporaryFolder temp;
     test::SyncLoopbackServer server { backend, account, kSyncKey };
@@ -116,10 +135,7 @@ public:
     }
 
     // The builder run inside a read of the client's own store, as the callers do.
-    template <class Build> auto built(Build build)
-    {
-        return test::waitFor(client->store()->read(std::move(build)));
-    }
+    template <class Build> auto built(Build build) { return test::waitFor(client->store()->read(std::move(build))); }
 
     template <class Build> std::string failureBuilding(Build build)
     {

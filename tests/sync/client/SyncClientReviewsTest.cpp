@@ -48,11 +48,7 @@ TEST_P(SyncClientStaleRestore, IsRefusedAndStagesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Changes, SyncClientStaleRestore,
     ::testing::Values(
-        StaleRow { "made_by_a_previous_client",
-            [](SyncClientReviews& t, SyncRestoreReview&) {
-                t.client->lease()->revoke();
-                t.client = t.makeClient(uuid(902));
-            },
+        StaleRow { "made_by_a_previous_client", [](SyncClientReviews& t, SyncRestoreReview&) { t.replaceClient(); },
             "SyncFailure.wrongAccount" },
         StaleRow { "for_another_account", [](SyncClientReviews&, SyncRestoreReview& r) { r.accountID = uuid(1); },
             "SyncFailure.wrongAccount" },
@@ -62,11 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, SyncClientStaleRestore,
                 test::waitFor(t.client->runPass(SyncScope::library));
             },
             "SyncFailure.invalidAction" },
-        StaleRow { "consent_changed",
-            [](SyncClientReviews& t, SyncRestoreReview&) {
-                test::waitFor(t.client->disableScope(SyncScope::library));
-                test::waitFor(t.client->enableScope(SyncScope::library));
-            },
+        StaleRow { "consent_changed", [](SyncClientReviews& t, SyncRestoreReview&) { t.renewConsent(); },
             "SyncFailure.invalidAction" },
         StaleRow { "lease_revoked", [](SyncClientReviews& t, SyncRestoreReview&) { t.client->lease()->revoke(); },
             "SyncEngineFailure.sessionUnavailable" }),
@@ -75,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, SyncClientStaleRestore,
 TEST_F(SyncClientReviews, ADeletionReviewOfAPreviousClientIsRefusedThoughAccountAndRecordMatch)
 {
     const SyncDeviceState now = state();
-    const SyncDeletionReview stale { client->identity(), account, now.consentID, now.replica.records.at(uuid(1)), std::nullopt };
+    const SyncDeletionReview stale { client->identity(), account, now.consentID, now.replica.records.at(uuid(1)),
+        std::nullopt };
     client->lease()->revoke();
     client = makeClient(uuid(902));
     const int sent = server.syncRequests();

@@ -7,6 +7,7 @@
 //        <account> <session> <expires at> <seed> run|quiesce
 
 #include "SyncFixtures.h"
+#include "support/ChildProcess.h"
 
 #include "sync/engine/SyncDiskFailure.h"
 #include "sync/engine/SyncEngine.h"
@@ -26,12 +27,6 @@ using synctest::uuid;
 
 namespace {
 
-void say(const QByteArray& line)
-{
-    std::fputs((line + '\n').constData(), stdout);
-    std::fflush(stdout);
-}
-
 // A pass may fail as any pass may; the next one goes on from the state file.
 QCoro::Task<bool> passedIdle(SyncEngine& engine, SyncScope scope)
 {
@@ -48,9 +43,8 @@ QCoro::Task<void> stage(SyncStoreQueue& queue, std::mt19937& random)
     const QUuid record = uuid(100 + int(random() % 5));
     const QString written = QString::number(random() % 1000);
     try {
-        auto staging = queue.update(nullptr, {}, [&](SyncDeviceState& state) {
-            state.stageLibraryPut(record, synctest::vocabulary(written));
-        });
+        auto staging = queue.update(
+            nullptr, {}, [&](SyncDeviceState& state) { state.stageLibraryPut(record, synctest::vocabulary(written)); });
         co_await std::move(staging);
     } catch (const std::exception&) {
     }
@@ -58,7 +52,7 @@ QCoro::Task<void> stage(SyncStoreQueue& queue, std::mt19937& random)
 
 QCoro::Task<int> run(SyncStoreQueue& queue, SyncEngine& engine, std::mt19937& random, bool quiesce)
 {
-    say("ready");
+    test::announce("ready");
     for (int n = 1;; ++n) {
         if (quiesce) {
             bool idle = true;
@@ -74,7 +68,7 @@ QCoro::Task<int> run(SyncStoreQueue& queue, SyncEngine& engine, std::mt19937& ra
         }
         auto staging = stage(queue, random);
         co_await std::move(staging);
-        say("pass " + QByteArray::number(n));
+        test::announce("pass " + QByteArray::number(n));
         auto passing = passedIdle(engine, SyncScope::library);
         co_await std::move(passing);
     }
@@ -91,11 +85,11 @@ int main(int argc, char** argv)
     const SyncSessionIdentity identity { QUuid::fromString(text(6)), QUuid::fromString(text(7)), text(8).toDouble() };
     const SyncHTTPSession session { QUrl(text(2)), text(4), text(5), identity };
     const HttpExchange http(HttpTrust { QSslCertificate::fromPath(text(3)) });
-    auto queue
-        = std::make_shared<SyncStoreQueue>(SyncDiskStore(QUrl::fromLocalFile(text(1)), identity.accountID));
+    auto queue = std::make_shared<SyncStoreQueue>(SyncDiskStore(QUrl::fromLocalFile(text(1)), identity.accountID));
     auto fence = std::make_shared<SyncSessionFence>(identity.expiresAt, [] { return 1000.0; });
-    SyncEngine engine(queue, identity, SyncHTTPTransport::makeTransport(session, cantomelle::clock(), http),
-        [] { return 1000.0; }, fence);
+    SyncEngine engine(
+        queue, identity, SyncHTTPTransport::makeTransport(session, cantomelle::clock(), http), [] { return 1000.0; },
+        fence);
     std::mt19937 random(unsigned(text(9).toULong()));
     auto running = run(*queue, engine, random, std::strcmp(argv[10], "quiesce") == 0);
     running.then([](int status) { std::_Exit(status); }, [](const std::exception&) { std::_Exit(3); });
