@@ -10,8 +10,6 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <algorithm>
-
 namespace cantomelle::WritingSync {
 
 namespace {
@@ -108,6 +106,28 @@ std::vector<SyncRecord> activeWritingRecords(const SyncDeviceState& device)
     return out;
 }
 
+void storeLink(WritingPreferenceState& state, const WritingSyncLink& link)
+{
+    state.syncMetadata = encodeLink(link);
+}
+
+std::optional<WritingPreferenceStyle> localStyle(SyncValue::WritingStyle style)
+{
+    return fromRawValue<WritingPreferenceStyle>(rawValue(style));
+}
+
+void requireReviewed(bool stillHolds)
+{
+    if (!stillHolds)
+        fail(SyncFailure::inconsistentRevision);
+}
+
+void resetToLight(WritingPreferenceState& state)
+{
+    state.style = WritingPreferenceStyle::light;
+    state.hasLocalChoice = false;
+}
+
 QString stateFingerprint(const WritingPreferenceState& state)
 {
     return syncDigest(state.toJson());
@@ -132,10 +152,8 @@ SyncLocalReview recordReview(const WritingPreferenceState& state, const SyncDevi
         }
         return false;
     };
-    const bool anyDeletion = std::any_of(device.privacyDeletions.begin(), device.privacyDeletions.end(),
-                                         [](const auto& entry) { return entry.second.kind == writingKind; });
     const bool otherLinkedRecord = link && link->recordID != record.id && link->baseline && link->baseline->isActive();
-    if (activeWritingRecords(device).size() > 1 || anyDeletion || competes(device.remoteAdoptions)
+    if (activeWritingRecords(device).size() > 1 || holdsWriting(device.privacyDeletions) || competes(device.remoteAdoptions)
         || competes(device.replica.pending) || competes(device.replica.conflicts) || otherLinkedRecord)
         fail(SyncFailure::conflictPending);
     return reviewOf(state, link);
