@@ -1,8 +1,7 @@
-#include "SyncFixtures.h"
+#include "WritingFixtures.h"
 #include "runtime/JsonCoding.h"
 #include "runtime/FileDescriptor.h"
 #include "support/Fixtures.h"
-#include "sync/links/WritingSync.h"
 
 #include <QFile>
 
@@ -10,82 +9,11 @@
 
 #include <fcntl.h>
 
-#include <future>
-
 using namespace cantomelle;
 using namespace cantomelle::synctest;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QUuid kAccount = uuid(1);
-const QUuid kRecord = uuid(10);
-constexpr auto kWriting = SyncValue::Kind::writingPreferences;
-
-SyncValue style(SyncValue::WritingStyle s)
-{
-    return SyncValue(SyncValue::WritingPreferences { s });
-}
-
-SyncRecord writingRecord(int id, qint64 revision, SyncValue::WritingStyle s = SyncValue::WritingStyle::email)
-{
-    SyncRecord record = active(id, revision, style(s));
-    record.kind = kWriting;
-    return record;
-}
-
-WritingPreferenceState stateWith(std::optional<QByteArray> metadata)
-{
-    WritingPreferenceState state;
-    state.style = WritingPreferenceStyle::email;
-    state.revision = uuid(99);
-    state.syncMetadata = std::move(metadata);
-    return state;
-}
-
-WritingPreferenceState linked(const WritingSyncLink& link)
-{
-    return stateWith(WritingSync::encodeLink(link));
-}
-
-WritingSyncLink link(std::optional<SyncRecord> baseline = std::nullopt, QUuid account = kAccount, QUuid record = kRecord)
-{
-    return { account, record, std::move(baseline), std::nullopt, std::nullopt, std::nullopt };
-}
-
-SyncDeviceState device()
-{
-    SyncDeviceState d = SyncDeviceState::init(kAccount);
-    d.enabledScopes = { SyncScope::library };
-    return d;
-}
-
-// Which failure a call raised, named by its type and case; "none" when it returned.
-std::string failureOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const SyncFailureError& e) {
-        return std::string("sync.") + caseName(e.failure());
-    } catch (const WritingPreferenceError& e) {
-        return e.failure() == WritingPreferenceFailure::corrupt       ? "writing.corrupt"
-            : e.failure() == WritingPreferenceFailure::unavailable ? "writing.unavailable"
-                                                                     : "writing.other";
-    }
-    return "none";
-}
-
-// The lock is taken only off the GUI thread.
-template <class F>
-auto onWorker(F f)
-{
-    return std::async(std::launch::async, std::move(f)).get();
-}
-
-QByteArray bytes(const std::string& text)
-{
-    return QByteArray::fromStdString(text);
-}
 
 TEST(WritingSyncTest, LoadingALinkChecksItsFormThenItsBaseline)
 {
@@ -106,7 +34,7 @@ TEST(WritingSyncTest, LoadingALinkChecksItsFormThenItsBaseline)
         { WritingSync::encodeLink(link(vocabularyRecord)), "writing.corrupt" },
     };
     for (const auto& [metadata, expected] : cases) {
-        EXPECT_EQ(failureOf([&] { WritingSync::loadLink(stateWith(metadata)); }), expected)
+        EXPECT_EQ(writingFailureOf([&] { WritingSync::loadLink(stateWith(metadata)); }), expected)
             << (metadata ? metadata->toStdString() : "absent");
     }
     EXPECT_FALSE(WritingSync::loadLink(stateWith(std::nullopt)));
@@ -158,7 +86,7 @@ TEST(WritingSyncTest, TheLocalReviewCoversTheWholeStateAndSaysWhatStaysOnTheDevi
     held.heldWritingChoiceID = uuid(30);
     EXPECT_TRUE(WritingSync::localReview(linked(held), kAccount).keptOnDevice);
     EXPECT_FALSE(WritingSync::localReview(stateWith(std::nullopt), kAccount).keptOnDevice);
-    EXPECT_EQ(failureOf([&] { WritingSync::localReview(plain, uuid(2)); }), "sync.wrongAccount");
+    EXPECT_EQ(writingFailureOf([&] { WritingSync::localReview(plain, uuid(2)); }), "sync.wrongAccount");
 }
 
 TEST(WritingSyncTest, ARecordReviewRefusesEveryCompetingWritingRecordInOrder)
@@ -216,10 +144,10 @@ TEST(WritingSyncTest, ARecordReviewRefusesEveryCompetingWritingRecordInOrder)
         SyncDeviceState d = device();
         WritingPreferenceState s = linked(link());
         c.arrange(d, s);
-        EXPECT_EQ(failureOf([&] { WritingSync::recordReview(s, d, record); }), c.expected) << c.name;
+        EXPECT_EQ(writingFailureOf([&] { WritingSync::recordReview(s, d, record); }), c.expected) << c.name;
     }
     SyncRecord vocabularyRecord = active(10, 2, vocabulary(QStringLiteral("w")));
-    EXPECT_EQ(failureOf([&] { WritingSync::recordReview(linked(link()), device(), vocabularyRecord); }), "sync.disabled");
+    EXPECT_EQ(writingFailureOf([&] { WritingSync::recordReview(linked(link()), device(), vocabularyRecord); }), "sync.disabled");
 }
 
 class WritingLockTest : public ::testing::Test {
@@ -245,7 +173,7 @@ TEST_F(WritingLockTest, ABodyReadsTheStoredStateAndANestedCallFailsAtOnce)
 
     const auto nestedBody = [&](WritingPreferenceState& s) {
         s.style = WritingPreferenceStyle::notes;
-        return failureOf([&] { WritingSync::withLock(store, false, [](WritingPreferenceState&) { }); });
+        return writingFailureOf([&] { WritingSync::withLock(store, false, [](WritingPreferenceState&) { }); });
     };
     const auto nested = onWorker([&] { return WritingSync::withLock(store, false, nestedBody); });
     EXPECT_EQ(nested.value, "writing.unavailable");
@@ -267,12 +195,12 @@ TEST_F(WritingLockTest, ALockHeldElsewhereIsUnavailableAndAFailingBodyLeavesTheF
     {
         const ExclusiveLock held(other.get());
         const auto blocked = [&] {
-            return failureOf([&] { WritingSync::withLock(store, false, [](WritingPreferenceState& s) { s.automatic = true; }); });
+            return writingFailureOf([&] { WritingSync::withLock(store, false, [](WritingPreferenceState& s) { s.automatic = true; }); });
         };
         EXPECT_EQ(onWorker(blocked), "writing.unavailable");
     }
     const auto corrupting = [&] {
-        return failureOf([&] {
+        return writingFailureOf([&] {
             WritingSync::withLock(store, false, [](WritingPreferenceState& s) {
                 s.style = WritingPreferenceStyle::social;
                 WritingSync::loadLink(stateWith(bytes("{}")));
