@@ -13,10 +13,10 @@
 #include <QCoreApplication>
 #include <QSaveFile>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
+
+#include <unistd.h>
 
 using namespace cantomelle;
 using synctest::uuid;
@@ -52,8 +52,9 @@ QCoro::Task<int> run(std::shared_ptr<SyncClient> client, QString folder, bool ho
     const SyncClient::LocalWrite write = [&](const SyncDeviceState& state, const SyncRemoteAdoption& taken) {
         writeLibrary(folder, *state.replica.records.at(taken.recordID).value());
         test::announce("local");
+        // Held here until the test kills it.
         while (hold)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pause();
     };
     auto completing = client->store()->update(
         fence, {}, [&](SyncDeviceState& state) { client->recordLocalChange(state, adoption, write); });
