@@ -136,8 +136,9 @@ SyncRemoteAdoption SyncClient::adoptConflictCloud(
 void SyncClient::recordLocalChange(
     SyncDeviceState& state, const SyncRemoteAdoption& adoption, const LocalWrite& writeLocal) const
 {
-    const SyncScope scope = adoption.kind == SyncValue::Kind::dictation ? SyncScope::history : SyncScope::library;
-    require(state.enabledScopes.contains(scope), SyncFailure::invalidAction);
+    // The kind's own scope: an emoji adoption must complete while library sync is off, or its
+    // record would stay frozen.
+    require(state.enabledScopes.contains(scopeOf(adoption.kind)), SyncFailure::invalidAction);
     require(sync::entryMatches(state.remoteAdoptions, adoption.recordID, std::optional(adoption)),
         SyncFailure::invalidAction);
     writeLocal(state, adoption);
