@@ -1,5 +1,6 @@
 #include "sync/links/HistoryDigests.h"
 
+#include "runtime/JsonCoding.h"
 #include "sync/links/SyncDigest.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ QString dictationDigest(const CaptureResult& capture)
 
 QString tombstoneDigest(const QUuid& recordID, qint64 revision, HistorySyncLink::State state)
 {
-    const QString text = recordID.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char(':')
+    const QString text = uuidString(recordID) + QLatin1Char(':')
         + QString::number(revision) + QLatin1Char(':') + rawValue(state);
     return syncDigest(Json(text.toStdString()));
 }
