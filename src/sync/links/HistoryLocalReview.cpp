@@ -36,7 +36,8 @@ const CaptureResult* firstCapture(const LibraryData& library, const QUuid& id)
     return found == library.history.end() ? nullptr : &*found;
 }
 
-SyncLocalReview reviewCapture(const LibraryData& library, const SyncRecord& record, const QUuid& accountID, bool archived)
+SyncLocalReview reviewCapture(
+    const LibraryData& library, const SyncRecord& record, const QUuid& accountID, bool archived)
 {
     validateLinks(library);
     if (record.kind != SyncValue::Kind::dictation)

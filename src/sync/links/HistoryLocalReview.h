@@ -19,7 +19,8 @@ const CaptureResult* firstCapture(const LibraryData& library, const QUuid& id);
 // What this device holds for the record. Throws the link checks' failures, invalidRecord for
 // a record that is not a dictation, wrongAccount for a link or capture of another account,
 // conflictPending when the archive holds the capture too or its cleanup is pending.
-SyncLocalReview reviewCapture(const LibraryData& library, const SyncRecord& record, const QUuid& accountID, bool archived);
+SyncLocalReview reviewCapture(
+    const LibraryData& library, const SyncRecord& record, const QUuid& accountID, bool archived);
 // None unless the capture is the account's and its link's marker says it was kept here.
 // Throws the link checks' or the marker's failure, conflictPending while cleanup is pending.
 std::optional<KeptCopy> keptCopy(

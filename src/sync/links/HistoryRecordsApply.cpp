@@ -48,7 +48,8 @@ private:
 // as the value, it is the value's digest and needs no hashing.
 QString localDigest(const CaptureResult& capture, const SyncValue::Dictation& value, const QString& remoteDigest)
 {
-    const bool sameBytes = capture.text == value.text && capture.originalText.has_value() == value.originalText.has_value()
+    const bool sameBytes = capture.text == value.text
+        && capture.originalText.has_value() == value.originalText.has_value()
         && (!capture.originalText || *capture.originalText == *value.originalText)
         && std::bit_cast<quint64>(capture.createdAt) == std::bit_cast<quint64>(value.createdAt);
     return sameBytes ? remoteDigest : dictationDigest(capture);
@@ -156,7 +157,8 @@ private:
             return Outcome::conflict;
         if (record.isPurged())
             return applyPurge(id, link, capture, std::move(baseline));
-        if (m_state.remoteAdoptions.contains(id) || deletion != m_state.privacyDeletions.end() || m_archived.contains(id))
+        if (m_state.remoteAdoptions.contains(id) || deletion != m_state.privacyDeletions.end()
+            || m_archived.contains(id))
             return Outcome::conflict;
         if (link && link->removedFromDevice)
             return Outcome::skip;
@@ -229,13 +231,14 @@ private:
             updated.id = id;
         }
         updated.text = dictation->text;
-        updated.originalText = dictation->originalText ? std::optional<StoredText>(*dictation->originalText)
-                                                       : std::nullopt;
+        updated.originalText
+            = dictation->originalText ? std::optional<StoredText>(*dictation->originalText) : std::nullopt;
         updated.createdAt = dictation->createdAt;
         if (local != remote)
             updated.cleanupState = QStringLiteral("synced");
         if (!updated.localSyncOrigin)
-            updated.localSyncOrigin = CaptureSyncOrigin { m_account, m_state.consentID, CaptureSyncOrigin::Source::remote };
+            updated.localSyncOrigin
+                = CaptureSyncOrigin { m_account, m_state.consentID, CaptureSyncOrigin::Source::remote };
 
         std::optional<CaptureResult> kept;
         if (m_keep(updated))

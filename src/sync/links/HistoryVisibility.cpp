@@ -10,7 +10,7 @@ bool HistoryVisibility::isCaptureVisible(const CaptureResult& capture) const
 
 bool HistoryVisibility::isAdoptedCaptureVisible(const CaptureResult& capture, const SyncRemoteAdoption& adoption) const
 {
-    if (adoption.permitsDeviceDownload)
+    if (adoption.permitsDeviceDownload == true)
         return keeps(privacy.retention, capture, now);
     return isCaptureVisible(capture);
 }

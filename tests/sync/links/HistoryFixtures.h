@@ -10,8 +10,8 @@ namespace cantomelle::synctest {
 inline const QUuid& kHistoryAccount = kAccount;
 inline const QUuid kHistoryConsent = uuid(901);
 
-inline CaptureSyncOrigin originOf(const QUuid& account = kHistoryAccount,
-    CaptureSyncOrigin::Source source = CaptureSyncOrigin::Source::newDictation)
+inline CaptureSyncOrigin originOf(
+    const QUuid& account = kHistoryAccount, CaptureSyncOrigin::Source source = CaptureSyncOrigin::Source::newDictation)
 {
     return { account, kHistoryConsent, source };
 }

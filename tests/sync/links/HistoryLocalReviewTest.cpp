@@ -69,8 +69,8 @@ const auto kEdited = [](CaptureResult& c) { c.text = QStringLiteral("edited"); }
 TEST(HistoryLocalReviewTest, ARecordWithNothingHereReviewsAsTheEmptyObject)
 {
     const SyncLocalReview review = reviewCapture({}, kRecord, kHistoryAccount, false);
-    EXPECT_EQ(review.fingerprint,
-        QString::fromLatin1(QCryptographicHash::hash("{}", QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(
+        review.fingerprint, QString::fromLatin1(QCryptographicHash::hash("{}", QCryptographicHash::Sha256).toHex()));
     EXPECT_FALSE(review.value);
     EXPECT_FALSE(review.keptOnDevice);
 
@@ -198,8 +198,8 @@ TEST(HistoryPrivacyApplyTest, FailureTableWithoutAResolution)
         SyncPrivacyDeletion d = dictationDeletion(1, 2, receipt(Status::deleted));
         if (const auto held = test.state.privacyDeletions.find(uuid(1)); held != test.state.privacyDeletions.end())
             d = held->second;
-        EXPECT_EQ(outcome([&] { return applyPrivacy(library, test.state, d, test.archived, std::nullopt); }),
-            test.outcome)
+        EXPECT_EQ(
+            outcome([&] { return applyPrivacy(library, test.state, d, test.archived, std::nullopt); }), test.outcome)
             << test.name;
         if (test.outcome != "changed") {
             EXPECT_EQ(library, test.library) << test.name;
@@ -216,7 +216,8 @@ TEST(HistoryPrivacyApplyTest, ADeletionReplacesTheLinkWithAMarkedTombstoneOnce)
         ASSERT_TRUE(applyPrivacy(library, state, d, false, std::nullopt));
         EXPECT_TRUE(library.history.empty());
         const HistorySyncLink& link = library.localHistorySyncLinks.at(uuid(1));
-        const auto linkState = status == Status::purged ? HistorySyncLink::State::purged : HistorySyncLink::State::deleted;
+        const auto linkState
+            = status == Status::purged ? HistorySyncLink::State::purged : HistorySyncLink::State::deleted;
         EXPECT_EQ(link.state, linkState);
         EXPECT_EQ(link.revision, 3);
         EXPECT_EQ(link.recordDigest, tombstoneDigest(uuid(1), 3, linkState));
@@ -246,9 +247,8 @@ TEST(HistoryPrivacyApplyTest, TheUsersChoiceIsCheckedAgainstWhatItSaw)
     EXPECT_EQ(outcome([&] { return applyPrivacy(edited, state, d, false, keep); }), "sync.inconsistentRevision");
     LibraryData gone = synced();
     gone.history = {};
-    const auto keepNothing = SyncPrivacyLocalResolution {
-        reviewCapture(gone, kRecord, kHistoryAccount, false), SyncPrivacyLocalChoice::keepOnDevice
-    };
+    const auto keepNothing = SyncPrivacyLocalResolution { reviewCapture(gone, kRecord, kHistoryAccount, false),
+        SyncPrivacyLocalChoice::keepOnDevice };
     EXPECT_EQ(outcome([&] { return applyPrivacy(gone, state, d, false, keepNothing); }), "sync.inconsistentRevision");
 
     const SyncDeviceState purgedState = stateDeleting(receipt(Status::purged));

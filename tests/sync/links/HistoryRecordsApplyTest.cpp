@@ -87,7 +87,8 @@ TEST_P(HistoryApplyTable, TheFirstDecidingRuleGivesCaptureLinkCountAndConflict)
 
     // The same replica again changes nothing and reports the same conflicts.
     const LibraryData once = library;
-    const LibrarySyncOutcome again = applyRecentRecords(library, row.state, idsOf({ 1, 2 }), row.archived, row.visibility);
+    const LibrarySyncOutcome again
+        = applyRecentRecords(library, row.state, idsOf({ 1, 2 }), row.archived, row.visibility);
     EXPECT_EQ(library, once);
     EXPECT_EQ(again.changed, 0);
     EXPECT_EQ(again.conflicts, outcome.conflicts);
@@ -122,9 +123,10 @@ std::vector<ApplyRow> applyRows()
     pendingCleanup.cleanupState = QStringLiteral("pending");
     const HistorySyncLink tombstone = linkFor(deleted(1, 1, dictationOf(local)));
     const PrivacyMarker marker = deletedMarker(1, 2);
-    const HistorySyncLink markedTombstone = with(linkFor(deleted(1, 2, dictationOf(local), 50)),
-        [&](HistorySyncLink& k) { k.privacyMarker = marker; });
-    const HistorySyncLink kept = with(markedTombstone, [](HistorySyncLink& k) { k.privacyMarker->keptLocalCopy = true; });
+    const HistorySyncLink markedTombstone
+        = with(linkFor(deleted(1, 2, dictationOf(local), 50)), [&](HistorySyncLink& k) { k.privacyMarker = marker; });
+    const HistorySyncLink kept
+        = with(markedTombstone, [](HistorySyncLink& k) { k.privacyMarker->keptLocalCopy = true; });
     SyncDeviceState withPending = historyState({ remoteAt2 });
     withPending.replica.pending.insert_or_assign(uuid(1),
         SyncMutation { uuid(501), kAccount, uuid(1), SyncValue::Kind::dictation, 2,
@@ -177,27 +179,27 @@ std::vector<ApplyRow> applyRows()
         { "purged, capture already gone", historyState({ purgedAt2 }), libraryOf({}, { { uuid(1), synced } }),
             only({}, purgedAt2, true), 1, false },
         { "purged, nothing here", historyState({ purgedAt2 }), {}, {}, 0, false },
-        { "purged, marked link and capture here: conflict",
-            historyState({ purged(1, 3, SyncValue::Kind::dictation) }),
+        { "purged, marked link and capture here: conflict", historyState({ purged(1, 3, SyncValue::Kind::dictation) }),
             libraryOf({ local }, { { uuid(1), markedTombstone } }), {}, 0, true },
         { "a kept local copy: skipped", historyState({ purged(1, 3, SyncValue::Kind::dictation) }),
             libraryOf({ local }, { { uuid(1), kept } }), {}, 0, false },
         { "a link of another account: skipped", historyState({ remoteAt2 }),
             libraryOf({}, { { uuid(1), syncedLink(local, 1, uuid(5)) } }), {}, 0, false },
-        { "a capture of another account: skipped", historyState({ remoteAt2 }), libraryOf({ capture(1, originOf(uuid(5))) }),
-            {}, 0, false },
-        { "a capture without origin: conflict", historyState({ remoteAt2 }), libraryOf({ capture(1, std::nullopt) }), {},
-            0, true },
+        { "a capture of another account: skipped", historyState({ remoteAt2 }),
+            libraryOf({ capture(1, originOf(uuid(5))) }), {}, 0, false },
+        { "a capture without origin: conflict", historyState({ remoteAt2 }), libraryOf({ capture(1, std::nullopt) }),
+            {}, 0, true },
         { "chosen from the history, not enrolled: conflict", historyState({ localAt1 }), libraryOf({ chosen }), {}, 0,
             true },
-        { "chosen from the history and enrolled: linked", enrolled, libraryOf({ chosen }), only({ chosen }, localAt1), 1,
-            false },
+        { "chosen from the history and enrolled: linked", enrolled, libraryOf({ chosen }), only({ chosen }, localAt1),
+            1, false },
         { "cleanup still pending: conflict", historyState({ localAt1 }), libraryOf({ pendingCleanup }), {}, 0, true },
         { "an edit still pending in the replica: conflict", withPending,
             libraryOf({ edited(local) }, { { uuid(1), synced } }), {}, 0, true },
         { "a conflict entry in the replica: conflict", withConflict, libraryOf({ local }, { { uuid(1), synced } }), {},
             0, true },
-        { "an adoption recorded: conflict", adopting(historyState({ remoteAt2 }), adoption(1, 2, SyncValue::Kind::dictation)),
+        { "an adoption recorded: conflict",
+            adopting(historyState({ remoteAt2 }), adoption(1, 2, SyncValue::Kind::dictation)),
             libraryOf({ local }, { { uuid(1), synced } }), {}, 0, true },
         { "a privacy deletion under way: conflict", deleting(historyState({ remoteAt2 }), dictationDeletion(1, 2)),
             libraryOf({ local }, { { uuid(1), synced } }), {}, 0, true },
@@ -240,8 +242,8 @@ TEST(HistoryRecordsApplyTest, SeventyNewDictationsComeSixtyFourAtATimeByIdentifi
 TEST(HistoryRecordsApplyTest, AFailureLaterInTheCallKeepsNothingOfWhatCameBefore)
 {
     const CaptureResult third = capture(3);
-    LibraryData library = libraryOf({ capture(1), third },
-        { { uuid(1), syncedLink(capture(1)) }, { uuid(3), syncedLink(third, 5) } });
+    LibraryData library
+        = libraryOf({ capture(1), third }, { { uuid(1), syncedLink(capture(1)) }, { uuid(3), syncedLink(third, 5) } });
     struct Case {
         const char* name;
         SyncRecord third;
@@ -277,7 +279,8 @@ TEST(HistoryRecordsApplyTest, RefusesWholeBeforeReadingAnything)
     };
     for (const auto& [name, before, state, failure] : cases) {
         LibraryData library = before;
-        EXPECT_EQ(failureOf([&] { applyRecentRecords(library, state, idsOf({ 1 }), {}, showsAll()); }), failure) << name;
+        EXPECT_EQ(failureOf([&] { applyRecentRecords(library, state, idsOf({ 1 }), {}, showsAll()); }), failure)
+            << name;
         EXPECT_EQ(library, before) << name;
     }
 }
