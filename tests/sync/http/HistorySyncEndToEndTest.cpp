@@ -1,7 +1,7 @@
+#include "HttpsSyncTest.h"
 #include "SyncEngineFixture.h"
 
 #include "runtime/ReferenceDate.h"
-#include "support/SkipWhenMissing.h"
 #include "support/net/LoopbackBackend.h"
 #include "support/net/TokenMint.h"
 #include "sync/SyncLoopbackServer.h"
@@ -80,16 +80,7 @@ private:
     std::unique_ptr<SyncEngine> m_engine;
 };
 
-class HistorySyncEndToEnd : public ManualClockTest {
-protected:
-    void SetUp() override
-    {
-        ManualClockTest::SetUp();
-        const LoopbackBackend probe;
-        if (!probe.missing().empty())
-            CANTOMELLE_SKIP_WHEN_MISSING("no loopback backend: " + probe.missing());
-    }
-};
+class HistorySyncEndToEnd : public HttpsSyncTest { };
 
 TEST_F(HistorySyncEndToEnd, ADictationOfOneDeviceReachesTheOtherAndItsPurgeRemovesIt)
 {
