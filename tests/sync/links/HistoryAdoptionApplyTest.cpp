@@ -192,3 +192,41 @@ TEST(HistoryAdoptionApplyTest, DeletedAndPurgedRecordsTakeTheCaptureAway)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HistoryVisibilityTest, AnAllowedDownloadPassesPrivacyButNeverTheRetention)
+{
+    HistoryVisibility visibility { { HistoryRetention::sevenDays, false, { uuid(2) } }, { uuid(3) }, 8 * 86'400 };
+    SyncRemoteAdoption allowed = adoption(1, 1, SyncValue::Kind::dictation);
+    allowed.permitsDeviceDownload = true;
+    SyncRemoteAdoption keptAsWritten = allowed;
+    keptAsWritten.permitsDeviceDownload = false;
+    const auto at = [](int id, double createdAt) {
+        CaptureResult c = capture(id);
+        c.createdAt = createdAt;
+        return c;
+    };
+    struct Case {
+        const char* name;
+        CaptureResult capture;
+        bool shown;
+        bool allowedShown;
+    };
+    const std::vector<Case> cases {
+        { "recent", at(1, 2 * 86'400), true, true },
+        { "deleted by privacy", at(2, 2 * 86'400), false, true },
+        { "revoked", at(3, 2 * 86'400), false, true },
+        { "older than the retention", at(1, 0.5 * 86'400), false, false },
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(visibility.isCaptureVisible(test.capture), test.shown) << test.name;
+        EXPECT_EQ(visibility.isAdoptedCaptureVisible(test.capture, keptAsWritten), test.shown) << test.name;
+        EXPECT_EQ(visibility.isAdoptedCaptureVisible(test.capture, allowed), test.allowedShown) << test.name;
+    }
+    visibility.privacy.deleteAll = true;
+    EXPECT_FALSE(visibility.isCaptureVisible(at(1, 2 * 86'400)));
+    EXPECT_TRUE(visibility.isAdoptedCaptureVisible(at(1, 2 * 86'400), allowed));
+}
+
+} // namespace
