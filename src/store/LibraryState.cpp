@@ -57,6 +57,7 @@ void LibraryState::publishLoaded(LibraryData library)
     data = std::move(library);
     loaded = true;
     dataChanged();
+    writtenGeneration = dataGeneration;
     for (const OneShot<>& waiter : std::exchange(loadEnded, {}))
         waiter.complete();
 }

@@ -36,6 +36,8 @@ struct LibraryState {
     // Where each dictation of `data.history` stands; it follows the history when asked.
     mutable HistoryIndex historyIndex;
     qint64 dataGeneration = 0;
+    // The generation whose library the store last read from or wrote to its file; -1 before.
+    qint64 writtenGeneration = -1;
     std::optional<QString> error;
     std::vector<WordEntry> learnedHints;
     std::optional<QString> learningError;

@@ -7,7 +7,7 @@ LibraryStore::LibraryStore(const QString& libraryFile, NotificationCenter& notif
     : QObject(parent), m_state(notifications), m_writes(libraryFile, m_state), m_archive(m_writes.files().archive()),
       m_records(m_state, m_writes), m_removal(m_state, m_writes, m_archive),
       m_restore(m_state, m_writes, m_archive, m_removal), m_vocabulary(m_state, m_writes, checker, defaults),
-      m_sync(m_state, m_writes)
+      m_sync(m_state, m_writes, m_archive)
 {
     m_state.notify = [this] { Q_EMIT changed(); };
     m_state.notifyBusy = [this] { Q_EMIT busyChanged(); };

@@ -285,6 +285,9 @@ public:
         return m_sync.applySyncedLibrary(std::move(library), force);
     }
 
+    // The dictations of the saved library file that sync may offer for upload.
+    QCoro::Task<std::vector<CaptureResult>> newDictationsForSync() { return m_sync.newDictationsForSync(); }
+
     // The store's own decoders carry the private-storage flag; they throw LibraryStoreError.
     static LibraryData decodeLibrary(QByteArray bytes);
     static CaptureResult decodeCapture(QByteArray bytes);

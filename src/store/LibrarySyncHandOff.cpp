@@ -1,22 +1,41 @@
 #include "store/LibrarySyncHandOff.h"
 
 #include "runtime/Background.h"
+#include "runtime/Clock.h"
 #include "store/LibraryFiles.h"
 #include "store/LibraryStoreError.h"
 
 namespace cantomelle {
 
-LibrarySyncHandOff::LibrarySyncHandOff(LibraryState& state, LibraryWrites& writes) : m_state(state), m_writes(writes)
+namespace {
+
+[[noreturn]] void refuse()
+{
+    throw LibraryStoreError(LibraryError::unavailable);
+}
+
+bool offeredForSync(const CaptureResult& capture)
+{
+    return capture.cleanupState != QStringLiteral("pending") && capture.localSyncOrigin
+        && capture.localSyncOrigin->source == CaptureSyncOrigin::Source::newDictation;
+}
+
+} // namespace
+
+LibrarySyncHandOff::LibrarySyncHandOff(LibraryState& state, LibraryWrites& writes, ImportedHistory& archive)
+    : m_state(state)
+    , m_writes(writes)
+    , m_archive(archive)
 {
 }
 
 QCoro::Task<LibraryData> LibrarySyncHandOff::loadLatestLibrary(bool force)
 {
     if (m_writes.closing())
-        throw LibraryStoreError(LibraryError::unavailable);
+        refuse();
     const SerialQueue::Turn turn = co_await m_writes.take();
     if (!m_state.readable || !m_state.privacyReadable || (m_state.libraryBusy && !force) || m_state.historyError)
-        throw LibraryStoreError(LibraryError::unavailable);
+        refuse();
     auto read = [path = m_writes.files().library()] {
         if (!LibraryFiles::exists(path))
             return LibraryData {};
@@ -24,21 +43,120 @@ QCoro::Task<LibraryData> LibrarySyncHandOff::loadLatestLibrary(bool force)
     };
     LibraryData latest = co_await runInBackground(std::move(read));
     if (!(latest == m_state.data))
-        throw LibraryStoreError(LibraryError::unavailable);
+        refuse();
     co_return latest;
 }
 
 QCoro::Task<void> LibrarySyncHandOff::applySyncedLibrary(LibraryData library, bool force)
 {
     if (m_writes.closing())
-        throw LibraryStoreError(LibraryError::unavailable);
+        refuse();
     const SerialQueue::Turn turn = co_await m_writes.take();
+    std::optional<std::vector<WordEntry>> spellings;
     if (library.syncLearnedSpellings != m_state.learnedHints)
-        co_await m_writes.writeLearnedSpellingsInTurn(library.syncLearnedSpellings);
+        spellings = std::move(library.syncLearnedSpellings);
     library.syncLearnedSpellings.clear();
-    if (!force && library == m_state.data)
+    if (!force && library == m_state.data) {
+        if (spellings)
+            co_await m_writes.writeLearnedSpellingsInTurn(std::move(*spellings));
         co_return;
-    co_await m_writes.commitInTurn(std::move(library));
+    }
+    co_await m_writes.commitInTurn(std::move(library), std::move(spellings));
+}
+
+void LibrarySyncHandOff::requireStepMayStart(bool force, bool withSpellings) const
+{
+    if (!m_state.readable || !m_state.privacyReadable || (m_state.libraryBusy && !force) || m_state.historyError
+        || (withSpellings && !m_state.hintsReadable))
+        refuse();
+}
+
+QCoro::Task<LibrarySyncStep> LibrarySyncHandOff::beginStep(bool force, bool withSpellings)
+{
+    if (m_writes.closing())
+        refuse();
+    SerialQueue::Turn turn = co_await m_writes.take();
+    requireStepMayStart(force, withSpellings);
+    const bool asWritten = m_state.writtenGeneration == m_state.dataGeneration;
+    auto reading = m_writes.readLatestInTurn(asWritten);
+    LibraryWrites::LatestLibrary latest = co_await std::move(reading);
+    requireStepMayStart(force, withSpellings);
+    LibraryData library;
+    if (latest.read) {
+        // Changed behind the store's back, or memory holds what the file does not yet.
+        if (!(*latest.read == m_state.data))
+            refuse();
+        library = std::move(*latest.read);
+    } else {
+        // Memory moved on while the file was looked at: its change is not on disk yet.
+        if (m_state.writtenGeneration != m_state.dataGeneration)
+            refuse();
+        library = m_state.data;
+    }
+    if (withSpellings)
+        library.syncLearnedSpellings = m_state.learnedHints;
+    co_return LibrarySyncStep(std::move(turn), std::move(library), m_state.dataGeneration, latest.exists, withSpellings);
+}
+
+QCoro::Task<void> LibrarySyncHandOff::finishStep(LibrarySyncStep step, std::optional<LibraryData> planned, Flush flush)
+{
+    if (planned || !step.fileExists()) {
+        // A change made in memory since the snapshot is not in the plan: nothing is written,
+        // and the next pass plans over it.
+        if (m_state.dataGeneration != step.generation())
+            refuse();
+        LibraryData library = planned ? std::move(*planned) : std::move(step.library());
+        std::optional<std::vector<WordEntry>> spellings;
+        if (step.withSpellings() && library.syncLearnedSpellings != m_state.learnedHints)
+            spellings = std::move(library.syncLearnedSpellings);
+        library.syncLearnedSpellings.clear();
+        co_await m_writes.commitInTurn(std::move(library), std::move(spellings));
+    }
+    auto flushing = [flush = std::move(flush), path = m_writes.files().library()] { flush(path); };
+    co_await runInBackground(std::move(flushing));
+}
+
+QCoro::Task<std::unique_ptr<LibraryBusyHold>> LibrarySyncHandOff::holdBusy()
+{
+    if (m_state.libraryBusy)
+        refuse();
+    {
+        auto check = beginStep(false, false);
+        const LibrarySyncStep step = co_await std::move(check);
+    }
+    // Another long operation may have begun while the library was looked at.
+    if (m_state.libraryBusy)
+        refuse();
+    co_return std::make_unique<LibraryBusyHold>(m_state, m_writes);
+}
+
+QCoro::Task<bool> LibrarySyncHandOff::recountImported()
+{
+    auto counting = m_archive.storedCount();
+    const qint64 count = co_await std::move(counting);
+    const bool changed = count != m_state.importedCount;
+    m_state.setImportedCount(count);
+    co_return changed;
+}
+
+QCoro::Task<std::vector<CaptureResult>> LibrarySyncHandOff::newDictationsForSync()
+{
+    if (!m_state.readable || !m_state.privacyReadable || m_state.libraryBusy || m_state.historyError)
+        refuse();
+    auto read = [path = m_writes.files().library()]() -> std::optional<LibraryData> {
+        if (!LibraryFiles::exists(path))
+            return std::nullopt;
+        return LibraryWrites::decodeLibrary(LibraryFiles::read(path, LibraryFiles::maxLibraryBytes));
+    };
+    const std::optional<LibraryData> library = co_await runInBackground(std::move(read));
+    std::vector<CaptureResult> offered;
+    if (!library)
+        co_return offered;
+    for (const CaptureResult& capture : library->history) {
+        if (offeredForSync(capture) && m_state.historyAccepts(capture))
+            offered.push_back(capture);
+    }
+    co_return offered;
 }
 
 } // namespace cantomelle

@@ -89,6 +89,7 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
         m_state.dataChanged();
     if (!m_state.recoveryReadable)
         clearingCheckpointOf.reset();
+    const qint64 generation = m_state.dataGeneration;
     auto write
         = [files = m_files, encoder = m_encoder, snapshot = std::make_shared<const LibraryData>(m_state.data),
               clearingCheckpointOf] { return writeLibraryFile(files, *encoder, *snapshot, clearingCheckpointOf); };
@@ -108,11 +109,12 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
         m_state.setError(LibraryStoreMessages::saveFailed());
         co_return failure(LibraryWriteFailure(std::move(*failed)));
     }
+    m_state.writtenGeneration = generation;
     savedLibrary(restorePending);
     co_return LibraryWriteResult {};
 }
 
-QCoro::Task<void> LibraryWrites::commitInTurn(LibraryData library)
+QCoro::Task<void> LibraryWrites::commitInTurn(LibraryData library, std::optional<std::vector<WordEntry>> spellingsFirst)
 {
     if (!m_state.readable || !m_state.privacyReadable)
         throw LibraryStoreError(LibraryError::unavailable);
@@ -122,8 +124,11 @@ QCoro::Task<void> LibraryWrites::commitInTurn(LibraryData library)
     LibraryData before = std::exchange(m_state.data, std::move(library));
     m_state.dataChanged();
     const auto published = std::make_shared<const LibraryData>(m_state.data);
+    const qint64 generation = m_state.dataGeneration;
     try {
-        co_await writeLibraryInTurn(published);
+        if (spellingsFirst)
+            co_await writeLearnedSpellingsInTurn(std::move(*spellingsFirst));
+        co_await writeLibraryInTurn(published, generation);
     } catch (...) {
         // A failed commit changes nothing in memory, except what was changed meanwhile.
         m_state.data.restoreUnchanged(*published, std::move(before));
@@ -132,12 +137,15 @@ QCoro::Task<void> LibraryWrites::commitInTurn(LibraryData library)
     }
 }
 
-QCoro::Task<void> LibraryWrites::writeLibraryInTurn(std::shared_ptr<const LibraryData> library)
+QCoro::Task<void> LibraryWrites::writeLibraryInTurn(
+    std::shared_ptr<const LibraryData> library, std::optional<qint64> generation)
 {
+    const qint64 written = generation.value_or(m_state.dataGeneration);
     auto write = [files = m_files, encoder = m_encoder, library = std::move(library)] {
         return writeLibraryFile(files, *encoder, *library, {});
     };
     const bool restorePending = co_await runInBackground(std::move(write));
+    m_state.writtenGeneration = written;
     savedLibrary(restorePending);
 }
 
@@ -249,6 +257,21 @@ QCoro::Task<LibraryData> LibraryWrites::readLibraryInTurn()
         if (follow)
             encoder->readFrom(library.history, stamp);
         return library;
+    };
+    co_return co_await runInBackground(std::move(read));
+}
+
+QCoro::Task<LibraryWrites::LatestLibrary> LibraryWrites::readLatestInTurn(bool skipUnchanged)
+{
+    auto read = [path = m_files.library(), encoder = m_encoder, skipUnchanged] {
+        LatestLibrary latest;
+        if (skipUnchanged && encoder->file() && LibraryFiles::openUnchanged(path, *encoder->file()).isOpen()) {
+            latest.exists = true;
+            return latest;
+        }
+        latest.exists = LibraryFiles::exists(path);
+        latest.read = latest.exists ? decodeLibrary(LibraryFiles::read(path, LibraryFiles::maxLibraryBytes)) : LibraryData {};
+        return latest;
     };
     co_return co_await runInBackground(std::move(read));
 }

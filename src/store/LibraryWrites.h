@@ -38,9 +38,12 @@ public:
     QCoro::Task<SerialQueue::Turn> take() { return m_turns.take(); }
 
     QCoro::Task<LibraryWriteResult> saveInTurn(std::optional<QUuid> clearingCheckpointOf = std::nullopt);
-    QCoro::Task<void> commitInTurn(LibraryData library);
-    // Writes `library`, which memory holds already; throws LibraryStoreError.
-    QCoro::Task<void> writeLibraryInTurn(std::shared_ptr<const LibraryData> library);
+    // Publishes `library` at once, then writes `spellingsFirst` when given and the library.
+    QCoro::Task<void> commitInTurn(LibraryData library, std::optional<std::vector<WordEntry>> spellingsFirst = {});
+    // Writes `library`, which memory holds already, as of `generation` (else the current one);
+    // throws LibraryStoreError.
+    QCoro::Task<void> writeLibraryInTurn(
+        std::shared_ptr<const LibraryData> library, std::optional<qint64> generation = std::nullopt);
     QCoro::Task<void> writeHistoryPrivacyInTurn(HistoryPrivacy privacy);
     QCoro::Task<void> writeLearnedSpellingsInTurn(std::vector<WordEntry> words);
     // Writes the order as the writer keeps it (known words, within the limit) and publishes it.
@@ -55,6 +58,14 @@ public:
     // Readies the first dictation's commit on the worker, in the turn of a write: finds where
     // the records read at launch lie in the file, and builds the history's index.
     QCoro::Task<void> primeWrites();
+    // The library file now, in the turn of a write. `read` is none when `skipUnchanged` and
+    // the file is still the one the store last read or wrote; else the file read and decoded
+    // on the worker (empty when there is none). Throws LibraryStoreError.
+    struct LatestLibrary {
+        std::optional<LibraryData> read;
+        bool exists = false;
+    };
+    QCoro::Task<LatestLibrary> readLatestInTurn(bool skipUnchanged);
     // Reads and decodes the library file on the worker, in the turn of a write; the encoder
     // learns what was read from which file. Throws LibraryStoreError.
     QCoro::Task<LibraryData> readLibraryInTurn();

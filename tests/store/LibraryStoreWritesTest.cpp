@@ -1,16 +1,15 @@
 #include "LibraryStoreFixture.h"
 #include "runtime/MainThread.h"
 #include "support/EventLoop.h"
+#include "support/WorkerGate.h"
 #include "support/Warnings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <dlfcn.h>
 #include <functional>
-#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <unistd.h>
@@ -25,37 +24,7 @@ std::atomic<int> g_syncsOnMain { 0 };
 std::atomic<int> g_syncsOnWorkers { 0 };
 
 // While closed, a worker's flush waits for it to open: a write that is still running.
-class SyncGate {
-public:
-    void close()
-    {
-        std::lock_guard lock(m_mutex);
-        m_closed = true;
-    }
-    void open()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_closed = false;
-        }
-        m_opened.notify_all();
-    }
-    void pass()
-    {
-        std::unique_lock lock(m_mutex);
-        if (!m_closed)
-            return;
-        const test::HeldWorker held;
-        m_opened.wait(lock, [this] { return !m_closed; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_opened;
-    bool m_closed = false;
-};
-
-SyncGate g_gate;
+test::WorkerGate g_gate;
 
 } // namespace
 

@@ -1,26 +1,11 @@
 #include "sync/links/LibraryCandidates.h"
 
-#include "store/LibraryError.h"
-#include "sync/engine/SyncFailure.h"
-#include "sync/engine/SyncHTTPFailure.h"
 #include "sync/links/LibraryChecks.h"
 #include "sync/links/LibraryItemValues.h"
 
 namespace cantomelle::LibrarySync {
 
 namespace {
-
-bool isSyncable(const SyncValue& value)
-{
-    try {
-        validateLibraryValue(value);
-        return true;
-    } catch (const SyncFailureError&) {
-    } catch (const SyncHTTPFailureError&) {
-    } catch (const LibraryFailure&) {
-    }
-    return false;
-}
 
 bool offersFor(const LibrarySyncLink& link, const QUuid& accountID)
 {
@@ -54,7 +39,7 @@ Candidates candidates(LibraryData& library, const QUuid& accountID)
     addRemovals(library, values, accountID, result.candidates);
     std::vector<std::pair<QUuid, LibrarySyncLink>> newLinks;
     for (const auto& [id, value] : values) {
-        if (!isSyncable(value)) {
+        if (!isValidLibraryValue(value)) {
             result.leftOut.push_back(id);
             continue;
         }

@@ -3,6 +3,7 @@
 #include "personalize/LearnableWords.h"
 #include "store/LibraryError.h"
 #include "sync/engine/SyncFailure.h"
+#include "sync/engine/SyncHTTPFailure.h"
 #include "sync/links/LibraryItemValues.h"
 
 namespace cantomelle::LibrarySync {
@@ -69,6 +70,18 @@ void validateLibraryValue(const SyncValue& value)
         if (text->trimmed().isEmpty())
             throw LibraryFailure(LibraryError::emptyFields);
     }
+}
+
+bool isValidLibraryValue(const SyncValue& value)
+{
+    try {
+        validateLibraryValue(value);
+        return true;
+    } catch (const SyncFailureError&) {
+    } catch (const SyncHTTPFailureError&) {
+    } catch (const LibraryFailure&) {
+    }
+    return false;
 }
 
 } // namespace cantomelle::LibrarySync

@@ -22,5 +22,7 @@ void validateLinks(const LibraryData& library, const sync::UuidMap<SyncValue>& v
 // an emoji or a learned spelling that is not one learnable word; LibraryFailure(emptyFields)
 // for a blank text. A writing preference carries no text to check.
 void validateLibraryValue(const SyncValue& value);
+// The same check as a verdict: false for a value that may not be synced.
+bool isValidLibraryValue(const SyncValue& value);
 
 } // namespace cantomelle::LibrarySync
