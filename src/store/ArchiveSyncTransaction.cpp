@@ -39,8 +39,11 @@ std::unique_ptr<SQLite::Database> openForSync(const QString& file)
 
 } // namespace
 
-void syncTransaction(const QString& file, bool immediate, const std::function<void(SQLite::Database&)>& body)
+bool syncTransaction(
+    const QString& file, bool immediate, const std::function<void(SQLite::Database&)>& body, bool skipMissingFile)
 {
+    if (skipMissingFile && !QFileInfo(file).isFile())
+        return false;
     const std::unique_ptr<SQLite::Database> db = openForSync(file);
     withArchiveErrors([&] { db->exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN"); });
     try {
@@ -53,6 +56,7 @@ void syncTransaction(const QString& file, bool immediate, const std::function<vo
         db->tryExec("ROLLBACK");
         throw ArchiveFailure(ArchiveError::database);
     }
+    return true;
 }
 
 } // namespace cantomelle::archive

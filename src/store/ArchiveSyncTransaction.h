@@ -16,6 +16,8 @@ namespace cantomelle::archive {
 // missing. `immediate` takes the write lock before the body runs. When the body throws or
 // the commit fails, the transaction is rolled back; the connection is closed on every path.
 // Failures: ArchiveFailure (database) for the file and every SQLite failure, else the body's.
-void syncTransaction(const QString& file, bool immediate, const std::function<void(SQLite::Database&)>& body);
+// With `skipMissingFile`, a missing file is no failure: nothing runs and it returns false.
+bool syncTransaction(const QString& file, bool immediate, const std::function<void(SQLite::Database&)>& body,
+    bool skipMissingFile = false);
 
 } // namespace cantomelle::archive

@@ -67,7 +67,8 @@ public:
     // Runs `body(db)` on the worker in the archive's turn, inside one transaction of the
     // history sync bookkeeping (archive::syncTransaction), and resumes with its value. So the
     // archive's own writes never meet it in SQLite's lock and the main thread runs no SQLite.
-    template <class Fn> auto syncTransaction(bool immediate, Fn body) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>
+    template <class Fn>
+    auto syncTransaction(bool immediate, Fn body) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>
     {
         using R = std::invoke_result_t<Fn&, SQLite::Database&>;
         auto work = [file = m_file, immediate, body = std::move(body)]() mutable -> R {
@@ -78,6 +79,20 @@ public:
                 archive::syncTransaction(file, immediate, [&](SQLite::Database& db) { value.emplace(body(db)); });
                 return std::move(*value);
             }
+        };
+        return m_queue.run(std::move(work));
+    }
+    // The same, but nothing without a file (which stays unmade).
+    template <class Fn>
+    auto storedSyncTransaction(bool immediate, Fn body)
+        -> QCoro::Task<std::optional<std::invoke_result_t<Fn&, SQLite::Database&>>>
+    {
+        using R = std::optional<std::invoke_result_t<Fn&, SQLite::Database&>>;
+        auto work = [file = m_file, immediate, body = std::move(body)]() mutable -> R {
+            R value;
+            archive::syncTransaction(
+                file, immediate, [&](SQLite::Database& db) { value.emplace(body(db)); }, true);
+            return value;
         };
         return m_queue.run(std::move(work));
     }

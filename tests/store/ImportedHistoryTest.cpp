@@ -505,6 +505,7 @@ TEST_F(ImportedHistoryTest, OnlyASyncTransactionMakesTheSyncTableAndNeverTheFile
 {
     auto noFile = history.syncTransaction(false, [](SQLite::Database&) { return 1; });
     EXPECT_EQ(archiveErrorOf(std::move(noFile)), ArchiveError::database);
+    EXPECT_EQ(wait(history.storedSyncTransaction(false, [](SQLite::Database&) { return 1; })), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(file()));
 
     wait(history.insert({ plain(1, QStringLiteral("a"), 10) }));
