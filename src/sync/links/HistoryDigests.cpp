@@ -1,5 +1,6 @@
 #include "sync/links/HistoryDigests.h"
 
+#include "runtime/JsonCoding.h"
 #include "sync/links/SyncDigest.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@ bool containsNonLowercaseHexDigit(const QString& text)
 {
     // A character outside ASCII has no UTF-8 byte in the two ranges, so walking the UTF-16
     // units gives the same answer as walking the bytes.
-    return std::any_of(text.begin(), text.end(),
-        [](QChar c) { return !((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')); });
+    return std::any_of(
+        text.begin(), text.end(), [](QChar c) { return !((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')); });
 }
 
 bool isDigestText(const QString& text)
@@ -38,8 +39,8 @@ QString dictationDigest(const CaptureResult& capture)
 
 QString tombstoneDigest(const QUuid& recordID, qint64 revision, HistorySyncLink::State state)
 {
-    const QString text = recordID.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char(':')
-        + QString::number(revision) + QLatin1Char(':') + rawValue(state);
+    const QString text
+        = uuidString(recordID) + QLatin1Char(':') + QString::number(revision) + QLatin1Char(':') + rawValue(state);
     return syncDigest(Json(text.toStdString()));
 }
 

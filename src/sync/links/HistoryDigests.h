@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/CaptureResult.h"
 #include "runtime/Json.h"
+#include "store/CaptureResult.h"
 #include "store/HistorySyncLink.h"
 #include "sync/engine/SyncRecord.h"
 #include "sync/engine/SyncValue.h"

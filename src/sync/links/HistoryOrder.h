@@ -13,8 +13,8 @@ namespace cantomelle::HistorySync {
 // Ascending by the upper-case text of each item's leading identifier, as `idOf` gives it.
 template <class T, class IdOf> void sortByLeadingID(std::vector<T>& items, IdOf&& idOf)
 {
-    std::stable_sort(items.begin(), items.end(),
-        [&](const T& a, const T& b) { return sync::UuidOrder {}(idOf(a), idOf(b)); });
+    std::stable_sort(
+        items.begin(), items.end(), [&](const T& a, const T& b) { return sync::UuidOrder {}(idOf(a), idOf(b)); });
 }
 
 // Newest first; equal times by identifier text ascending.

@@ -1,9 +1,10 @@
 #include "SyncConvergenceProperty.h"
 #include "SyncPrivacyProperty.h"
 
+#include "HttpsSyncTest.h"
+
 #include "runtime/ReferenceDate.h"
 #include "support/Fixtures.h"
-#include "support/SkipWhenMissing.h"
 #include "support/net/LoopbackBackend.h"
 #include "support/net/TokenMint.h"
 #include "sync/SyncLoopbackServer.h"
@@ -51,16 +52,7 @@ private:
     const Clock& m_clock;
 };
 
-class SyncHTTPConvergence : public ManualClockTest {
-protected:
-    void SetUp() override
-    {
-        ManualClockTest::SetUp();
-        const LoopbackBackend probe;
-        if (!probe.missing().empty())
-            CANTOMELLE_SKIP_WHEN_MISSING("no loopback backend: " + probe.missing());
-    }
-};
+class SyncHTTPConvergence : public HttpsSyncTest { };
 
 TEST_F(SyncHTTPConvergence, TwoDevicesConvergeOverHTTPS)
 {

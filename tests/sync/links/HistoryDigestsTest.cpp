@@ -22,7 +22,8 @@ TEST(HistoryDigestsTest, ATombstoneHashesTheQuotedIdentifierRevisionAndState)
 {
     QByteArray text = "\"" + uuid(3).toString(QUuid::WithoutBraces).toUpper().toLatin1() + ":5:deleted\"";
     ASSERT_EQ(text.size(), 48);
-    const HistorySyncLink link = HistorySync::linkDigests(deleted(3, 5, dictation(QStringLiteral("x"))), kHistoryAccount);
+    const HistorySyncLink link
+        = HistorySync::linkDigests(deleted(3, 5, dictation(QStringLiteral("x"))), kHistoryAccount);
     EXPECT_EQ(link.recordDigest, sha256Hex(text));
     EXPECT_EQ(link.state, HistorySyncLink::State::deleted);
     EXPECT_FALSE(link.valueDigest);
@@ -94,9 +95,9 @@ TEST(HistoryLinkChecksTest, DamagedLinksAndDuplicateCapturesAreRefused)
         return link;
     };
     const std::vector<Case> cases {
-        { "intact", [](LibraryData&) { }, "none" },
-        { "a link without a capture", [&](LibraryData& l) { l.localHistorySyncLinks[uuid(2)] = syncedLink(capture(2)); },
-            "none" },
+        { "intact", [](LibraryData&) {}, "none" },
+        { "a link without a capture",
+            [&](LibraryData& l) { l.localHistorySyncLinks[uuid(2)] = syncedLink(capture(2)); }, "none" },
         { "an intact tombstone", setLink(tombstone), "none" },
         { "two captures with one identifier, no links",
             [&](LibraryData& l) {
@@ -143,7 +144,7 @@ TEST(HistoryPendingTest, OnlyRealEditsOfTheLinkedAccountAreListed)
         bool listed;
     };
     const std::vector<Case> cases {
-        { "an edit", [](CaptureResult&, HistorySyncLink&) { }, true },
+        { "an edit", [](CaptureResult&, HistorySyncLink&) {}, true },
         { "an edit never marked", [](CaptureResult&, HistorySyncLink& k) { k.sendEdit.reset(); }, false },
         { "empty text", [](CaptureResult& c, HistorySyncLink&) { c.text = QString(); }, false },
         { "only spaces and newlines", [](CaptureResult& c, HistorySyncLink&) { c.text = QStringLiteral(" \n\t "); },

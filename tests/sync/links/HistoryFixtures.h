@@ -1,16 +1,17 @@
 #pragma once
 
+#include "DeviceStateFixtures.h"
 #include "LinksFixtures.h"
 #include "store/LibraryData.h"
 #include "sync/links/HistoryDigests.h"
 
 namespace cantomelle::synctest {
 
-inline const QUuid kHistoryAccount = uuid(900);
+inline const QUuid& kHistoryAccount = kAccount;
 inline const QUuid kHistoryConsent = uuid(901);
 
-inline CaptureSyncOrigin originOf(const QUuid& account = kHistoryAccount,
-    CaptureSyncOrigin::Source source = CaptureSyncOrigin::Source::newDictation)
+inline CaptureSyncOrigin originOf(
+    const QUuid& account = kHistoryAccount, CaptureSyncOrigin::Source source = CaptureSyncOrigin::Source::newDictation)
 {
     return { account, kHistoryConsent, source };
 }
@@ -48,6 +49,39 @@ inline PrivacyMarker deletedMarker(int id, qint64 revision, const QUuid& account
 {
     return { uuid(7000 + id),
         SyncPrivacyReceipt { account, uuid(id), SyncPrivacyReceipt::Status::deleted, revision, 50.0 }, std::nullopt };
+}
+
+inline SyncValue remoteDictation(const QString& text, double createdAt, std::optional<QString> original = std::nullopt)
+{
+    return SyncValue(SyncValue::Dictation { text, std::move(original), createdAt });
+}
+
+inline SyncRecord dictationRecord(int id, qint64 revision, const SyncValue& value)
+{
+    return SyncRecord { uuid(id), SyncValue::Kind::dictation, revision, SyncRecord::Active { value } };
+}
+
+// Device states with history sync on and a consent to stamp remote captures with.
+inline SyncDeviceState historyState(std::vector<SyncRecord> records)
+{
+    SyncDeviceState state = stateWith(std::move(records));
+    state.consentID = kHistoryConsent;
+    return state;
+}
+
+inline SyncPrivacyDeletion dictationDeletion(int record, qint64 base, std::optional<SyncPrivacyReceipt> receipt = {})
+{
+    SyncPrivacyDeletion out = deletion(record, base, std::move(receipt));
+    out.kind = SyncValue::Kind::dictation;
+    return out;
+}
+
+inline sync::UuidSet idsOf(std::initializer_list<int> numbers)
+{
+    sync::UuidSet out;
+    for (int n : numbers)
+        out.insert(uuid(n));
+    return out;
 }
 
 } // namespace cantomelle::synctest

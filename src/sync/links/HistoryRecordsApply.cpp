@@ -1,0 +1,297 @@
+#include "sync/links/HistoryRecordsApply.h"
+
+#include "sync/engine/SyncFailure.h"
+#include "sync/engine/SyncHTTPFailure.h"
+#include "sync/links/HistoryDigests.h"
+#include "sync/links/HistoryLinkChecks.h"
+#include "sync/links/HistoryOrder.h"
+
+#include <algorithm>
+#include <bit>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace cantomelle::HistorySync {
+
+namespace {
+
+constexpr int kMostChangesPerCall = 64;
+
+using Link = HistorySyncLink;
+
+// The captures by identifier, looked up without copying any.
+class CaptureIndex {
+public:
+    explicit CaptureIndex(const SharedList<CaptureResult>& history)
+    {
+        m_entries.reserve(history.size());
+        for (const CaptureResult& capture : history)
+            m_entries.emplace_back(capture.id, &capture);
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+            [](const Entry& a, const Entry& b) { return sync::UuidOrder {}(a.first, b.first); });
+    }
+
+    const CaptureResult* find(const QUuid& id) const
+    {
+        const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+            [](const Entry& entry, const QUuid& key) { return sync::UuidOrder {}(entry.first, key); });
+        return at != m_entries.end() && at->first == id ? at->second : nullptr;
+    }
+
+private:
+    using Entry = std::pair<QUuid, const CaptureResult*>;
+    std::vector<Entry> m_entries;
+};
+
+// The local digest against an active value: when the capture would be written byte for byte
+// as the value, it is the value's digest and needs no hashing.
+QString localDigest(const CaptureResult& capture, const SyncValue::Dictation& value, const QString& remoteDigest)
+{
+    const bool sameBytes = capture.text == value.text
+        && capture.originalText.has_value() == value.originalText.has_value()
+        && (!capture.originalText || *capture.originalText == *value.originalText)
+        && std::bit_cast<quint64>(capture.createdAt) == std::bit_cast<quint64>(value.createdAt);
+    return sameBytes ? remoteDigest : dictationDigest(capture);
+}
+
+bool linkMatchesLocal(const Link* link, const QString& local)
+{
+    return link && link->valueDigest && *link->valueDigest == local;
+}
+
+bool sameCapture(const CaptureResult* a, const std::optional<CaptureResult>& b)
+{
+    return a ? b && *a == *b : !b;
+}
+
+class RecordsPass {
+public:
+    RecordsPass(const LibraryData& library, const SyncDeviceState& state, const sync::UuidSet& candidates,
+        const sync::UuidSet& archived, const KeepTest& keep)
+        : m_library(library), m_state(state), m_candidates(candidates), m_archived(archived), m_keep(keep),
+          m_account(state.accountID()), m_captures(library.history)
+    {
+    }
+
+    LibrarySyncOutcome run()
+    {
+        for (const auto& [id, record] : m_state.replica.records) {
+            if (record.kind != SyncValue::Kind::dictation || !m_candidates.contains(id))
+                continue;
+            if (m_outcome.changed == kMostChangesPerCall)
+                break;
+            applyRecord(record);
+        }
+        return m_outcome;
+    }
+
+    // Unchanged captures keep sharing their records.
+    void finishInto(LibraryData& library) const
+    {
+        SharedList<CaptureResult> history = m_library.history;
+        if (!m_captureChanges.empty()) {
+            history.eraseIf([&](const CaptureResult& capture) { return m_captureChanges.contains(capture.id); });
+            for (const auto& [id, capture] : m_captureChanges) {
+                if (capture)
+                    history.push_back(*capture);
+            }
+        }
+        if (!std::is_sorted(history.begin(), history.end(), newerFirst))
+            sortNewestFirst(history);
+        library.history = std::move(history);
+        for (const auto& [id, link] : m_linkChanges)
+            library.localHistorySyncLinks.insert_or_assign(id, link);
+    }
+
+private:
+    enum class Outcome { skip, conflict, count };
+
+    void applyRecord(const SyncRecord& record)
+    {
+        const auto linkAt = m_library.localHistorySyncLinks.find(record.id);
+        const Link* link = linkAt == m_library.localHistorySyncLinks.end() ? nullptr : &linkAt->second;
+        const CaptureResult* capture = m_captures.find(record.id);
+        switch (decide(record, link, capture)) {
+        case Outcome::skip:
+            break;
+        case Outcome::conflict:
+            m_outcome.conflicts.insert(record.id);
+            break;
+        case Outcome::count:
+            ++m_outcome.changed;
+            break;
+        }
+    }
+
+    Outcome decide(const SyncRecord& record, const Link* link, const CaptureResult* capture)
+    {
+        const QUuid& id = record.id;
+        if (link && link->accountID != m_account)
+            return Outcome::skip;
+        if (link && link->privacyMarker && link->privacyMarker->keptLocalCopy == true)
+            return Outcome::skip;
+        const std::optional<CaptureSyncOrigin>* origin = capture ? &capture->localSyncOrigin : nullptr;
+        if (origin && *origin && (*origin)->accountID != m_account)
+            return Outcome::skip;
+        if (origin && *origin && (*origin)->source == CaptureSyncOrigin::Source::selectedHistory
+            && !m_state.history.enrolled.contains(id))
+            return Outcome::conflict;
+        if (origin && !*origin)
+            return Outcome::conflict;
+
+        Link baseline = linkDigests(record, m_account);
+        baseline.appliedDecisionID = link ? link->appliedDecisionID : std::nullopt;
+        if (link && link->privacyMarker && !link->privacyMarker->isSatisfied(record))
+            return Outcome::conflict;
+        if (link && record.revision < link->revision)
+            fail(SyncFailure::outOfOrder);
+        if (link && record.revision == link->revision && link->recordDigest != baseline.recordDigest)
+            fail(SyncFailure::inconsistentRevision);
+
+        const auto deletion = m_state.privacyDeletions.find(id);
+        const bool deletionAnswered = deletion != m_state.privacyDeletions.end() && deletion->second.receipt
+            && (deletion->second.receipt->status == SyncPrivacyReceipt::Status::deleted
+                || deletion->second.receipt->status == SyncPrivacyReceipt::Status::purged);
+        if (deletionAnswered)
+            return Outcome::conflict;
+        if (record.isPurged())
+            return applyPurge(id, link, capture, std::move(baseline));
+        if (m_state.remoteAdoptions.contains(id) || deletion != m_state.privacyDeletions.end()
+            || m_archived.contains(id))
+            return Outcome::conflict;
+        if (link && link->removedFromDevice)
+            return Outcome::skip;
+        if (link && link->state == Link::State::active && !capture) {
+            Link removed = *link;
+            removed.removedFromDevice = true;
+            m_linkChanges.insert_or_assign(id, std::move(removed));
+            return Outcome::count;
+        }
+        if (capture && capture->cleanupState == QStringLiteral("pending"))
+            return Outcome::conflict;
+        if (m_state.replica.pending.contains(id) || m_state.replica.conflicts.contains(id))
+            return Outcome::conflict;
+        if (const auto* active = std::get_if<SyncRecord::Active>(&record.state))
+            return applyActive(id, active->value, link, capture, std::move(baseline));
+        return applyDeletion(id, link, capture, std::move(baseline));
+    }
+
+    Outcome applyPurge(const QUuid& id, const Link* link, const CaptureResult* capture, Link baseline)
+    {
+        if (link && link->privacyMarker && capture)
+            return Outcome::conflict;
+        if (!link && !capture)
+            return Outcome::skip;
+        baseline.removedFromDevice = true;
+        baseline.privacyMarker = link ? link->privacyMarker : std::nullopt;
+        if (link && *link == baseline && !capture)
+            return Outcome::skip;
+        return replace(id, capture, std::nullopt, std::move(baseline));
+    }
+
+    Outcome applyDeletion(const QUuid& id, const Link* link, const CaptureResult* capture, Link baseline)
+    {
+        baseline.privacyMarker = link ? link->privacyMarker : std::nullopt;
+        if (!link && !capture)
+            return Outcome::skip;
+        // An unsent local edit, or a capture that was never synced, is not deleted.
+        if (capture && !linkMatchesLocal(link, dictationDigest(*capture)))
+            return Outcome::conflict;
+        if (link && *link == baseline && !capture)
+            return Outcome::skip;
+        return replace(id, capture, std::nullopt, std::move(baseline));
+    }
+
+    Outcome applyActive(
+        const QUuid& id, const SyncValue& value, const Link* link, const CaptureResult* capture, Link baseline)
+    {
+        const auto* dictation = std::get_if<SyncValue::Dictation>(&value.payload());
+        if (!dictation || dictation->text.trimmed().isEmpty())
+            return Outcome::conflict;
+        try {
+            value.validate();
+        } catch (const SyncHTTPFailureError&) {
+            return Outcome::conflict;
+        }
+        const QString& remote = *baseline.valueDigest;
+        std::optional<QString> local;
+        if (capture) {
+            local = localDigest(*capture, *dictation, remote);
+            if (*local != remote && !linkMatchesLocal(link, *local))
+                return Outcome::conflict;
+        } else if (link && link->valueDigest) {
+            return Outcome::conflict;
+        }
+
+        CaptureResult updated;
+        if (capture) {
+            updated = *capture;
+        } else {
+            updated.id = id;
+        }
+        updated.text = dictation->text;
+        updated.originalText
+            = dictation->originalText ? std::optional<StoredText>(*dictation->originalText) : std::nullopt;
+        updated.createdAt = dictation->createdAt;
+        if (local != remote)
+            updated.cleanupState = QStringLiteral("synced");
+        if (!updated.localSyncOrigin)
+            updated.localSyncOrigin
+                = CaptureSyncOrigin { m_account, m_state.consentID, CaptureSyncOrigin::Source::remote };
+
+        std::optional<CaptureResult> kept;
+        if (m_keep(updated))
+            kept = std::move(updated);
+        else
+            baseline.removedFromDevice = true;
+        if (link && *link == baseline && sameCapture(capture, kept))
+            return Outcome::skip;
+        return replace(id, capture, std::move(kept), std::move(baseline));
+    }
+
+    Outcome replace(const QUuid& id, const CaptureResult* before, std::optional<CaptureResult> after, Link link)
+    {
+        if (before || after)
+            m_captureChanges.insert_or_assign(id, std::move(after));
+        m_linkChanges.insert_or_assign(id, std::move(link));
+        return Outcome::count;
+    }
+
+    const LibraryData& m_library;
+    const SyncDeviceState& m_state;
+    const sync::UuidSet& m_candidates;
+    const sync::UuidSet& m_archived;
+    const KeepTest& m_keep;
+    const QUuid m_account;
+    const CaptureIndex m_captures;
+    // None where the capture leaves the history.
+    sync::UuidMap<std::optional<CaptureResult>> m_captureChanges;
+    sync::UuidMap<Link> m_linkChanges;
+    LibrarySyncOutcome m_outcome;
+};
+
+} // namespace
+
+LibrarySyncOutcome applyArchiveRecords(LibraryData& library, const SyncDeviceState& state,
+    const sync::UuidSet& candidates, const sync::UuidSet& archived, const KeepTest& keep)
+{
+    if (!state.enabledScopes.contains(SyncScope::history))
+        fail(SyncFailure::disabled);
+    validateLinks(library);
+    state.validate();
+    RecordsPass pass(library, state, candidates, archived, keep);
+    // The pass only reads the caller's value, so a throw leaves it as it was.
+    LibrarySyncOutcome outcome = pass.run();
+    pass.finishInto(library);
+    return outcome;
+}
+
+LibrarySyncOutcome applyRecentRecords(LibraryData& library, const SyncDeviceState& state,
+    const sync::UuidSet& candidates, const sync::UuidSet& archived, const HistoryVisibility& visibility)
+{
+    const KeepTest keep = [&visibility](const CaptureResult& capture) { return visibility.isCaptureVisible(capture); };
+    return applyArchiveRecords(library, state, candidates, archived, keep);
+}
+
+} // namespace cantomelle::HistorySync
