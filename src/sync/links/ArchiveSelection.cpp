@@ -1,6 +1,7 @@
 #include "sync/links/ArchiveSync.h"
 
 #include "sync/engine/SyncFailure.h"
+#include "sync/links/HistoryLocalReview.h"
 #include "sync/links/HistorySelection.h"
 
 namespace cantomelle {
@@ -17,7 +18,7 @@ std::vector<CaptureResult> ArchiveSync::eligibleCapturesPage(SQLite::Database& d
         if (metadata && metadata->removed)
             continue;
         const LibraryData loaded = loadCapture(db, capture.id, metadata);
-        std::optional<CaptureResult> held = captureOf(loaded);
+        const CaptureResult* held = HistorySync::firstCapture(loaded, capture.id);
         if (!held)
             fail(SyncFailure::inconsistentRevision);
         CaptureResult bare = *held;
@@ -25,7 +26,7 @@ std::vector<CaptureResult> ArchiveSync::eligibleCapturesPage(SQLite::Database& d
         if (!(bare == capture))
             fail(SyncFailure::inconsistentRevision);
         if (isVisible(*held) && HistorySync::isEligibleForSelection(*held, loaded, state))
-            eligible.push_back(std::move(*held));
+            eligible.push_back(*held);
     }
     return eligible;
 }
@@ -42,7 +43,7 @@ void ArchiveSync::includeSelected(SQLite::Database& db, const std::vector<Captur
         const LibraryData loaded = loadCapture(db, capture.id, metadata);
         LibraryData updated = loaded;
         HistorySync::includeSelectedArchived({ capture }, updated, state, isVisible);
-        const std::optional<CaptureResult> stamped = captureOf(updated);
+        const CaptureResult* stamped = HistorySync::firstCapture(updated, capture.id);
         if (!stamped || !stamped->localSyncOrigin)
             fail(SyncFailure::invalidRecord);
         const Metadata row = metadata.value_or(Metadata { *stamped->localSyncOrigin, std::nullopt, false });

@@ -4,7 +4,12 @@
 #include "store/CaptureSyncOrigin.h"
 #include "store/HistorySyncLink.h"
 #include "store/LibraryData.h"
+#include "sync/client/SyncPrivacyLocalResolution.h"
 #include "sync/engine/SyncDeviceState.h"
+#include "sync/links/HistoryRecordsApply.h"
+#include "sync/links/KeptCopy.h"
+#include "sync/links/LibrarySyncOutcome.h"
+#include "sync/links/SyncLocalReview.h"
 
 #include <QUuid>
 
@@ -43,10 +48,7 @@ struct ArchiveSync {
     };
 
     // The store's check that it may show a capture, taken as a value on the main thread.
-    using IsVisible = std::function<bool(const CaptureResult&)>;
-
-    // The capture an archive library value holds, if any.
-    static std::optional<CaptureResult> captureOf(const LibraryData& library);
+    using IsVisible = HistorySync::KeepTest;
 
     // A row that breaks the row rules is corruptSnapshot.
     static std::optional<Metadata> loadMetadata(SQLite::Database& db, const QUuid& id);
@@ -70,6 +72,39 @@ struct ArchiveSync {
     // Stamps the chosen captures for sync and writes their rows; all or nothing.
     static void includeSelected(SQLite::Database& db, const std::vector<CaptureResult>& chosen,
         const std::set<QUuid>& recentIDs, const SyncDeviceState& state, const IsVisible& isVisible);
+
+    // The operations on one dictation record below refuse a row of another account
+    // (wrongAccount) and one also in the recent history or not enrolled here (conflictPending).
+    // None, or false, without a sync row: the store then turns to its recent history.
+    static std::optional<SyncLocalReview> reviewCapture(SQLite::Database& db, const SyncRecord& record,
+        const SyncDeviceState& state, const std::set<QUuid>& recentIDs);
+    // A download not permitted for a removed capture is disabled unless the record was purged.
+    static bool applyRemoteRecord(SQLite::Database& db, const SyncRemoteAdoption& adoption,
+        const SyncDeviceState& state, const std::set<QUuid>& recentIDs, const IsVisible& isVisible);
+    static bool applyPrivacyDeletion(SQLite::Database& db, const SyncPrivacyDeletion& deletion,
+        const SyncDeviceState& state, const std::set<QUuid>& recentIDs,
+        const std::optional<SyncPrivacyLocalResolution>& resolution);
+
+    // None for a row of another account.
+    static std::optional<KeptCopy> reviewKeptCopy(SQLite::Database& db, const QUuid& recordID, const QUuid& accountID);
+    // The kept copies after `cursor` ("archive:" and an id), by id text, at most `limit`.
+    static std::vector<KeptCopy> keptCopiesQuery(
+        SQLite::Database& db, const QUuid& accountID, const std::optional<QString>& cursor, int limit);
+    // A limit outside 1 to 49 is invalidAction; no archive file, no copies.
+    static QCoro::Task<std::vector<KeptCopy>> keptCopiesPage(
+        ImportedHistory& archive, QUuid accountID, std::optional<QString> cursor, int limit);
+    // A copy not from the archive, or no archive file, is missing; no row, or one of another
+    // account, wrongAccount.
+    static QCoro::Task<void> removeKeptCopy(ImportedHistory& archive, KeptCopy copy, QUuid accountID);
+
+    static constexpr int kMostChangesPerCall = 64;
+    // The archive's half of the history apply pass: the replica's dictation records that have
+    // sync rows, by id text, at most 64 changes per call. Disabled while history sync is off;
+    // nothing without an archive file.
+    static QCoro::Task<LibrarySyncOutcome> applyHistoryRecords(
+        ImportedHistory& archive, SyncDeviceState state, std::set<QUuid> recentIDs, IsVisible isVisible);
+    static LibrarySyncOutcome applyHistoryRecordsIn(SQLite::Database& db, const SyncDeviceState& state,
+        const std::set<QUuid>& recentIDs, const IsVisible& isVisible);
 };
 
 } // namespace cantomelle

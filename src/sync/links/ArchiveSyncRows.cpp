@@ -8,6 +8,7 @@
 #include "store/ImportedHistory.h"
 #include "sync/engine/SyncFailure.h"
 #include "sync/links/HistoryLinkChecks.h"
+#include "sync/links/HistoryLocalReview.h"
 
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
@@ -57,21 +58,18 @@ void execToDone(SQLite::Statement& statement)
         databaseFailure();
 }
 
-std::optional<CaptureResult> withoutOrigin(std::optional<CaptureResult> capture)
+// The value's capture as the history table holds it.
+std::optional<CaptureResult> storedCapture(const LibraryData& library, const QUuid& id)
 {
-    if (capture)
-        capture->localSyncOrigin.reset();
-    return capture;
+    const CaptureResult* capture = HistorySync::firstCapture(library, id);
+    if (!capture)
+        return std::nullopt;
+    CaptureResult stored = *capture;
+    stored.localSyncOrigin.reset();
+    return stored;
 }
 
 } // namespace
-
-std::optional<CaptureResult> ArchiveSync::captureOf(const LibraryData& library)
-{
-    if (library.history.empty())
-        return std::nullopt;
-    return library.history[0];
-}
 
 std::optional<ArchiveSync::Metadata> ArchiveSync::loadMetadata(SQLite::Database& db, const QUuid& id)
 {
@@ -115,13 +113,13 @@ LibraryData ArchiveSync::loadCapture(SQLite::Database& db, const QUuid& id, cons
 void ArchiveSync::writeCaptureAndSyncRow(SQLite::Database& db, const LibraryData& updated, const LibraryData& loaded,
     const QUuid& id, const Metadata& metadata)
 {
-    const std::optional<CaptureResult> next = captureOf(updated);
+    const CaptureResult* next = HistorySync::firstCapture(updated, id);
     const CaptureSyncOrigin origin = next && next->localSyncOrigin ? *next->localSyncOrigin : metadata.origin;
     const auto link = updated.localHistorySyncLinks.find(id);
     const bool hasLink = link != updated.localHistorySyncLinks.end();
     withArchiveErrors([&] {
-        const std::optional<CaptureResult> stored = withoutOrigin(next);
-        if (stored != withoutOrigin(captureOf(loaded))) {
+        const std::optional<CaptureResult> stored = storedCapture(updated, id);
+        if (stored != storedCapture(loaded, id)) {
             if (!stored) {
                 SQLite::Statement remove(db, "DELETE FROM history WHERE id=?");
                 remove.bind(1, idText(id));

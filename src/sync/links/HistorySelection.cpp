@@ -21,7 +21,7 @@ bool sendable(const CaptureResult& capture)
 }
 
 void includeSelected(const std::vector<CaptureResult>& chosen, LibraryData& library, const SyncDeviceState& state,
-    const CaptureVisibility& isVisible)
+    const KeepTest& isVisible)
 {
     validateLinks(library);
     const CaptureSyncOrigin stamp { state.accountID(), state.consentID, CaptureSyncOrigin::Source::selectedHistory };
@@ -57,13 +57,13 @@ bool isEligibleForSelection(const CaptureResult& capture, const LibraryData& lib
 }
 
 void includeSelectedRecent(const std::vector<CaptureResult>& chosen, LibraryData& library,
-    const SyncDeviceState& state, const CaptureVisibility& isVisible)
+    const SyncDeviceState& state, const KeepTest& isVisible)
 {
     includeSelected(chosen, library, state, isVisible);
 }
 
 void includeSelectedArchived(const std::vector<CaptureResult>& chosen, LibraryData& library,
-    const SyncDeviceState& state, const CaptureVisibility& isVisible)
+    const SyncDeviceState& state, const KeepTest& isVisible)
 {
     includeSelected(chosen, library, state, isVisible);
 }

@@ -3,15 +3,12 @@
 #include "store/CaptureResult.h"
 #include "store/LibraryData.h"
 #include "sync/engine/SyncDeviceState.h"
+#include "sync/links/HistoryRecordsApply.h"
 
-#include <functional>
 #include <vector>
 
 // Which existing dictations the user may add to history sync by hand, and adding them.
 namespace cantomelle::HistorySync {
-
-// The store's check that it may show a capture (privacy, retention), taken as a value.
-using CaptureVisibility = std::function<bool(const CaptureResult&)>;
 
 // False for a capture that sync already knows (link, record, pending change, conflict,
 // adoption, enrollment), one still being finished, an empty one, one stamped otherwise than
@@ -23,9 +20,9 @@ bool isEligibleForSelection(const CaptureResult& capture, const LibraryData& lib
 // eligible against `library` as passed in; else inconsistentRevision and `library` stays as
 // it was. Invalid links fail first with validateLinks' error.
 void includeSelectedRecent(const std::vector<CaptureResult>& chosen, LibraryData& library,
-    const SyncDeviceState& state, const CaptureVisibility& isVisible);
+    const SyncDeviceState& state, const KeepTest& isVisible);
 // The same over the library value of one archived capture.
 void includeSelectedArchived(const std::vector<CaptureResult>& chosen, LibraryData& library,
-    const SyncDeviceState& state, const CaptureVisibility& isVisible);
+    const SyncDeviceState& state, const KeepTest& isVisible);
 
 } // namespace cantomelle::HistorySync

@@ -10,9 +10,9 @@ using namespace cantomelle::synctest;
 
 namespace {
 
-const HistorySync::CaptureVisibility kAllVisible = [](const CaptureResult&) { return true; };
+const HistorySync::KeepTest kAllVisible = [](const CaptureResult&) { return true; };
 
-SyncDeviceState historyState()
+SyncDeviceState selectionState()
 {
     SyncDeviceState state = SyncDeviceState::init(kHistoryAccount);
     state.consentID = kHistoryConsent;
@@ -34,7 +34,7 @@ TEST_P(EligibilityTest, DecidesWhetherACaptureMayBeOffered)
 {
     CaptureResult c = capture(1, std::nullopt);
     LibraryData library;
-    SyncDeviceState state = historyState();
+    SyncDeviceState state = selectionState();
     GetParam().arrange(c, library, state);
     library.history.push_back(c);
     EXPECT_EQ(HistorySync::isEligibleForSelection(c, library, state), GetParam().eligible);
@@ -104,7 +104,7 @@ LibraryData libraryOf(std::vector<CaptureResult> captures)
 
 TEST(HistorySelectionTest, AnIncludeStampsTheChosenOrFailsWholeAndStampsNothing)
 {
-    const SyncDeviceState state = historyState();
+    const SyncDeviceState state = selectionState();
     const LibraryData original = libraryOf({ capture(1, std::nullopt), capture(2, std::nullopt), capture(3, std::nullopt) });
 
     LibraryData library = original;
@@ -120,7 +120,7 @@ TEST(HistorySelectionTest, AnIncludeStampsTheChosenOrFailsWholeAndStampsNothing)
         EXPECT_EQ(failureOf([&] { HistorySync::includeSelectedRecent(chosen, library, state, kAllVisible); }),
             "sync.inconsistentRevision");
     }
-    const HistorySync::CaptureVisibility hidesTwo = [](const CaptureResult& c) { return c.id != uuid(2); };
+    const HistorySync::KeepTest hidesTwo = [](const CaptureResult& c) { return c.id != uuid(2); };
     EXPECT_EQ(failureOf([&] {
         HistorySync::includeSelectedRecent({ capture(2, std::nullopt) }, library, state, hidesTwo);
     }),
@@ -141,7 +141,7 @@ TEST(HistorySelectionTest, BadLinksFailTheIncludeFirst)
     HistorySyncLink broken = syncedLink(capture(5));
     broken.revision = 0;
     library.localHistorySyncLinks.emplace(uuid(5), broken);
-    EXPECT_EQ(failureOf([&] { HistorySync::includeSelectedRecent({}, library, historyState(), kAllVisible); }),
+    EXPECT_EQ(failureOf([&] { HistorySync::includeSelectedRecent({}, library, selectionState(), kAllVisible); }),
         "sync.corruptSnapshot");
 }
 
@@ -205,7 +205,7 @@ TEST(HistorySelectionTest, AnArchivePageConsidersSixtyFourRowsAndMayBeEmptyWithM
 
 class ArchiveSelectionTest : public ArchiveFixture {
 protected:
-    const SyncDeviceState state = historyState();
+    const SyncDeviceState state = selectionState();
 };
 
 TEST_F(ArchiveSelectionTest, APageOffersUnsyncedVisibleRowsAndRefusesOneEditedSinceItWasRead)
