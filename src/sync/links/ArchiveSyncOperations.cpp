@@ -33,6 +33,34 @@ void guardArchived(const ArchiveSync::Metadata& row, const QUuid& id, const Sync
         fail(SyncFailure::conflictPending);
 }
 
+template <class Map> void copyEntry(const Map& from, Map& to, const QUuid& id)
+{
+    if (const auto found = from.find(id); found != from.end())
+        to.insert_or_assign(id, found->second);
+}
+
+// The device state as one record's decision sees it: that record and what is pending,
+// conflicted, adopted, deleted or enrolled for it. The records planner walks and checks the
+// whole state on every call; handing it the slice keeps the archive's pass, one call per
+// record, linear in the replica.
+SyncDeviceState recordSlice(const SyncDeviceState& state, const SyncRecord& record)
+{
+    const QUuid& id = record.id;
+    SyncDeviceState slice;
+    slice.replica.accountID = state.replica.accountID;
+    slice.replica.cursors = state.replica.cursors;
+    slice.replica.records.emplace(id, record);
+    copyEntry(state.replica.pending, slice.replica.pending, id);
+    copyEntry(state.replica.conflicts, slice.replica.conflicts, id);
+    copyEntry(state.remoteAdoptions, slice.remoteAdoptions, id);
+    copyEntry(state.privacyDeletions, slice.privacyDeletions, id);
+    if (state.history.enrolled.contains(id))
+        slice.history.enrolled.insert(id);
+    slice.enabledScopes = state.enabledScopes;
+    slice.consentID = state.consentID;
+    return slice;
+}
+
 } // namespace
 
 std::optional<SyncLocalReview> ArchiveSync::reviewCapture(
@@ -156,6 +184,7 @@ QCoro::Task<void> ArchiveSync::removeKeptCopy(ImportedHistory& archive, KeptCopy
 LibrarySyncOutcome ArchiveSync::applyHistoryRecordsIn(
     SQLite::Database& db, const SyncDeviceState& state, const std::set<QUuid>& recentIDs, const IsVisible& isVisible)
 {
+    state.validate();
     std::set<QUuid> replicaIDs;
     for (const auto& [id, record] : state.replica.records)
         replicaIDs.insert(id);
@@ -184,7 +213,8 @@ LibrarySyncOutcome ArchiveSync::applyHistoryRecordsIn(
             continue;
         }
         LibraryData updated = loaded;
-        const LibrarySyncOutcome applied = HistorySync::applyArchiveRecords(updated, state, { id }, {}, isVisible);
+        const LibrarySyncOutcome applied
+            = HistorySync::applyArchiveRecords(updated, recordSlice(state, record), { id }, {}, isVisible);
         if (!(updated == loaded))
             writeCaptureAndSyncRow(db, updated, loaded, id, *row);
         outcome.changed += applied.changed;
