@@ -141,9 +141,8 @@ void BM_KeptCopyQuery(benchmark::State& bench)
             walked = 0;
             for (;;) {
                 std::vector<KeptCopy> page;
-                archive::syncTransaction(data->file, false, [&](SQLite::Database& db) {
-                    page = ArchiveSync::keptCopiesQuery(db, kAccount, cursor, 49);
-                });
+                archive::syncTransaction(data->file, false,
+                    [&](SQLite::Database& db) { page = ArchiveSync::keptCopiesQuery(db, kAccount, cursor, 49); });
                 walked += page.size();
                 if (page.size() < 49)
                     break;

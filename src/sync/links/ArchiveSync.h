@@ -76,8 +76,8 @@ struct ArchiveSync {
     // The operations on one dictation record below refuse a row of another account
     // (wrongAccount) and one also in the recent history or not enrolled here (conflictPending).
     // None, or false, without a sync row: the store then turns to its recent history.
-    static std::optional<SyncLocalReview> reviewCapture(SQLite::Database& db, const SyncRecord& record,
-        const SyncDeviceState& state, const std::set<QUuid>& recentIDs);
+    static std::optional<SyncLocalReview> reviewCapture(
+        SQLite::Database& db, const SyncRecord& record, const SyncDeviceState& state, const std::set<QUuid>& recentIDs);
     // A download not permitted for a removed capture is disabled unless the record was purged.
     static bool applyRemoteRecord(SQLite::Database& db, const SyncRemoteAdoption& adoption,
         const SyncDeviceState& state, const std::set<QUuid>& recentIDs, const IsVisible& isVisible);

@@ -24,8 +24,8 @@ constexpr const char* kKeptCopyQuery
 
 // A record the archive holds for this device's account, enrolled here and not also in the
 // recent history; else the record belongs to someone or something else.
-void guardArchived(const ArchiveSync::Metadata& row, const QUuid& id, const SyncDeviceState& state,
-    const std::set<QUuid>& recentIDs)
+void guardArchived(
+    const ArchiveSync::Metadata& row, const QUuid& id, const SyncDeviceState& state, const std::set<QUuid>& recentIDs)
 {
     if (row.origin.accountID != state.accountID())
         fail(SyncFailure::wrongAccount);
@@ -154,9 +154,8 @@ QCoro::Task<std::vector<KeptCopy>> ArchiveSync::keptCopiesPage(
 {
     if (limit < 1 || limit > 49)
         fail(SyncFailure::invalidAction);
-    auto query = [accountID, cursor = std::move(cursor), limit](SQLite::Database& db) {
-        return keptCopiesQuery(db, accountID, cursor, limit);
-    };
+    auto query = [accountID, cursor = std::move(cursor), limit](
+                     SQLite::Database& db) { return keptCopiesQuery(db, accountID, cursor, limit); };
     auto page = archive.storedSyncTransaction(false, std::move(query));
     std::optional<std::vector<KeptCopy>> copies = co_await std::move(page);
     co_return copies.value_or(std::vector<KeptCopy> {});

@@ -79,7 +79,8 @@ std::optional<ArchiveSync::Metadata> ArchiveSync::loadMetadata(SQLite::Database&
         if (!query.executeStep())
             return std::nullopt;
         Metadata metadata;
-        metadata.origin = decodeJsonColumn<CaptureSyncOrigin>(query.getColumn(0), "origin", CaptureSyncOrigin::fromJson);
+        metadata.origin
+            = decodeJsonColumn<CaptureSyncOrigin>(query.getColumn(0), "origin", CaptureSyncOrigin::fromJson);
         require(metadata.origin.source != CaptureSyncOrigin::Source::newDictation, SyncFailure::corruptSnapshot);
         if (const SQLite::Column baseline = query.getColumn(1); !baseline.isNull())
             metadata.link = decodeJsonColumn<HistorySyncLink>(baseline, "baseline", HistorySyncLink::fromJson);

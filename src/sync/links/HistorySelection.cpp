@@ -27,8 +27,8 @@ void includeSelected(const std::vector<CaptureResult>& chosen, LibraryData& libr
     const CaptureSyncOrigin stamp { state.accountID(), state.consentID, CaptureSyncOrigin::Source::selectedHistory };
     LibraryData copy = library;
     for (const CaptureResult& capture : chosen) {
-        const auto found = std::find_if(copy.history.begin(), copy.history.end(),
-            [&](const CaptureResult& held) { return held.id == capture.id; });
+        const auto found = std::find_if(
+            copy.history.begin(), copy.history.end(), [&](const CaptureResult& held) { return held.id == capture.id; });
         if (found == copy.history.end() || !(*found == capture) || !isVisible(capture)
             || !isEligibleForSelection(capture, library, state))
             fail(SyncFailure::inconsistentRevision);
@@ -50,14 +50,14 @@ bool isEligibleForSelection(const CaptureResult& capture, const LibraryData& lib
         return false;
     if (capture.text.toString().trimmed().isEmpty())
         return false;
-    if (const auto& origin = capture.localSyncOrigin;
-        origin && (origin->accountID != replica.accountID || origin->source != CaptureSyncOrigin::Source::selectedHistory))
+    if (const auto& origin = capture.localSyncOrigin; origin
+        && (origin->accountID != replica.accountID || origin->source != CaptureSyncOrigin::Source::selectedHistory))
         return false;
     return sendable(capture);
 }
 
-void includeSelectedRecent(const std::vector<CaptureResult>& chosen, LibraryData& library,
-    const SyncDeviceState& state, const KeepTest& isVisible)
+void includeSelectedRecent(const std::vector<CaptureResult>& chosen, LibraryData& library, const SyncDeviceState& state,
+    const KeepTest& isVisible)
 {
     includeSelected(chosen, library, state, isVisible);
 }

@@ -19,8 +19,8 @@ bool isEligibleForSelection(const CaptureResult& capture, const LibraryData& lib
 // consent. Every chosen capture must still be in `library` exactly as chosen, visible and
 // eligible against `library` as passed in; else inconsistentRevision and `library` stays as
 // it was. Invalid links fail first with validateLinks' error.
-void includeSelectedRecent(const std::vector<CaptureResult>& chosen, LibraryData& library,
-    const SyncDeviceState& state, const KeepTest& isVisible);
+void includeSelectedRecent(const std::vector<CaptureResult>& chosen, LibraryData& library, const SyncDeviceState& state,
+    const KeepTest& isVisible);
 // The same over the library value of one archived capture.
 void includeSelectedArchived(const std::vector<CaptureResult>& chosen, LibraryData& library,
     const SyncDeviceState& state, const KeepTest& isVisible);

@@ -32,8 +32,7 @@ TEST(LeaseFencedTest, RunsTheBodyOnlyInAnEnabledScopeOfALiveSession)
 
     const CancelToken cancelled;
     cancelled.cancel();
-    EXPECT_THROW(
-        leaseFencedVoid(state, lease, SyncScope::history, cancelled, [&](const SyncDeviceState&) { ++calls; }),
+    EXPECT_THROW(leaseFencedVoid(state, lease, SyncScope::history, cancelled, [&](const SyncDeviceState&) { ++calls; }),
         Cancelled);
     date = 5000;
     EXPECT_THROW(leaseFencedVoid(state, lease, SyncScope::history, {}, [&](const SyncDeviceState&) { ++calls; }),

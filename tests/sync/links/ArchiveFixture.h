@@ -76,7 +76,7 @@ public:
     void putSyncRow(const QUuid& id, const QByteArray& origin, const std::optional<QByteArray>& baseline, int removed)
     {
         // Any sync transaction makes the table first.
-        inTransaction(false, [](SQLite::Database&) { });
+        inTransaction(false, [](SQLite::Database&) {});
         SQLite::Database db = raw();
         SQLite::Statement add(db, "INSERT OR REPLACE INTO history_sync(id,origin,baseline,removed) VALUES(?,?,?,?)");
         add.bind(1, textOf(id));

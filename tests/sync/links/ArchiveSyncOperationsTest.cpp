@@ -76,8 +76,8 @@ TEST_F(ArchiveSyncOperationsTest, RemovingAKeptCopyTakesItOffAndKeepsItsRow)
         false, [](SQLite::Database& db) { return ArchiveSync::reviewKeptCopy(db, uuid(1), kHistoryAccount); });
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->source, KeptCopy::Source::archive);
-    EXPECT_FALSE(inTransaction(
-        false, [](SQLite::Database& db) { return ArchiveSync::reviewKeptCopy(db, uuid(1), uuid(77)); }));
+    EXPECT_FALSE(
+        inTransaction(false, [](SQLite::Database& db) { return ArchiveSync::reviewKeptCopy(db, uuid(1), uuid(77)); }));
 
     KeptCopy ofHistory = *copy;
     ofHistory.source = KeptCopy::Source::history;
@@ -112,8 +112,9 @@ TEST_F(ArchiveSyncOperationsTest, SingleRecordOperationsGuardTheArchivedRecord)
     putSyncRow(uuid(2), selectedOrigin(uuid(77)), syncedLink(archived(2), 1, uuid(77)));
     const SyncRecord record = syncedRecord(archived(1));
     const auto review = [&](const SyncRecord& r, const SyncDeviceState& state, std::set<QUuid> recent) {
-        return archiveFailureOf(
-            [&] { inTransaction(false, [&](SQLite::Database& db) { ArchiveSync::reviewCapture(db, r, state, recent); }); });
+        return archiveFailureOf([&] {
+            inTransaction(false, [&](SQLite::Database& db) { ArchiveSync::reviewCapture(db, r, state, recent); });
+        });
     };
     const SyncDeviceState state = enrolledState({ record }, { 1, 2 });
     EXPECT_EQ(review(record, state, { uuid(1) }), "sync.conflictPending") << "also in the recent history";
@@ -123,8 +124,8 @@ TEST_F(ArchiveSyncOperationsTest, SingleRecordOperationsGuardTheArchivedRecord)
     EXPECT_FALSE(inTransaction(false,
         [&](SQLite::Database& db) { return ArchiveSync::reviewCapture(db, syncedRecord(archived(5)), state, {}); }));
 
-    const SyncRemoteAdoption adoption { uuid(700), uuid(5), SyncValue::Kind::dictation, 1, QString(64, QLatin1Char('a')),
-        true, {}, {}, {}, {} };
+    const SyncRemoteAdoption adoption { uuid(700), uuid(5), SyncValue::Kind::dictation, 1,
+        QString(64, QLatin1Char('a')), true, {}, {}, {}, {} };
     const std::string before = rowBytes("history_sync", uuid(1));
     EXPECT_FALSE(inTransaction(true, [&](SQLite::Database& db) {
         return ArchiveSync::applyRemoteRecord(db, adoption, state, {}, kAllVisible);
@@ -167,7 +168,8 @@ TEST_F(ArchiveSyncOperationsTest, AnApplyPassChangesSixtyFourInIdOrderAndMarksVa
 
     auto second = ArchiveSync::applyHistoryRecords(archive, state, { uuid(3) }, kAllVisible);
     EXPECT_EQ(test::waitFor(second).changed, 5);
-    const auto vanished = inTransaction(false, [](SQLite::Database& db) { return ArchiveSync::loadMetadata(db, uuid(90)); });
+    const auto vanished
+        = inTransaction(false, [](SQLite::Database& db) { return ArchiveSync::loadMetadata(db, uuid(90)); });
     EXPECT_TRUE(vanished->removed) << "marked, not counted";
 
     SyncDeviceState off = state;

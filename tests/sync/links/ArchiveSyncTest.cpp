@@ -49,15 +49,18 @@ void putOriginColumn(ArchiveSyncTest& t, const QUuid& id, const std::optional<st
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArchiveSyncRowRulesTest,
-    ::testing::Values(
-        RowCase { "removedTwo",
-            [](ArchiveSyncTest& t, const QUuid& id) { t.putSyncRow(id, JsonWriter::writeOrThrow(selectedOrigin().toJson()), {}, 2); },
-            "sync.corruptSnapshot" },
+    ::testing::Values(RowCase { "removedTwo",
+                          [](ArchiveSyncTest& t, const QUuid& id) {
+                              t.putSyncRow(id, JsonWriter::writeOrThrow(selectedOrigin().toJson()), {}, 2);
+                          },
+                          "sync.corruptSnapshot" },
         RowCase { "newDictationOrigin",
             [](ArchiveSyncTest& t, const QUuid& id) { t.putSyncRow(id, originOf(), std::nullopt); },
             "sync.corruptSnapshot" },
         RowCase { "baselineOfAnotherAccount",
-            [](ArchiveSyncTest& t, const QUuid& id) { t.putSyncRow(id, selectedOrigin(), syncedLink(kSynced, 1, uuid(77))); },
+            [](ArchiveSyncTest& t, const QUuid& id) {
+                t.putSyncRow(id, selectedOrigin(), syncedLink(kSynced, 1, uuid(77)));
+            },
             "sync.corruptSnapshot" },
         RowCase { "revisionZero",
             [](ArchiveSyncTest& t, const QUuid& id) {
@@ -148,7 +151,8 @@ TEST_F(ArchiveSyncTest, AnOriginOnlyWriteLeavesTheHistoryRowsBytesAlone)
         ArchiveSync::writeCaptureAndSyncRow(db, updated, loaded, c.id, Metadata { selectedOrigin(), {}, false });
     });
     EXPECT_EQ(rowBytes("history", c.id), historyBefore);
-    const auto metadata = inTransaction(false, [&](SQLite::Database& db) { return ArchiveSync::loadMetadata(db, c.id); });
+    const auto metadata
+        = inTransaction(false, [&](SQLite::Database& db) { return ArchiveSync::loadMetadata(db, c.id); });
     EXPECT_EQ(metadata, (Metadata { selectedOrigin(), std::nullopt, false }));
 }
 
@@ -182,7 +186,8 @@ TEST_F(ArchiveSyncTest, AChangedCaptureIsWrittenWithoutItsOriginAndARemovalKeeps
         ArchiveSync::writeCaptureAndSyncRow(db, gone, loaded, c.id, *metadata);
     });
     EXPECT_EQ(rowBytes("history", c.id), "");
-    const auto metadata = inTransaction(false, [&](SQLite::Database& db) { return ArchiveSync::loadMetadata(db, c.id); });
+    const auto metadata
+        = inTransaction(false, [&](SQLite::Database& db) { return ArchiveSync::loadMetadata(db, c.id); });
     ASSERT_TRUE(metadata);
     EXPECT_TRUE(metadata->removed) << "kept from the old row though the link does not say removedFromDevice";
     EXPECT_EQ(metadata->link, syncedLink(c));
@@ -192,7 +197,7 @@ TEST_F(ArchiveSyncTest, AStatementFailingMidTransactionLeavesBothTablesAsTheyWer
 {
     const CaptureResult c = capture(1, std::nullopt);
     store({ c });
-    inTransaction(true, [](SQLite::Database&) { });
+    inTransaction(true, [](SQLite::Database&) {});
     raw().exec("CREATE TRIGGER refuse BEFORE INSERT ON history_sync BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const std::string historyBefore = rowBytes("history", c.id);
     EXPECT_EQ(transactionFailure(true,
@@ -219,8 +224,9 @@ TEST_F(ArchiveSyncTest, TheCountMakesTheTableAndSyncedIDsAnswersFromIt)
     EXPECT_TRUE(hasSyncTable(before));
     putSyncRow(uuid(1), selectedOrigin(), std::nullopt);
     putSyncRow(uuid(9), selectedOrigin(), std::nullopt);
-    const auto synced = inTransaction(
-        false, [](SQLite::Database& db) { return ArchiveSync::syncedIDs(db, { uuid(1), uuid(2), uuid(9), uuid(10) }); });
+    const auto synced = inTransaction(false, [](SQLite::Database& db) {
+        return ArchiveSync::syncedIDs(db, { uuid(1), uuid(2), uuid(9), uuid(10) });
+    });
     EXPECT_EQ(synced, (std::set<QUuid> { uuid(1), uuid(9) }));
 }
 

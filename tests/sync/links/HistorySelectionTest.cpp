@@ -49,8 +49,7 @@ SyncMutation mutationFor(const QUuid& id)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EligibilityTest,
-    ::testing::Values(
-        EligibilityCase { "plain", [](auto&, auto&, auto&) { }, true },
+    ::testing::Values(EligibilityCase { "plain", [](auto&, auto&, auto&) {}, true },
         EligibilityCase { "linked",
             [](CaptureResult& c, LibraryData& l, auto&) { l.localHistorySyncLinks.emplace(c.id, syncedLink(c)); },
             false },
@@ -70,14 +69,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, EligibilityTest,
                         {}, {}, {}, {}, {} });
             },
             false },
-        EligibilityCase { "enrolled",
-            [](CaptureResult& c, auto&, SyncDeviceState& s) { s.history.enrolled.insert(c.id); }, false },
+        EligibilityCase {
+            "enrolled", [](CaptureResult& c, auto&, SyncDeviceState& s) { s.history.enrolled.insert(c.id); }, false },
         EligibilityCase { "cleanupPending",
             [](CaptureResult& c, auto&, auto&) { c.cleanupState = QStringLiteral("pending"); }, false },
         EligibilityCase { "noCleanupState", [](CaptureResult& c, auto&, auto&) { c.cleanupState.reset(); }, true },
-        EligibilityCase { "blankText", [](CaptureResult& c, auto&, auto&) { c.text = QStringLiteral(" \n\t "); }, false },
-        EligibilityCase { "stampedNewDictation",
-            [](CaptureResult& c, auto&, auto&) { c.localSyncOrigin = originOf(); }, false },
+        EligibilityCase {
+            "blankText", [](CaptureResult& c, auto&, auto&) { c.text = QStringLiteral(" \n\t "); }, false },
+        EligibilityCase {
+            "stampedNewDictation", [](CaptureResult& c, auto&, auto&) { c.localSyncOrigin = originOf(); }, false },
         EligibilityCase { "stampedRemote",
             [](CaptureResult& c, auto&, auto&) {
                 c.localSyncOrigin = originOf(kHistoryAccount, CaptureSyncOrigin::Source::remote);
@@ -87,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, EligibilityTest,
             [](CaptureResult& c, auto&, auto&) { c.localSyncOrigin = selectedOrigin(uuid(77)); }, false },
         EligibilityCase { "selectedUnderAnotherConsent",
             [](CaptureResult& c, auto&, auto&) {
-                c.localSyncOrigin = CaptureSyncOrigin { kHistoryAccount, uuid(78), CaptureSyncOrigin::Source::selectedHistory };
+                c.localSyncOrigin
+                    = CaptureSyncOrigin { kHistoryAccount, uuid(78), CaptureSyncOrigin::Source::selectedHistory };
             },
             true },
         EligibilityCase { "textWithNul", [](CaptureResult& c, auto&, auto&) { c.text = textWithNul(); }, false },
-        EligibilityCase { "createdBeyondYear9999",
-            [](CaptureResult& c, auto&, auto&) { c.createdAt = 3e11; }, false }),
+        EligibilityCase { "createdBeyondYear9999", [](CaptureResult& c, auto&, auto&) { c.createdAt = 3e11; }, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 LibraryData libraryOf(std::vector<CaptureResult> captures)
@@ -105,7 +105,8 @@ LibraryData libraryOf(std::vector<CaptureResult> captures)
 TEST(HistorySelectionTest, AnIncludeStampsTheChosenOrFailsWholeAndStampsNothing)
 {
     const SyncDeviceState state = selectionState();
-    const LibraryData original = libraryOf({ capture(1, std::nullopt), capture(2, std::nullopt), capture(3, std::nullopt) });
+    const LibraryData original
+        = libraryOf({ capture(1, std::nullopt), capture(2, std::nullopt), capture(3, std::nullopt) });
 
     LibraryData library = original;
     CaptureResult stale = capture(2, std::nullopt);
@@ -115,21 +116,21 @@ TEST(HistorySelectionTest, AnIncludeStampsTheChosenOrFailsWholeAndStampsNothing)
     }),
         "sync.inconsistentRevision");
     EXPECT_EQ(library, original);
-    for (const std::vector<CaptureResult>& chosen :
-        { std::vector { capture(9, std::nullopt) }, std::vector { capture(1, std::nullopt), capture(1, std::nullopt) } }) {
+    for (const std::vector<CaptureResult>& chosen : { std::vector { capture(9, std::nullopt) },
+             std::vector { capture(1, std::nullopt), capture(1, std::nullopt) } }) {
         EXPECT_EQ(failureOf([&] { HistorySync::includeSelectedRecent(chosen, library, state, kAllVisible); }),
             "sync.inconsistentRevision");
     }
     const HistorySync::KeepTest hidesTwo = [](const CaptureResult& c) { return c.id != uuid(2); };
-    EXPECT_EQ(failureOf([&] {
-        HistorySync::includeSelectedRecent({ capture(2, std::nullopt) }, library, state, hidesTwo);
-    }),
+    EXPECT_EQ(
+        failureOf([&] { HistorySync::includeSelectedRecent({ capture(2, std::nullopt) }, library, state, hidesTwo); }),
         "sync.inconsistentRevision");
     EXPECT_EQ(library, original);
 
     HistorySync::includeSelectedRecent({}, library, state, kAllVisible);
     EXPECT_EQ(library, original);
-    HistorySync::includeSelectedRecent({ capture(3, std::nullopt), capture(1, std::nullopt) }, library, state, kAllVisible);
+    HistorySync::includeSelectedRecent(
+        { capture(3, std::nullopt), capture(1, std::nullopt) }, library, state, kAllVisible);
     EXPECT_EQ(library.history[0].localSyncOrigin, kStamp);
     EXPECT_EQ(library.history[1].localSyncOrigin, std::nullopt);
     EXPECT_EQ(library.history[2].localSyncOrigin, kStamp);
@@ -170,8 +171,8 @@ TEST(HistorySelectionTest, RecentPagesAreNewestFirstWithinTheirOffsets)
 
     EXPECT_TRUE(HistorySelectionReview::recentPage(kBuilder, numbered(3), 100'000).captures.empty());
     for (qint64 offset : { qint64(-1), qint64(100'001), std::numeric_limits<qint64>::max() }) {
-        EXPECT_EQ(failureOf([&] { HistorySelectionReview::recentPage(kBuilder, numbered(3), offset); }),
-            "sync.invalidAction")
+        EXPECT_EQ(
+            failureOf([&] { HistorySelectionReview::recentPage(kBuilder, numbered(3), offset); }), "sync.invalidAction")
             << offset;
     }
 }
@@ -195,9 +196,10 @@ TEST(HistorySelectionTest, AnArchivePageConsidersSixtyFourRowsAndMayBeEmptyWithM
 
     std::vector<CaptureResult> repeated = numbered(3);
     repeated.push_back(capture(2, std::nullopt));
-    EXPECT_EQ(failureOf([&] { HistorySelectionReview::archivePage(kBuilder, repeated, 0, all); }), "sync.invalidRecord");
-    EXPECT_EQ(failureOf([&] { HistorySelectionReview::archivePage(kBuilder, numbered(3), -1, all); }),
-        "sync.invalidAction");
+    EXPECT_EQ(
+        failureOf([&] { HistorySelectionReview::archivePage(kBuilder, repeated, 0, all); }), "sync.invalidRecord");
+    EXPECT_EQ(
+        failureOf([&] { HistorySelectionReview::archivePage(kBuilder, numbered(3), -1, all); }), "sync.invalidAction");
     const auto tooMany = [](const std::vector<CaptureResult>&) { return numbered(65); };
     EXPECT_EQ(failureOf([&] { HistorySelectionReview::archivePage(kBuilder, numbered(3), 0, tooMany); }),
         "sync.invalidAction");
@@ -246,9 +248,7 @@ TEST_F(ArchiveSelectionTest, AnIncludeWritesTheOriginsOrNothing)
 
     putSyncRow(uuid(4), selectedOrigin(), std::nullopt, true);
     EXPECT_EQ(transactionFailure(true,
-                  [&](SQLite::Database& db) {
-                      ArchiveSync::includeSelected(db, { rows[3] }, {}, state, visible);
-                  }),
+                  [&](SQLite::Database& db) { ArchiveSync::includeSelected(db, { rows[3] }, {}, state, visible); }),
         "sync.disabled");
 
     inTransaction(true, [&](SQLite::Database& db) { ArchiveSync::includeSelected(db, chosen, {}, state, visible); });
