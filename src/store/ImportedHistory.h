@@ -2,6 +2,7 @@
 
 #include "runtime/CancelToken.h"
 #include "runtime/SerialQueue.h"
+#include "store/ArchiveSyncTransaction.h"
 #include "store/CaptureResult.h"
 #include "store/UsageSummary.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 namespace cantomelle {
@@ -61,6 +63,39 @@ public:
     // the worker as the scan goes on; cancelling stops it in the middle of the statement.
     QCoro::Task<std::vector<CaptureResult>> page(
         QString query, qint64 offset, qint32 limit, std::function<void()> onProgress = {}, CancelToken token = {});
+
+    // Runs `body(db)` on the worker in the archive's turn, inside one transaction of the
+    // history sync bookkeeping (archive::syncTransaction), and resumes with its value. So the
+    // archive's own writes never meet it in SQLite's lock and the main thread runs no SQLite.
+    template <class Fn>
+    auto syncTransaction(bool immediate, Fn body) -> QCoro::Task<std::invoke_result_t<Fn&, SQLite::Database&>>
+    {
+        using R = std::invoke_result_t<Fn&, SQLite::Database&>;
+        auto work = [file = m_file, immediate, body = std::move(body)]() mutable -> R {
+            if constexpr (std::is_void_v<R>) {
+                archive::syncTransaction(file, immediate, body);
+            } else {
+                std::optional<R> value;
+                archive::syncTransaction(file, immediate, [&](SQLite::Database& db) { value.emplace(body(db)); });
+                return std::move(*value);
+            }
+        };
+        return m_queue.run(std::move(work));
+    }
+    // The same, but nothing without a file (which stays unmade).
+    template <class Fn>
+    auto storedSyncTransaction(bool immediate, Fn body)
+        -> QCoro::Task<std::optional<std::invoke_result_t<Fn&, SQLite::Database&>>>
+    {
+        using R = std::optional<std::invoke_result_t<Fn&, SQLite::Database&>>;
+        auto work = [file = m_file, immediate, body = std::move(body)]() mutable -> R {
+            R value;
+            archive::syncTransaction(
+                file, immediate, [&](SQLite::Database& db) { value.emplace(body(db)); }, true);
+            return value;
+        };
+        return m_queue.run(std::move(work));
+    }
 
 private:
     QString m_file;

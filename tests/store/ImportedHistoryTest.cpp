@@ -5,6 +5,7 @@
 #include "store/ArchiveError.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
+#include "support/SqliteThreadProbe.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <sys/stat.h>
 
 using namespace cantomelle;
@@ -483,6 +485,89 @@ TEST_F(ImportedHistoryTest, AFolderThatCannotBeMadeIsAFileError)
     ASSERT_TRUE(writeFileAtomically(folder(), "a file where the folder should be").ok());
     auto count = history.count();
     EXPECT_THROW(test::waitFor(count), FileFailure);
+}
+
+qint64 syncRowCount(SQLite::Database& db)
+{
+    SQLite::Statement query(db, "SELECT count(*) FROM history_sync");
+    query.executeStep();
+    return query.getColumn(0).getInt64();
+}
+
+void addSyncRowIn(SQLite::Database& db, int n)
+{
+    SQLite::Statement add(db, "INSERT INTO history_sync(id,origin) VALUES(?,x'7B7D')");
+    add.bind(1, uuidString(idNumber(n)).toStdString());
+    add.exec();
+}
+
+TEST_F(ImportedHistoryTest, OnlyASyncTransactionMakesTheSyncTableAndNeverTheFile)
+{
+    auto noFile = history.syncTransaction(false, [](SQLite::Database&) { return 1; });
+    EXPECT_EQ(archiveErrorOf(std::move(noFile)), ArchiveError::database);
+    EXPECT_EQ(wait(history.storedSyncTransaction(false, [](SQLite::Database&) { return 1; })), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(file()));
+
+    wait(history.insert({ plain(1, QStringLiteral("a"), 10) }));
+    wait(history.remove(idNumber(1), std::nullopt));
+    EXPECT_FALSE(rawDb().tableExists("history_sync")) << "the removal's marking alone makes nothing";
+
+    EXPECT_EQ(wait(history.syncTransaction(false, [](SQLite::Database& db) { return syncRowCount(db); })), 0);
+    EXPECT_TRUE(rawDb().tableExists("history_sync"));
+}
+
+TEST_F(ImportedHistoryTest, ASyncTransactionThatFailsKeepsNothing)
+{
+    wait(history.count());
+    auto thrown = history.syncTransaction(true, [](SQLite::Database& db) {
+        addSyncRowIn(db, 1);
+        throw std::logic_error("body");
+    });
+    EXPECT_THROW(test::waitFor(thrown), std::logic_error) << "the body's own error passes on";
+    auto badStatement = history.syncTransaction(true, [](SQLite::Database& db) {
+        addSyncRowIn(db, 2);
+        addSyncRowIn(db, 2);
+    });
+    EXPECT_EQ(archiveErrorOf(std::move(badStatement)), ArchiveError::database);
+    SQLite::Database db = rawDb();
+    EXPECT_EQ(syncRowCount(db), 0);
+}
+
+TEST_F(ImportedHistoryTest, AFailingCommitRollsBack)
+{
+    wait(history.insert({ plain(1, QStringLiteral("a"), 10) }));
+    wait(history.syncTransaction(false, [](SQLite::Database&) { }));
+    // A reader in another connection keeps the commit from taking its exclusive lock.
+    SQLite::Database reader = rawDb();
+    reader.exec("BEGIN");
+    SQLite::Statement read(reader, "SELECT count(*) FROM history");
+    read.executeStep();
+    auto write = history.syncTransaction(true, [](SQLite::Database& db) { addSyncRowIn(db, 1); });
+    EXPECT_EQ(archiveErrorOf(std::move(write)), ArchiveError::database);
+    read.reset();
+    reader.exec("COMMIT");
+    EXPECT_EQ(syncRowCount(reader), 0);
+}
+
+TEST_F(ImportedHistoryTest, ASyncTransactionWaitsItsTurnBehindALargeImportOffTheMainThread)
+{
+    std::vector<CaptureResult> rows;
+    for (int n = 1; n <= 10'000; ++n)
+        rows.push_back(rich(n, QStringLiteral("Dictation %1").arg(n), n, QStringLiteral("dictation %1").arg(n)));
+    wait(history.count());
+
+    const test::SqliteThreadProbe probe;
+    auto import = history.insert(std::move(rows));
+    auto sync = history.syncTransaction(true, [](SQLite::Database& db) {
+        addSyncRowIn(db, 1);
+        SQLite::Statement count(db, "SELECT count(*) FROM history");
+        count.executeStep();
+        return count.getColumn(0).getInt64();
+    });
+    EXPECT_EQ(wait(std::move(sync)), 10'000) << "the import ran first, whole";
+    EXPECT_EQ(wait(std::move(import)), 10'000);
+    EXPECT_GE(probe.connectionsOpened(), 2);
+    EXPECT_EQ(probe.callsOnMainThread(), 0);
 }
 
 } // namespace
