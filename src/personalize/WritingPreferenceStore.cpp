@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <fcntl.h>
 
 namespace cantomelle {
@@ -101,16 +102,25 @@ WritingPreferenceState WritingPreferenceStore::load(const CancelToken& token) co
     return transact(false, [](WritingPreferenceState&) {}, token);
 }
 
+FileDescriptor WritingPreferenceStore::openFolder() const
+{
+    const QByteArray path = QFile::encodeName(m_root);
+    const auto open = [&] { return FileDescriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)); };
+    FileDescriptor folder = open();
+    // Made only the first time: every later transaction finds it.
+    if (folder.isOpen() || errno != ENOENT)
+        return folder;
+    if (auto made = ensureFolder(m_root, 0700); !made.ok())
+        throw WritingPreferenceFolderError(made.error());
+    return open();
+}
+
 WritingPreferenceState WritingPreferenceStore::run(bool flushIfUnchanged, const Change& change,
                                                    const CancelToken& token) const
 {
-    if (auto made = ensureFolder(m_root, 0700); !made.ok())
-        throw WritingPreferenceFolderError(made.error());
-
     // Declared in this order so that the lock is released, then the lock file closed, then
     // the folder closed, on every path.
-    const FileDescriptor folder(
-        ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor folder = openFolder();
     if (!folder.isOpen() || !isOwnFolder(folder.get()))
         fail(WritingPreferenceFailure::unavailable);
     // O_NONBLOCK: a FIFO planted under the name must not hang the open.

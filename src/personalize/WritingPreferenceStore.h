@@ -3,6 +3,7 @@
 #include "personalize/WritingPreferenceFailure.h"
 #include "personalize/WritingPreferenceState.h"
 #include "runtime/CancelToken.h"
+#include "runtime/FileDescriptor.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -99,6 +100,8 @@ public:
     static void flushExisting(int folder);
 
 private:
+    // The folder, made with its parents when missing; closed when it cannot be opened.
+    FileDescriptor openFolder() const;
     WritingPreferenceState run(bool flushIfUnchanged, const Change& change, const CancelToken& token) const;
 
     QString m_root;
