@@ -43,7 +43,8 @@ WritingPreferenceLocation WritingPreferenceLocation::standard()
 
 WritingPreferenceStore::WritingPreferenceStore(QString root, WritingPreferenceState seed,
                                                std::chrono::milliseconds lockPatience)
-    : m_root(std::move(root)), m_seed(std::move(seed)), m_lockPatience(lockPatience)
+    : m_root(std::move(root)), m_encodedRoot(QFile::encodeName(m_root)), m_seed(std::move(seed)),
+      m_lockPatience(lockPatience)
 {
 }
 
@@ -104,8 +105,7 @@ WritingPreferenceState WritingPreferenceStore::load(const CancelToken& token) co
 
 FileDescriptor WritingPreferenceStore::openFolder() const
 {
-    const QByteArray path = QFile::encodeName(m_root);
-    const auto open = [&] { return FileDescriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)); };
+    const auto open = [&] { return FileDescriptor(::open(m_encodedRoot.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)); };
     FileDescriptor folder = open();
     // Made only the first time: every later transaction finds it.
     if (folder.isOpen() || errno != ENOENT)

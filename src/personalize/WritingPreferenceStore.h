@@ -105,6 +105,8 @@ private:
     WritingPreferenceState run(bool flushIfUnchanged, const Change& change, const CancelToken& token) const;
 
     QString m_root;
+    // Encoded once: every transaction opens it.
+    QByteArray m_encodedRoot;
     WritingPreferenceState m_seed;
     std::chrono::milliseconds m_lockPatience;
 };
