@@ -105,7 +105,9 @@ WritingPreferenceState WritingPreferenceStore::load(const CancelToken& token) co
 
 FileDescriptor WritingPreferenceStore::openFolder() const
 {
-    const auto open = [&] { return FileDescriptor(::open(m_encodedRoot.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)); };
+    const auto open = [&] {
+        return FileDescriptor(::open(m_encodedRoot.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    };
     FileDescriptor folder = open();
     // Made only the first time: every later transaction finds it.
     if (folder.isOpen() || errno != ENOENT)
