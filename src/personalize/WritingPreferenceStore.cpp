@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <fcntl.h>
 
 namespace cantomelle {
@@ -42,7 +43,8 @@ WritingPreferenceLocation WritingPreferenceLocation::standard()
 
 WritingPreferenceStore::WritingPreferenceStore(QString root, WritingPreferenceState seed,
                                                std::chrono::milliseconds lockPatience)
-    : m_root(std::move(root)), m_seed(std::move(seed)), m_lockPatience(lockPatience)
+    : m_root(std::move(root)), m_encodedRoot(QFile::encodeName(m_root)), m_seed(std::move(seed)),
+      m_lockPatience(lockPatience)
 {
 }
 
@@ -101,16 +103,26 @@ WritingPreferenceState WritingPreferenceStore::load(const CancelToken& token) co
     return transact(false, [](WritingPreferenceState&) {}, token);
 }
 
+FileDescriptor WritingPreferenceStore::openFolder() const
+{
+    const auto open = [&] {
+        return FileDescriptor(::open(m_encodedRoot.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    };
+    FileDescriptor folder = open();
+    // Made only the first time: every later transaction finds it.
+    if (folder.isOpen() || errno != ENOENT)
+        return folder;
+    if (auto made = ensureFolder(m_root, 0700); !made.ok())
+        throw WritingPreferenceFolderError(made.error());
+    return open();
+}
+
 WritingPreferenceState WritingPreferenceStore::run(bool flushIfUnchanged, const Change& change,
                                                    const CancelToken& token) const
 {
-    if (auto made = ensureFolder(m_root, 0700); !made.ok())
-        throw WritingPreferenceFolderError(made.error());
-
     // Declared in this order so that the lock is released, then the lock file closed, then
     // the folder closed, on every path.
-    const FileDescriptor folder(
-        ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor folder = openFolder();
     if (!folder.isOpen() || !isOwnFolder(folder.get()))
         fail(WritingPreferenceFailure::unavailable);
     // O_NONBLOCK: a FIFO planted under the name must not hang the open.

@@ -3,6 +3,7 @@
 #include "personalize/WritingPreferenceFailure.h"
 #include "personalize/WritingPreferenceState.h"
 #include "runtime/CancelToken.h"
+#include "runtime/FileDescriptor.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -99,9 +100,13 @@ public:
     static void flushExisting(int folder);
 
 private:
+    // The folder, made with its parents when missing; closed when it cannot be opened.
+    FileDescriptor openFolder() const;
     WritingPreferenceState run(bool flushIfUnchanged, const Change& change, const CancelToken& token) const;
 
     QString m_root;
+    // Encoded once: every transaction opens it.
+    QByteArray m_encodedRoot;
     WritingPreferenceState m_seed;
     std::chrono::milliseconds m_lockPatience;
 };

@@ -14,6 +14,13 @@ namespace {
 // Short enough that a lock released by a quick writer is taken almost at once.
 constexpr std::chrono::milliseconds lockRetryInterval{5};
 
+// The program never changes its user, and the ownership checks run in every small transaction.
+uid_t effectiveUser()
+{
+    static const uid_t user = ::geteuid();
+    return user;
+}
+
 } // namespace
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
@@ -64,7 +71,7 @@ bool readExactly(int fd, char* buffer, qsizetype size)
 std::optional<qint64> ownPlainFileSize(int fd)
 {
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid())
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != effectiveUser())
         return std::nullopt;
     return qint64(status.st_size);
 }
@@ -72,7 +79,7 @@ std::optional<qint64> ownPlainFileSize(int fd)
 bool isOwnFolder(int fd)
 {
     struct stat status {};
-    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == effectiveUser();
 }
 
 bool lockExclusively(int fd, std::chrono::milliseconds patience)

@@ -112,15 +112,26 @@ QCoro::Task<void> SyncStoreQueue::readWith(std::function<void(const SyncDeviceSt
     keep(*opened);
 }
 
-QCoro::Task<void> SyncStoreQueue::updateWith(
-    std::shared_ptr<SyncSessionFence> fence, CancelToken token, std::function<void(SyncDeviceState&)> body)
+QCoro::Task<void> SyncStoreQueue::updateWith(bool onWorker, std::shared_ptr<SyncSessionFence> fence,
+    CancelToken token, std::function<void(SyncDeviceState&)> body)
 {
     auto beginning = beginOperation();
     const SerialQueue::Turn turn = co_await std::move(beginning);
     fenced(fence, token, [] { });
     auto loading = openAndLoad();
     const std::shared_ptr<Opened> opened = co_await std::move(loading);
-    fenced(fence, token, [&] { body(opened->content.state); });
+    if (onWorker) {
+        auto piece = [opened, fence, token, &body] {
+            if (fence)
+                fence->run(token, [&] { body(opened->content.state); });
+            else
+                body(opened->content.state);
+        };
+        auto running = runInBackground(std::move(piece));
+        co_await std::move(running);
+    } else {
+        fenced(fence, token, [&] { body(opened->content.state); });
+    }
     auto writing = write(opened, fence, token, false);
     co_await std::move(writing);
 }

@@ -56,19 +56,17 @@ public:
     // A body that throws writes nothing. An invalidated fence refuses the write as well.
     template <class Body>
     auto update(std::shared_ptr<SyncSessionFence> fence, CancelToken token, Body body)
-        -> QCoro::Task<std::invoke_result_t<Body&, SyncDeviceState&>>
     {
-        using R = std::invoke_result_t<Body&, SyncDeviceState&>;
-        if constexpr (std::is_void_v<R>) {
-            auto task = updateWith(std::move(fence), std::move(token), [&](SyncDeviceState& state) { body(state); });
-            co_await std::move(task);
-        } else {
-            std::optional<R> result;
-            auto task = updateWith(
-                std::move(fence), std::move(token), [&](SyncDeviceState& state) { result.emplace(body(state)); });
-            co_await std::move(task);
-            co_return std::move(*result);
-        }
+        return updating(false, std::move(fence), std::move(token), std::move(body));
+    }
+
+    // `update` for a body that blocks itself (another file's lock, the disk): it runs on the
+    // worker that holds this state file's lock, so the two files change in one turn and the
+    // main thread never waits for either.
+    template <class Body>
+    auto updateOnWorker(std::shared_ptr<SyncSessionFence> fence, CancelToken token, Body body)
+    {
+        return updating(true, std::move(fence), std::move(token), std::move(body));
     }
 
 private:
@@ -80,8 +78,25 @@ private:
     };
 
     QCoro::Task<void> readWith(std::function<void(const SyncDeviceState&)> body);
-    QCoro::Task<void> updateWith(
-        std::shared_ptr<SyncSessionFence> fence, CancelToken token, std::function<void(SyncDeviceState&)> body);
+    QCoro::Task<void> updateWith(bool onWorker, std::shared_ptr<SyncSessionFence> fence, CancelToken token,
+        std::function<void(SyncDeviceState&)> body);
+    template <class Body>
+    auto updating(bool onWorker, std::shared_ptr<SyncSessionFence> fence, CancelToken token, Body body)
+        -> QCoro::Task<std::invoke_result_t<Body&, SyncDeviceState&>>
+    {
+        using R = std::invoke_result_t<Body&, SyncDeviceState&>;
+        if constexpr (std::is_void_v<R>) {
+            auto task = updateWith(
+                onWorker, std::move(fence), std::move(token), [&](SyncDeviceState& state) { body(state); });
+            co_await std::move(task);
+        } else {
+            std::optional<R> result;
+            auto task = updateWith(onWorker, std::move(fence), std::move(token),
+                [&](SyncDeviceState& state) { result.emplace(body(state)); });
+            co_await std::move(task);
+            co_return std::move(*result);
+        }
+    }
     QCoro::Task<SerialQueue::Turn> beginOperation();
     QCoro::Task<std::shared_ptr<Opened>> openAndLoad(bool copy = false);
     // Writes the opened state and keeps it with its bytes for the next operation.

@@ -1,19 +1,9 @@
 #include "sync/links/SyncDigest.h"
 
 #include "runtime/JsonWriter.h"
-
-#include <QCryptographicHash>
+#include "store/LibraryImportFile.h"
 
 namespace cantomelle {
-
-namespace {
-
-QString hexDigest(QCryptographicHash& hash)
-{
-    return QString::fromLatin1(hash.result().toHex());
-}
-
-} // namespace
 
 QByteArray syncDigestEncoding(const Json& document)
 {
@@ -22,17 +12,12 @@ QByteArray syncDigestEncoding(const Json& document)
 
 QString syncDigest(const Json& document)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(syncDigestEncoding(document));
-    return hexDigest(hash);
+    return sha256DigestHex(syncDigestEncoding(document));
 }
 
 QString syncDigest(const Json& first, const Json& second)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(syncDigestEncoding(first));
-    hash.addData(syncDigestEncoding(second));
-    return hexDigest(hash);
+    return sha256DigestHex(syncDigestEncoding(first) + syncDigestEncoding(second));
 }
 
 } // namespace cantomelle

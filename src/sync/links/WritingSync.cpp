@@ -16,6 +16,21 @@ namespace {
 
 thread_local bool insideLock = false;
 
+// Reviews run on every pass over a state that seldom changed since the last one, so each
+// thread keeps its last decoded link and digest with the exact input they came from.
+template <class Key, class Value>
+struct LastResult {
+    std::optional<std::pair<Key, Value>> entry;
+
+    template <class Compute>
+    Value get(const Key& key, Compute compute)
+    {
+        if (!entry || !(entry->first == key))
+            entry.emplace(key, compute());
+        return entry->second;
+    }
+};
+
 [[noreturn]] void failWriting(WritingPreferenceFailure failure)
 {
     throw WritingPreferenceError(failure);
@@ -45,6 +60,27 @@ std::optional<WritingSyncLink> loadLinkOfAccount(const WritingPreferenceState& s
 
 constexpr auto writingKind = SyncValue::Kind::writingPreferences;
 
+WritingSyncLink decodeLink(const QByteArray& bytes)
+{
+    auto document = JsonDocument::parse(bytes);
+    if (!document)
+        failWriting(WritingPreferenceFailure::corrupt);
+    WritingSyncLink link;
+    try {
+        link = WritingSyncLink::fromJson(document->root());
+    } catch (const JsonDecodingError&) {
+        failWriting(WritingPreferenceFailure::corrupt);
+    }
+    if (link.privacyMarker)
+        link.privacyMarker->validate(link.recordID, link.accountID);
+    if (!link.baseline)
+        return link;
+    link.baseline->validate();
+    if (link.baseline->id != link.recordID || link.baseline->kind != writingKind)
+        failWriting(WritingPreferenceFailure::corrupt);
+    return link;
+}
+
 } // namespace
 
 LockScope::LockScope()
@@ -64,23 +100,8 @@ std::optional<WritingSyncLink> loadLink(const WritingPreferenceState& state)
 {
     if (!state.syncMetadata)
         return std::nullopt;
-    auto document = JsonDocument::parse(*state.syncMetadata);
-    if (!document)
-        failWriting(WritingPreferenceFailure::corrupt);
-    WritingSyncLink link;
-    try {
-        link = WritingSyncLink::fromJson(document->root());
-    } catch (const JsonDecodingError&) {
-        failWriting(WritingPreferenceFailure::corrupt);
-    }
-    if (link.privacyMarker)
-        link.privacyMarker->validate(link.recordID, link.accountID);
-    if (!link.baseline)
-        return link;
-    link.baseline->validate();
-    if (link.baseline->id != link.recordID || link.baseline->kind != writingKind)
-        failWriting(WritingPreferenceFailure::corrupt);
-    return link;
+    thread_local LastResult<QByteArray, WritingSyncLink> last;
+    return last.get(*state.syncMetadata, [&] { return decodeLink(*state.syncMetadata); });
 }
 
 QByteArray encodeLink(const WritingSyncLink& link)
@@ -130,7 +151,8 @@ void resetToLight(WritingPreferenceState& state)
 
 QString stateFingerprint(const WritingPreferenceState& state)
 {
-    return syncDigest(state.toJson());
+    thread_local LastResult<WritingPreferenceState, QString> last;
+    return last.get(state, [&] { return syncDigest(state.toJson()); });
 }
 
 SyncLocalReview localReview(const WritingPreferenceState& state, const QUuid& accountID)

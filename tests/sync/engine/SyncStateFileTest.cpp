@@ -3,6 +3,7 @@
 #include "sync/engine/SyncStoreQueue.h"
 
 #include "SyncFixtures.h"
+#include "runtime/MainThread.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 
@@ -333,6 +334,25 @@ TEST_F(SyncStateFile, AnUpdateThatFailsWritesNothing)
         SyncFailure::wrongAccount);
     EXPECT_EQ(stateBytes(), before);
     EXPECT_TRUE(temporaries().isEmpty());
+}
+
+TEST_F(SyncStateFile, AWorkerUpdateRunsOffTheMainThreadAndAFailingOneWritesNothing)
+{
+    plant(envelope(7));
+    const QByteArray before = stateBytes();
+    const auto failing = [](SyncDeviceState& state) {
+        state.setScope(true, SyncScope::history);
+        throw std::runtime_error("body");
+    };
+    EXPECT_THROW(test::waitFor(queue.updateOnWorker(nullptr, {}, failing)), std::runtime_error);
+    EXPECT_EQ(stateBytes(), before);
+
+    const auto blocking = [](SyncDeviceState& state) {
+        state.setScope(true, SyncScope::history);
+        return isMainThread();
+    };
+    EXPECT_FALSE(test::waitFor(queue.updateOnWorker(nullptr, {}, blocking)));
+    EXPECT_TRUE(load().enabledScopes.contains(SyncScope::history));
 }
 
 TEST_F(SyncStateFile, AnEndedSessionWritesNothing)

@@ -244,6 +244,8 @@ TEST(WritingReconcileTest, EachCaseTakesFollowsLeavesOrReports)
     SyncDeviceState confirmedDeletion = deviceWith({ base });
     SyncPrivacyDeletion deletion { uuid(70), kRecord, kWriting, 1, SyncPrivacyReceipt { kAccount, kRecord, SyncPrivacyReceipt::Status::deleted, 2, 5.0 } };
     confirmedDeletion.privacyDeletions.emplace(deletion.id, deletion);
+    WritingSyncLink markedLink = link();
+    markedLink.privacyMarker = PrivacyMarker { uuid(70), SyncPrivacyReceipt { kAccount, kRecord, SyncPrivacyReceipt::Status::deleted, 4, 5.0 }, std::nullopt };
     struct Case {
         const char* name;
         WritingPreferenceState state;
@@ -266,8 +268,13 @@ TEST(WritingReconcileTest, EachCaseTakesFollowsLeavesOrReports)
         { "same style, older baseline", syncedAt(base), deviceWith({ writingRecord(10, 2, WS::email) }), "none", { 1, {} }, St::email },
         { "deleted elsewhere", syncedAt(base), deviceWith({ deletedWriting(10, 2, WS::email) }), "none", { 1, {} }, St::light },
         { "deleted after a local change", changedLocally, deviceWith({ deletedWriting(10, 2, WS::email) }), "none", { 0, { kRecord } }, St::notes },
+        { "marker met by the deletion", linked(markedLink), deviceWith({ deletedWriting(10, 4, WS::email, 5) }), "none", { 1, {} }, St::email },
+        { "marker met by a later record", linked(markedLink), deviceWith({ writingRecord(10, 5, WS::message) }), "none", { 1, {} }, St::message },
+        { "marker not met yet", linked(markedLink), deviceWith({ writingRecord(10, 3) }), "none", { 0, { kRecord } }, St::email },
         { "older than the baseline", syncedAt(writingRecord(10, 5)), deviceWith({ writingRecord(10, 4) }), "sync.outOfOrder", {}, std::nullopt },
         { "same revision, other content", syncedAt(base), deviceWith({ writingRecord(10, 1, WS::social) }), "sync.inconsistentRevision", {}, std::nullopt },
+        { "deletion older than the baseline", syncedAt(writingRecord(10, 5)), deviceWith({ deletedWriting(10, 4, WS::email) }), "sync.outOfOrder", {}, std::nullopt },
+        { "deletion at the baseline's revision", syncedAt(writingRecord(10, 2)), deviceWith({ deletedWriting(10, 2, WS::email) }), "sync.inconsistentRevision", {}, std::nullopt },
     };
     for (Case c : cases) {
         const WritingPreferenceState before = c.state;
@@ -328,6 +335,57 @@ TEST(WritingPrivacyTest, AnAutomaticDeletionFollowsOnlyAnUnchangedStyleAndOnlyOn
     const WritingPreferenceState once = s;
     WritingSync::applyPrivacyDeletion(s, std::nullopt, d, deletion, marker);
     EXPECT_EQ(s, once);
+}
+
+TEST(WritingPrivacyTest, APrivacyReviewNeedsAHeldFinishedDeletionOfTheLinkedRecord)
+{
+    const SyncRecord base = writingRecord(10, 3, WS::email);
+    const SyncPrivacyReceipt receipt { kAccount, kRecord, SyncPrivacyReceipt::Status::deleted, 4, 5.0 };
+    const SyncPrivacyDeletion deletion { uuid(70), kRecord, kWriting, 3, receipt };
+    const auto holding = [&](SyncPrivacyDeletion held) {
+        SyncDeviceState d = deviceWith({ base });
+        d.privacyDeletions.emplace(held.recordID, held);
+        return d;
+    };
+    SyncPrivacyDeletion unanswered = deletion;
+    unanswered.receipt.reset();
+    SyncPrivacyDeletion refused = deletion;
+    refused.receipt = SyncPrivacyReceipt { kAccount, kRecord, SyncPrivacyReceipt::Status::conflict, 4, std::nullopt };
+    SyncPrivacyDeletion notFound = deletion;
+    notFound.receipt = SyncPrivacyReceipt { kAccount, kRecord, SyncPrivacyReceipt::Status::notFound, std::nullopt, std::nullopt };
+    SyncPrivacyDeletion vocabularyDeletion = deletion;
+    vocabularyDeletion.kind = SyncValue::Kind::vocabulary;
+    SyncDeviceState vocabularyHeld = device();
+    vocabularyHeld.replica.records.emplace(kRecord, active(10, 3, vocabulary(QStringLiteral("w"))));
+    vocabularyHeld.privacyDeletions.emplace(kRecord, vocabularyDeletion);
+    const WritingPreferenceState synced = syncedAt(base);
+    struct Case {
+        const char* name;
+        WritingPreferenceState state;
+        SyncDeviceState device;
+        SyncPrivacyDeletion deletion;
+        std::string expected;
+    };
+    const std::vector<Case> cases {
+        { "linked and finished", synced, holding(deletion), deletion, "none" },
+        { "not found counts as finished", synced, holding(notFound), notFound, "none" },
+        { "not held by the device", synced, deviceWith({ base }), deletion, "sync.invalidAction" },
+        { "held with other content", synced, holding(unanswered), deletion, "sync.invalidAction" },
+        { "not answered yet", synced, holding(unanswered), unanswered, "sync.invalidAction" },
+        { "refused by the server", synced, holding(refused), refused, "sync.invalidAction" },
+        { "another kind", synced, vocabularyHeld, vocabularyDeletion, "sync.missing" },
+        { "no link", stateWith(std::nullopt), holding(deletion), deletion, "sync.missing" },
+        { "linked to another record", linked(link(std::nullopt, kAccount, uuid(11))), holding(deletion), deletion, "sync.missing" },
+        { "link of another account", linked(link(base, uuid(2))), holding(deletion), deletion, "sync.wrongAccount" },
+        { "corrupt link", stateWith(bytes("{")), holding(deletion), deletion, "writing.corrupt" },
+    };
+    for (const Case& c : cases) {
+        SyncLocalReview review;
+        EXPECT_EQ(writingFailureOf([&] { review = WritingSync::privacyReview(c.state, c.device, c.deletion); }), c.expected) << c.name;
+        if (c.expected == "none") {
+            EXPECT_EQ(review, WritingSync::localReview(c.state, kAccount)) << c.name;
+        }
+    }
 }
 
 TEST(WritingPrivacyTest, AKeptCopyIsListedAndRemovedOnlyWhileItIsTheOneReviewed)
