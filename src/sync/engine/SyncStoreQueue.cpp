@@ -121,11 +121,13 @@ QCoro::Task<void> SyncStoreQueue::updateWith(bool onWorker, std::shared_ptr<Sync
     auto loading = openAndLoad();
     const std::shared_ptr<Opened> opened = co_await std::move(loading);
     if (onWorker) {
+        // Admitted, but run outside the fence's lock: a body that waits for another file's
+        // lock must not make the main thread's invalidate wait with it. The write that
+        // follows checks the fence again, so an invalidate meanwhile still writes nothing.
         auto piece = [opened, fence, token, &body] {
             if (fence)
-                fence->run(token, [&] { body(opened->content.state); });
-            else
-                body(opened->content.state);
+                fence->run(token, [] { });
+            body(opened->content.state);
         };
         auto running = runInBackground(std::move(piece));
         co_await std::move(running);

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <future>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -353,6 +355,38 @@ TEST_F(SyncStateFile, AWorkerUpdateRunsOffTheMainThreadAndAFailingOneWritesNothi
     };
     EXPECT_FALSE(test::waitFor(queue.updateOnWorker(nullptr, {}, blocking)));
     EXPECT_TRUE(load().enabledScopes.contains(SyncScope::history));
+}
+
+TEST_F(SyncStateFile, AWorkerBodyThatWaitsNeverHoldsUpTheSessionsEnd)
+{
+    plant(envelope(7));
+    const QByteArray before = stateBytes();
+    auto fence = std::make_shared<SyncSessionFence>(100, [] { return 10.0; });
+    std::atomic<bool> entered = false;
+    std::promise<void> release;
+    const auto waiting = [&, released = release.get_future().share()](SyncDeviceState& state) {
+        entered = true;
+        released.wait();
+        state.setScope(true, SyncScope::history);
+    };
+    std::optional<std::exception_ptr> ended;
+    auto running = [&]() -> QCoro::Task<void> {
+        try {
+            auto updating = queue.updateOnWorker(fence, {}, waiting);
+            co_await std::move(updating);
+            ended = nullptr;
+        } catch (...) {
+            ended = std::current_exception();
+        }
+    };
+    auto task = running();
+    ASSERT_TRUE(test::processEventsUntil([&] { return entered.load(); }));
+    // Returns at once while the body still waits on its worker.
+    fence->invalidate();
+    release.set_value();
+    ASSERT_TRUE(test::processEventsUntil([&] { return ended.has_value(); }));
+    EXPECT_TRUE(*ended) << "the write after the body is refused";
+    EXPECT_EQ(stateBytes(), before);
 }
 
 TEST_F(SyncStateFile, AnEndedSessionWritesNothing)
