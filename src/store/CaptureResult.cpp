@@ -3,28 +3,9 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/Text.h"
 
-#include <QSet>
-
 namespace cantomelle {
 
 namespace {
-
-// Labels (cleanup states and styles, locales, error kinds) repeat across a long history:
-// each decoding thread keeps those it has met, so that equal labels share one string.
-std::optional<QString> sharedLabel(std::optional<QString> label)
-{
-    constexpr qsizetype kLongestLabel = 64;
-    constexpr qsizetype kMostLabels = 256;
-    thread_local QSet<QString> known;
-    if (!label || label->size() > kLongestLabel)
-        return label;
-    const auto found = known.constFind(*label);
-    if (found != known.constEnd())
-        return *found;
-    if (known.size() < kMostLabels)
-        known.insert(*label);
-    return label;
-}
 
 StoredText storedText(std::string_view utf8)
 {
@@ -63,16 +44,16 @@ CaptureResult CaptureResult::fromJson(const JsonValue& value, PrivateStorage fla
     // A text left as it was recognised is held once.
     if (capture.originalText && *capture.originalText == capture.text)
         capture.originalText = capture.text;
-    capture.cleanupState = sharedLabel(r.optionalString("cleanupState"));
+    capture.cleanupState = StoredLabel::shared(r.optionalString("cleanupState"));
     capture.cleanupMilliseconds = r.optionalInteger("cleanupMilliseconds");
     capture.stopRequestedAt = r.optionalDate("stopRequestedAt");
     capture.recognitionMilliseconds = r.optionalInteger("recognitionMilliseconds");
-    capture.recognitionLocale = sharedLabel(r.optionalString("recognitionLocale"));
+    capture.recognitionLocale = StoredLabel::shared(r.optionalString("recognitionLocale"));
     capture.recordingSeconds = r.optionalNumber("recordingSeconds");
     if (flag == PrivateStorage::on)
         capture.localSyncOrigin = r.optionalDecode("localSyncOrigin", CaptureSyncOrigin::fromJson);
-    capture.cleanupStyle = sharedLabel(r.optionalString("cleanupStyle"));
-    capture.cleanupErrorKind = sharedLabel(r.optionalString("cleanupErrorKind"));
+    capture.cleanupStyle = StoredLabel::shared(r.optionalString("cleanupStyle"));
+    capture.cleanupErrorKind = StoredLabel::shared(r.optionalString("cleanupErrorKind"));
     return capture;
 }
 

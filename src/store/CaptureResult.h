@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/JsonValue.h"
+#include "runtime/StoredLabel.h"
 #include "runtime/StoredText.h"
 #include "store/CaptureSyncOrigin.h"
 #include "store/PrivateStorage.h"
@@ -22,17 +23,17 @@ struct CaptureResult {
     // The text as first recognised, before cleanup.
     std::optional<StoredText> originalText;
     // Provenance key of the cleanup outcome, kept verbatim ("cleaned", "pending", "original:…").
-    std::optional<QString> cleanupState;
+    StoredLabel cleanupState;
     std::optional<qint64> cleanupMilliseconds;
     std::optional<double> stopRequestedAt;
     std::optional<qint64> recognitionMilliseconds;
-    std::optional<QString> recognitionLocale;
+    StoredLabel recognitionLocale;
     // Must stay finite: the JSON writer refuses other numbers.
     std::optional<double> recordingSeconds;
     // Coded only with the private-storage flag.
     std::optional<CaptureSyncOrigin> localSyncOrigin;
-    std::optional<QString> cleanupStyle;
-    std::optional<QString> cleanupErrorKind;
+    StoredLabel cleanupStyle;
+    StoredLabel cleanupErrorKind;
 
     Json toJson(PrivateStorage flag = PrivateStorage::off) const;
     // Throws JsonDecodingError; without the flag a stored sync origin is not even looked at.

@@ -18,11 +18,6 @@ constexpr QByteArrayView kComma = ",";
 constexpr QByteArrayView kHistoryEnd = "]";
 constexpr QByteArrayView kObjectEnd = "}";
 
-bool sameUnits(const QString& a, const QString& b)
-{
-    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
-}
-
 bool sameUnits(const StoredText& a, const StoredText& b)
 {
     return a.sharesBytesWith(b) || a == b;
@@ -31,6 +26,12 @@ bool sameUnits(const StoredText& a, const StoredText& b)
 template <class Text> bool sameUnits(const std::optional<Text>& a, const std::optional<Text>& b)
 {
     return a.has_value() == b.has_value() && (!a || sameUnits(*a, *b));
+}
+
+// StoredLabel's == compares code units already.
+bool sameUnits(const StoredLabel& a, const StoredLabel& b)
+{
+    return a == b;
 }
 
 bool sameBits(double a, double b)
