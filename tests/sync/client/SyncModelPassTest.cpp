@@ -1,4 +1,5 @@
 #include "account/AccountError.h"
+#include "runtime/JsonCoding.h"
 #include "store/LibraryError.h"
 #include "support/sync/FakeSyncBindings.h"
 #include "sync/SyncModelFixture.h"
@@ -318,5 +319,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewestWritingTest,
         WritingCase { "heldChoice", { { 3, Style::unchanged }, { 5, Style::unchanged } }, false, std::nullopt, true },
         WritingCase { "oneRecord", { { 5, Style::unchanged } } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+class PrivacyRefreshTest : public SyncModelPassTest {
+protected:
+    // `completed` purged deletions (request ids 1000 + n for records n), one without an answer
+    // yet and one the server did not find.
+    void plant(int completed)
+    {
+        const std::shared_ptr<SyncClient> on = model->client();
+        test::waitFor(on->store()->update(on->lease()->fence(), {}, [&](SyncDeviceState& state) {
+            for (int n = 1; n <= completed + 2; ++n) {
+                const QUuid record = numbered(n);
+                state.replica.records.insert_or_assign(record,
+                    SyncRecord { record, SyncValue::Kind::vocabulary, 1,
+                        SyncRecord::Active { SyncValue(SyncValue::Vocabulary { QStringLiteral("w"), QStringLiteral("w") }) } });
+                SyncPrivacyDeletion deletion { numbered(1000 + n), record, SyncValue::Kind::vocabulary, 1, std::nullopt };
+                if (n <= completed)
+                    deletion.receipt = SyncPrivacyReceipt { account, record, SyncPrivacyReceipt::Status::purged, 2, std::nullopt };
+                else if (n == completed + 1)
+                    deletion.receipt = SyncPrivacyReceipt { account, record, SyncPrivacyReceipt::Status::notFound, std::nullopt, std::nullopt };
+                state.privacyDeletions.insert_or_assign(record, deletion);
+            }
+        }));
+    }
+
+    static std::vector<QUuid> requests(std::initializer_list<std::pair<int, int>> ranges)
+    {
+        std::vector<QUuid> ids;
+        for (const auto& [first, last] : ranges)
+            for (int n = first; n <= last; ++n)
+                ids.push_back(numbered(1000 + n));
+        return ids;
+    }
+};
+
+TEST_F(PrivacyRefreshTest, SixtyFourCompletedDeletionsPerCallGoOnAfterTheCursor)
+{
+    ready({ SyncScope::library });
+    plant(70);
+    test::waitFor(model->refreshPrivacy());
+    EXPECT_EQ(fake.appliedPrivacy(), requests({ { 1, 64 } }));
+    EXPECT_EQ(model->privacyCursor(), uuidString(numbered(1064)));
+    test::waitFor(model->refreshPrivacy());
+    EXPECT_EQ(fake.appliedPrivacy(), requests({ { 1, 64 }, { 65, 70 }, { 1, 58 } }));
+    EXPECT_EQ(model->privacyApplied().size(), 70u);
+    EXPECT_FALSE(model->privacyApplied().contains(numbered(1071))) << "a not-found answer is not applied";
+    EXPECT_FALSE(model->privacyApplied().contains(numbered(1072))) << "an unanswered request is not applied";
+}
+
+TEST_F(PrivacyRefreshTest, AFailedLocalDeletionIsListedUntilALaterRefreshAppliesIt)
+{
+    ready({ SyncScope::library });
+    plant(2);
+    fake.failWith("applyPrivacy", std::make_exception_ptr(LibraryFailure(LibraryError::unavailable)));
+    test::waitFor(model->refreshPrivacy());
+    EXPECT_EQ(model->privacyLocalFailures(), (sync::UuidSet { numbered(1001), numbered(1002) }));
+    EXPECT_FALSE(model->failure().has_value()) << "one item's failure does not fail the refresh";
+    fake.failWith("applyPrivacy", nullptr);
+    test::waitFor(model->refreshPrivacy());
+    EXPECT_TRUE(model->privacyLocalFailures().empty());
+    EXPECT_EQ(model->privacyApplied(), (sync::UuidSet { numbered(1001), numbered(1002) }));
+}
 
 } // namespace
