@@ -3,6 +3,8 @@
 #include "sync/SyncModelFixture.h"
 #include "sync/engine/SyncHTTPFailure.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;
@@ -209,5 +211,35 @@ INSTANTIATE_TEST_SUITE_P(Pauses, AutomaticStartTest,
         StartCase { "history", { SyncScope::history }, { SyncScope::library, SyncScope::preferences } },
         StartCase { "library", { SyncScope::library }, { SyncScope::preferences } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A state file that cannot be read shows the storage failure at every pass and stays as it is.
+TEST_F(SyncModelSchedulingTest, ADamagedStateFileShowsTheStorageFailureAndIsNeverOverwritten)
+{
+    started();
+    const QString path = data.path() + QStringLiteral("/cantomelle.test/personal-sync-v1/")
+        + account.toString(QUuid::WithoutBraces).toLower() + QStringLiteral("/state.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{\"damaged\":");
+    file.close();
+    int shown = 0;
+    std::optional<SyncModelFailure> last;
+    QObject::connect(model.get(), &SyncModel::changed, [&] {
+        if (model->failure() != last && model->failure() == SyncModelFailure::storageUnavailable)
+            ++shown;
+        last = model->failure();
+    });
+    for (int pass = 1; pass <= 2; ++pass) {
+        clock.advance(30s);
+        EXPECT_TRUE(processEventsUntil([&] { return shown == pass && !model->loading(); }));
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("{\"damaged\":"));
+    EXPECT_EQ(passes(), 0);
+}
 
 } // namespace
