@@ -153,8 +153,9 @@ private:
     static QCoro::Task<void> runSteps(Operation operation, CancelToken token);
     static bool isCurrent(const Operation& operation, const CancelToken& token);
     static void finishOperation(const QPointer<SyncModel>& model, const QUuid& generation);
-    // The held writing choice asked of the bindings, then what `state` shows.
-    QCoro::Task<void> publishRead(SyncDeviceState state, std::shared_ptr<SyncClient> client, CancelToken token);
+    // The held writing choice asked of the bindings, then what `state` shows while the
+    // operation is still current; false when it no longer is. `operation` is current on entry.
+    static QCoro::Task<bool> publishIfCurrent(const Operation& operation, SyncDeviceState state, CancelToken token);
     void publishState(const SyncDeviceState& state, const SyncClient& client, std::optional<QUuid> held);
     void setFailure(Failure failure);
 

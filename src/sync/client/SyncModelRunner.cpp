@@ -49,9 +49,8 @@ QCoro::Task<void> SyncModel::runSteps(Operation operation, CancelToken token)
         if (isCurrent(operation, token)) {
             if (operation.afterSuccess)
                 operation.afterSuccess();
-            QCoro::Task<void> publishing = operation.model->publishRead(std::move(state), operation.client, token);
-            co_await std::move(publishing);
-            *operation.succeeded = isCurrent(operation, token);
+            QCoro::Task<bool> publishing = publishIfCurrent(operation, std::move(state), token);
+            *operation.succeeded = co_await std::move(publishing);
         }
     } catch (...) {
         error = std::current_exception();
@@ -66,7 +65,7 @@ QCoro::Task<void> SyncModel::runSteps(Operation operation, CancelToken token)
         }
         if (state && isCurrent(operation, token)) {
             try {
-                QCoro::Task<void> publishing = operation.model->publishRead(std::move(*state), operation.client, token);
+                QCoro::Task<bool> publishing = publishIfCurrent(operation, std::move(*state), token);
                 co_await std::move(publishing);
             } catch (...) {
                 // The operation's own failure is what is shown.
@@ -94,15 +93,19 @@ void SyncModel::setFailure(Failure failure)
     Q_EMIT changed();
 }
 
-QCoro::Task<void> SyncModel::publishRead(SyncDeviceState state, std::shared_ptr<SyncClient> client, CancelToken token)
+QCoro::Task<bool> SyncModel::publishIfCurrent(const Operation& operation, SyncDeviceState state, CancelToken token)
 {
     std::optional<QUuid> held;
-    if (m_bindings) {
-        const SyncBindings::Step<std::optional<QUuid>> asking = m_bindings->heldWritingChoice;
-        QCoro::Task<std::optional<QUuid>> holding = asking(client, token);
+    if (operation.model->m_bindings) {
+        const SyncBindings::Step<std::optional<QUuid>> asking = operation.model->m_bindings->heldWritingChoice;
+        QCoro::Task<std::optional<QUuid>> holding = asking(operation.client, token);
         held = co_await std::move(holding);
     }
-    publishState(state, *client, held);
+    // The held choice is asked of the store: a newer operation or client may have come meanwhile.
+    if (!isCurrent(operation, token))
+        co_return false;
+    operation.model->publishState(state, *operation.client, held);
+    co_return true;
 }
 
 QCoro::Task<void> SyncModel::syncScopeNow(SyncScope scope, CancelToken caller)

@@ -386,3 +386,17 @@ TEST_F(PrivacyRefreshTest, AFailedLocalDeletionIsListedUntilALaterRefreshApplies
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SyncModelPassTest, AHeldChoiceThatCannotBeReadPublishesNothingAndFails)
+{
+    ready({ SyncScope::library });
+    fake.failWith("heldWritingChoice", std::make_exception_ptr(LibraryFailure(LibraryError::unavailable)));
+    passNow(SyncScope::library);
+    EXPECT_EQ(model->failure(), SyncModelFailure::unavailable);
+    EXPECT_TRUE(model->enabledScopes().empty());
+    EXPECT_FALSE(model->loading());
+}
+
+} // namespace
