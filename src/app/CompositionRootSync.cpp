@@ -4,10 +4,30 @@
 #include "store/LibraryStore.h"
 #include "sync/ui/SyncStorageSection.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace cantomelle {
+
+namespace {
+
+// Active while a window of the program has the focus; anything else counts as resigned.
+ApplicationActivity applicationActivity()
+{
+    return ApplicationActivity {
+        .isActive = [] { return qApp && QGuiApplication::applicationState() == Qt::ApplicationActive; },
+        .watch =
+            [](QObject* context, std::function<void(bool)> changed) {
+                return QObject::connect(qApp, &QGuiApplication::applicationStateChanged, context,
+                    [changed = std::move(changed)](Qt::ApplicationState state) {
+                        changed(state == Qt::ApplicationActive);
+                    });
+            },
+    };
+}
+
+} // namespace
 
 void CompositionRoot::connectHistoryOrigin()
 {
@@ -17,6 +37,12 @@ void CompositionRoot::connectHistoryOrigin()
             return std::nullopt;
         return model->sync().newDictationOrigin();
     });
+}
+
+void CompositionRoot::watchSyncActivity()
+{
+    if (qApp)
+        m_account->sync().installObservers(m_notifications, applicationActivity());
 }
 
 QWidget* CompositionRoot::makeSyncView(QWidget* parent)

@@ -133,6 +133,10 @@ public:
     using LocalWrite = std::function<void(const SyncDeviceState&, const SyncRemoteAdoption&)>;
     void recordLocalChange(
         SyncDeviceState& state, const SyncRemoteAdoption& adoption, const LocalWrite& writeLocal) const;
+    // Settles, at most 64 at a time in identifier order, the scope's conflicts this device
+    // decides by itself: the body of one fenced update at the start of a pass. Gives how many
+    // it settled; disabled while the scope is off.
+    int applyRemoteDecisions(SyncDeviceState& state, SyncScope scope) const;
 
 private:
     SyncClient(const SyncConfiguration& configuration, const CloudEditingSession& session);

@@ -43,6 +43,11 @@ SyncModel::SyncModel(QObject* parent) : QObject(parent) { }
 
 SyncModel::~SyncModel()
 {
+    m_periodic.reset();
+    if (m_task)
+        m_task->cancel();
+    m_nudgeTask.reset();
+    m_automaticTask.reset();
     m_storageTask.reset();
     m_originRead.reset();
     if (m_client)
@@ -55,10 +60,14 @@ void SyncModel::useClient(std::shared_ptr<SyncClient> client)
     const std::optional<QUuid> next = client ? std::optional(client->identity()) : std::nullopt;
     if (current == next)
         return;
+    m_periodic.reset();
     resetStorageCheck();
     m_storageState = StorageState::unchecked();
+    if (m_task)
+        m_task->cancel();
     if (m_client)
         m_client->lease()->revoke();
+    m_task.reset();
     m_generation = QUuid::createUuid();
     m_presentationID = QUuid::createUuid();
     m_client = std::move(client);
@@ -79,18 +88,32 @@ void SyncModel::useClient(std::shared_ptr<SyncClient> client)
         };
         m_originRead = spawn(std::move(read));
     }
+    m_automaticTask.reset();
+    m_nudgeTask.reset();
+    startPeriodic();
+    if (m_client && m_automatic)
+        startAutomatic();
     Q_EMIT changed();
 }
 
 void SyncModel::clearPublished()
 {
+    m_loading = false;
+    m_changing.reset();
+    m_failure.reset();
     m_pendingCount = 0;
     m_conflictIDs.clear();
     m_writingGroupIDs.clear();
     m_heldWritingChoiceID.reset();
+    m_nativeConflicts.clear();
+    m_needsAnotherPass.clear();
+    m_lastPassAt.reset();
     m_privacyRecords.clear();
     m_privacyRequests.clear();
+    m_privacyApplied.clear();
+    m_privacyLocalFailures.clear();
     m_restoringIDs.clear();
+    m_privacyCursor.reset();
 }
 
 QCoro::Task<void> SyncModel::readOrigin(
@@ -123,7 +146,12 @@ std::optional<CaptureSyncOrigin> SyncModel::newDictationOrigin() const
 void SyncModel::publishState(const SyncDeviceState& state, const SyncClient& client)
 {
     // Without the library's bindings no writing choice is held on this device.
-    m_heldWritingChoiceID.reset();
+    publishState(state, client, std::nullopt);
+}
+
+void SyncModel::publishState(const SyncDeviceState& state, const SyncClient& client, std::optional<QUuid> held)
+{
+    m_heldWritingChoiceID = held;
     sync::UuidSet writing;
     for (const auto& [id, record] : state.replica.records)
         if (record.kind == SyncValue::Kind::writingPreferences
@@ -134,6 +162,8 @@ void SyncModel::publishState(const SyncDeviceState& state, const SyncClient& cli
     for (const auto& [id, adoption] : state.remoteAdoptions)
         if (adoption.supersededWritingRevisions)
             writing.insert(adoption.recordID);
+    if (held)
+        writing.insert(*held);
     m_writingGroupIDs = std::move(writing);
     m_enabledScopes = state.enabledScopes;
     std::erase_if(m_unconfirmedPauses, [&](SyncScope scope) { return !state.enabledScopes.contains(scope); });
@@ -157,6 +187,8 @@ void SyncModel::publishState(const SyncDeviceState& state, const SyncClient& cli
         m_conflictIDs.insert(id);
     for (const auto& [id, adoption] : state.remoteAdoptions)
         m_conflictIDs.insert(id);
+    for (const auto& [scope, found] : m_nativeConflicts)
+        m_conflictIDs.insert(found.begin(), found.end());
     for (const auto& [id, deletion] : state.privacyDeletions)
         m_conflictIDs.erase(id);
     if (m_client && m_client->identity() == client.identity())

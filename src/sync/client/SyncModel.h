@@ -1,8 +1,11 @@
 #pragma once
 
+#include "runtime/ApplicationActivity.h"
 #include "runtime/CancelToken.h"
+#include "runtime/Clock.h"
 #include "runtime/TaskHandle.h"
 #include "store/CaptureSyncOrigin.h"
+#include "sync/client/SyncBindings.h"
 #include "sync/client/SyncModelFailure.h"
 #include "sync/client/SyncPauseMemory.h"
 #include "sync/client/SyncStorageState.h"
@@ -11,9 +14,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QUuid>
 
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,6 +26,7 @@
 
 namespace cantomelle {
 
+class NotificationCenter;
 class SyncClient;
 
 // The program's one sync model: the client of the signed-in session and what the sync screens
@@ -54,6 +60,36 @@ public:
     void addUnconfirmedPause(SyncScope scope);
 
     void setPauseMemory(SyncPauseMemory memory) { m_pauseMemory = std::move(memory); }
+    // Start-up reconciliation, nudges, activation passes and repeats run only while this is on.
+    void setAutomatic(bool automatic) { m_automatic = automatic; }
+
+    // Keeps the closures to the library store and starts what they allow.
+    void attachBindings(SyncBindings bindings);
+    // Follows `activity`, and local changes posted on `notifications`; only the first call
+    // counts. Both outlive the model.
+    void installObservers(NotificationCenter& notifications, ApplicationActivity activity);
+    void setForeground(bool active);
+    // Replaces the pending nudge by an automatic pass after `delay`.
+    void schedulePass(Seconds delay);
+    // Restarts the 30-second pass loop.
+    void startPeriodic();
+    // Turns on the scopes the user never paused, then runs an automatic pass.
+    QCoro::Task<void> automaticStart(CancelToken token = {});
+    // One pass of every enabled scope, each repeated while it has more work.
+    QCoro::Task<void> automaticPass(CancelToken token = {});
+
+    // The work of one operation; it captures what it needs.
+    using OperationBody = std::function<QCoro::Task<void>(CancelToken)>;
+    // Runs `body` as the model's one current operation and publishes the device state read
+    // after it, or the failure it ended with. True when all of it succeeded while current.
+    // Checks no precondition; a caller checks its own.
+    QCoro::Task<bool> runOperation(std::shared_ptr<SyncClient> client, std::optional<SyncScope> scope,
+        std::function<void()> afterSuccess, OperationBody body, CancelToken caller = {});
+    // A pass of `scope` the user asked for; nothing without client or bindings, while an
+    // operation runs or while the scope is paused here.
+    QCoro::Task<void> syncScopeNow(SyncScope scope, CancelToken caller = {});
+    // Applies completed server-side deletions locally, as its own operation.
+    QCoro::Task<void> refreshPrivacy(CancelToken caller = {});
 
     const std::shared_ptr<SyncClient>& client() const { return m_client; }
     bool hasClient() const { return m_client != nullptr; }
@@ -72,6 +108,17 @@ public:
     const sync::UuidSet& writingGroupIDs() const { return m_writingGroupIDs; }
     const std::optional<QUuid>& heldWritingChoiceID() const { return m_heldWritingChoiceID; }
     const sync::UuidSet& restoringIDs() const { return m_restoringIDs; }
+    bool automatic() const { return m_automatic; }
+    bool foreground() const { return m_foreground; }
+    bool hasBindings() const { return m_bindings.has_value(); }
+    bool loading() const { return m_loading; }
+    const std::optional<SyncScope>& changing() const { return m_changing; }
+    const std::optional<Failure>& failure() const { return m_failure; }
+    const std::set<SyncScope>& needsAnotherPass() const { return m_needsAnotherPass; }
+    const std::optional<double>& lastPassAt() const { return m_lastPassAt; }
+    const sync::UuidSet& privacyApplied() const { return m_privacyApplied; }
+    const sync::UuidSet& privacyLocalFailures() const { return m_privacyLocalFailures; }
+    const std::optional<QString>& privacyCursor() const { return m_privacyCursor; }
 
 Q_SIGNALS:
     void changed();
@@ -88,13 +135,64 @@ private:
         std::shared_ptr<SyncClient> client, CancelToken token);
     static QCoro::Task<void> readOrigin(
         QPointer<SyncModel> self, QUuid generation, std::shared_ptr<SyncClient> client, CancelToken token);
+    // What one operation carries through its steps.
+    struct Operation {
+        QPointer<SyncModel> model;
+        QUuid generation;
+        std::shared_ptr<SyncClient> client;
+        std::function<void()> afterSuccess;
+        OperationBody body;
+        std::shared_ptr<bool> succeeded;
+    };
+    // The outcome of one binding call as the pass counts it.
+    struct StepOutcome {
+        int changed = 0;
+        sync::UuidSet conflicts;
+    };
+
+    static QCoro::Task<void> runSteps(Operation operation, CancelToken token);
+    static bool isCurrent(const Operation& operation, const CancelToken& token);
+    static void finishOperation(const QPointer<SyncModel>& model, const QUuid& generation);
+    // The held writing choice asked of the bindings, then what `state` shows while the
+    // operation is still current; false when it no longer is. `operation` is current on entry.
+    static QCoro::Task<bool> publishIfCurrent(const Operation& operation, SyncDeviceState state, CancelToken token);
+    void publishState(const SyncDeviceState& state, const SyncClient& client, std::optional<QUuid> held);
+    void setFailure(Failure failure);
+
+    static QCoro::Task<void> passBody(bool automatic, SyncScope scope, std::shared_ptr<SyncClient> client,
+        QPointer<SyncModel> model, SyncBindings bindings, CancelToken token);
+    static QCoro::Task<StepOutcome> stage(
+        SyncScope scope, const SyncBindings& bindings, std::shared_ptr<SyncClient> client, CancelToken token);
+    static QCoro::Task<StepOutcome> applyRemote(
+        SyncScope scope, const SyncBindings& bindings, std::shared_ptr<SyncClient> client, CancelToken token);
+    static QCoro::Task<bool> chooseNewestWriting(
+        std::shared_ptr<SyncClient> client, SyncBindings bindings, CancelToken token);
+    static QCoro::Task<void> refreshPrivacyState(
+        std::shared_ptr<SyncClient> client, QPointer<SyncModel> model, CancelToken token);
+    // Throws invalidSession once `model` is gone or holds another client; Cancelled once `token` is.
+    static void requireSameClient(const QPointer<SyncModel>& model, const SyncClient& client, const CancelToken& token);
+    bool holdsClient(const SyncClient& client) const;
+    OperationBody passOf(SyncScope scope);
+    // Runs one scope's passes of an automatic pass; false when the whole pass is to end.
+    QCoro::Task<bool> automaticScope(SyncScope scope, const std::shared_ptr<SyncClient>& noted, CancelToken token);
+    QCoro::Task<void> runPeriodic(CancelToken token);
+    // An automatic pass after `delay`, when the model is still there.
+    static QCoro::Task<void> passAfter(QPointer<SyncModel> self, Seconds delay, CancelToken token);
+    using Step = QCoro::Task<void> (SyncModel::*)(CancelToken);
+    // Runs `step` of the model, when there still is one, for a task that holds it weakly.
+    static QCoro::Task<void> whilePresent(QPointer<SyncModel> self, Step step, CancelToken token);
+    void startAutomatic();
+
     bool isCurrentCheck(const QUuid& request, const QUuid& presentation, const SyncClient& client) const;
     void finishStorageCheck(const QUuid& request);
     void setStorageState(StorageState state);
     void clearPublished();
     void noteOrigin(const SyncDeviceState& state);
 
+    bool m_automatic = false;
     SyncPauseMemory m_pauseMemory = SyncPauseMemory::memoryOnly();
+    TaskHandle<void> m_nudgeTask;
+    TaskHandle<void> m_automaticTask;
     std::set<SyncScope> m_unconfirmedPauses;
     QUuid m_presentationID = QUuid::createUuid();
     std::set<SyncScope> m_enabledScopes;
@@ -109,10 +207,27 @@ private:
     sync::UuidSet m_writingGroupIDs;
     std::optional<QUuid> m_heldWritingChoiceID;
     sync::UuidSet m_restoringIDs;
+    bool m_loading = false;
+    std::optional<SyncScope> m_changing;
+    std::optional<Failure> m_failure;
+    std::set<SyncScope> m_needsAnotherPass;
+    std::optional<double> m_lastPassAt;
+    sync::UuidSet m_privacyApplied;
+    sync::UuidSet m_privacyLocalFailures;
+    // The last deletion request the privacy refresh handled, so the next one goes on after it.
+    std::optional<QString> m_privacyCursor;
+    // Per scope, the conflicts its last pass found.
+    std::map<SyncScope, sync::UuidSet> m_nativeConflicts;
+    std::optional<SyncBindings> m_bindings;
+    bool m_foreground = false;
+    TaskHandle<void> m_periodic;
+    std::vector<QMetaObject::Connection> m_observers;
     // Per account, the pauses not yet confirmed; outlives client switches.
     std::map<QUuid, std::set<SyncScope>> m_pauseRequests;
     std::shared_ptr<SyncClient> m_client;
     QUuid m_generation = QUuid::createUuid();
+    // Cancels the running operation; a newer operation replaces it without cancelling it.
+    std::optional<CancelToken> m_task;
     // The last device state read for the current client, as far as a new dictation needs it.
     std::optional<OriginFacts> m_origin;
     TaskHandle<void> m_originRead;
