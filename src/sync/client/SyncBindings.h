@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/CancelToken.h"
-#include "sync/client/HistorySelectionReview.h"
+#include "sync/links/HistorySelectionReview.h"
 #include "sync/client/SyncPrivacyLocalChoice.h"
 #include "sync/client/SyncPrivacyLocalReview.h"
 #include "sync/client/SyncWritingChoice.h"
