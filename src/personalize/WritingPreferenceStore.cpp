@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <fcntl.h>
 
 namespace cantomelle {
@@ -109,8 +108,9 @@ FileDescriptor WritingPreferenceStore::openFolder() const
         return FileDescriptor(::open(m_encodedRoot.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     };
     FileDescriptor folder = open();
-    // Made only the first time: every later transaction finds it.
-    if (folder.isOpen() || errno != ENOENT)
+    // Made only when it cannot be opened: every transaction after the first finds it. A
+    // failed open goes through the making, so what cannot be made is refused as before.
+    if (folder.isOpen())
         return folder;
     if (auto made = ensureFolder(m_root, 0700); !made.ok())
         throw WritingPreferenceFolderError(made.error());

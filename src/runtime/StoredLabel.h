@@ -43,6 +43,7 @@ public:
         return a.has_value() == b.has_value() && (!a || *a == *b);
     }
     friend bool operator==(const StoredLabel& a, const QString& b) { return a && *a == b; }
+    friend bool operator==(const StoredLabel& a, QLatin1String b) { return a && *a == b; }
     friend bool operator==(const StoredLabel& a, std::nullopt_t) { return !a; }
 
 private:
