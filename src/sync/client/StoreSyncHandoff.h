@@ -4,6 +4,7 @@
 #include "store/LibraryData.h"
 #include "store/LibraryStore.h"
 #include "sync/client/SyncClientStaging.h"
+#include "sync/client/SyncPrivacyLocalResolution.h"
 #include "sync/engine/SyncDeviceState.h"
 #include "sync/links/HistoryPending.h"
 #include "sync/links/HistorySelectionReview.h"
@@ -42,6 +43,15 @@ public:
     QCoro::Task<LibrarySyncOutcome> applyLibraryRecords(std::shared_ptr<SyncClient> client, CancelToken token = {});
     // The account's library items staged as puts and deletions; items without a link get one.
     QCoro::Task<SyncStaging::LibraryStaging> stageLibrary(std::shared_ptr<SyncClient> client, CancelToken token = {});
+
+    // One remote library record the user adopted in a conflict, written into the library as
+    // `state` records it; the caller records the adoption in that state only after this
+    // returned. A server-side privacy deletion of a library record, or the user's local
+    // resolution of it, likewise. Both run inside the caller's update of `state`, which stays
+    // untouched until they return.
+    QCoro::Task<void> applyLibraryAdoption(const SyncDeviceState& state, SyncRemoteAdoption adoption);
+    QCoro::Task<void> adoptRemoteLibraryChanges(const SyncDeviceState& state, SyncPrivacyDeletion deletion,
+        std::optional<SyncPrivacyLocalResolution> resolution);
 
     // History records. New dictations that reached the disk, staged for upload.
     QCoro::Task<int> stageNewDictations(std::shared_ptr<SyncClient> client, CancelToken token = {});

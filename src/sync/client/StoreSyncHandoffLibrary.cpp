@@ -1,9 +1,11 @@
 #include "sync/client/StoreSyncHandoff.h"
 
+#include "store/LibraryError.h"
 #include "sync/client/LeaseFenced.h"
 #include "sync/client/SyncClient.h"
 #include "sync/links/LibraryApply.h"
 #include "sync/links/LibraryCandidates.h"
+#include "sync/links/LibraryDecisions.h"
 
 #include <utility>
 
@@ -24,6 +26,31 @@ QCoro::Task<LibrarySyncOutcome> StoreSyncHandoff::applyLibraryRecords(
     auto updating = client->store()->updateAcross(client->lease()->fence(), token, std::move(step));
     co_await std::move(updating);
     co_return *outcome;
+}
+
+QCoro::Task<void> StoreSyncHandoff::applyLibraryAdoption(const SyncDeviceState& state, SyncRemoteAdoption adoption)
+{
+    if (!store().hintsReadable())
+        throw LibraryFailure(LibraryError::unavailable);
+    const SyncDeviceState* planned = &state;
+    Plan plan = [planned, adoption = std::move(adoption)](LibraryData& library) {
+        LibrarySync::applyAdoption(library, *planned, adoption);
+    };
+    auto stepping = storeStep(false, true, std::move(plan));
+    co_await std::move(stepping);
+}
+
+QCoro::Task<void> StoreSyncHandoff::adoptRemoteLibraryChanges(const SyncDeviceState& state,
+    SyncPrivacyDeletion deletion, std::optional<SyncPrivacyLocalResolution> resolution)
+{
+    if (!store().hintsReadable())
+        throw LibraryFailure(LibraryError::unavailable);
+    const SyncDeviceState* planned = &state;
+    Plan plan = [planned, deletion = std::move(deletion), resolution = std::move(resolution)](LibraryData& library) {
+        LibrarySync::applyPrivacyLocal(library, *planned, deletion, resolution);
+    };
+    auto stepping = storeStep(false, true, std::move(plan));
+    co_await std::move(stepping);
 }
 
 QCoro::Task<SyncStaging::LibraryStaging> StoreSyncHandoff::stageLibrary(

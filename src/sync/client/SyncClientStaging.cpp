@@ -4,8 +4,6 @@
 #include "sync/links/HistoryDigests.h"
 #include "sync/links/LibraryChecks.h"
 
-#include <exception>
-
 namespace cantomelle::SyncStaging {
 
 namespace {
@@ -27,16 +25,6 @@ bool isLibraryKind(SyncValue::Kind kind)
 {
     using K = SyncValue::Kind;
     return kind == K::vocabulary || kind == K::snippet || kind == K::writingPreferences || kind == K::learnedSpelling;
-}
-
-bool syncable(const SyncValue& value)
-{
-    try {
-        LibrarySync::validateLibraryValue(value);
-        return true;
-    } catch (const SyncFailureError&) {
-        return false;
-    }
 }
 
 // Whether a put of the candidate would bring nothing or undo what another device did.
@@ -85,7 +73,7 @@ LibraryStaging stageLibraryCandidates(
         if (!isLibraryKind(candidate.value.kind()) || !seen.insert(candidate.id).second)
             fail(SyncFailure::invalidRecord);
         // One unsyncable value must not stop every later pass from staging the rest.
-        if (!candidate.removed && !syncable(candidate.value)) {
+        if (!candidate.removed && !LibrarySync::isValidLibraryValue(candidate.value)) {
             ++staging.leftOut;
             continue;
         }
