@@ -2,7 +2,7 @@
 
 #include "runtime/Background.h"
 #include "runtime/Clock.h"
-#include "store/LibraryError.h"
+#include "store/LibraryStoreError.h"
 #include "sync/links/DurableSyncFile.h"
 
 #include <QUrl>
@@ -25,7 +25,7 @@ StoreSyncHandoff::StoreSyncHandoff(QPointer<LibraryStore> store) : m_store(std::
 LibraryStore& StoreSyncHandoff::store() const
 {
     if (!m_store)
-        throw LibraryFailure(LibraryError::unavailable);
+        throw LibraryStoreError(LibraryError::unavailable);
     return *m_store;
 }
 

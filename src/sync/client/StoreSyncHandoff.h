@@ -34,7 +34,7 @@ class SyncClient;
 // state's write: a failed store step leaves the state as it was, and a step refused because
 // the library changed meanwhile runs again at the next pass. Archive work takes the archive's
 // turn inside the store's. Operations on the history hold the store's busy flag throughout.
-// LibraryFailure(unavailable) once the store is gone. Main thread only.
+// LibraryStoreError(unavailable) once the store is gone. Main thread only.
 class StoreSyncHandoff {
 public:
     explicit StoreSyncHandoff(QPointer<LibraryStore> store);

@@ -1,7 +1,7 @@
 #include "sync/client/StoreSyncHandoff.h"
 
 #include "runtime/Background.h"
-#include "store/LibraryError.h"
+#include "store/LibraryStoreError.h"
 #include "sync/client/LeaseFenced.h"
 #include "sync/client/SyncClient.h"
 #include "sync/links/ArchiveSync.h"
@@ -52,7 +52,7 @@ QCoro::Task<int> StoreSyncHandoff::stageNewDictations(std::shared_ptr<SyncClient
 QCoro::Task<std::vector<HistorySync::PendingUpload>> StoreSyncHandoff::pendingHistoryUploads()
 {
     if (store().libraryBusy())
-        throw LibraryFailure(LibraryError::unavailable);
+        throw LibraryStoreError(LibraryError::unavailable);
     auto reading = snapshot(false, false);
     LibraryData library = co_await std::move(reading);
     auto listing = [library = std::move(library), visibility = visibilityOf(store())] {

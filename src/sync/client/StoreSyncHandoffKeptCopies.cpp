@@ -1,7 +1,7 @@
 #include "sync/client/StoreSyncHandoff.h"
 
 #include "runtime/Background.h"
-#include "store/LibraryError.h"
+#include "store/LibraryStoreError.h"
 #include "sync/engine/SyncFailure.h"
 #include "sync/links/ArchiveSync.h"
 #include "sync/links/HistoryLocalReview.h"
@@ -49,7 +49,7 @@ QCoro::Task<std::vector<KeptCopy>> StoreSyncHandoff::keptCopiesPage(
     if (limit < 1 || limit > kMostKeptCopiesPerPage)
         fail(SyncFailure::invalidAction);
     if (!store().hintsReadable())
-        throw LibraryFailure(LibraryError::unavailable);
+        throw LibraryStoreError(LibraryError::unavailable);
     auto reading = snapshot(false, true);
     LibraryData library = co_await std::move(reading);
     auto listing = [library = std::move(library), accountID, after = cursor.value_or(QString()), limit] {
@@ -78,7 +78,7 @@ QCoro::Task<std::vector<KeptCopy>> StoreSyncHandoff::keptCopiesPage(
 QCoro::Task<void> StoreSyncHandoff::removeKeptCopy(KeptCopy copy, QUuid accountID)
 {
     if (!store().hintsReadable())
-        throw LibraryFailure(LibraryError::unavailable);
+        throw LibraryStoreError(LibraryError::unavailable);
     switch (copy.source) {
     case KeptCopy::Source::writing:
         fail(SyncFailure::invalidAction);

@@ -1,6 +1,6 @@
 #include "sync/client/StoreSyncHandoff.h"
 
-#include "store/LibraryError.h"
+#include "store/LibraryStoreError.h"
 #include "sync/client/LeaseFenced.h"
 #include "sync/client/SyncClient.h"
 #include "sync/links/LibraryApply.h"
@@ -31,7 +31,7 @@ QCoro::Task<LibrarySyncOutcome> StoreSyncHandoff::applyLibraryRecords(
 QCoro::Task<void> StoreSyncHandoff::applyLibraryAdoption(const SyncDeviceState& state, SyncRemoteAdoption adoption)
 {
     if (!store().hintsReadable())
-        throw LibraryFailure(LibraryError::unavailable);
+        throw LibraryStoreError(LibraryError::unavailable);
     const SyncDeviceState* planned = &state;
     Plan plan = [planned, adoption = std::move(adoption)](LibraryData& library) {
         LibrarySync::applyAdoption(library, *planned, adoption);
@@ -44,7 +44,7 @@ QCoro::Task<void> StoreSyncHandoff::adoptRemoteLibraryChanges(const SyncDeviceSt
     SyncPrivacyDeletion deletion, std::optional<SyncPrivacyLocalResolution> resolution)
 {
     if (!store().hintsReadable())
-        throw LibraryFailure(LibraryError::unavailable);
+        throw LibraryStoreError(LibraryError::unavailable);
     const SyncDeviceState* planned = &state;
     Plan plan = [planned, deletion = std::move(deletion), resolution = std::move(resolution)](LibraryData& library) {
         LibrarySync::applyPrivacyLocal(library, *planned, deletion, resolution);

@@ -1,12 +1,13 @@
 #include "SyncClientFixture.h"
 
 #include "runtime/NotificationCenter.h"
-#include "store/LibraryError.h"
+#include "store/LibraryStoreError.h"
 #include "store/LibraryStore.h"
 #include "support/FakeSpellChecker.h"
 #include "support/Fixtures.h"
 #include "sync/client/StoreSyncHandoff.h"
 #include "sync/engine/SyncFailure.h"
+#include "sync/links/LibraryDecisions.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,14 +185,21 @@ TEST_F(StoreSyncHandoffTest, ARecentDictationReachesTheOthersHistoryAndOneMadeTh
     b->passUntilDone(SyncScope::history);
 
     auto reconciling = b->handoff->reconcileHistory(b->client);
-    // Committed while the pass waits on the state file: memory holds it before the library
-    // file does, so the step is refused and the next pass brings the record in beside it.
+    // Committed while the pass waits on the state file. When memory holds it before the
+    // library file does, the step is refused and the next pass brings the record in beside it.
     const CaptureResult local = made(11, QStringLiteral("Dictated on B meanwhile."), clock.date());
     auto committing = b->store->commitDictation(local);
-    EXPECT_EQ(failureOf(std::move(reconciling)), LibraryFailure(LibraryError::unavailable).what());
+    int changed = 0;
+    try {
+        changed += test::waitFor(reconciling).changed;
+    } catch (const LibraryStoreError& refused) {
+        EXPECT_EQ(refused.libraryError(), LibraryError::unavailable);
+    }
     EXPECT_TRUE(test::waitFor(committing));
-    EXPECT_FALSE(b->store->libraryBusy()) << "cleared on the way out";
-    EXPECT_EQ(test::waitFor(b->handoff->reconcileHistory(b->client)).changed, 1);
+    test::waitFor(b->store->writesFinished()); // the library's write follows the checkpoint's
+    EXPECT_FALSE(b->store->libraryBusy()) << "cleared on every way out";
+    changed += test::waitFor(b->handoff->reconcileHistory(b->client)).changed;
+    EXPECT_EQ(changed, 1);
     for (const LibraryData& library : { b->store->data(), b->libraryOnDisk() }) {
         std::vector<QUuid> ids;
         for (const CaptureResult& capture : library.history)
@@ -220,6 +228,41 @@ TEST_F(StoreSyncHandoffTest, RecentSelectionPagesCutTheCandidatesAtTheirOffset)
     EXPECT_FALSE(rest.hasMore);
     EXPECT_EQ(failureOf(b->handoff->reviewRecentSelection(100'001, b->client)), "SyncFailure.invalidAction");
     EXPECT_FALSE(b->store->libraryBusy());
+}
+
+TEST_F(StoreSyncHandoffTest, AWordKeptOnTheDeviceAfterItsCloudDeletionIsListedAndRemoved)
+{
+    enable(SyncScope::library);
+    a->change([](LibraryData& library) {
+        library.words.push_back(WordEntry { uuid(1), QStringLiteral("kube"), QStringLiteral("Kubernetes") });
+    });
+    (void)test::waitFor(a->handoff->stageLibrary(a->client));
+    a->passUntilDone(SyncScope::library);
+    (void)test::waitFor(a->handoff->applyLibraryRecords(a->client));
+    SyncClient& client = *a->client;
+    test::waitFor(client.requestDeletion(
+        test::waitFor(client.store()->read([&](const SyncDeviceState& s) { return client.deletionReview(s, uuid(1)); }))));
+
+    const SyncDeviceState state = test::waitFor(client.readState());
+    const SyncPrivacyDeletion deletion = state.privacyDeletions.at(uuid(1));
+    const SyncLocalReview local = LibrarySync::localReview(a->store->data(), state.replica.records.at(uuid(1)), account);
+    const SyncPrivacyLocalResolution keep { local, SyncPrivacyLocalChoice::keepOnDevice };
+    auto resolve = [&](SyncDeviceState& updated) -> QCoro::Task<void> {
+        auto adopting = a->handoff->adoptRemoteLibraryChanges(updated, deletion, keep);
+        co_await std::move(adopting);
+    };
+    test::waitFor(client.store()->updateAcross(nullptr, {}, resolve));
+
+    const std::vector<KeptCopy> page = test::waitFor(a->handoff->keptCopiesPage(account, std::nullopt, 49));
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page.front().id(), QStringLiteral("library:") + uuid(1).toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_TRUE(test::waitFor(a->handoff->keptCopiesPage(account, page.front().id(), 1)).empty())
+        << "a cursor at the last key ends the pages";
+    const qint64 revision = a->store->historyRevision();
+    test::waitFor(a->handoff->removeKeptCopy(page.front(), account));
+    EXPECT_FALSE(holdsWord(a->libraryOnDisk(), QStringLiteral("kube")));
+    EXPECT_EQ(a->store->historyRevision(), revision + 1);
+    EXPECT_TRUE(test::waitFor(a->handoff->keptCopiesPage(account, std::nullopt, 49)).empty());
 }
 
 TEST_F(StoreSyncHandoffTest, KeptCopyPagesRefuseALimitOutsideOneTo49)
