@@ -114,6 +114,18 @@ protected:
             test::waitFor(device->client->enableScope(scope));
     }
 
+    // Library sync on, and a word of A staged, sent and its record applied on A again.
+    void syncWordFromA()
+    {
+        enable(SyncScope::library);
+        a->change([](LibraryData& library) {
+            library.words.push_back(WordEntry { uuid(1), QStringLiteral("kube"), QStringLiteral("Kubernetes") });
+        });
+        (void)test::waitFor(a->handoff->stageLibrary(a->client));
+        a->passUntilDone(SyncScope::library);
+        (void)test::waitFor(a->handoff->applyLibraryRecords(a->client));
+    }
+
     NotificationCenter notifications;
     test::FakeSpellChecker checker;
     test::TemporaryUserDefaults defaults;
@@ -149,13 +161,7 @@ TEST_F(StoreSyncHandoffTest, AWordASnippetAndALearnedSpellingOfOneDeviceReachThe
 
 TEST_F(StoreSyncHandoffTest, AWordDeletedOnOneDeviceLeavesTheOther)
 {
-    enable(SyncScope::library);
-    a->change([](LibraryData& library) {
-        library.words.push_back(WordEntry { uuid(1), QStringLiteral("kube"), QStringLiteral("Kubernetes") });
-    });
-    (void)test::waitFor(a->handoff->stageLibrary(a->client));
-    a->passUntilDone(SyncScope::library);
-    (void)test::waitFor(a->handoff->applyLibraryRecords(a->client));
+    syncWordFromA();
     b->passUntilDone(SyncScope::library);
     (void)test::waitFor(b->handoff->applyLibraryRecords(b->client));
     ASSERT_TRUE(holdsWord(b->libraryOnDisk(), QStringLiteral("kube")));
@@ -232,13 +238,7 @@ TEST_F(StoreSyncHandoffTest, RecentSelectionPagesCutTheCandidatesAtTheirOffset)
 
 TEST_F(StoreSyncHandoffTest, AWordKeptOnTheDeviceAfterItsCloudDeletionIsListedAndRemoved)
 {
-    enable(SyncScope::library);
-    a->change([](LibraryData& library) {
-        library.words.push_back(WordEntry { uuid(1), QStringLiteral("kube"), QStringLiteral("Kubernetes") });
-    });
-    (void)test::waitFor(a->handoff->stageLibrary(a->client));
-    a->passUntilDone(SyncScope::library);
-    (void)test::waitFor(a->handoff->applyLibraryRecords(a->client));
+    syncWordFromA();
     SyncClient& client = *a->client;
     test::waitFor(client.requestDeletion(
         test::waitFor(client.store()->read([&](const SyncDeviceState& s) { return client.deletionReview(s, uuid(1)); }))));
