@@ -138,4 +138,18 @@ QCoro::Task<void> SyncStoreQueue::updateWith(bool onWorker, std::shared_ptr<Sync
     co_await std::move(writing);
 }
 
+QCoro::Task<void> SyncStoreQueue::updateAcross(
+    std::shared_ptr<SyncSessionFence> fence, CancelToken token, Step step)
+{
+    auto beginning = beginOperation();
+    const SerialQueue::Turn turn = co_await std::move(beginning);
+    fenced(fence, token, [] { });
+    auto loading = openAndLoad();
+    const std::shared_ptr<Opened> opened = co_await std::move(loading);
+    auto stepping = step(opened->content.state);
+    co_await std::move(stepping);
+    auto writing = write(opened, fence, token, false);
+    co_await std::move(writing);
+}
+
 } // namespace cantomelle

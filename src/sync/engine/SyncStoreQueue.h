@@ -69,6 +69,15 @@ public:
         return updating(true, std::move(fence), std::move(token), std::move(body));
     }
 
+    // As `update`, for a body that awaits: the turn and the state file's lock are held while
+    // `step` runs over the loaded state, across its suspensions, and the state is written only
+    // once it returned (a step that throws writes nothing). So another store's step can run
+    // inside one state update. The step checks the fence itself where it changes the state;
+    // the write is checked against `fence` as in `update`. It never starts another operation
+    // of this queue.
+    using Step = std::function<QCoro::Task<void>(SyncDeviceState&)>;
+    QCoro::Task<void> updateAcross(std::shared_ptr<SyncSessionFence> fence, CancelToken token, Step step);
+
 private:
     struct Opened {
         std::unique_ptr<SyncDiskStore::Locked> locked;

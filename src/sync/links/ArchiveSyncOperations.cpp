@@ -33,34 +33,6 @@ void guardArchived(
         fail(SyncFailure::conflictPending);
 }
 
-template <class Map> void copyEntry(const Map& from, Map& to, const QUuid& id)
-{
-    if (const auto found = from.find(id); found != from.end())
-        to.insert_or_assign(id, found->second);
-}
-
-// The device state as one record's decision sees it: that record and what is pending,
-// conflicted, adopted, deleted or enrolled for it. The records planner walks and checks the
-// whole state on every call; handing it the slice keeps the archive's pass, one call per
-// record, linear in the replica.
-SyncDeviceState recordSlice(const SyncDeviceState& state, const SyncRecord& record)
-{
-    const QUuid& id = record.id;
-    SyncDeviceState slice;
-    slice.replica.accountID = state.replica.accountID;
-    slice.replica.cursors = state.replica.cursors;
-    slice.replica.records.emplace(id, record);
-    copyEntry(state.replica.pending, slice.replica.pending, id);
-    copyEntry(state.replica.conflicts, slice.replica.conflicts, id);
-    copyEntry(state.remoteAdoptions, slice.remoteAdoptions, id);
-    copyEntry(state.privacyDeletions, slice.privacyDeletions, id);
-    if (state.history.enrolled.contains(id))
-        slice.history.enrolled.insert(id);
-    slice.enabledScopes = state.enabledScopes;
-    slice.consentID = state.consentID;
-    return slice;
-}
-
 } // namespace
 
 std::optional<SyncLocalReview> ArchiveSync::reviewCapture(
@@ -213,7 +185,7 @@ LibrarySyncOutcome ArchiveSync::applyHistoryRecordsIn(
         }
         LibraryData updated = loaded;
         const LibrarySyncOutcome applied
-            = HistorySync::applyArchiveRecords(updated, recordSlice(state, record), { id }, {}, isVisible);
+            = HistorySync::applyArchiveRecords(updated, state, { id }, {}, isVisible);
         if (!(updated == loaded))
             writeCaptureAndSyncRow(db, updated, loaded, id, *row);
         outcome.changed += applied.changed;

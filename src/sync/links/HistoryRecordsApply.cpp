@@ -5,6 +5,7 @@
 #include "sync/links/HistoryDigests.h"
 #include "sync/links/HistoryLinkChecks.h"
 #include "sync/links/HistoryOrder.h"
+#include "sync/links/HistoryStateSlice.h"
 
 #include <algorithm>
 #include <bit>
@@ -279,8 +280,14 @@ LibrarySyncOutcome applyArchiveRecords(LibraryData& library, const SyncDeviceSta
     if (!state.enabledScopes.contains(SyncScope::history))
         fail(SyncFailure::disabled);
     validateLinks(library);
-    state.validate();
-    RecordsPass pass(library, state, candidates, archived, keep);
+    // A pass over a few records (the archive's, one per call) checks and walks only what
+    // decides them; the decisions read the state by the record's id alone.
+    std::optional<SyncDeviceState> slice;
+    if (candidates.size() < state.replica.records.size())
+        slice.emplace(stateSlice(state, candidates));
+    const SyncDeviceState& decided = slice ? *slice : state;
+    decided.validate();
+    RecordsPass pass(library, decided, candidates, archived, keep);
     // The pass only reads the caller's value, so a throw leaves it as it was.
     LibrarySyncOutcome outcome = pass.run();
     pass.finishInto(library);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "store/CaptureResult.h"
+#include "sync/engine/SyncDeviceState.h"
+#include "sync/links/LibrarySyncCandidate.h"
+#include "sync/links/LibrarySyncOutcome.h"
+
+#include <QUuid>
+
+#include <vector>
+
+// Turns local data of the library into pending mutations of the device state. Each function
+// is the body of one state update: it changes `state` in place and a failure abandons the
+// whole update. The local data comes in as values the caller built, never as the store.
+namespace cantomelle::SyncStaging {
+
+// One call stages at most this many entries; the rest wait for the next update.
+constexpr int mostPerUpdate = 64;
+
+// New dictations of `accountID` that finished cleaning up and sync knows nothing of yet, in
+// the order given. Disabled without the history scope; invalidRecord for two with one id.
+int stageNewDictations(SyncDeviceState& state, const QUuid& accountID, const std::vector<CaptureResult>& dictations);
+
+struct LibraryStaging {
+    LibrarySyncOutcome outcome;
+    // Candidates left out because their value may not be synced.
+    int leftOut = 0;
+};
+
+// Puts and deletions of the account's library candidates; those whose record an adoption or
+// a privacy deletion holds come back as conflicts. Disabled without the library scope;
+// invalidRecord for a candidate of another kind or a repeated id.
+LibraryStaging stageLibraryCandidates(
+    SyncDeviceState& state, const QUuid& accountID, const std::vector<LibrarySyncCandidate>& candidates);
+
+} // namespace cantomelle::SyncStaging

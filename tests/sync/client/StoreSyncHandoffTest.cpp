@@ -1,0 +1,275 @@
+#include "SyncClientFixture.h"
+
+#include "runtime/NotificationCenter.h"
+#include "store/LibraryStoreError.h"
+#include "store/LibraryStore.h"
+#include "support/FakeSpellChecker.h"
+#include "support/Fixtures.h"
+#include "sync/client/StoreSyncHandoff.h"
+#include "sync/engine/SyncFailure.h"
+#include "sync/links/LibraryDecisions.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace cantomelle;
+using namespace cantomelle::synctest;
+
+namespace {
+
+// One device: a real library store on its own temporary home, a sync client of the account
+// with its state there, and the hand-off between them.
+struct Device {
+    Device(const QUrl& origin, const HttpTrust& trust, const CloudEditingSession& session,
+        NotificationCenter& notifications, SpellChecker& checker, const UserDefaults& defaults)
+    {
+        store = std::make_unique<LibraryStore>(libraryPath(), notifications, checker, defaults);
+        test::waitFor(store->writesFinished());
+        client = SyncClient::make(SyncConfiguration::standard(kSyncKey, kFolder, origin,
+                                      WritingPreferenceLocation { home.path(), kFolder }, HttpExchange(trust)),
+            session);
+        handoff = std::make_unique<StoreSyncHandoff>(store.get());
+    }
+
+    ~Device()
+    {
+        handoff.reset();
+        client.reset();
+        test::waitFor(store->writesFinished());
+        store.reset();
+        test::runUntilIdle();
+    }
+
+    QString libraryPath() const { return home.file(QStringLiteral("Cantomelle/mac-library.json")); }
+    LibraryData libraryOnDisk() const
+    {
+        QFile file(libraryPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return LibraryStore::decodeLibrary(file.readAll());
+    }
+
+    void passUntilDone(SyncScope scope)
+    {
+        for (int i = 0; i < 16; ++i) {
+            if (test::waitFor(client->runPass(scope)) != SyncPassResult::moreWork)
+                return;
+        }
+        ADD_FAILURE() << "the scope never settled";
+    }
+
+    void change(const std::function<void(LibraryData&)>& edit)
+    {
+        LibraryData library = store->data();
+        edit(library);
+        store->setData(std::move(library));
+        ASSERT_TRUE(test::waitFor(store->save()));
+    }
+
+    test::TemporaryFolder home;
+    std::unique_ptr<LibraryStore> store;
+    std::shared_ptr<SyncClient> client;
+    std::unique_ptr<StoreSyncHandoff> handoff;
+};
+
+bool holdsWord(const LibraryData& library, const QString& spoken)
+{
+    return std::any_of(library.words.begin(), library.words.end(), [&](const WordEntry& w) { return w.spoken == spoken; });
+}
+
+CaptureResult made(int id, const QString& text, double createdAt)
+{
+    CaptureResult capture;
+    capture.id = uuid(id);
+    capture.text = text;
+    capture.createdAt = createdAt;
+    capture.cleanupState = QStringLiteral("cleaned");
+    return capture;
+}
+
+class StoreSyncHandoffTest : public SyncClientTest {
+protected:
+    void SetUp() override
+    {
+        SyncClientTest::SetUp();
+        if (IsSkipped())
+            return;
+        const HttpTrust trust { { backend.certificate() } };
+        a.emplace(backend.url(QString()), trust, session(uuid(951)), notifications, checker, *defaults);
+        b.emplace(backend.url(QString()), trust, session(uuid(952)), notifications, checker, *defaults);
+    }
+    void TearDown() override
+    {
+        a.reset();
+        b.reset();
+        SyncClientTest::TearDown();
+    }
+
+    void enable(SyncScope scope)
+    {
+        for (Device* device : { &*a, &*b })
+            test::waitFor(device->client->enableScope(scope));
+    }
+
+    // Library sync on, and a word of A staged, sent and its record applied on A again.
+    void syncWordFromA()
+    {
+        enable(SyncScope::library);
+        a->change([](LibraryData& library) {
+            library.words.push_back(WordEntry { uuid(1), QStringLiteral("kube"), QStringLiteral("Kubernetes") });
+        });
+        (void)test::waitFor(a->handoff->stageLibrary(a->client));
+        a->passUntilDone(SyncScope::library);
+        (void)test::waitFor(a->handoff->applyLibraryRecords(a->client));
+    }
+
+    NotificationCenter notifications;
+    test::FakeSpellChecker checker;
+    test::TemporaryUserDefaults defaults;
+    std::optional<Device> a;
+    std::optional<Device> b;
+};
+
+TEST_F(StoreSyncHandoffTest, AWordASnippetAndALearnedSpellingOfOneDeviceReachTheOthersLibraryFile)
+{
+    enable(SyncScope::library);
+    a->change([](LibraryData& library) {
+        library.words.push_back(WordEntry { uuid(1), QStringLiteral("kube"), QStringLiteral("Kubernetes") });
+        library.snippets.push_back(Snippet { uuid(2), QStringLiteral("sig"), QStringLiteral("Best regards") });
+    });
+    test::waitFor(a->store->writeLearnedSpellings({ WordEntry { uuid(3), QStringLiteral("Kubectl"), QStringLiteral("Kubectl") } }));
+
+    const SyncStaging::LibraryStaging staged = test::waitFor(a->handoff->stageLibrary(a->client));
+    EXPECT_EQ(staged.outcome.changed, 3);
+    EXPECT_EQ(staged.leftOut, 0);
+    a->passUntilDone(SyncScope::library);
+    b->passUntilDone(SyncScope::library);
+    EXPECT_EQ(test::waitFor(b->handoff->applyLibraryRecords(b->client)).changed, 3);
+
+    const LibraryData onDisk = b->libraryOnDisk();
+    EXPECT_TRUE(holdsWord(onDisk, QStringLiteral("kube")));
+    ASSERT_EQ(onDisk.snippets.size(), 1u);
+    EXPECT_EQ(onDisk.snippets.front().text, QStringLiteral("Best regards"));
+    ASSERT_EQ(b->store->learnedHints().size(), 1u);
+    EXPECT_EQ(b->store->learnedHints().front().written, QStringLiteral("Kubectl"));
+    EXPECT_EQ(test::waitFor(b->handoff->applyLibraryRecords(b->client)).changed, 0) << "applied already";
+    EXPECT_EQ(test::waitFor(a->handoff->stageLibrary(a->client)).outcome.changed, 0) << "staged already";
+}
+
+TEST_F(StoreSyncHandoffTest, AWordDeletedOnOneDeviceLeavesTheOther)
+{
+    syncWordFromA();
+    b->passUntilDone(SyncScope::library);
+    (void)test::waitFor(b->handoff->applyLibraryRecords(b->client));
+    ASSERT_TRUE(holdsWord(b->libraryOnDisk(), QStringLiteral("kube")));
+
+    a->change([](LibraryData& library) { library.words.clear(); });
+    EXPECT_EQ(test::waitFor(a->handoff->stageLibrary(a->client)).outcome.changed, 1);
+    a->passUntilDone(SyncScope::library);
+    b->passUntilDone(SyncScope::library);
+    EXPECT_EQ(test::waitFor(b->handoff->applyLibraryRecords(b->client)).changed, 1);
+    EXPECT_FALSE(holdsWord(b->libraryOnDisk(), QStringLiteral("kube")));
+    EXPECT_FALSE(holdsWord(b->store->data(), QStringLiteral("kube")));
+}
+
+TEST_F(StoreSyncHandoffTest, ARecentDictationReachesTheOthersHistoryAndOneMadeThereMeanwhileSurvives)
+{
+    enable(SyncScope::history);
+    const std::optional<CaptureSyncOrigin> origin = a->client->captureSyncOrigin(test::waitFor(a->client->readState()));
+    ASSERT_TRUE(origin);
+    a->store->setSyncHistoryOrigin([origin] { return origin; });
+    const CaptureResult dictated = made(10, QStringLiteral("Dictated on A."), clock.date() - 60);
+    a->store->beginCapture(dictated.id);
+    ASSERT_TRUE(test::waitFor(a->store->commitDictation(dictated)));
+    ASSERT_TRUE(test::waitFor(a->store->save())) << "offered once it is in the library file";
+    EXPECT_EQ(test::waitFor(a->handoff->stageNewDictations(a->client)), 1);
+    EXPECT_EQ(test::waitFor(a->handoff->stageNewDictations(a->client)), 0) << "staged already";
+    a->passUntilDone(SyncScope::history);
+    b->passUntilDone(SyncScope::history);
+
+    auto reconciling = b->handoff->reconcileHistory(b->client);
+    // Committed while the pass waits on the state file. When memory holds it before the
+    // library file does, the step is refused and the next pass brings the record in beside it.
+    const CaptureResult local = made(11, QStringLiteral("Dictated on B meanwhile."), clock.date());
+    auto committing = b->store->commitDictation(local);
+    int changed = 0;
+    try {
+        changed += test::waitFor(reconciling).changed;
+    } catch (const LibraryStoreError& refused) {
+        EXPECT_EQ(refused.libraryError(), LibraryError::unavailable);
+    }
+    EXPECT_TRUE(test::waitFor(committing));
+    test::waitFor(b->store->writesFinished()); // the library's write follows the checkpoint's
+    EXPECT_FALSE(b->store->libraryBusy()) << "cleared on every way out";
+    changed += test::waitFor(b->handoff->reconcileHistory(b->client)).changed;
+    EXPECT_EQ(changed, 1);
+    for (const LibraryData& library : { b->store->data(), b->libraryOnDisk() }) {
+        std::vector<QUuid> ids;
+        for (const CaptureResult& capture : library.history)
+            ids.push_back(capture.id);
+        EXPECT_EQ(ids, (std::vector<QUuid> { uuid(11), uuid(10) }));
+    }
+    EXPECT_FALSE(b->store->libraryBusy());
+    EXPECT_EQ(test::waitFor(b->handoff->reconcileHistory(b->client)).changed, 0);
+}
+
+TEST_F(StoreSyncHandoffTest, RecentSelectionPagesCutTheCandidatesAtTheirOffset)
+{
+    enable(SyncScope::history);
+    b->change([&](LibraryData& library) {
+        for (int i = 0; i < 100; ++i)
+            library.history.push_back(made(1000 + i, QStringLiteral("Older %1").arg(i), clock.date() - 10 - i / 2));
+    });
+    const HistorySelectionReview first = test::waitFor(b->handoff->reviewRecentSelection(0, b->client));
+    EXPECT_EQ(first.captures.size(), 64u);
+    EXPECT_TRUE(first.hasMore);
+    // Equal times by id text: 1000 and 1001 share the newest time.
+    EXPECT_EQ(first.captures[0].id, uuid(1000));
+    EXPECT_EQ(first.captures[1].id, uuid(1001));
+    const HistorySelectionReview rest = test::waitFor(b->handoff->reviewRecentSelection(64, b->client));
+    EXPECT_EQ(rest.captures.size(), 36u);
+    EXPECT_FALSE(rest.hasMore);
+    EXPECT_EQ(failureOf(b->handoff->reviewRecentSelection(100'001, b->client)), "SyncFailure.invalidAction");
+    EXPECT_FALSE(b->store->libraryBusy());
+}
+
+TEST_F(StoreSyncHandoffTest, AWordKeptOnTheDeviceAfterItsCloudDeletionIsListedAndRemoved)
+{
+    syncWordFromA();
+    SyncClient& client = *a->client;
+    test::waitFor(client.requestDeletion(
+        test::waitFor(client.store()->read([&](const SyncDeviceState& s) { return client.deletionReview(s, uuid(1)); }))));
+
+    const SyncDeviceState state = test::waitFor(client.readState());
+    const SyncPrivacyDeletion deletion = state.privacyDeletions.at(uuid(1));
+    const SyncLocalReview local = LibrarySync::localReview(a->store->data(), state.replica.records.at(uuid(1)), account);
+    const SyncPrivacyLocalResolution keep { local, SyncPrivacyLocalChoice::keepOnDevice };
+    auto resolve = [&](SyncDeviceState& updated) -> QCoro::Task<void> {
+        auto adopting = a->handoff->adoptRemoteLibraryChanges(updated, deletion, keep);
+        co_await std::move(adopting);
+    };
+    test::waitFor(client.store()->updateAcross(nullptr, {}, resolve));
+
+    const std::vector<KeptCopy> page = test::waitFor(a->handoff->keptCopiesPage(account, std::nullopt, 49));
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page.front().id(), QStringLiteral("library:") + uuid(1).toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_TRUE(test::waitFor(a->handoff->keptCopiesPage(account, page.front().id(), 1)).empty())
+        << "a cursor at the last key ends the pages";
+    const qint64 revision = a->store->historyRevision();
+    test::waitFor(a->handoff->removeKeptCopy(page.front(), account));
+    EXPECT_FALSE(holdsWord(a->libraryOnDisk(), QStringLiteral("kube")));
+    EXPECT_EQ(a->store->historyRevision(), revision + 1);
+    EXPECT_TRUE(test::waitFor(a->handoff->keptCopiesPage(account, std::nullopt, 49)).empty());
+}
+
+TEST_F(StoreSyncHandoffTest, KeptCopyPagesRefuseALimitOutsideOneTo49)
+{
+    for (const int limit : { 0, 50 })
+        EXPECT_EQ(failureOf(b->handoff->keptCopiesPage(account, std::nullopt, limit)), "SyncFailure.invalidAction");
+    EXPECT_TRUE(test::waitFor(b->handoff->keptCopiesPage(account, std::nullopt, 49)).empty());
+}
+
+} // namespace
