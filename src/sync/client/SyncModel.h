@@ -39,6 +39,14 @@ class SyncModel final : public QObject {
 public:
     using StorageState = SyncStorageState;
     using Failure = SyncModelFailure;
+    // A scope's turning on as the user was asked to confirm it: under which client and
+    // generation. Taken from `client()->identity()` and `generation()` when asking.
+    struct Confirmation {
+        QUuid identity;
+        QUuid generation;
+        SyncScope scope = SyncScope::library;
+        bool operator==(const Confirmation&) const = default;
+    };
 
     explicit SyncModel(QObject* parent = nullptr);
     // Revokes the current client's lease.
@@ -88,6 +96,12 @@ public:
     // A pass of `scope` the user asked for; nothing without client or bindings, while an
     // operation runs or while the scope is paused here.
     QCoro::Task<void> syncScopeNow(SyncScope scope, CancelToken caller = {});
+    // Pauses `scope` here at once, remembered for the account, replacing any running operation;
+    // then, with a client, turns it off on the server.
+    QCoro::Task<void> pauseScope(SyncScope scope);
+    // Turns the scope on when nothing changed since `confirmation` was taken; a stale generation
+    // shows reviewChanged, anything else refuses silently. True when the scope was turned on.
+    QCoro::Task<bool> applyConfirmation(Confirmation confirmation);
     // Applies completed server-side deletions locally, as its own operation.
     QCoro::Task<void> refreshPrivacy(CancelToken caller = {});
 

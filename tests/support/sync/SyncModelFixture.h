@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace cantomelle::test {
 
@@ -72,6 +73,15 @@ protected:
         const QUuid session = QUuid::createUuid();
         lastToken = token(owner, session, expiry);
         return SyncClient::make(configuration(), CloudEditingSession { owner, session, lastToken, expiry });
+    }
+
+    // A new client of the account with `scopes` already on in its state.
+    std::shared_ptr<SyncClient> clientWith(const std::set<SyncScope>& scopes)
+    {
+        std::shared_ptr<SyncClient> made = client();
+        for (const SyncScope scope : scopes)
+            test::waitFor(made->enableScope(scope));
+        return made;
     }
 
     // Starts a check whose answer the server holds back until released.

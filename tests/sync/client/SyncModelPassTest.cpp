@@ -43,9 +43,7 @@ protected:
     // A client of the account with `scopes` on, handed to the model with the fake bindings.
     std::shared_ptr<SyncClient> ready(std::set<SyncScope> scopes)
     {
-        std::shared_ptr<SyncClient> made = client();
-        for (const SyncScope scope : scopes)
-            test::waitFor(made->enableScope(scope));
+        std::shared_ptr<SyncClient> made = clientWith(scopes);
         model->useClient(made);
         model->attachBindings(fake.bindings());
         return made;
