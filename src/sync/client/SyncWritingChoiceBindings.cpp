@@ -3,6 +3,7 @@
 #include "runtime/Background.h"
 #include "runtime/NotificationCenter.h"
 #include "store/LibraryError.h"
+#include "store/LibraryStore.h"
 #include "sync/client/SyncClient.h"
 #include "sync/links/WritingSync.h"
 
@@ -35,7 +36,39 @@ void postWritingChanged(const QPointer<NotificationCenter>& notifications)
         notifications->post(Notifications::writingPreferencesChanged);
 }
 
+// Writes the adopted style and only then completes the adoption, in one state-file turn.
+QCoro::Task<void> writeAdoptedStyle(std::shared_ptr<SyncClient> client, WritingPreferenceStore store,
+    SyncRemoteAdoption adoption, CancelToken token)
+{
+    auto writing = client->store()->updateOnWorker(client->lease()->fence(), token, [&](SyncDeviceState& state) {
+        client->recordLocalChange(state, adoption, [&](const SyncDeviceState& current, const SyncRemoteAdoption& adopted) {
+            WritingSync::applyPreferences(store, current, adopted);
+        });
+    });
+    co_await std::move(writing);
+}
+
 } // namespace
+
+QCoro::Task<void> applyAdoptedWriting(std::shared_ptr<SyncClient> client, WritingStoreLoader loader,
+    SyncRemoteAdoption adoption, QPointer<NotificationCenter> notifications, CancelToken token)
+{
+    std::exception_ptr failure;
+    try {
+        WritingPreferenceStore store = requireWritingStore(loader);
+        auto writing = writeAdoptedStyle(client, std::move(store), adoption, token);
+        co_await std::move(writing);
+        if (adoption.pausesLibraryAfterWritingChoice.value_or(false)) {
+            auto pausing = client->disableScope(SyncScope::library, token);
+            co_await std::move(pausing);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    postWritingChanged(notifications);
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 WritingPreferenceStore requireWritingStore(const WritingStoreLoader& loader)
 {
@@ -46,7 +79,7 @@ WritingPreferenceStore requireWritingStore(const WritingStoreLoader& loader)
 }
 
 SyncWritingChoiceBindings makeSyncWritingChoiceBindings(
-    WritingStoreLoader loader, QPointer<NotificationCenter> notifications)
+    QPointer<LibraryStore> library, WritingStoreLoader loader, QPointer<NotificationCenter> notifications)
 {
     SyncWritingChoiceBindings bindings;
     bindings.reviewWritingChoice = [loader](std::shared_ptr<SyncClient> client,
@@ -74,12 +107,7 @@ SyncWritingChoiceBindings makeSyncWritingChoiceBindings(
         // succeeds, and the next library pass recovers an adoption left unwritten.
         std::exception_ptr failure;
         try {
-            auto writing = client->store()->updateOnWorker(fence, token, [&](SyncDeviceState& state) {
-                client->recordLocalChange(state, adoption,
-                    [&](const SyncDeviceState& current, const SyncRemoteAdoption& adopted) {
-                        WritingSync::applyPreferences(store, current, adopted);
-                    });
-            });
+            auto writing = writeAdoptedStyle(client, store, adoption, token);
             co_await std::move(writing);
         } catch (...) {
             failure = std::current_exception();
@@ -100,6 +128,19 @@ SyncWritingChoiceBindings makeSyncWritingChoiceBindings(
             return fence->run(token, [&] { return WritingSync::heldChoice(writing, client->accountID()); });
         });
         co_return co_await std::move(reading);
+    };
+    bindings.pauseWritingChoice = [library, loader, notifications](std::shared_ptr<SyncClient> client,
+                                      SyncWritingChoiceReview review, SyncWritingPauseChoice choice,
+                                      CancelToken token) -> QCoro::Task<void> {
+        if (!library)
+            throw LibraryFailure(LibraryError::unavailable);
+        const WritingPreferenceStore store = requireWritingStore(loader);
+        auto pausing = client->store()->updateOnWorker(client->lease()->fence(), token, [&](SyncDeviceState& state) {
+            return client->applyWritingChoice(state, review, choice, writingLocalStep(store, client->accountID(), token));
+        });
+        const SyncRemoteAdoption adoption = co_await std::move(pausing);
+        auto applying = applyAdoptedWriting(client, loader, adoption, notifications, token);
+        co_await std::move(applying);
     };
     return bindings;
 }

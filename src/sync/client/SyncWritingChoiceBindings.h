@@ -10,6 +10,7 @@
 
 namespace cantomelle {
 
+class LibraryStore;
 class NotificationCenter;
 
 // Gives the writing-preference store to sync, or none where this device has none; may throw.
@@ -21,10 +22,18 @@ struct SyncWritingChoiceBindings {
     SyncBindings::Step<SyncWritingChoiceReview> reviewWritingChoice;
     SyncBindings::Step<void, SyncWritingChoiceReview, SyncWritingChoice> chooseWriting;
     SyncBindings::Step<std::optional<QUuid>> heldWritingChoice;
+    SyncBindings::Step<void, SyncWritingChoiceReview, SyncWritingPauseChoice> pauseWritingChoice;
 };
 
+// `store` is held weakly: once it is gone, pausing the choice is refused (unavailable).
 SyncWritingChoiceBindings makeSyncWritingChoiceBindings(
-    WritingStoreLoader loader, QPointer<NotificationCenter> notifications);
+    QPointer<LibraryStore> store, WritingStoreLoader loader, QPointer<NotificationCenter> notifications);
+
+// Carries a recorded writing adoption into writing.json and completes it in the device state,
+// then switches library sync off when the adoption asks for it. Posts the writing change
+// however it ends.
+QCoro::Task<void> applyAdoptedWriting(std::shared_ptr<SyncClient> client, WritingStoreLoader loader,
+    SyncRemoteAdoption adoption, QPointer<NotificationCenter> notifications, CancelToken token);
 
 // The loader's store; LibraryError::unavailable when it gives none.
 WritingPreferenceStore requireWritingStore(const WritingStoreLoader& loader);

@@ -4,6 +4,7 @@
 
 #include "runtime/NotificationCenter.h"
 #include "store/LibraryError.h"
+#include "store/LibraryStore.h"
 #include "sync/client/SyncWritingChoiceBindings.h"
 
 #include <QSignalSpy>
@@ -30,12 +31,21 @@ public:
         passUntilDone(*client);
     }
 
-    SyncWritingChoiceBindings bindings(bool withStore)
+    WritingStoreLoader loader(bool withStore)
     {
-        WritingStoreLoader loader = [this, withStore]() -> std::optional<WritingPreferenceStore> {
+        return [this, withStore]() -> std::optional<WritingPreferenceStore> {
             return withStore ? writing : std::nullopt;
         };
-        return makeSyncWritingChoiceBindings(std::move(loader), &notifications);
+    }
+
+    SyncWritingChoiceBindings bindings(bool withStore)
+    {
+        return makeSyncWritingChoiceBindings(nullptr, loader(withStore), &notifications);
+    }
+
+    WritingPreferenceStyle storedStyle()
+    {
+        return test::waitFor(runInBackground([this] { return writing->load(); })).style;
     }
 
     std::optional<WritingPreferenceStore> writing;
@@ -63,8 +73,39 @@ TEST_F(SyncWritingChoiceBindingsTest, ChoosingASyncedStyleWritesItAndPostsOnce)
     test::waitFor(choice.chooseWriting(client, review, SyncWritingChoice::cloud(uuid(10)), {}));
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted.at(0).at(0).toString(), Notifications::writingPreferencesChanged);
-    const WritingPreferenceState stored = test::waitFor(runInBackground([this] { return writing->load(); }));
-    EXPECT_EQ(stored.style, WritingPreferenceStyle::email);
+    EXPECT_EQ(storedStyle(), WritingPreferenceStyle::email);
+}
+
+TEST_F(SyncWritingChoiceBindingsTest, PausingIsRefusedBeforeAnyStateIsReadOnceTheLibraryIsGone)
+{
+    const SyncWritingChoiceBindings choice = bindings(true);
+    try {
+        test::waitFor(choice.pauseWritingChoice(nullptr, {}, SyncWritingPauseChoice::device, {}));
+        ADD_FAILURE() << "paused without the library";
+    } catch (const LibraryFailure& failure) {
+        EXPECT_EQ(failure.error(), LibraryError::unavailable);
+    }
+}
+
+TEST_F(SyncWritingChoiceBindingsTest, AnAdoptionThatPausesLibrarySyncSwitchesItOffAndPostsOnce)
+{
+    const SyncWritingChoiceBindings choice = bindings(true);
+    const SyncWritingChoiceReview first = test::waitFor(choice.reviewWritingChoice(client, {}));
+    const auto decided = [&](auto body) {
+        return test::waitFor(client->store()->update(client->lease()->fence(), {}, std::move(body)));
+    };
+    decided([&](SyncDeviceState& s) {
+        client->adoptWritingChoice(s, first, SyncWritingChoice::cloud(uuid(10)), first.local);
+    });
+    const SyncWritingChoiceReview underWay = test::waitFor(choice.reviewWritingChoice(client, {}));
+    const SyncRemoteAdoption adoption = decided([&](SyncDeviceState& s) {
+        return client->applyWritingChoice(s, underWay, SyncWritingPauseChoice::device, underWay.local);
+    });
+    ASSERT_EQ(adoption.pausesLibraryAfterWritingChoice, std::optional(true));
+    QSignalSpy posted(&notifications, &NotificationCenter::posted);
+    test::waitFor(applyAdoptedWriting(client, loader(true), adoption, &notifications, {}));
+    EXPECT_EQ(posted.size(), 1);
+    EXPECT_FALSE(test::waitFor(client->readState()).enabledScopes.contains(SyncScope::library));
 }
 
 TEST_F(SyncWritingChoiceBindingsTest, AStaleReviewIsRefusedWithoutANotification)
