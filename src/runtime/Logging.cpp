@@ -50,6 +50,12 @@ const QLoggingCategory& lcNet()
     return c.category;
 }
 
+const QLoggingCategory& lcSync()
+{
+    static Category c("sync");
+    return c.category;
+}
+
 const QLoggingCategory& lcInputDiagnostic()
 {
     return inputDiagnostic().category;

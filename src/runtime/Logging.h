@@ -9,6 +9,7 @@ const QLoggingCategory& lcRecognition();
 const QLoggingCategory& lcNotes();
 const QLoggingCategory& lcUpdates();
 const QLoggingCategory& lcNet();
+const QLoggingCategory& lcSync();
 // Off unless the program was started with --input-diagnostic.
 const QLoggingCategory& lcInputDiagnostic();
 
