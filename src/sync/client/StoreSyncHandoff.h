@@ -134,15 +134,22 @@ public:
 private:
     // Changes the step's library on a worker.
     using Plan = std::function<void(LibraryData& library)>;
-    // Runs on the main thread over the step's library before the plan, inside the store's turn.
-    using Prepare = std::function<QCoro::Task<void>(const LibraryData& library)>;
+    // Runs on the main thread over the step's library before the plan, inside the store's turn;
+    // false ends the step there (the archive took the record), with nothing written.
+    using Prepare = std::function<QCoro::Task<bool>(const LibraryData& library)>;
 
     LibraryStore& store() const;
+    static std::set<QUuid> historyIDs(const LibraryData& library);
     // The store's step: the write turn, `prepare`, `plan` on a worker, then the publish of what
     // it changed (none when nothing did), the writes and the flush. True when it published.
     QCoro::Task<bool> storeStep(bool force, bool withSpellings, Plan plan, Prepare prepare = {});
     // The library as the store's file holds it, read in the store's turn; nothing is written.
     QCoro::Task<LibraryData> snapshot(bool force, bool withSpellings);
+    // Whether the archive holds a capture of the record; checks cancellation after.
+    QCoro::Task<bool> archiveHolds(QUuid recordID, CancelToken token);
+    // The adoption written into its capture and completed, in one fenced update of the state.
+    QCoro::Task<void> adoptInUpdate(
+        std::shared_ptr<SyncClient> client, SyncRemoteAdoption adoption, bool inArchive, CancelToken token);
 
     QPointer<LibraryStore> m_store;
 };
