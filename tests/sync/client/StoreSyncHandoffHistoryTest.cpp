@@ -62,6 +62,31 @@ protected:
     }
 
     SyncDeviceState stateOfB() { return test::waitFor(b->client->readState()); }
+
+    QByteArray libraryBytesOfB() const
+    {
+        QFile file(b->libraryPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    // An archived capture of B chosen from its page, sent, and linked by B's next pass.
+    void syncArchivedFromB(int id)
+    {
+        archiveOnB({ made(id, QStringLiteral("Archived."), clock.date() - 30) });
+        const HistorySelectionReview page = test::waitFor(b->handoff->reviewArchiveSelection(0, b->client));
+        test::waitFor(b->handoff->includeArchiveSelection(b->client, page, { uuid(id) }));
+        b->passUntilDone(SyncScope::history);
+        (void)test::waitFor(b->handoff->reconcileHistory(b->client));
+    }
+
+    // The dictation deleted everywhere at B's request, and B's copy kept on B.
+    void keepOnB(int id)
+    {
+        const SyncPrivacyDeletion deletion = deleteEverywhereOnB(id);
+        const SyncPrivacyLocalReview review = test::waitFor(b->handoff->reviewHistoryPrivacyLocal(b->client, deletion));
+        test::waitFor(b->handoff->resolveHistoryPrivacyLocal(b->client, review, SyncPrivacyLocalChoice::keepOnDevice));
+    }
 };
 
 TEST_F(StoreSyncHandoffHistoryTest, TakingTheCloudsCopyReplacesTheLocalEditAndCompletesTheAdoption)
@@ -241,6 +266,107 @@ TEST_F(StoreSyncHandoffHistoryTest, ADeletionAppliedWithoutAChoiceTakesTheDictat
     test::waitFor(b->handoff->applyHistoryPrivacyDeletion(b->client, deletion));
     EXPECT_EQ(b->libraryOnDisk(), removed);
     EXPECT_EQ(b->store->historyRevision(), revision);
+}
+
+TEST_F(StoreSyncHandoffHistoryTest, AnArchivedDictationIsReviewedAdoptedAndKeptInTheArchiveOnly)
+{
+    enable(SyncScope::history);
+    b->change([&](LibraryData& library) { library.history.push_back(made(1, QStringLiteral("Recent."), clock.date())); });
+    syncArchivedFromB(3);
+    const QByteArray library = libraryBytesOfB();
+
+    const SyncConflictReview review = test::waitFor(b->handoff->historyConflictReview(b->client, uuid(3)));
+    ASSERT_TRUE(review.local.value);
+    EXPECT_EQ(std::get<SyncValue::Dictation>(review.local.value->payload()).text, QStringLiteral("Archived."));
+    const qint64 revision = b->store->historyRevision();
+    (void)test::waitFor(b->handoff->adoptHistoryConflictCloud(b->client, review));
+    EXPECT_GT(b->store->historyRevision(), revision);
+    EXPECT_FALSE(stateOfB().remoteAdoptions.contains(uuid(3)));
+
+    keepOnB(3);
+    EXPECT_EQ(libraryBytesOfB(), library) << "the library file is not written";
+    EXPECT_EQ(b->store->importedCount(), 1);
+    const std::vector<KeptCopy> page = test::waitFor(b->handoff->keptCopiesPage(account, std::nullopt, 49));
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page.front().source, KeptCopy::Source::archive);
+    const std::optional<KeptCopy> refreshed = test::waitFor(b->handoff->refreshKeptCopy(page.front(), account));
+    ASSERT_TRUE(refreshed);
+    EXPECT_EQ(*refreshed, page.front());
+    ASSERT_TRUE(QFile::remove(b->store->archive().file()));
+    EXPECT_FALSE(test::waitFor(b->handoff->refreshKeptCopy(page.front(), account))) << "no archive, no copy";
+}
+
+TEST_F(StoreSyncHandoffHistoryTest, KeptCopiesOfTheThreeSourcesPageInKeyOrder)
+{
+    syncDictationToB();
+    syncArchivedFromB(3);
+    keepOnB(10);
+    keepOnB(3);
+    // A word of A's on B, deleted everywhere at B's request and kept on B.
+    syncWordFromA();
+    b->passUntilDone(SyncScope::library);
+    (void)test::waitFor(b->handoff->applyLibraryRecords(b->client));
+    const SyncPrivacyDeletion deletion = deleteEverywhereOnB(1);
+    const SyncDeviceState state = stateOfB();
+    const SyncLocalReview local = LibrarySync::localReview(b->store->data(), state.replica.records.at(uuid(1)), account);
+    const SyncPrivacyLocalResolution keep { local, SyncPrivacyLocalChoice::keepOnDevice };
+    auto resolve = [&](SyncDeviceState& updated) -> QCoro::Task<void> {
+        auto adopting = b->handoff->adoptRemoteLibraryChanges(updated, deletion, keep);
+        co_await std::move(adopting);
+    };
+    test::waitFor(b->client->store()->updateAcross(nullptr, {}, resolve));
+
+    const auto key = [](const char* source, int id) {
+        return QString::fromLatin1(source) + u':' + uuid(id).toString(QUuid::WithoutBraces).toUpper();
+    };
+    const auto keys = [&](std::optional<QString> cursor, int limit) {
+        std::vector<QString> found;
+        for (const KeptCopy& copy : test::waitFor(b->handoff->keptCopiesPage(account, std::move(cursor), limit)))
+            found.push_back(copy.id());
+        return found;
+    };
+    const std::vector<QString> all { key("archive", 3), key("history", 10), key("library", 1) };
+    EXPECT_EQ(keys(std::nullopt, 49), all);
+    EXPECT_EQ(keys(std::nullopt, 1), (std::vector { all[0] }));
+    EXPECT_EQ(keys(all[0], 1), (std::vector { all[1] })) << "the next page after the cursor";
+    EXPECT_EQ(keys(all[1], 49), (std::vector { all[2] }));
+    EXPECT_TRUE(keys(all[2], 49).empty());
+    for (const KeptCopy& copy : test::waitFor(b->handoff->keptCopiesPage(account, std::nullopt, 49))) {
+        const std::optional<KeptCopy> refreshed = test::waitFor(b->handoff->refreshKeptCopy(copy, account));
+        ASSERT_TRUE(refreshed) << copy.id().toStdString();
+        EXPECT_EQ(*refreshed, copy);
+    }
+}
+
+TEST_F(StoreSyncHandoffHistoryTest, HistoryOperationsAreRefusedWhileAnotherHoldsTheStoreAndClearItOnACancel)
+{
+    syncDictationToB();
+    const SyncConflictReview review = test::waitFor(b->handoff->historyConflictReview(b->client, uuid(10)));
+    const SyncPrivacyDeletion deletion = deleteEverywhereOnB(10);
+    const auto refusal = [](auto task) {
+        try {
+            (void)test::waitFor(std::move(task));
+        } catch (const LibraryStoreError& refused) {
+            return refused.libraryError() == LibraryError::unavailable;
+        }
+        return false;
+    };
+    {
+        const std::unique_ptr<LibraryBusyHold> hold = test::waitFor(b->store->sync().holdBusy());
+        EXPECT_TRUE(refusal(b->handoff->historyConflictReview(b->client, uuid(10))));
+        EXPECT_TRUE(refusal(b->handoff->adoptHistoryConflictCloud(b->client, review)));
+        EXPECT_TRUE(refusal(b->handoff->resolveHistoryConflictUseLocal(b->client, review)));
+        EXPECT_TRUE(refusal(b->handoff->reviewHistoryPrivacyLocal(b->client, deletion)));
+        EXPECT_TRUE(refusal(b->handoff->applyHistoryPrivacyDeletion(b->client, deletion)));
+        EXPECT_TRUE(refusal(b->handoff->reviewArchiveSelection(0, b->client)));
+    }
+    EXPECT_FALSE(b->store->libraryBusy());
+
+    const CancelToken token;
+    token.cancel();
+    EXPECT_EQ(failureOf(b->handoff->applyHistoryPrivacyDeletion(b->client, deletion, token)), "Cancelled");
+    EXPECT_FALSE(b->store->libraryBusy()) << "cleared on every way out";
+    EXPECT_EQ(textOf(b->libraryOnDisk(), 10), QStringLiteral("Said on A.")) << "nothing applied";
 }
 
 } // namespace
