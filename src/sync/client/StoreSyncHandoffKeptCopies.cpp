@@ -79,6 +79,9 @@ QCoro::Task<std::optional<KeptCopy>> StoreSyncHandoff::refreshKeptCopy(KeptCopy 
 {
     if (!store().hintsReadable())
         throw LibraryStoreError(LibraryError::unavailable);
+    // Also the busy and readability refusals, for every source.
+    auto reading = snapshot(false, true);
+    LibraryData library = co_await std::move(reading);
     switch (copy.source) {
     case KeptCopy::Source::writing:
         fail(SyncFailure::invalidAction);
@@ -94,8 +97,6 @@ QCoro::Task<std::optional<KeptCopy>> StoreSyncHandoff::refreshKeptCopy(KeptCopy 
     case KeptCopy::Source::library:
         break;
     }
-    auto reading = snapshot(false, true);
-    LibraryData library = co_await std::move(reading);
     auto looking = [library = std::move(library), copy, accountID] {
         if (copy.source == KeptCopy::Source::history)
             return HistorySync::keptCopy(library, copy.recordID, accountID, KeptCopy::Source::history);

@@ -211,6 +211,11 @@ TEST_F(StoreSyncHandoffHistoryTest, IncludesStampAndStageAllOrNothing)
     test::waitFor(b->handoff->includeRecentSelection(b->client, recent, { uuid(1) }));
     test::waitFor(b->handoff->includeArchiveSelection(b->client, archive, { uuid(3) }));
     EXPECT_EQ(b->store->historyRevision(), revision + 2);
+    EXPECT_EQ(failureOf(b->handoff->includeRecentSelection(b->client, recent, { uuid(1) })),
+        "SyncFailure.inconsistentRevision")
+        << "a stale page";
+    EXPECT_EQ(failureOf(b->handoff->includeArchiveSelection(b->client, archive, { uuid(3) })),
+        "SyncFailure.inconsistentRevision");
     const SyncDeviceState after = stateOfB();
     for (const int id : { 1, 3 }) {
         EXPECT_TRUE(after.replica.pending.contains(uuid(id))) << id;
@@ -235,6 +240,11 @@ TEST_F(StoreSyncHandoffHistoryTest, ACloudDeletionOfADictationRemovesItOrKeepsIt
     foreign.clientID = uuid(77);
     EXPECT_EQ(failureOf(b->handoff->resolveHistoryPrivacyLocal(b->client, foreign, SyncPrivacyLocalChoice::keepOnDevice)),
         "SyncFailure.wrongAccount");
+    SyncPrivacyLocalReview empty = review;
+    empty.local.value.reset();
+    EXPECT_EQ(failureOf(b->handoff->resolveHistoryPrivacyLocal(b->client, empty, SyncPrivacyLocalChoice::keepOnDevice)),
+        "SyncFailure.missing")
+        << "nothing to keep";
     test::waitFor(b->handoff->resolveHistoryPrivacyLocal(b->client, review, SyncPrivacyLocalChoice::keepOnDevice));
     EXPECT_EQ(textOf(b->libraryOnDisk(), 10), QStringLiteral("Said on A.")) << "kept on this device";
 
