@@ -379,4 +379,24 @@ TEST_F(StoreSyncHandoffHistoryTest, HistoryOperationsAreRefusedWhileAnotherHolds
     EXPECT_EQ(textOf(b->libraryOnDisk(), 10), QStringLiteral("Said on A.")) << "nothing applied";
 }
 
+TEST_F(StoreSyncHandoffHistoryTest, ADownloadIsRefusedForADictationThePrivacyRecordRemoved)
+{
+    syncDictationToB();
+    HistoryPrivacy privacy = b->store->privacy();
+    privacy.deletedIDs.insert(uuid(10));
+    test::waitFor(b->store->writeHistoryPrivacy(privacy));
+    ASSERT_TRUE(b->store->privacy().deletedIDs.contains(uuid(10)));
+    const LibraryData before = b->libraryOnDisk();
+    SyncRemoteAdoption download;
+    download.recordID = uuid(10);
+    download.kind = SyncValue::Kind::dictation;
+    download.permitsDeviceDownload = true;
+    auto applying = [&](SyncDeviceState& state) -> QCoro::Task<void> {
+        auto writing = b->handoff->applyHistoryAdoption(state, download, false);
+        co_await std::move(writing);
+    };
+    EXPECT_EQ(failureOf(b->client->store()->updateAcross(nullptr, {}, applying)), "SyncFailure.disabled");
+    EXPECT_EQ(b->libraryOnDisk(), before);
+}
+
 } // namespace
