@@ -19,7 +19,8 @@ protected:
             = a->client->captureSyncOrigin(test::waitFor(a->client->readState()));
         a->store->setSyncHistoryOrigin([origin] { return origin; });
         a->store->beginCapture(uuid(10));
-        ASSERT_TRUE(test::waitFor(a->store->commitDictation(made(10, QStringLiteral("Said on A."), clock.date() - 60))));
+        ASSERT_TRUE(
+            test::waitFor(a->store->commitDictation(made(10, QStringLiteral("Said on A."), clock.date() - 60))));
         ASSERT_TRUE(test::waitFor(a->store->save()));
         ASSERT_EQ(test::waitFor(a->handoff->stageNewDictations(a->client)), 1);
         a->passUntilDone(SyncScope::history);
@@ -122,6 +123,23 @@ TEST_F(StoreSyncHandoffHistoryTest, TakingTheCloudsCopyReplacesTheLocalEditAndCo
     EXPECT_FALSE(b->store->libraryBusy());
 }
 
+TEST_F(StoreSyncHandoffHistoryTest, AnAdoptionRecordedEarlierIsCarriedOutByItself)
+{
+    syncDictationToB();
+    editOnB(QStringLiteral("Edited on B."));
+    const SyncConflictReview review = test::waitFor(b->handoff->historyConflictReview(b->client, uuid(10)));
+    // Recorded, then cut short before the capture was written.
+    const SyncRemoteAdoption adoption = test::waitFor(b->client->store()->update(b->client->lease()->fence(), {},
+        [&](SyncDeviceState& s) { return b->client->adoptConflictCloud(s, review, review.local); }));
+    ASSERT_EQ(textOf(b->libraryOnDisk(), 10), QStringLiteral("Edited on B."));
+    test::waitFor(b->handoff->adoptHistoryRecordFenced(b->client, adoption));
+    EXPECT_EQ(textOf(b->libraryOnDisk(), 10), QStringLiteral("Said on A."));
+    EXPECT_FALSE(stateOfB().remoteAdoptions.contains(uuid(10)));
+    EXPECT_EQ(failureOf(b->handoff->adoptHistoryRecordFenced(b->client, adoption)), "SyncFailure.invalidAction")
+        << "completed already";
+    EXPECT_FALSE(b->store->libraryBusy());
+}
+
 TEST_F(StoreSyncHandoffHistoryTest, KeepingTheLocalCopyStagesItOverTheRecord)
 {
     syncDictationToB();
@@ -185,17 +203,17 @@ TEST_F(StoreSyncHandoffHistoryTest, IncludesStampAndStageAllOrNothing)
         return file.readAll();
     }();
 
-    EXPECT_EQ(failureOf(b->handoff->includeRecentSelection(b->client, archive, { uuid(3) })),
-        "SyncFailure.invalidAction");
-    EXPECT_EQ(failureOf(b->handoff->includeArchiveSelection(b->client, recent, { uuid(1) })),
-        "SyncFailure.invalidAction");
-    EXPECT_EQ(failureOf(b->handoff->includeRecentSelection(b->client, recent, { uuid(99) })),
-        "SyncFailure.invalidAction")
+    EXPECT_EQ(
+        failureOf(b->handoff->includeRecentSelection(b->client, archive, { uuid(3) })), "SyncFailure.invalidAction");
+    EXPECT_EQ(
+        failureOf(b->handoff->includeArchiveSelection(b->client, recent, { uuid(1) })), "SyncFailure.invalidAction");
+    EXPECT_EQ(
+        failureOf(b->handoff->includeRecentSelection(b->client, recent, { uuid(99) })), "SyncFailure.invalidAction")
         << "not on the page";
     HistorySelectionReview foreign = recent;
     foreign.accountID = uuid(77);
-    EXPECT_EQ(failureOf(b->handoff->includeRecentSelection(b->client, foreign, { uuid(1) })),
-        "SyncFailure.wrongAccount");
+    EXPECT_EQ(
+        failureOf(b->handoff->includeRecentSelection(b->client, foreign, { uuid(1) })), "SyncFailure.wrongAccount");
     // Imported into the archive after the page was shown.
     archiveOnB({ made(2, QStringLiteral("Recent two."), clock.date() - 20) });
     EXPECT_EQ(failureOf(b->handoff->includeRecentSelection(b->client, recent, { uuid(1), uuid(2) })),
@@ -238,7 +256,8 @@ TEST_F(StoreSyncHandoffHistoryTest, ACloudDeletionOfADictationRemovesItOrKeepsIt
     ASSERT_TRUE(review.local.value);
     SyncPrivacyLocalReview foreign = review;
     foreign.clientID = uuid(77);
-    EXPECT_EQ(failureOf(b->handoff->resolveHistoryPrivacyLocal(b->client, foreign, SyncPrivacyLocalChoice::keepOnDevice)),
+    EXPECT_EQ(
+        failureOf(b->handoff->resolveHistoryPrivacyLocal(b->client, foreign, SyncPrivacyLocalChoice::keepOnDevice)),
         "SyncFailure.wrongAccount");
     SyncPrivacyLocalReview empty = review;
     empty.local.value.reset();
@@ -281,7 +300,8 @@ TEST_F(StoreSyncHandoffHistoryTest, ADeletionAppliedWithoutAChoiceTakesTheDictat
 TEST_F(StoreSyncHandoffHistoryTest, AnArchivedDictationIsReviewedAdoptedAndKeptInTheArchiveOnly)
 {
     enable(SyncScope::history);
-    b->change([&](LibraryData& library) { library.history.push_back(made(1, QStringLiteral("Recent."), clock.date())); });
+    b->change(
+        [&](LibraryData& library) { library.history.push_back(made(1, QStringLiteral("Recent."), clock.date())); });
     syncArchivedFromB(3);
     const QByteArray library = libraryBytesOfB();
 
@@ -318,7 +338,8 @@ TEST_F(StoreSyncHandoffHistoryTest, KeptCopiesOfTheThreeSourcesPageInKeyOrder)
     (void)test::waitFor(b->handoff->applyLibraryRecords(b->client));
     const SyncPrivacyDeletion deletion = deleteEverywhereOnB(1);
     const SyncDeviceState state = stateOfB();
-    const SyncLocalReview local = LibrarySync::localReview(b->store->data(), state.replica.records.at(uuid(1)), account);
+    const SyncLocalReview local
+        = LibrarySync::localReview(b->store->data(), state.replica.records.at(uuid(1)), account);
     const SyncPrivacyLocalResolution keep { local, SyncPrivacyLocalChoice::keepOnDevice };
     auto resolve = [&](SyncDeviceState& updated) -> QCoro::Task<void> {
         auto adopting = b->handoff->adoptRemoteLibraryChanges(updated, deletion, keep);
