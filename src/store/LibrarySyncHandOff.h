@@ -54,6 +54,8 @@ public:
     QCoro::Task<std::unique_ptr<LibraryBusyHold>> holdBusy();
     // After a bulk change of the history made by sync.
     void raiseHistoryRevision() { m_state.raiseHistoryRevision(); }
+    // A download the user allowed brings a revoked dictation back for this run.
+    void readmitHistory(const QUuid& id) { m_state.revokedHistory.erase(id); }
     // Counts the archive's rows again (0 without an archive file) and publishes the count;
     // true when it changed. The archive's failures are passed on.
     QCoro::Task<bool> recountImported();

@@ -29,6 +29,14 @@ LibraryStore& StoreSyncHandoff::store() const
     return *m_store;
 }
 
+std::set<QUuid> StoreSyncHandoff::historyIDs(const LibraryData& library)
+{
+    std::set<QUuid> ids;
+    for (const CaptureResult& capture : library.history)
+        ids.insert(capture.id);
+    return ids;
+}
+
 HistoryVisibility StoreSyncHandoff::visibilityOf(const LibraryStore& store)
 {
     HistoryVisibility visibility { store.privacy(), store.revokedHistory(), clock().date() };
@@ -43,7 +51,8 @@ QCoro::Task<bool> StoreSyncHandoff::storeStep(bool force, bool withSpellings, Pl
     LibrarySyncStep step = co_await std::move(beginning);
     if (prepare) {
         auto preparing = prepare(step.library());
-        co_await std::move(preparing);
+        if (!co_await std::move(preparing))
+            co_return false;
     }
     auto planning = [library = step.library(), plan = std::move(plan)]() mutable {
         LibraryData planned = library;
@@ -56,6 +65,14 @@ QCoro::Task<bool> StoreSyncHandoff::storeStep(bool force, bool withSpellings, Pl
     auto finishing = store().sync().finishStep(std::move(step), std::move(planned), flushDurably);
     co_await std::move(finishing);
     co_return changed;
+}
+
+QCoro::Task<bool> StoreSyncHandoff::archiveHolds(QUuid recordID, CancelToken token)
+{
+    auto finding = store().archive().existingIDs({ recordID }, token);
+    const std::set<QUuid> found = co_await std::move(finding);
+    token.throwIfCancelled();
+    co_return found.contains(recordID);
 }
 
 QCoro::Task<LibraryData> StoreSyncHandoff::snapshot(bool force, bool withSpellings)

@@ -23,14 +23,6 @@ std::set<QUuid> dictationRecordIDs(const SyncDeviceState& state)
     return ids;
 }
 
-std::set<QUuid> historyIDs(const LibraryData& library)
-{
-    std::set<QUuid> ids;
-    for (const CaptureResult& capture : library.history)
-        ids.insert(capture.id);
-    return ids;
-}
-
 } // namespace
 
 QCoro::Task<int> StoreSyncHandoff::stageNewDictations(std::shared_ptr<SyncClient> client, CancelToken token)
@@ -82,7 +74,7 @@ QCoro::Task<LibrarySyncOutcome> StoreSyncHandoff::reconcileHistory(std::shared_p
         const HistoryVisibility visibility = visibilityOf(store());
         auto tracked = std::make_shared<std::set<QUuid>>();
         Prepare archiveFirst = [this, &state, recordIDs, visibility, tracked, outcome](
-                                   const LibraryData& library) -> QCoro::Task<void> {
+                                   const LibraryData& library) -> QCoro::Task<bool> {
             ImportedHistory& archive = store().archive();
             ArchiveSync::IsVisible keep = [visibility](const CaptureResult& c) { return visibility.isCaptureVisible(c); };
             auto applying = ArchiveSync::applyHistoryRecords(archive, state, historyIDs(library), std::move(keep));
@@ -97,6 +89,7 @@ QCoro::Task<LibrarySyncOutcome> StoreSyncHandoff::reconcileHistory(std::shared_p
             const std::optional<std::set<QUuid>> synced = co_await std::move(reading);
             *tracked = synced.value_or(std::set<QUuid> {});
             *outcome = archived;
+            co_return true;
         };
         const SyncDeviceState* planned = &state;
         auto recent = std::make_shared<LibrarySyncOutcome>();

@@ -75,6 +75,37 @@ QCoro::Task<std::vector<KeptCopy>> StoreSyncHandoff::keptCopiesPage(
     co_return copies;
 }
 
+QCoro::Task<std::optional<KeptCopy>> StoreSyncHandoff::refreshKeptCopy(KeptCopy copy, QUuid accountID)
+{
+    if (!store().hintsReadable())
+        throw LibraryStoreError(LibraryError::unavailable);
+    // Also the busy and readability refusals, for every source.
+    auto reading = snapshot(false, true);
+    LibraryData library = co_await std::move(reading);
+    switch (copy.source) {
+    case KeptCopy::Source::writing:
+        fail(SyncFailure::invalidAction);
+    case KeptCopy::Source::archive: {
+        auto review = [recordID = copy.recordID, accountID](SQLite::Database& db) {
+            return ArchiveSync::reviewKeptCopy(db, recordID, accountID);
+        };
+        auto reviewing = store().archive().storedSyncTransaction(false, std::move(review));
+        const std::optional<std::optional<KeptCopy>> found = co_await std::move(reviewing);
+        co_return found.value_or(std::nullopt);
+    }
+    case KeptCopy::Source::history:
+    case KeptCopy::Source::library:
+        break;
+    }
+    auto looking = [library = std::move(library), copy, accountID] {
+        if (copy.source == KeptCopy::Source::history)
+            return HistorySync::keptCopy(library, copy.recordID, accountID, KeptCopy::Source::history);
+        return LibrarySync::keptCopy(library, copy.recordID, accountID);
+    };
+    auto running = runInBackground(std::move(looking));
+    co_return co_await std::move(running);
+}
+
 QCoro::Task<void> StoreSyncHandoff::removeKeptCopy(KeptCopy copy, QUuid accountID)
 {
     if (!store().hintsReadable())

@@ -1,8 +1,10 @@
 #include "sync/client/StoreSyncHandoff.h"
 
 #include "runtime/Background.h"
+#include "store/LibraryStoreError.h"
 #include "sync/client/SyncClient.h"
 #include "sync/engine/SyncFailure.h"
+#include "sync/links/ArchiveSync.h"
 #include "sync/links/HistoryLinkChecks.h"
 #include "sync/links/HistorySelection.h"
 
@@ -26,6 +28,8 @@ std::vector<CaptureResult> recentCandidates(const LibraryData& library, const Sy
     }
     return candidates;
 }
+
+constexpr qint64 kMostArchiveOffset = 200'000;
 
 } // namespace
 
@@ -59,6 +63,42 @@ QCoro::Task<HistorySelectionReview> StoreSyncHandoff::reviewRecentSelection(
     };
     auto running = runInBackground(std::move(paging));
     co_return co_await std::move(running);
+}
+
+QCoro::Task<HistorySelectionReview> StoreSyncHandoff::reviewArchiveSelection(
+    qint64 offset, std::shared_ptr<SyncClient> client, CancelToken token)
+{
+    if (offset < 0 || offset > kMostArchiveOffset)
+        throw LibraryStoreError(LibraryError::unavailable);
+    auto holding = store().sync().holdBusy();
+    const std::unique_ptr<LibraryBusyHold> hold = co_await std::move(holding);
+    // One row past the page tells whether more follow.
+    auto paging = store().archive().page(QString(), offset, qint32(HistorySelectionReview::pageSize + 1), {}, token);
+    std::vector<CaptureResult> rows = co_await std::move(paging);
+    token.throwIfCancelled();
+    auto loading = client->store()->load();
+    SyncDeviceState state = co_await std::move(loading);
+    client->lease()->fence()->run(token, [&] {
+        if (!state.enabledScopes.contains(SyncScope::history))
+            fail(SyncFailure::disabled);
+    });
+    auto reading = snapshot(true, false);
+    const LibraryData library = co_await std::move(reading);
+    const HistorySelectionReview::Builder builder { client->identity(), client->accountID(), state.consentID };
+    const HistoryVisibility visibility = visibilityOf(store());
+    auto page = [builder, rows = std::move(rows), offset, state = std::move(state), visibility, recentIDs = historyIDs(library)](
+                    SQLite::Database& db) {
+        const ArchiveSync::IsVisible keep = [&](const CaptureResult& c) { return visibility.isCaptureVisible(c); };
+        return HistorySelectionReview::archivePage(builder, rows, offset, [&](const std::vector<CaptureResult>& shown) {
+            return ArchiveSync::eligibleCapturesPage(db, shown, recentIDs, keep, state);
+        });
+    };
+    auto building = store().archive().storedSyncTransaction(false, std::move(page));
+    std::optional<HistorySelectionReview> review = co_await std::move(building);
+    // Without an archive file there are no rows to offer.
+    if (!review)
+        co_return HistorySelectionReview::archivePage(builder, {}, offset, [](const auto& none) { return none; });
+    co_return std::move(*review);
 }
 
 } // namespace cantomelle

@@ -133,6 +133,9 @@ public:
     using LocalWrite = std::function<void(const SyncDeviceState&, const SyncRemoteAdoption&)>;
     void recordLocalChange(
         SyncDeviceState& state, const SyncRemoteAdoption& adoption, const LocalWrite& writeLocal) const;
+    // recordLocalChange's checks alone, for a local write that has to await: invalidAction
+    // while the kind's scope is off or the state no longer records the adoption as given.
+    void requireLocalChange(const SyncDeviceState& state, const SyncRemoteAdoption& adoption) const;
     // Settles, at most 64 at a time in identifier order, the scope's conflicts this device
     // decides by itself: the body of one fenced update at the start of a pass. Gives how many
     // it settled; disabled while the scope is off.

@@ -133,14 +133,19 @@ SyncRemoteAdoption SyncClient::adoptConflictCloud(
         local.fingerprint, review.deviceDownload);
 }
 
-void SyncClient::recordLocalChange(
-    SyncDeviceState& state, const SyncRemoteAdoption& adoption, const LocalWrite& writeLocal) const
+void SyncClient::requireLocalChange(const SyncDeviceState& state, const SyncRemoteAdoption& adoption) const
 {
     // The kind's own scope: an emoji adoption must complete while library sync is off, or its
     // record would stay frozen.
     require(state.enabledScopes.contains(scopeOf(adoption.kind)), SyncFailure::invalidAction);
     require(sync::entryMatches(state.remoteAdoptions, adoption.recordID, std::optional(adoption)),
         SyncFailure::invalidAction);
+}
+
+void SyncClient::recordLocalChange(
+    SyncDeviceState& state, const SyncRemoteAdoption& adoption, const LocalWrite& writeLocal) const
+{
+    requireLocalChange(state, adoption);
     writeLocal(state, adoption);
     state.recordLocalChange(adoption, state.consentID);
 }
