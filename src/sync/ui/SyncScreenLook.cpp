@@ -5,6 +5,7 @@
 #include "ui/StudioFont.h"
 #include "ui/Symbols.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -13,6 +14,7 @@ namespace cantomelle::SyncScreenLook {
 namespace {
 
 constexpr int kSymbol = 16;
+constexpr int kInset = 12;
 
 } // namespace
 
@@ -45,18 +47,37 @@ QLabel* redLine(const QString& text, QWidget* parent)
 
 QPushButton* button(const QString& label, const QString& identifier, QWidget* parent, const QString& symbol, bool filling)
 {
-    auto* button = new QPushButton(label, parent);
+    auto* button = new QPushButton(parent);
     button->setObjectName(identifier);
     button->setAutoDefault(false);
     button->setMinimumHeight(controlHeight);
+    button->setProperty("symbol", symbol);
+    const QColor ink = button->palette().color(QPalette::ButtonText);
+    if (!filling) {
+        button->setText(label);
+        if (!symbol.isEmpty())
+            button->setIcon(Symbols::icon(symbol, kSymbol, ink));
+        return button;
+    }
+    // A push button centres its label; this one starts at the leading edge, so the button
+    // draws only its frame and a row inside it carries the symbol and the words.
+    button->setAccessibleName(label);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(kInset, 0, kInset, 0);
+    row->setSpacing(kInset / 2);
     if (!symbol.isEmpty()) {
-        button->setIcon(Symbols::icon(symbol, kSymbol, button->palette().color(QPalette::ButtonText)));
-        button->setProperty("symbol", symbol);
+        auto* mark = new QLabel(button);
+        mark->setPixmap(Symbols::pixmap(symbol, kSymbol, ink, button->devicePixelRatioF()));
+        mark->setFixedSize(kSymbol, kSymbol);
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(mark);
     }
-    if (filling) {
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 12px;"));
-    }
+    auto* words = new QLabel(label, button);
+    words->setObjectName(QStringLiteral("label"));
+    words->setTextFormat(Qt::PlainText);
+    words->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(words, 1);
     return button;
 }
 

@@ -24,7 +24,7 @@ void apply(QWidget* widget);
 QLabel* text(const QString& text, const QFont& font, QWidget* parent, bool secondary = false);
 QLabel* redLine(const QString& text, QWidget* parent);
 // A button with its symbol before the label, at least a control high; `filling` stretches it
-// across the column with the label at the leading edge.
+// across the column with the label at the leading edge (then read by its accessible name).
 QPushButton* button(const QString& label, const QString& identifier, QWidget* parent, const QString& symbol = {},
     bool filling = false);
 

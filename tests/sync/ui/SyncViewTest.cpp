@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -117,8 +118,13 @@ protected:
     static void keepScreenshot(QWidget& widget, const QString& name)
     {
         const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
-        if (!folder.isEmpty())
-            widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        if (folder.isEmpty())
+            return;
+        // As the next turn of the event loop lays it out: the scroll area follows the page's new
+        // height, then the page lays itself out at it.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 
     ExpectWarning m_noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
@@ -209,7 +215,8 @@ TEST_P(SyncViewPageTest, ShowsWhatTheModelPublishes)
             row.writingTitle);
         EXPECT_EQ(button(QStringLiteral("sync.writing.open")).isEnabled(), row.writingUsable);
     }
-    keepScreenshot(*view, QStringLiteral("sync-page-") + QString::fromLatin1(row.name));
+    // The whole page, past the window's height.
+    keepScreenshot(*view->findChild<QScrollArea*>()->widget(), QStringLiteral("sync-page-") + QString::fromLatin1(row.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(States, SyncViewPageTest,
@@ -548,7 +555,8 @@ TEST_F(SyncViewActionsTest, AChangedItemOpensItsReviewEachTimeAnew)
     review.record.id = id;
     fake.answers().conflictReview = review;
     QPushButton& row = button(QStringLiteral("sync.review.") + uuidString(id));
-    EXPECT_EQ(row.text(), QStringLiteral("Review a changed item"));
+    EXPECT_EQ(row.accessibleName(), QStringLiteral("Review a changed item"));
+    EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("label"))->text(), QStringLiteral("Review a changed item"));
     row.click();
     EXPECT_TRUE(view->reviewing());
     EXPECT_FALSE(row.isEnabled());
