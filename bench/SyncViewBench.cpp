@@ -3,10 +3,13 @@
 // follows, on a page shown at 800 × 1400 (offscreen). The change alternates the waiting count
 // between two values, so that the status block re-wraps a line and the rows are read again.
 // "ratio_to_frame" is the median of 1,000 changes against a 16 ms frame; the goal is at most 1.
+// The second case replaces the 64 items, so that every row is built and laid out anew.
 #include "sync/client/SyncClient.h"
 #include "sync/client/SyncConfiguration.h"
 #include "sync/client/SyncModel.h"
 #include "sync/ui/SyncView.h"
+#include "runtime/ReferenceDate.h"
+#include "support/net/TokenMint.h"
 
 #include "WidgetBenchMain.h"
 
@@ -42,12 +45,12 @@ SyncMutation putOf(const QUuid& accountID, const QUuid& recordID)
     return mutation;
 }
 
-// 64 changed items, three competing writing styles, and `pending` changes waiting.
-SyncDeviceState stateOf(const QUuid& accountID, int pending)
+// 64 changed items from `first` on, three competing writing styles, and `pending` changes waiting.
+SyncDeviceState stateOf(const QUuid& accountID, int pending, int first = 0)
 {
     SyncDeviceState state = SyncDeviceState::init(accountID);
     state.enabledScopes = { SyncScope::library, SyncScope::history, SyncScope::preferences };
-    for (int n = 0; n < 64; ++n)
+    for (int n = first; n < first + 64; ++n)
         state.replica.conflicts.emplace(numbered(n), putOf(accountID, numbered(n)));
     for (int n = 100; n < 103; ++n) {
         SyncRecord record;
@@ -69,19 +72,26 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void BM_SyncPageAfterAChange(benchmark::State& state)
+// Alternates the model between `one` and `other`, each change laid out at once.
+void measure(benchmark::State& state, int otherPending, int otherFirst)
 {
     QTemporaryDir folder;
     const QUuid accountID = QUuid::createUuid();
     const SyncConfiguration configuration = SyncConfiguration::standard(QStringLiteral("sb_publishable_bench"),
         QStringLiteral("cantomelle.bench"), QUrl(QStringLiteral("https://127.0.0.1:9")),
         WritingPreferenceLocation { folder.path(), QStringLiteral("cantomelle.bench") });
-    const std::shared_ptr<SyncClient> client = SyncClient::make(
-        configuration, CloudEditingSession { accountID, QUuid::createUuid(), QStringLiteral("aaaa.bbbb.cccc"), 1e12 });
+    // Never sent: the page reads only what the model publishes.
+    const QUuid sessionID = QUuid::createUuid();
+    const double expiry = 4e9;
+    const QString token = test::mintAccessToken(test::MintedClaims { accountID, sessionID,
+        QStringLiteral("https://127.0.0.1:9/auth/v1"), QStringLiteral("authenticated"),
+        expiry + ReferenceDate::secondsFrom1970 });
+    const std::shared_ptr<SyncClient> client
+        = SyncClient::make(configuration, CloudEditingSession { accountID, sessionID, token, expiry });
     SyncModel model;
     model.useClient(client);
     const SyncDeviceState one = stateOf(accountID, 1);
-    const SyncDeviceState many = stateOf(accountID, 12);
+    const SyncDeviceState many = stateOf(accountID, otherPending, otherFirst);
     model.publishState(one, *client);
     SyncView page(model, false);
     page.resize(800, 1400);
@@ -106,7 +116,20 @@ void BM_SyncPageAfterAChange(benchmark::State& state)
     state.counters["ratio_to_frame"] = perChange / kFrameSeconds;
 }
 
+// The waiting count changes; the rows stay.
+void BM_SyncPageAfterAChange(benchmark::State& state)
+{
+    measure(state, 12, 0);
+}
+
+// Another 64 changed items replace the rows shown.
+void BM_SyncPageAfterTheItemsChange(benchmark::State& state)
+{
+    measure(state, 1, 1000);
+}
+
 BENCHMARK(BM_SyncPageAfterAChange)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncPageAfterTheItemsChange)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

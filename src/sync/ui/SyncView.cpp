@@ -290,19 +290,26 @@ void SyncView::refreshChanged()
         [&](const QUuid& id) { return !model.writingGroupIDs().contains(id); });
     m_changed->setVisible(any);
     if (shown != m_shownIDs) {
-        for (QPushButton* button : m_reviewButtons)
-            delete button;
-        m_reviewButtons.clear();
+        // Rows are kept and given the new items: building 64 buttons anew takes longer than a frame.
         QWidget* rows = m_changedRows->parentWidget();
-        for (const QUuid& id : shown) {
-            QPushButton* button = SyncScreenLook::button(QStringLiteral("Review a changed item"),
-                QStringLiteral("sync.review.") + uuidString(id), rows, QStringLiteral("doc.on.doc"), true);
+        while (m_reviewButtons.size() < shown.size()) {
+            const std::size_t index = m_reviewButtons.size();
+            QPushButton* button = SyncScreenLook::button(
+                QStringLiteral("Review a changed item"), QString(), rows, QStringLiteral("doc.on.doc"), true);
             button->setFlat(true);
-            connect(button, &QPushButton::clicked, this, [this, id] { openConflict(id); });
+            connect(button, &QPushButton::clicked, this, [this, index] {
+                if (index < m_shownIDs.size())
+                    openConflict(m_shownIDs[index]);
+            });
             m_changedRows->addWidget(button);
-            // At once, not on the layout's next turn.
-            button->show();
             m_reviewButtons.push_back(button);
+        }
+        for (std::size_t index = 0; index < m_reviewButtons.size(); ++index) {
+            QPushButton* button = m_reviewButtons[index];
+            const bool used = index < shown.size();
+            button->setObjectName(used ? QStringLiteral("sync.review.") + uuidString(shown[index]) : QString());
+            // At once, not on the layout's next turn.
+            button->setVisible(used);
         }
         m_shownIDs = std::move(shown);
     }

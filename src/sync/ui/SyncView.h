@@ -95,7 +95,7 @@ private:
     QWidget* m_changed = nullptr;
     QVBoxLayout* m_changedRows = nullptr;
     QLabel* m_moreFootnote = nullptr;
-    // The changed items shown, in order, with their buttons.
+    // The changed items shown, in order; the first of the buttons show them, the rest are hidden.
     std::vector<QUuid> m_shownIDs;
     std::vector<QPushButton*> m_reviewButtons;
 };
