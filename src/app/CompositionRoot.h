@@ -95,6 +95,9 @@ public:
     // What every account page is given: the browser sign-in, Google's token request, the
     // phone section.
     AccountViewServices accountViewServices();
+    // The Sync page, built again for each presentation of the sync model: the account's Sync
+    // sub-page and the setup guide's Sync sheet show it.
+    QWidget* makeSyncView(QWidget* parent);
     // The link route's hook: true when a browser sign-in waited for the link.
     bool offerWebSignIn(const QUrl& url);
     // Hands an opened recording or share link to the note session; false when it is not one.
@@ -167,7 +170,6 @@ private:
     // The sync model follows the program's activity and the store's local changes.
     void watchSyncActivity();
     // The Account page's Sync sub-page: the account storage section over the sync model.
-    QWidget* makeSyncView(QWidget* parent);
     // The speech backup's router over the OpenAI key and the account, and its launch check.
     void buildSpeechBackup();
     // The recorder's backup transcription and readiness over the router, held weakly.

@@ -2,11 +2,10 @@
 
 #include "account/AccountModel.h"
 #include "store/LibraryStore.h"
-#include "sync/ui/SyncStorageSection.h"
+#include "sync/ui/SyncViewHost.h"
 
 #include <QGuiApplication>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace cantomelle {
 
@@ -47,13 +46,7 @@ void CompositionRoot::watchSyncActivity()
 
 QWidget* CompositionRoot::makeSyncView(QWidget* parent)
 {
-    // Inset as the sub-page's back button is.
-    constexpr int inset = 28;
-    auto* screen = new QWidget(parent);
-    auto* column = new QVBoxLayout(screen);
-    column->setContentsMargins(inset, 0, inset, 0);
-    column->addWidget(new SyncStorageSection(m_account->sync(), screen));
-    return screen;
+    return new SyncViewHost(m_account->sync(), {}, parent);
 }
 
 } // namespace cantomelle

@@ -76,7 +76,7 @@ void SetupGuideHost::follow()
                 [&root](QWidget* parent) {
                     return new CleanupConsentView(root.account(), QStringLiteral("Your dictations"), parent);
                 },
-            .syncView = {},
+            .syncView = [&root](QWidget* parent) { return root.makeSyncView(parent); },
         },
         window);
     m_guide->setAttribute(Qt::WA_DeleteOnClose);

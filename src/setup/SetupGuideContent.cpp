@@ -62,7 +62,7 @@ GuideChoices featureChoices(const SetupAnswers& answers, const SetupFacts& facts
         { SetupFeature::notes, "Notes", "Record meetings and calls on this computer and keep the text.",
             ":/setup/NavNotesBlue.svg" },
         { SetupFeature::cleanup, "Claude cleanup",
-            "Claude fixes punctuation, filler words and small slips. Needs an account.", ":/setup/NavStyleBlue.svg" },
+            "Claude fixes punctuation, filler words and small slips. Needs an account.", ":/ui/NavStyleBlue.svg" },
         { SetupFeature::sync, "Sync with your iPhone",
             "Your dictionary, snippets, style and history on each device. Needs an account.", ":/ui/NavAccountBlue.svg" },
     } };

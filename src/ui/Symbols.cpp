@@ -12,7 +12,7 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 80> table { {
+constexpr std::array<Entry, 83> table { {
     { "xmark.circle.fill", "edit-clear-symbolic" },
     { "arrow.up.to.line", "go-top-symbolic" },
     { "rectangle.righthalf.inset.filled", "sidebar-show-right-symbolic" },
@@ -93,6 +93,9 @@ constexpr std::array<Entry, 80> table { {
     { "chevron.right", "go-next-symbolic" },
     { "checkmark.square.fill", "checkbox-checked-symbolic" },
     { "square", "checkbox-symbolic" },
+    { "face.smiling", "emoji-people-symbolic" },
+    { "textformat", "format-text-plaintext-symbolic" },
+    { "eye", "view-reveal-symbolic" },
 } };
 
 // Platforms without a desktop theme (offscreen, bare X servers) search no icon folders.

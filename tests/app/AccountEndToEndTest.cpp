@@ -26,6 +26,7 @@
 #include "sync/SyncLoopbackServer.h"
 #include "sync/client/SyncClient.h"
 #include "sync/ui/SyncStorageSection.h"
+#include "sync/ui/SyncView.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioSettingsGroup.h"
 
@@ -422,6 +423,9 @@ TEST_F(AccountPageEndToEnd, OpensSyncAndReadsTheAccountsStorageItsFailureAndTheS
     ASSERT_TRUE(shownWhen([&] { return control(QStringLiteral("account.syncSection"))->isVisible(); }));
     click(QStringLiteral("account.syncOpen"));
     ASSERT_TRUE(page->showsSync());
+    ASSERT_TRUE(control<SyncView>(QStringLiteral("sync.view")));
+    EXPECT_TRUE(shownWhen([&] { return control<QPushButton>(QStringLiteral("sync.scope.library"))->isEnabled(); }));
+    shoot(*page, QStringLiteral("sync-page-account"));
     ASSERT_TRUE(control<SyncStorageSection>(QStringLiteral("sync.storage")));
     const auto stateText = [this](const QString& area) {
         QWidget* shown = control(area);

@@ -376,10 +376,10 @@ QWidget* SetupGuide::buildBrandRow(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     auto* mark = new QLabel(row);
-    mark->setPixmap(QIcon(QStringLiteral(":/setup/BrandMarkBlue.svg")).pixmap(64, 64));
+    mark->setPixmap(QIcon(QStringLiteral(":/ui/BrandMarkBlue.svg")).pixmap(64, 64));
     mark->setAccessibleName(QString());
     auto* wordmark = new QLabel(row);
-    const QIcon wordmarkImage(QStringLiteral(":/setup/BrandWordmarkBlue.svg"));
+    const QIcon wordmarkImage(QStringLiteral(":/ui/BrandWordmarkBlue.svg"));
     wordmark->setPixmap(wordmarkImage.pixmap(QSize(180, 30)));
     wordmark->setAccessibleName(QStringLiteral("Cantomelle"));
     layout->addWidget(mark);

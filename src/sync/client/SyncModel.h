@@ -105,6 +105,18 @@ public:
     // Applies completed server-side deletions locally, as its own operation.
     QCoro::Task<void> refreshPrivacy(CancelToken caller = {});
 
+    // Reviews of a conflict and of the writing-style choice, and their decisions. A review
+    // throws invalidSession without client or bindings, while an operation runs, and when its
+    // answer comes after another operation, client or a pause of its scope; a decision refused
+    // up front returns false and changes nothing.
+    QCoro::Task<SyncWritingChoiceReview> reviewWritingChoice(CancelToken caller = {});
+    QCoro::Task<bool> chooseWriting(SyncWritingChoiceReview review, SyncWritingChoice choice);
+    // Keeps a style on this device and pauses library sync.
+    QCoro::Task<bool> holdWritingChoice(SyncWritingChoiceReview review, SyncWritingPauseChoice choice);
+    QCoro::Task<SyncConflictReview> reviewConflict(QUuid recordID, CancelToken caller = {});
+    // The synced side (copy or deletion) when `useCloud`, else this device's copy.
+    QCoro::Task<bool> resolveConflict(SyncConflictReview review, bool useCloud);
+
     const std::shared_ptr<SyncClient>& client() const { return m_client; }
     bool hasClient() const { return m_client != nullptr; }
     const std::set<SyncScope>& unconfirmedPauses() const { return m_unconfirmedPauses; }
@@ -196,6 +208,18 @@ private:
     // Runs `step` of the model, when there still is one, for a task that holds it weakly.
     static QCoro::Task<void> whilePresent(QPointer<SyncModel> self, Step step, CancelToken token);
     void startAutomatic();
+
+    // The reviews' and decisions' common checks.
+    bool reviewGuard() const;
+    bool acceptsDecision(const QUuid& clientID, SyncScope scope) const;
+    // Whether a review read under `generation` and `client` may still be shown.
+    static bool keepsReview(const QPointer<SyncModel>& self, const QUuid& generation, const SyncClient& client,
+        std::optional<SyncScope> scope, const CancelToken& token);
+    static QCoro::Task<SyncWritingChoiceReview> loadWritingChoice(QPointer<SyncModel> self, QUuid generation,
+        std::shared_ptr<SyncClient> client, SyncBindings::Step<SyncWritingChoiceReview> step, CancelToken token);
+    static QCoro::Task<SyncConflictReview> loadConflict(QPointer<SyncModel> self, QUuid generation,
+        std::shared_ptr<SyncClient> client, SyncDecisions::Step<SyncConflictReview, QUuid> step, QUuid recordID,
+        CancelToken token);
 
     bool isCurrentCheck(const QUuid& request, const QUuid& presentation, const SyncClient& client) const;
     void finishStorageCheck(const QUuid& request);

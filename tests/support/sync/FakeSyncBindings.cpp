@@ -74,6 +74,15 @@ template <class T> QCoro::Task<T> unused(std::shared_ptr<State> state, QString n
     throw std::logic_error("not scripted");
 }
 
+QCoro::Task<SyncConflictReview> conflictReview(std::shared_ptr<State> state, CancelToken token)
+{
+    QCoro::Task<void> arriving = arrive(state, QStringLiteral("review"), token);
+    co_await std::move(arriving);
+    if (!state->answers.conflictReview)
+        throw std::logic_error("not scripted");
+    co_return *state->answers.conflictReview;
+}
+
 } // namespace
 
 FakeSyncBindings::FakeSyncBindings() : m_state(std::make_shared<State>()) { }
@@ -98,7 +107,7 @@ SyncBindings FakeSyncBindings::bindings() const
         .stageHistory = count("stageHistory", &Answers::stageHistory),
         .applyHistory = outcome("applyHistory", &Answers::applyHistory),
         .decisions = SyncDecisions {
-            .review = [s](Client, QUuid, CancelToken token) { return unused<SyncConflictReview>(s, QStringLiteral("review"), token); },
+            .review = [s](Client, QUuid, CancelToken token) { return conflictReview(s, token); },
             .useLocal = [s](Client, SyncConflictReview, CancelToken token) { return noAnswer(s, QStringLiteral("useLocal"), token); },
             .useCloud = [s](Client, SyncConflictReview, CancelToken token) { return noAnswer(s, QStringLiteral("useCloud"), token); },
             .recover =

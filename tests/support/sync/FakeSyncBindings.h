@@ -29,6 +29,8 @@ public:
         int applyPreferences = 0;
         std::optional<QUuid> heldWritingChoice;
         SyncWritingChoiceReview writingReview;
+        // What `review` answers; without one it fails as unscripted.
+        std::optional<SyncConflictReview> conflictReview;
     };
 
     FakeSyncBindings();

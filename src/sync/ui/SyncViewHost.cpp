@@ -1,0 +1,33 @@
+#include "sync/ui/SyncViewHost.h"
+
+#include "sync/client/SyncModel.h"
+
+#include <QVBoxLayout>
+
+namespace cantomelle {
+
+SyncViewHost::SyncViewHost(SyncModel& model, SyncView::PrivacyEntryFactory privacyEntry, QWidget* parent)
+    : QWidget(parent), m_model(&model), m_privacyEntry(std::move(privacyEntry)), m_presentation(model.presentationID())
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new SyncView(model, false, m_privacyEntry, this);
+    layout->addWidget(m_view);
+    connect(&model, &SyncModel::changed, this, &SyncViewHost::follow);
+}
+
+void SyncViewHost::follow()
+{
+    if (!m_model || m_model->presentationID() == m_presentation)
+        return;
+    m_presentation = m_model->presentationID();
+    auto* next = new SyncView(*m_model, false, m_privacyEntry, this);
+    delete layout()->replaceWidget(m_view, next);
+    // Later: the old page may be the receiver of the change being delivered.
+    m_view->hide();
+    m_view->deleteLater();
+    m_view = next;
+    Q_EMIT viewReplaced(next);
+}
+
+} // namespace cantomelle

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "sync/ui/SyncView.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+namespace cantomelle {
+
+// Where the program shows the Sync page: a new page, with fresh presentation state, for every
+// presentation of the model. GUI thread.
+class SyncViewHost final : public QWidget {
+    Q_OBJECT
+
+public:
+    SyncViewHost(SyncModel& model, SyncView::PrivacyEntryFactory privacyEntry, QWidget* parent = nullptr);
+
+    SyncView* view() const { return m_view; }
+
+Q_SIGNALS:
+    // A new page replaced the last one; connect to its signals again.
+    void viewReplaced(SyncView* view);
+
+private:
+    void follow();
+
+    QPointer<SyncModel> m_model;
+    SyncView::PrivacyEntryFactory m_privacyEntry;
+    QUuid m_presentation;
+    SyncView* m_view = nullptr;
+};
+
+} // namespace cantomelle
