@@ -15,8 +15,8 @@ class LibraryStore;
 struct SyncHistoryDecisionBindings {
     SyncBindings::Step<SyncConflictReview, QUuid> review;
     SyncBindings::Step<void, SyncConflictReview> useLocal;
-    // Records the synced copy as adopted; the caller then applies the adoption.
-    SyncBindings::Step<SyncRemoteAdoption, SyncConflictReview> useCloud;
+    // Records the synced copy as adopted and carries it into the history.
+    SyncBindings::Step<void, SyncConflictReview> useCloud;
     SyncBindings::Step<void, SyncRemoteAdoption> applyAdoption;
     SyncBindings::Step<void, SyncPrivacyDeletion> applyPrivacy;
     SyncBindings::Step<SyncPrivacyLocalReview, SyncPrivacyDeletion> reviewPrivacyLocal;

@@ -22,7 +22,7 @@ SyncHistoryDecisionBindings makeSyncHistoryDecisionBindings(QPointer<LibraryStor
     return SyncHistoryDecisionBindings {
         .review = refused<SyncConflictReview, QUuid>(),
         .useLocal = refused<void, SyncConflictReview>(),
-        .useCloud = refused<SyncRemoteAdoption, SyncConflictReview>(),
+        .useCloud = refused<void, SyncConflictReview>(),
         .applyAdoption = refused<void, SyncRemoteAdoption>(),
         .applyPrivacy = refused<void, SyncPrivacyDeletion>(),
         .reviewPrivacyLocal = refused<SyncPrivacyLocalReview, SyncPrivacyDeletion>(),

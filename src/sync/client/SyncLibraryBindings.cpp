@@ -101,12 +101,14 @@ QCoro::Task<void> useLocal(
 QCoro::Task<void> useCloud(
     SyncBindingContext context, std::shared_ptr<SyncClient> client, SyncConflictReview review, CancelToken token)
 {
-    std::optional<SyncRemoteAdoption> adoption;
     if (review.record.kind == SyncValue::Kind::dictation) {
         const auto adopt = context.history->useCloud;
         auto adopting = adopt(client, std::move(review), token);
-        adoption = co_await std::move(adopting);
-    } else {
+        co_await std::move(adopting);
+        co_return;
+    }
+    std::optional<SyncRemoteAdoption> adoption;
+    {
         // This device's side is computed again inside the state's turn, so the adoption is
         // refused when it moved on since the review.
         auto step = [context, client, &review, &adoption, token](SyncDeviceState& state) -> QCoro::Task<void> {
