@@ -24,7 +24,8 @@ namespace {
 // One computer of the account: its library store, writing preferences, defaults and sync
 // model with the program's bindings, always in the foreground.
 struct Computer {
-    Computer(const QUrl& origin, const HttpTrust& trust, const CloudEditingSession& session)
+    Computer(const QUrl& origin, const HttpTrust& trust, const CloudEditingSession& session,
+        std::set<SyncScope> pausedBefore = {})
         : defaults(home.file(QStringLiteral("defaults.json"))),
           location { home.path(), kFolder }
     {
@@ -40,6 +41,11 @@ struct Computer {
         SyncBindings bindings = makeSyncBindings(store.get(), std::move(loader), &notifications);
         bindings.applyPreferences = emojiReconcileStep(defaults, notifications);
         model = std::make_unique<SyncModel>();
+        // Remembered as the program remembers it, across launches.
+        SyncPauseMemory memory = SyncPauseMemory::overDefaults(defaults);
+        if (!pausedBefore.empty())
+            memory.setPaused(session.accountID, pausedBefore);
+        model->setPauseMemory(std::move(memory));
         model->installObservers(notifications,
             ApplicationActivity { .isActive = [] { return true; },
                 .watch = [](QObject*, std::function<void(bool)>) { return QMetaObject::Connection(); } });
@@ -194,6 +200,13 @@ TEST_F(SyncAutomaticEndToEnd, DifferentStylesOnTheTwoComputersStayAndAskForTheWr
     }));
     EXPECT_EQ(a->writingState().style, WritingPreferenceStyle::email);
     EXPECT_EQ(b->writingState().style, WritingPreferenceStyle::notes);
+}
+
+TEST_F(SyncAutomaticEndToEnd, AScopePausedInAnEarlierLaunchStaysOff)
+{
+    Computer c(backend.url(QString()), trust(), session(uuid(963)), { SyncScope::library });
+    ASSERT_TRUE(test::processEventsUntil([&] { return c.settled() && c.model->enabledScopes().contains(SyncScope::preferences); }));
+    EXPECT_EQ(c.model->enabledScopes(), std::set { SyncScope::preferences });
 }
 
 TEST_F(SyncAutomaticEndToEnd, ADamagedWritingLinkStillLetsANewWordGo)
