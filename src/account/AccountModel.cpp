@@ -42,6 +42,7 @@ AccountModel::AccountModel(Parts parts)
 {
     if (parts.syncPauseMemory)
         m_sync.setPauseMemory(std::move(*parts.syncPauseMemory));
+    m_sync.setAutomatic(true);
 }
 
 AccountModel::~AccountModel()

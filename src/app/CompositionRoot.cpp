@@ -98,6 +98,7 @@ CompositionRoot::CompositionRoot(AppPlatform platform, std::function<void()> pre
     buildNotesAI();
     buildAccount();
     connectHistoryOrigin();
+    buildSyncBindings();
     watchSyncActivity();
     buildSpeechBackup();
     buildRecorder();

@@ -167,6 +167,8 @@ private:
     PersonalContextSharingModel::Source contextSharing() const;
     // A new dictation's sync origin: the account model's sync model, reached weakly.
     void connectHistoryOrigin();
+    // The sync model's bindings over the store, the writing preferences and the recent emoji.
+    void buildSyncBindings();
     // The sync model follows the program's activity and the store's local changes.
     void watchSyncActivity();
     // The Account page's Sync sub-page: the account storage section over the sync model.

@@ -1,7 +1,10 @@
 #include "app/CompositionRoot.h"
 
 #include "account/AccountModel.h"
+#include "personalize/WritingPreferenceStore.h"
 #include "store/LibraryStore.h"
+#include "sync/client/EmojiSyncReconcile.h"
+#include "sync/client/MakeSyncBindings.h"
 #include "sync/ui/SyncViewHost.h"
 
 #include <QGuiApplication>
@@ -36,6 +39,17 @@ void CompositionRoot::connectHistoryOrigin()
             return std::nullopt;
         return model->sync().newDictationOrigin();
     });
+}
+
+void CompositionRoot::buildSyncBindings()
+{
+    WritingStoreLoader loader = [defaults = &m_defaults, location = m_platform.writingPreferences] {
+        return std::optional(WritingPreferenceStore::standard(*defaults, location));
+    };
+    SyncBindings bindings = makeSyncBindings(m_store.get(), std::move(loader), &m_notifications);
+    // The recent emoji follow the account's synced record; nothing of them is sent from here.
+    bindings.applyPreferences = emojiReconcileStep(m_defaults, m_notifications);
+    m_account->sync().attachBindings(std::move(bindings));
 }
 
 void CompositionRoot::watchSyncActivity()

@@ -9,6 +9,9 @@ namespace cantomelle {
 
 namespace {
 
+// Sync's own write-backs are no local change to send.
+constexpr LibraryWrites::LocalChange withheld = LibraryWrites::LocalChange::withheld;
+
 [[noreturn]] void refuse()
 {
     throw LibraryStoreError(LibraryError::unavailable);
@@ -58,10 +61,10 @@ QCoro::Task<void> LibrarySyncHandOff::applySyncedLibrary(LibraryData library, bo
     library.syncLearnedSpellings.clear();
     if (!force && library == m_state.data) {
         if (spellings)
-            co_await m_writes.writeLearnedSpellingsInTurn(std::move(*spellings));
+            co_await m_writes.writeLearnedSpellingsInTurn(std::move(*spellings), withheld);
         co_return;
     }
-    co_await m_writes.commitInTurn(std::move(library), std::move(spellings));
+    co_await m_writes.commitInTurn(std::move(library), std::move(spellings), withheld);
 }
 
 void LibrarySyncHandOff::requireStepMayStart(bool force, bool withSpellings) const
@@ -110,7 +113,7 @@ QCoro::Task<void> LibrarySyncHandOff::finishStep(LibrarySyncStep step, std::opti
         if (step.withSpellings() && library.syncLearnedSpellings != m_state.learnedHints)
             spellings = std::move(library.syncLearnedSpellings);
         library.syncLearnedSpellings.clear();
-        co_await m_writes.commitInTurn(std::move(library), std::move(spellings));
+        co_await m_writes.commitInTurn(std::move(library), std::move(spellings), withheld);
     }
     auto flushing = [flush = std::move(flush), path = m_writes.files().library()] { flush(path); };
     co_await runInBackground(std::move(flushing));

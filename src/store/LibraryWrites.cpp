@@ -71,11 +71,12 @@ FileDescriptor LibraryWrites::openEncodedFile(const LibraryFiles& files, Library
     return file;
 }
 
-void LibraryWrites::savedLibrary(bool restorePending)
+void LibraryWrites::savedLibrary(bool restorePending, LocalChange change)
 {
     m_state.setRestorePending(restorePending);
     m_state.setError(m_state.recoveryMessage(restorePending));
-    m_state.postLocalChange();
+    if (change == LocalChange::posted)
+        m_state.postLocalChange();
 }
 
 QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> clearingCheckpointOf)
@@ -114,7 +115,8 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
     co_return LibraryWriteResult {};
 }
 
-QCoro::Task<void> LibraryWrites::commitInTurn(LibraryData library, std::optional<std::vector<WordEntry>> spellingsFirst)
+QCoro::Task<void> LibraryWrites::commitInTurn(
+    LibraryData library, std::optional<std::vector<WordEntry>> spellingsFirst, LocalChange change)
 {
     if (!m_state.readable || !m_state.privacyReadable)
         throw LibraryStoreError(LibraryError::unavailable);
@@ -127,8 +129,8 @@ QCoro::Task<void> LibraryWrites::commitInTurn(LibraryData library, std::optional
     const qint64 generation = m_state.dataGeneration;
     try {
         if (spellingsFirst)
-            co_await writeLearnedSpellingsInTurn(std::move(*spellingsFirst));
-        co_await writeLibraryInTurn(published, generation);
+            co_await writeLearnedSpellingsInTurn(std::move(*spellingsFirst), change);
+        co_await writeLibraryInTurn(published, generation, change);
     } catch (...) {
         // A failed commit changes nothing in memory, except what was changed meanwhile.
         m_state.data.restoreUnchanged(*published, std::move(before));
@@ -138,7 +140,7 @@ QCoro::Task<void> LibraryWrites::commitInTurn(LibraryData library, std::optional
 }
 
 QCoro::Task<void> LibraryWrites::writeLibraryInTurn(
-    std::shared_ptr<const LibraryData> library, std::optional<qint64> generation)
+    std::shared_ptr<const LibraryData> library, std::optional<qint64> generation, LocalChange change)
 {
     const qint64 written = generation.value_or(m_state.dataGeneration);
     auto write = [files = m_files, encoder = m_encoder, library = std::move(library)] {
@@ -146,7 +148,7 @@ QCoro::Task<void> LibraryWrites::writeLibraryInTurn(
     };
     const bool restorePending = co_await runInBackground(std::move(write));
     m_state.writtenGeneration = written;
-    savedLibrary(restorePending);
+    savedLibrary(restorePending, change);
 }
 
 QCoro::Task<void> LibraryWrites::writeHistoryPrivacyInTurn(HistoryPrivacy privacy)
@@ -163,7 +165,7 @@ QCoro::Task<void> LibraryWrites::writeHistoryPrivacyInTurn(HistoryPrivacy privac
         m_state.changed();
 }
 
-QCoro::Task<void> LibraryWrites::writeLearnedSpellingsInTurn(std::vector<WordEntry> words)
+QCoro::Task<void> LibraryWrites::writeLearnedSpellingsInTurn(std::vector<WordEntry> words, LocalChange change)
 {
     if (!m_state.hintsReadable)
         throw LibraryStoreError(LibraryError::unavailable);
@@ -180,7 +182,8 @@ QCoro::Task<void> LibraryWrites::writeLearnedSpellingsInTurn(std::vector<WordEnt
     m_state.learnedHints = std::move(words);
     m_state.learningError.reset();
     m_state.changed();
-    m_state.postLocalChange();
+    if (change == LocalChange::posted)
+        m_state.postLocalChange();
 }
 
 QCoro::Task<void> LibraryWrites::writeSpeechPriorityInTurn(std::vector<QUuid> order)

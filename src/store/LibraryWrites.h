@@ -37,15 +37,20 @@ public:
     // Resumes once every turn asked for before has been let go; queued at once.
     QCoro::Task<SerialQueue::Turn> take() { return m_turns.take(); }
 
+    // Whether a write tells sync that there is something of this device's to send: sync's own
+    // write-backs do not, or each would cancel the pass that wrote it.
+    enum class LocalChange { posted, withheld };
+
     QCoro::Task<LibraryWriteResult> saveInTurn(std::optional<QUuid> clearingCheckpointOf = std::nullopt);
     // Publishes `library` at once, then writes `spellingsFirst` when given and the library.
-    QCoro::Task<void> commitInTurn(LibraryData library, std::optional<std::vector<WordEntry>> spellingsFirst = {});
+    QCoro::Task<void> commitInTurn(LibraryData library, std::optional<std::vector<WordEntry>> spellingsFirst = {},
+        LocalChange change = LocalChange::posted);
     // Writes `library`, which memory holds already, as of `generation` (else the current one);
     // throws LibraryStoreError.
-    QCoro::Task<void> writeLibraryInTurn(
-        std::shared_ptr<const LibraryData> library, std::optional<qint64> generation = std::nullopt);
+    QCoro::Task<void> writeLibraryInTurn(std::shared_ptr<const LibraryData> library,
+        std::optional<qint64> generation = std::nullopt, LocalChange change = LocalChange::posted);
     QCoro::Task<void> writeHistoryPrivacyInTurn(HistoryPrivacy privacy);
-    QCoro::Task<void> writeLearnedSpellingsInTurn(std::vector<WordEntry> words);
+    QCoro::Task<void> writeLearnedSpellingsInTurn(std::vector<WordEntry> words, LocalChange change = LocalChange::posted);
     // Writes the order as the writer keeps it (known words, within the limit) and publishes it.
     QCoro::Task<void> writeSpeechPriorityInTurn(std::vector<QUuid> order);
 
@@ -88,7 +93,7 @@ private:
     // from it located first.
     static FileDescriptor openEncodedFile(const LibraryFiles& files, LibraryEncoder& encoder);
     // A save ended: the error shown and the local change it posts.
-    void savedLibrary(bool restorePending);
+    void savedLibrary(bool restorePending, LocalChange change = LocalChange::posted);
     QCoro::Task<void> signalWhenWritesEnd(OneShot<bool> ended);
 
     LibraryState& m_state;

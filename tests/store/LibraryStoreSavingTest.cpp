@@ -379,8 +379,9 @@ TEST_F(LibraryStoreSavingTest, ASyncedLibraryIsWrittenOnlyWhenItChangesSomething
     EXPECT_EQ(localChanges, 0);
     EXPECT_FALSE(exists(files().learnedSpellings()));
 
+    // Sync's own write is no local change to send back.
     test::waitFor(store->applySyncedLibrary(library, true));
-    EXPECT_EQ(localChanges, 1);
+    EXPECT_EQ(localChanges, 0);
 
     // Learned spellings go to their own file first and never into the library file.
     LibraryData withSpellings = library;
@@ -388,7 +389,8 @@ TEST_F(LibraryStoreSavingTest, ASyncedLibraryIsWrittenOnlyWhenItChangesSomething
     test::waitFor(store->applySyncedLibrary(withSpellings, false));
     EXPECT_EQ(store->learnedHints(), withSpellings.syncLearnedSpellings);
     EXPECT_TRUE(store->data().syncLearnedSpellings.empty());
-    EXPECT_EQ(localChanges, 2);
+    EXPECT_TRUE(exists(files().learnedSpellings()));
+    EXPECT_EQ(localChanges, 0);
 
     LibraryData refused = library;
     refused.scratchpad = QStringLiteral("changed");

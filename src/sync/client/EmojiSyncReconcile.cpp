@@ -31,4 +31,21 @@ QCoro::Task<bool> reconcileEmojiSync(
     co_return true;
 }
 
+namespace {
+
+QCoro::Task<int> reconciledCount(
+    std::shared_ptr<SyncClient> client, UserDefaults* defaults, NotificationCenter* notifications, CancelToken token)
+{
+    auto reconciling = reconcileEmojiSync(std::move(client), *defaults, *notifications, token);
+    co_return (co_await std::move(reconciling)) ? 1 : 0;
+}
+
+} // namespace
+
+SyncBindings::Step<int> emojiReconcileStep(UserDefaults& defaults, NotificationCenter& notifications)
+{
+    return [defaults = &defaults, notifications = &notifications](std::shared_ptr<SyncClient> client,
+               CancelToken token) { return reconciledCount(std::move(client), defaults, notifications, token); };
+}
+
 } // namespace cantomelle

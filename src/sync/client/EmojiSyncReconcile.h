@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/CancelToken.h"
+#include "sync/client/SyncBindings.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -19,5 +20,9 @@ class UserDefaults;
 // defaults and the notification centre outlive the call.
 QCoro::Task<bool> reconcileEmojiSync(std::shared_ptr<SyncClient> client, UserDefaults& defaults,
     NotificationCenter& notifications, CancelToken caller = {});
+
+// The bindings' `applyPreferences`: the reconcile above, counted as one change when it
+// reconciled a synced value. The defaults and the centre outlive the closure.
+SyncBindings::Step<int> emojiReconcileStep(UserDefaults& defaults, NotificationCenter& notifications);
 
 } // namespace cantomelle

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/CancelToken.h"
+#include "personalize/WritingPreferenceStore.h"
 #include "store/LibraryData.h"
 #include "store/LibraryStore.h"
 #include "sync/client/SyncClientStaging.h"
@@ -49,7 +50,10 @@ public:
     // Library records. The replica's library records brought into the library file.
     QCoro::Task<LibrarySyncOutcome> applyLibraryRecords(std::shared_ptr<SyncClient> client, CancelToken token = {});
     // The account's library items staged as puts and deletions; items without a link get one.
-    QCoro::Task<SyncStaging::LibraryStaging> stageLibrary(std::shared_ptr<SyncClient> client, CancelToken token = {});
+    // With `writing`, the writing style too when it is this device's to send; a style that
+    // cannot be read is left out and logged, and the rest is staged all the same.
+    QCoro::Task<SyncStaging::LibraryStaging> stageLibrary(std::shared_ptr<SyncClient> client,
+        std::optional<WritingPreferenceStore> writing = std::nullopt, CancelToken token = {});
 
     // One remote library record the user adopted in a conflict, written into the library as
     // `state` records it; the caller records the adoption in that state only after this

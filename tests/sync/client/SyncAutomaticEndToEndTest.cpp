@@ -1,0 +1,228 @@
+#include "SyncClientFixture.h"
+
+#include "personalize/WritingPreferenceStore.h"
+#include "runtime/Background.h"
+#include "runtime/NotificationCenter.h"
+#include "store/LibraryStore.h"
+#include "support/FakeSpellChecker.h"
+#include "support/Fixtures.h"
+#include "sync/client/EmojiSyncReconcile.h"
+#include "sync/client/MakeSyncBindings.h"
+#include "sync/client/SyncModel.h"
+#include "sync/links/EmojiSync.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace cantomelle;
+using namespace cantomelle::synctest;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One computer of the account: its library store, writing preferences, defaults and sync
+// model with the program's bindings, always in the foreground.
+struct Computer {
+    Computer(const QUrl& origin, const HttpTrust& trust, const CloudEditingSession& session,
+        std::set<SyncScope> pausedBefore = {})
+        : defaults(home.file(QStringLiteral("defaults.json"))),
+          location { home.path(), kFolder }
+    {
+        store = std::make_unique<LibraryStore>(
+            home.file(QStringLiteral("Cantomelle/mac-library.json")), notifications, checker, defaults);
+        test::waitFor(store->writesFinished());
+        client = SyncClient::make(
+            SyncConfiguration::standard(kSyncKey, kFolder, origin, location, HttpExchange(trust)), session);
+        const WritingPreferenceLocation where = location;
+        WritingStoreLoader loader = [this, where] {
+            return std::optional(WritingPreferenceStore::standard(defaults, where));
+        };
+        SyncBindings bindings = makeSyncBindings(store.get(), std::move(loader), &notifications);
+        bindings.applyPreferences = emojiReconcileStep(defaults, notifications);
+        model = std::make_unique<SyncModel>();
+        // Remembered as the program remembers it, across launches.
+        SyncPauseMemory memory = SyncPauseMemory::overDefaults(defaults);
+        if (!pausedBefore.empty())
+            memory.setPaused(session.accountID, pausedBefore);
+        model->setPauseMemory(std::move(memory));
+        model->installObservers(notifications,
+            ApplicationActivity { .isActive = [] { return true; },
+                .watch = [](QObject*, std::function<void(bool)>) { return QMetaObject::Connection(); } });
+        model->setAutomatic(true);
+        model->useClient(client);
+        model->attachBindings(std::move(bindings));
+    }
+
+    ~Computer()
+    {
+        model.reset();
+        client.reset();
+        test::waitFor(store->writesFinished());
+        store.reset();
+        test::runUntilIdle();
+    }
+
+    void change(const std::function<void(LibraryData&)>& edit)
+    {
+        LibraryData library = store->data();
+        edit(library);
+        store->setData(std::move(library));
+        ASSERT_TRUE(test::waitFor(store->save()));
+    }
+
+    bool holdsWord(const QString& spoken) const
+    {
+        const auto& words = store->data().words;
+        return std::any_of(words.begin(), words.end(), [&](const WordEntry& w) { return w.spoken == spoken; });
+    }
+
+    WritingPreferenceStore writing() const { return WritingPreferenceStore::standard(defaults, location); }
+    WritingPreferenceState writingState() const
+    {
+        return test::waitFor(runInBackground([store = writing()] { return store.load(); }));
+    }
+    void choose(WritingPreferenceStyle style) const
+    {
+        const auto pick = [style](WritingPreferenceState& s) {
+            s.style = style;
+            s.automatic = false;
+            s.hasLocalChoice = true;
+        };
+        test::waitFor(runInBackground([store = writing(), pick] { store.transact(false, pick); }));
+    }
+
+    bool settled() const { return !model->loading() && model->lastPassAt().has_value() && !model->changing(); }
+
+    test::TemporaryFolder home;
+    UserDefaults defaults;
+    WritingPreferenceLocation location;
+    NotificationCenter notifications;
+    test::FakeSpellChecker checker;
+    std::unique_ptr<LibraryStore> store;
+    std::shared_ptr<SyncClient> client;
+    std::unique_ptr<SyncModel> model;
+};
+
+class SyncAutomaticEndToEnd : public SyncClientTest {
+protected:
+    void SetUp() override
+    {
+        SyncClientTest::SetUp();
+        if (IsSkipped())
+            return;
+        a.emplace(backend.url(QString()), trust(), session(uuid(961)));
+        b.emplace(backend.url(QString()), trust(), session(uuid(962)));
+        startedBoth();
+    }
+    void TearDown() override
+    {
+        a.reset();
+        b.reset();
+        SyncClientTest::TearDown();
+    }
+
+    HttpTrust trust() const { return HttpTrust { { backend.certificate() } }; }
+
+    // Each computer's start turned library and preferences on and passed once.
+    void startedBoth()
+    {
+        for (Computer* computer : { &*a, &*b })
+            ASSERT_TRUE(test::processEventsUntil([&] {
+                return computer->settled()
+                    && computer->model->enabledScopes() == std::set { SyncScope::library, SyncScope::preferences };
+            }));
+    }
+
+    // The local change's nudge passes A; B's next loop pass follows 30 s later.
+    void passAThenB(const std::function<bool()>& arrivedOnB)
+    {
+        const double before = *a->model->lastPassAt();
+        clock.advance(2s);
+        ASSERT_TRUE(test::processEventsUntil([&] { return a->settled() && *a->model->lastPassAt() > before; }));
+        clock.advance(30s);
+        ASSERT_TRUE(test::processEventsUntil([&] { return arrivedOnB() && b->settled(); }));
+    }
+
+    std::optional<Computer> a;
+    std::optional<Computer> b;
+};
+
+TEST_F(SyncAutomaticEndToEnd, WordsSnippetsSpellingsAndTheStyleOfOneComputerReachTheOther)
+{
+    a->choose(WritingPreferenceStyle::email);
+    test::waitFor(a->store->writeLearnedSpellings({ WordEntry { uuid(3), QStringLiteral("Kubectl"), QStringLiteral("Kubectl") } }));
+    a->change([](LibraryData& library) {
+        library.words.push_back(WordEntry { uuid(1), QStringLiteral("kube"), QStringLiteral("Kubernetes") });
+        library.snippets.push_back(Snippet { uuid(2), QStringLiteral("sig"), QStringLiteral("Best regards") });
+    });
+    passAThenB([&] { return b->holdsWord(QStringLiteral("kube")); });
+
+    EXPECT_EQ(b->store->data().snippets.size(), 1u);
+    EXPECT_EQ(b->store->data().snippets.front().text, QStringLiteral("Best regards"));
+    ASSERT_EQ(b->store->learnedHints().size(), 1u);
+    EXPECT_EQ(b->store->learnedHints().front().written, QStringLiteral("Kubectl"));
+    EXPECT_EQ(b->writingState().style, WritingPreferenceStyle::email);
+    EXPECT_EQ(b->model->failure(), std::nullopt);
+
+    a->change([](LibraryData& library) { library.words.clear(); });
+    passAThenB([&] { return !b->holdsWord(QStringLiteral("kube")); });
+    EXPECT_EQ(b->store->data().words.size(), 0u);
+    EXPECT_EQ(b->store->data().snippets.size(), 1u) << "nothing else went";
+}
+
+TEST_F(SyncAutomaticEndToEnd, TheAccountsRecentEmojiReachThisComputersDefaults)
+{
+    const SyncValue synced = emoji({ QStringLiteral("🎉"), QStringLiteral("👍") });
+    server.edit([&](test::SyncServerModel& model) {
+        model.mutate(SyncMutation { QUuid::createUuid(), account, SyncValue::emojiRecordID(account),
+            SyncValue::Kind::emoji, 0, SyncMutation::Put { synced }, std::nullopt });
+    });
+    int posted = 0;
+    b->notifications.observe(Notifications::socialEmojisChanged, &b->notifications, [&](const QVariantMap&) { ++posted; });
+    clock.advance(30s);
+    ASSERT_TRUE(test::processEventsUntil([&] { return readLocalEmojiValue(b->defaults) == synced && b->settled(); }));
+    EXPECT_EQ(posted, 1);
+}
+
+TEST_F(SyncAutomaticEndToEnd, DifferentStylesOnTheTwoComputersStayAndAskForTheWritingChoice)
+{
+    a->choose(WritingPreferenceStyle::email);
+    b->choose(WritingPreferenceStyle::notes);
+    a->notifications.post(Notifications::syncLocalChange);
+    b->notifications.post(Notifications::syncLocalChange);
+    clock.advance(2s);
+    ASSERT_TRUE(test::processEventsUntil([&] { return a->settled() && b->settled(); }));
+    clock.advance(30s);
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        return a->settled() && b->settled() && a->model->writingGroupIDs().size() == 2
+            && b->model->writingGroupIDs().size() == 2;
+    }));
+    EXPECT_EQ(a->writingState().style, WritingPreferenceStyle::email);
+    EXPECT_EQ(b->writingState().style, WritingPreferenceStyle::notes);
+}
+
+TEST_F(SyncAutomaticEndToEnd, AScopePausedInAnEarlierLaunchStaysOff)
+{
+    Computer c(backend.url(QString()), trust(), session(uuid(963)), { SyncScope::library });
+    ASSERT_TRUE(test::processEventsUntil([&] { return c.settled() && c.model->enabledScopes().contains(SyncScope::preferences); }));
+    EXPECT_EQ(c.model->enabledScopes(), std::set { SyncScope::preferences });
+}
+
+TEST_F(SyncAutomaticEndToEnd, ADamagedWritingLinkStillLetsANewWordGo)
+{
+    test::waitFor(runInBackground([store = a->writing()] {
+        store.transact(false, [](WritingPreferenceState& s) {
+            s.hasLocalChoice = true;
+            s.syncMetadata = QByteArray("not a link");
+        });
+    }));
+    a->change([](LibraryData& library) {
+        library.words.push_back(WordEntry { uuid(1), QStringLiteral("kube"), QStringLiteral("Kubernetes") });
+    });
+    passAThenB([&] { return b->holdsWord(QStringLiteral("kube")); });
+    EXPECT_EQ(a->model->failure(), SyncModelFailure::unavailable) << "the style's failure is still shown";
+    EXPECT_EQ(b->model->failure(), std::nullopt);
+}
+
+} // namespace
