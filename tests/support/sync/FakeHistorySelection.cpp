@@ -162,6 +162,11 @@ SyncDeviceState& FakeHistorySelection::deviceState()
     return m_state->deviceState;
 }
 
+const SyncDeviceState& FakeHistorySelection::deviceState() const
+{
+    return m_state->deviceState;
+}
+
 const std::vector<QString>& FakeHistorySelection::calls() const
 {
     return m_state->calls;

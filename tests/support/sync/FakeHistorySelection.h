@@ -32,6 +32,7 @@ public:
     // Every page holds one new capture, however many were included before.
     void offerEndlessly();
     SyncDeviceState& deviceState();
+    const SyncDeviceState& deviceState() const;
     const std::vector<QString>& calls() const;
     int count(const QString& call) const;
     // The captures the store stamped, in order.
