@@ -28,8 +28,8 @@ void includeSelection(SyncDeviceState& state, const HistorySelectionReview& revi
     const QUuid& accountID, const sync::UuidSet& ids, const SelectionCommit& commit)
 {
     require(review.clientID == clientID && review.accountID == accountID, SyncFailure::wrongAccount);
-    require(state.enabledScopes.contains(SyncScope::history) && state.consentID == review.consentID,
-        SyncFailure::disabled);
+    require(
+        state.enabledScopes.contains(SyncScope::history) && state.consentID == review.consentID, SyncFailure::disabled);
     require(!ids.empty() && qint64(ids.size()) <= HistorySelectionReview::pageSize, SyncFailure::invalidAction);
     sync::UuidSet onPage;
     for (const CaptureResult& capture : review.captures)

@@ -1,9 +1,11 @@
 #include "sync/ui/HistorySelectionSheet.h"
 
+#include "runtime/JsonCoding.h"
+#include "runtime/ReferenceDate.h"
 #include "runtime/TaskHandle.h"
 #include "sync/client/SyncModel.h"
-#include "sync/ui/HistorySelectionRow.h"
 #include "sync/ui/SyncActionRow.h"
+#include "sync/ui/SyncChoiceRow.h"
 #include "ui/ConfirmationBox.h"
 #include "ui/HairlineDivider.h"
 #include "ui/PlainLabel.h"
@@ -31,13 +33,6 @@ const QString kLoadFailed = QStringLiteral("History could not be loaded. Close t
 const QString kRefreshFailed = QStringLiteral("The list could not refresh. Close it and try again.");
 const QString kNotConfirmed
     = QStringLiteral("The selection was not confirmed. Close this review and reopen it to check current history.");
-
-QLabel* secondaryLabel(const QString& text, const QFont& font, QWidget* parent)
-{
-    QLabel* label = plainLabel(text, font, parent);
-    setTextColor(label, studioSecondaryText());
-    return label;
-}
 
 } // namespace
 
@@ -164,13 +159,20 @@ void HistorySelectionSheet::showPage(HistorySelectionReview page)
         }
         lines->addWidget(secondaryLabel(why, StudioFont::sized(StudioFont::body), empty));
         m_list->addWidget(empty);
+        empty->show();
     }
     for (const CaptureResult& capture : m_review->captures) {
         auto* entry = new QWidget(rows);
         auto* stack = new QVBoxLayout(entry);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(kRowSpacing);
-        auto* row = new HistorySelectionRow(capture, entry);
+        auto* row = new SyncChoiceRow({ { capture.text.toString(), StudioFont::sized(StudioFont::body) },
+                                          { ReferenceDate::format(capture.createdAt, QStringLiteral("yMMMdjmm")),
+                                              StudioFont::sized(StudioFont::caption), true } },
+            false, entry);
+        row->setObjectName(QStringLiteral("sync.history.row.") + uuidString(capture.id));
+        row->setAccessibleName(capture.text.toString());
+        row->setAccessibleDescription(QStringLiteral("Not selected"));
         stack->addWidget(row);
         if (capture.originalText && capture.originalText->toString() != capture.text.toString()) {
             auto* original = new QWidget(entry);
@@ -188,7 +190,12 @@ void HistorySelectionSheet::showPage(HistorySelectionReview page)
         }
         stack->addWidget(new HairlineDivider(entry));
         m_list->addWidget(entry);
-        connect(row, &QAbstractButton::toggled, this, [this, capture](bool chosen) { toggle(capture, chosen); });
+        // Shown at once, not at the layout's next turn, so that a new page is whole when it arrives.
+        entry->show();
+        connect(row, &QAbstractButton::toggled, this, [this, row, capture](bool chosen) {
+            row->setAccessibleDescription(chosen ? QStringLiteral("Selected") : QStringLiteral("Not selected"));
+            toggle(capture, chosen);
+        });
     }
     refresh();
 }
@@ -254,10 +261,12 @@ QCoro::Task<void> HistorySelectionSheet::loadPage(QPointer<HistorySelectionSheet
 void HistorySelectionSheet::confirm()
 {
     const qsizetype chosen = qsizetype(m_selected.size());
-    QMessageBox* box = openQuestion(this, confirmationTitle(chosen),
+    QMessageBox* box = openQuestion(
+        this, confirmationTitle(chosen),
         QStringLiteral("Their text and original text will be queued for your Cantomelle account. They can appear on "
                        "your other devices when sync finishes. Unselected history stays local."),
-        QStringLiteral("Queue for sync"), [self = QPointer(this)] {
+        QStringLiteral("Queue for sync"),
+        [self = QPointer(this)] {
             if (self)
                 self->include();
         },
@@ -275,9 +284,8 @@ void HistorySelectionSheet::include()
     m_working = true;
     m_message.reset();
     refresh();
-    auto including = [self = QPointer(this), review = *m_review, ids = m_selected] {
-        return runInclude(self, review, ids);
-    };
+    auto including
+        = [self = QPointer(this), review = *m_review, ids = m_selected] { return runInclude(self, review, ids); };
     spawnDetached(std::move(including));
 }
 

@@ -18,7 +18,6 @@ class QVBoxLayout;
 
 namespace cantomelle {
 
-class HistorySelectionRow;
 class SyncActionRow;
 
 // The sheet on which the user picks existing dictations for history sync: one page of

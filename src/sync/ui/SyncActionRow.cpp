@@ -40,7 +40,8 @@ int SyncActionRow::sideBySideWidth() const
 
 void SyncActionRow::resizeEvent(QResizeEvent* event)
 {
-    const auto direction = sideBySideWidth() <= event->size().width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    const auto direction
+        = sideBySideWidth() <= event->size().width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (direction != m_layout->direction())
         m_layout->setDirection(direction);
     QWidget::resizeEvent(event);

@@ -1,8 +1,10 @@
 #include "sync/ui/SyncSheet.h"
 
 #include "sync/client/SyncModel.h"
+#include "ui/PlainLabel.h"
 #include "ui/StudioColors.h"
 
+#include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -34,6 +36,13 @@ SyncSheet::SyncSheet(SyncModel& model, QSize minimum, QSize ideal, QWidget* pare
 QColor SyncSheet::errorColor()
 {
     return studioRGB(1.0, 0.27, 0.23);
+}
+
+QLabel* SyncSheet::secondaryLabel(const QString& text, const QFont& font, QWidget* parent)
+{
+    QLabel* label = plainLabel(text, font, parent);
+    setTextColor(label, studioSecondaryText());
+    return label;
 }
 
 bool SyncSheet::isCurrent() const

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QUuid>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace cantomelle {
@@ -24,6 +25,8 @@ public:
     static constexpr int buttonHeight = 44;
     // The red of error lines.
     static QColor errorColor();
+    // A wrapping explanation in the secondary style.
+    static QLabel* secondaryLabel(const QString& text, const QFont& font, QWidget* parent);
 
     SyncSheet(SyncModel& model, QSize minimum, QSize ideal, QWidget* parent);
 

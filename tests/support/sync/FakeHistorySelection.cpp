@@ -61,7 +61,8 @@ HistorySelectionReview page(State& state, Source source, const SyncClient& clien
 QCoro::Task<HistorySelectionReview> review(
     std::shared_ptr<State> state, Source source, Client client, qint64 offset, CancelToken token)
 {
-    state->calls.push_back((source == Source::recent ? QStringLiteral("reviewHistory:") : QStringLiteral("reviewArchive:"))
+    state->calls.push_back(
+        (source == Source::recent ? QStringLiteral("reviewHistory:") : QStringLiteral("reviewArchive:"))
         + QString::number(offset));
     if (state->holding) {
         const OneShot<> released;
@@ -77,7 +78,8 @@ QCoro::Task<HistorySelectionReview> review(
 QCoro::Task<void> include(
     std::shared_ptr<State> state, Source source, Client client, HistorySelectionReview review, sync::UuidSet ids)
 {
-    state->calls.push_back(source == Source::recent ? QStringLiteral("includeHistory") : QStringLiteral("includeArchive"));
+    state->calls.push_back(
+        source == Source::recent ? QStringLiteral("includeHistory") : QStringLiteral("includeArchive"));
     // As the client does, before the include step.
     if (review.source != source)
         fail(SyncFailure::invalidAction);

@@ -80,26 +80,38 @@ TEST_F(SyncModelHistorySelectionTest, EveryIncludeStepFailureStagesNothing)
         std::function<void(HistorySelectionReview&, sync::UuidSet&, SyncDeviceState&)> spoil;
     };
     const Case cases[] = {
-        { "wrongAccount", [](HistorySelectionReview& page, sync::UuidSet&, SyncDeviceState&) { page.accountID = otherAccount; } },
-        { "disabled: consent changed", [](HistorySelectionReview& page, sync::UuidSet&, SyncDeviceState&) { page.consentID = QUuid::createUuid(); } },
-        { "disabled: history off", [](HistorySelectionReview&, sync::UuidSet&, SyncDeviceState& state) { state.enabledScopes.erase(SyncScope::history); } },
+        { "wrongAccount",
+            [](HistorySelectionReview& page, sync::UuidSet&, SyncDeviceState&) { page.accountID = otherAccount; } },
+        { "disabled: consent changed",
+            [](HistorySelectionReview& page, sync::UuidSet&, SyncDeviceState&) {
+                page.consentID = QUuid::createUuid();
+            } },
+        { "disabled: history off",
+            [](HistorySelectionReview&, sync::UuidSet&, SyncDeviceState& state) {
+                state.enabledScopes.erase(SyncScope::history);
+            } },
         { "no ids", [](HistorySelectionReview&, sync::UuidSet& ids, SyncDeviceState&) { ids.clear(); } },
-        { "65 ids", [](HistorySelectionReview&, sync::UuidSet& ids, SyncDeviceState&) { ids.insert(QUuid::createUuid()); } },
-        { "an id not on the page", [](HistorySelectionReview& page, sync::UuidSet& ids, SyncDeviceState&) {
-             ids = { page.captures[0].id, QUuid::createUuid() };
-         } },
-        { "a repeated capture", [](HistorySelectionReview& page, sync::UuidSet& ids, SyncDeviceState&) {
-             page.captures[1].id = page.captures[0].id;
-             ids = { page.captures[0].id };
-         } },
-        { "inconsistentRevision: enrolled meanwhile", [](HistorySelectionReview& page, sync::UuidSet& ids, SyncDeviceState& state) {
-             ids = { page.captures[0].id, page.captures[1].id };
-             state.history.enrolled.insert(page.captures[1].id);
-         } },
-        { "inconsistentRevision: a record meanwhile", [](HistorySelectionReview& page, sync::UuidSet& ids, SyncDeviceState& state) {
-             ids = { page.captures[0].id };
-             state.remoteAdoptions.emplace(page.captures[0].id, SyncRemoteAdoption {});
-         } },
+        { "65 ids",
+            [](HistorySelectionReview&, sync::UuidSet& ids, SyncDeviceState&) { ids.insert(QUuid::createUuid()); } },
+        { "an id not on the page",
+            [](HistorySelectionReview& page, sync::UuidSet& ids, SyncDeviceState&) {
+                ids = { page.captures[0].id, QUuid::createUuid() };
+            } },
+        { "a repeated capture",
+            [](HistorySelectionReview& page, sync::UuidSet& ids, SyncDeviceState&) {
+                page.captures[1].id = page.captures[0].id;
+                ids = { page.captures[0].id };
+            } },
+        { "inconsistentRevision: enrolled meanwhile",
+            [](HistorySelectionReview& page, sync::UuidSet& ids, SyncDeviceState& state) {
+                ids = { page.captures[0].id, page.captures[1].id };
+                state.history.enrolled.insert(page.captures[1].id);
+            } },
+        { "inconsistentRevision: a record meanwhile",
+            [](HistorySelectionReview& page, sync::UuidSet& ids, SyncDeviceState& state) {
+                ids = { page.captures[0].id };
+                state.remoteAdoptions.emplace(page.captures[0].id, SyncRemoteAdoption {});
+            } },
     };
     const SyncDeviceState clean = selection.deviceState();
     for (const Case& c : cases) {

@@ -1,9 +1,9 @@
+#include "sync/ui/HistorySelectionSheet.h"
+#include "support/Warnings.h"
 #include "support/sync/FakeHistorySelection.h"
 #include "support/sync/FakeSyncBindings.h"
 #include "sync/SyncModelFixture.h"
-#include "sync/ui/HistorySelectionRow.h"
-#include "sync/ui/HistorySelectionSheet.h"
-#include "support/Warnings.h"
+#include "sync/ui/SyncChoiceRow.h"
 
 #include <QDir>
 #include <QLabel>
@@ -89,10 +89,10 @@ public:
         return nullptr;
     }
     QPushButton& submit() const { return *sheet->findChild<QPushButton*>(QStringLiteral("sync.history.submit")); }
-    std::vector<HistorySelectionRow*> rows() const
+    std::vector<SyncChoiceRow*> rows() const
     {
-        std::vector<HistorySelectionRow*> found;
-        for (HistorySelectionRow* row : sheet->findChildren<HistorySelectionRow*>())
+        std::vector<SyncChoiceRow*> found;
+        for (SyncChoiceRow* row : sheet->findChildren<SyncChoiceRow*>())
             found.push_back(row);
         return found;
     }
@@ -142,7 +142,8 @@ TEST_F(HistorySelectionSheetTest, TheEdgeCasesOfTheSheet)
             [](HistorySelectionSheetTest& t) {
                 t.openWith(t.page(Source::archive, {}, true, 0));
                 EXPECT_TRUE(t.shows(QStringLiteral("No eligible imports on this page.")));
-                EXPECT_TRUE(t.shows(QStringLiteral("Already synced items are not listed. Use Next to review later imports.")));
+                EXPECT_TRUE(
+                    t.shows(QStringLiteral("Already synced items are not listed. Use Next to review later imports.")));
                 EXPECT_TRUE(t.button(QStringLiteral("Next"))->isEnabled());
                 EXPECT_FALSE(t.button(QStringLiteral("Previous"))->isEnabled());
             } },
