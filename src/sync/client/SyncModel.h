@@ -81,7 +81,8 @@ public:
     void schedulePass(Seconds delay);
     // Restarts the 30-second pass loop.
     void startPeriodic();
-    // Turns on the scopes the user never paused, then runs an automatic pass.
+    // Turns on the scopes the user never paused, offers existing history once, then runs an
+    // automatic pass.
     QCoro::Task<void> automaticStart(CancelToken token = {});
     // One pass of every enabled scope, each repeated while it has more work.
     QCoro::Task<void> automaticPass(CancelToken token = {});
@@ -145,6 +146,20 @@ public:
     const sync::UuidSet& privacyApplied() const { return m_privacyApplied; }
     const sync::UuidSet& privacyLocalFailures() const { return m_privacyLocalFailures; }
     const std::optional<QString>& privacyCursor() const { return m_privacyCursor; }
+
+    // History selection: pages of existing dictations the user may add to history sync, the
+    // choice made on one, and the backfill of the recent history once per account.
+    // A page from `offset`; invalidSession without client or bindings, while an operation runs
+    // or history is paused here, and for a page that went stale while it was built.
+    QCoro::Task<HistorySelectionReview> reviewRecentSelection(qint64 offset, CancelToken token = {});
+    QCoro::Task<HistorySelectionReview> reviewArchiveSelection(qint64 offset, CancelToken token = {});
+    // Queues the captures `ids` of `review` as one operation; false, with nothing published,
+    // for a page of another client or while refused, else the operation's outcome.
+    QCoro::Task<bool> includeRecentSelection(HistorySelectionReview review, sync::UuidSet ids);
+    QCoro::Task<bool> includeArchiveSelection(HistorySelectionReview review, sync::UuidSet ids);
+    // Queues the eligible recent history, a first page at a time, at most 400 pages; notes the
+    // account done once a first page comes back empty. Ends quietly on any refusal.
+    QCoro::Task<void> backfillHistory(CancelToken token = {});
 
 Q_SIGNALS:
     void changed();
@@ -220,6 +235,10 @@ private:
     static QCoro::Task<SyncConflictReview> loadConflict(QPointer<SyncModel> self, QUuid generation,
         std::shared_ptr<SyncClient> client, SyncDecisions::Step<SyncConflictReview, QUuid> step, QUuid recordID,
         CancelToken token);
+    QCoro::Task<HistorySelectionReview> reviewSelection(
+        HistorySelectionReview::Source source, qint64 offset, CancelToken token);
+    QCoro::Task<bool> includeSelection(
+        HistorySelectionReview::Source source, HistorySelectionReview review, sync::UuidSet ids);
 
     bool isCurrentCheck(const QUuid& request, const QUuid& presentation, const SyncClient& client) const;
     void finishStorageCheck(const QUuid& request);

@@ -146,6 +146,10 @@ QCoro::Task<void> SyncModel::automaticStart(CancelToken token)
     }
     if (!self || !self->holdsClient(*noted) || token.isCancelled())
         co_return;
+    QCoro::Task<void> backfilling = self->backfillHistory(token);
+    co_await std::move(backfilling);
+    if (!self || !self->holdsClient(*noted) || token.isCancelled())
+        co_return;
     QCoro::Task<void> passing = self->automaticPass(token);
     co_await std::move(passing);
 }
