@@ -23,7 +23,10 @@ LineLimitedLabel* rowPreviewLabel(const std::optional<SyncValue>& value, QWidget
 {
     auto* label = new LineLimitedLabel(3, parent);
     label->setFont(StudioFont::sized(StudioFont::body));
-    label->setText(boundedPrefix(syncValuePreviewText(value), kRowPreviewPrefix));
+    // Line breaks of the value break the shown lines too; a text layout only breaks at separators.
+    QString text = boundedPrefix(syncValuePreviewText(value), kRowPreviewPrefix);
+    text.replace(u'\n', QChar::LineSeparator);
+    label->setText(text);
     return label;
 }
 

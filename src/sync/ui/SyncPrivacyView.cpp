@@ -285,6 +285,7 @@ void SyncPrivacyView::rebuildRows()
         const int last = std::min(int(requests.size()), first + Listing::pageSize);
         for (int i = first; i < last; ++i)
             m_rows->addWidget(requestRow(requests[std::size_t(i)], m_rowsHolder));
+        showRows();
         return;
     }
     const std::vector<SyncRecord> records
@@ -292,6 +293,14 @@ void SyncPrivacyView::rebuildRows()
     const int last = std::min(int(records.size()), first + Listing::pageSize);
     for (int i = first; i < last; ++i)
         m_rows->addWidget(recordRow(records[std::size_t(i)], m_rowsHolder));
+    showRows();
+}
+
+void SyncPrivacyView::showRows()
+{
+    // Shown now rather than on the layout's next turn, so that the list is measured at once.
+    for (int i = 0; i < m_rows->count(); ++i)
+        m_rows->itemAt(i)->widget()->setVisible(m_rowsHolder->isVisible());
 }
 
 QWidget* SyncPrivacyView::recordRow(const SyncRecord& record, QWidget* parent)

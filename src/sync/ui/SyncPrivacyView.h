@@ -56,6 +56,7 @@ private:
     QWidget* recordRow(const SyncRecord& record, QWidget* parent);
     QWidget* requestRow(const SyncPrivacyDeletion& request, QWidget* parent);
     void rebuildRows();
+    void showRows();
     void updateEnabled();
 
     void openRecordReview(const SyncRecord& record);

@@ -23,7 +23,7 @@ inline QUuid numbered(int n)
 
 inline SyncValue word(const QString& written)
 {
-    return SyncValue(SyncValue::Vocabulary { QStringLiteral("s"), written });
+    return SyncValue(SyncValue::Vocabulary { written, written });
 }
 
 inline SyncRecord activeWord(int n, const QString& written)

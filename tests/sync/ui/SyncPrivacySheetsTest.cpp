@@ -365,3 +365,66 @@ TEST(KeptCopyLabels, EachSourceHasItsLabel)
 }
 
 } // namespace
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Every sheet with something in it, saved for a person to look at when CANTOMELLE_SCREENSHOTS
+// names a folder.
+TEST_F(KeptCopiesTest, EverySheetCanBeLookedAt)
+{
+    std::vector<SyncRecord> records { activeWord(1, QStringLiteral("Cantomelle")), activeWord(2, QStringLiteral("Kubernetes")),
+        SyncRecord { numbered(3), SyncValue::Kind::snippet, 1,
+            SyncRecord::Active { SyncValue(SyncValue::Snippet { QStringLiteral("sig"),
+                QStringLiteral("Best regards, Ada. ").repeated(2000) }) } },
+        deletedWord(4, QStringLiteral("Gnocchi"), 820'000'000), deletedWord(5, QStringLiteral("Ragù"), 821'000'000) };
+    std::vector<SyncPrivacyDeletion> requests;
+    const std::vector<std::optional<Status>> receipts { std::nullopt, Status::conflict, Status::deleted, Status::notFound };
+    for (std::size_t i = 0; i < receipts.size(); ++i) {
+        SyncPrivacyDeletion request { numbered(0x40 + int(i)), numbered(0x10 + int(i)),
+            i == 1 ? SyncValue::Kind::writingPreferences : SyncValue::Kind::vocabulary };
+        if (receipts[i])
+            request.receipt = receipt(request.id, *receipts[i]);
+        requests.push_back(request);
+    }
+    publish(records, requests);
+    SyncPrivacyView sheet(*model, nullptr);
+    sheet.setAttribute(Qt::WA_DeleteOnClose, false);
+    sheet.resize(660, 720);
+    sheet.show();
+    for (const SyncPrivacyTab tab : { SyncPrivacyTab::synced, SyncPrivacyTab::deleted, SyncPrivacyTab::requests }) {
+        sheet.setTab(tab);
+        settle();
+        keepScreenshot(sheet, QStringLiteral("privacy-") + SyncPrivacyListing::tabIdentifier(tab));
+    }
+    EXPECT_EQ(sheet.itemCount(), 4);
+
+    SyncPrivacyReviewInputs deletion;
+    deletion.deletion = SyncDeletionReview { current->identity(), account, {}, records[2] };
+    SyncPrivacyReviewView review(*model, deletion, nullptr);
+    review.setAttribute(Qt::WA_DeleteOnClose, false);
+    review.show();
+    settle();
+    keepScreenshot(review, QStringLiteral("privacy-review"));
+
+    const LocalCase noCloud { "noCloudCopy", false, Status::notFound, "", "", "" };
+    SyncPrivacyLocalReviewView local(*model, localInputs(noCloud, current->identity()), nullptr);
+    local.setAttribute(Qt::WA_DeleteOnClose, false);
+    local.show();
+    settle();
+    keepScreenshot(local, QStringLiteral("privacy-local"));
+
+    SyncKeptCopiesView& list = openList();
+    settle();
+    keepScreenshot(list, QStringLiteral("privacy-kept"));
+    EXPECT_TRUE(list.page().has_value());
+}
+
+} // namespace
