@@ -314,3 +314,85 @@ TEST_F(SyncPrivacyViewTest, TheEntryOpensTheSheetOnlyWithAClient)
 }
 
 } // namespace
+
+namespace {
+
+// Words on the server pulled by a pass of the model, so that the client's store holds them.
+class SyncPrivacyOpenersTest : public SyncPrivacyFixture {
+protected:
+    void SetUp() override
+    {
+        SyncPrivacyFixture::SetUp();
+        if (IsSkipped())
+            return;
+        putOnServer(1, QStringLiteral("one"));
+        putOnServer(2, QStringLiteral("two"));
+        server.edit([&](SyncServerModel& server) {
+            server.mutate(SyncMutation { QUuid::createUuid(), account, numbered(2), SyncValue::Kind::vocabulary,
+                server.records().at(numbered(2)).revision, SyncMutation::Delete {}, word(QStringLiteral("two")) });
+        });
+        current = clientWith({ SyncScope::library });
+        model->useClient(current);
+        test::waitFor(model->syncScopeNow(SyncScope::library));
+        ASSERT_EQ(model->privacyRecords().size(), 2u);
+    }
+
+    void putOnServer(int n, const QString& written)
+    {
+        server.edit([&](SyncServerModel& server) {
+            const auto found = server.records().find(numbered(n));
+            const qint64 base = found == server.records().end() ? 0 : found->second.revision;
+            server.mutate(SyncMutation { QUuid::createUuid(), account, numbered(n), SyncValue::Kind::vocabulary, base,
+                SyncMutation::Put { word(written) }, std::nullopt });
+        });
+    }
+
+    QDialog* openFrom(SyncPrivacyView& sheet, const QString& button)
+    {
+        find(sheet, button)->click();
+        EXPECT_TRUE(processEventsUntil([&] { return !sheet.opening(); }));
+        return sheet.reviewSheet();
+    }
+};
+
+TEST_F(SyncPrivacyOpenersTest, AnActiveRecordOpensItsDeletionAndADeletedOneItsRestore)
+{
+    SyncPrivacyView& sheet = open();
+    QDialog* deletion = openFrom(sheet, QStringLiteral("sync.privacy.item.") + uuidString(numbered(1)));
+    ASSERT_NE(deletion, nullptr);
+    EXPECT_EQ(deletion->windowTitle(), QStringLiteral("Delete from all devices?"));
+    deletion->reject();
+    sheet.setTab(SyncPrivacyTab::deleted);
+    QDialog* restore = openFrom(sheet, QStringLiteral("sync.privacy.item.") + uuidString(numbered(2)));
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->windowTitle(), QStringLiteral("Restore this item?"));
+    restore->reject();
+}
+
+TEST_F(SyncPrivacyOpenersTest, ARecordWhoseRequestMetANewerCopyOpensThatRequestsReview)
+{
+    const SyncDeletionReview review = test::waitFor(model->reviewDeletion(numbered(1)));
+    putOnServer(1, QStringLiteral("one, changed elsewhere"));
+    ASSERT_TRUE(test::waitFor(model->confirmDeletion(review)));
+    ASSERT_EQ(model->privacyRequests().size(), 1u);
+    ASSERT_EQ(model->privacyRequests().front().receipt->status, Status::conflict);
+    SyncPrivacyView& sheet = open();
+    EXPECT_EQ(sheet.itemCount(), 1) << "the record stays in its tab";
+    QDialog* conflict = openFrom(sheet, QStringLiteral("sync.privacy.item.") + uuidString(numbered(1)));
+    ASSERT_NE(conflict, nullptr);
+    EXPECT_EQ(conflict->windowTitle(), QStringLiteral("Delete from all devices?")) << "the newer copy is reviewed";
+    QLabel* preview = find<QLabel>(*conflict, QStringLiteral("sync.privacy.preview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->text().contains(QStringLiteral("one, changed elsewhere")));
+    conflict->reject();
+    EXPECT_EQ(sheet.tab(), SyncPrivacyTab::requests);
+
+    // Refused by the server: the review cannot be read.
+    server.setHostility(SyncHostility { SyncHostility::Kind::status, 500 });
+    openFrom(sheet, QStringLiteral("sync.privacy.reviewConflict.") + uuidString(numbered(1)));
+    EXPECT_EQ(sheet.message(), QStringLiteral("The current cloud copy could not be reviewed. Nothing was changed. Try "
+                                              "again when you’re connected."));
+    EXPECT_EQ(sheet.reviewSheet(), nullptr);
+}
+
+} // namespace
