@@ -15,7 +15,7 @@ class LineLimitedLabel;
 
 // How much of a value's preview text is ever laid out: a row shows three lines and a review
 // a screenful, so a value of a megabyte is cut long before either.
-inline constexpr int kRowPreviewPrefix = 2048;
+inline constexpr int kRowPreviewPrefix = 400;
 inline constexpr int kReviewPreviewPrefix = 65536;
 
 // The first `limit` characters of `text`, never splitting a surrogate pair.

@@ -10,6 +10,7 @@
 #include "sync/ui/SyncPreviewLabel.h"
 #include "sync/ui/SyncPrivacyLocalReviewView.h"
 #include "ui/HairlineDivider.h"
+#include "ui/LazyRowStack.h"
 #include "ui/LineLimitedLabel.h"
 #include "ui/PlainLabel.h"
 #include "ui/StudioColors.h"
@@ -33,6 +34,9 @@ using Status = SyncPrivacyReceipt::Status;
 constexpr int kButtonHeight = 44;
 constexpr int kSpacing = 16;
 constexpr int kHome = 32;
+constexpr int kRowEstimate = 72;
+// A row's buttons that start work carry whether the row itself blocks them.
+const char* const kBlocked = "blocked";
 
 const QString kRecordFailure = QStringLiteral("This item needs a fresh sync or a changed-copy review. Restore also "
                                               "needs sync enabled. No change was requested.");
@@ -54,6 +58,13 @@ QPushButton* button(const QString& text, const QString& identifier, QWidget* par
     made->setObjectName(identifier);
     made->setMinimumHeight(kButtonHeight);
     return made;
+}
+
+// A label given the text it already shows would measure itself again.
+void setChanged(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
 }
 
 constexpr std::array<SyncPrivacyTab, 3> kTabs { SyncPrivacyTab::synced, SyncPrivacyTab::deleted,
@@ -92,11 +103,10 @@ SyncPrivacyView::SyncPrivacyView(SyncModel& model, QWidget* parent)
     m_empty->setObjectName(QStringLiteral("sync.privacy.empty"));
     m_empty->setContentsMargins(0, 24, 0, 24);
     inner->addWidget(m_empty);
-    m_rowsHolder = new QWidget(content);
-    m_rows = new QVBoxLayout(m_rowsHolder);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(kSpacing);
-    inner->addWidget(m_rowsHolder);
+    m_rows = new LazyRowStack([this](int index, QWidget* parent) { return buildRow(index, parent); }, kRowEstimate,
+        content);
+    m_rows->setObjectName(QStringLiteral("sync.privacy.rows"));
+    inner->addWidget(m_rows);
     m_footnote = secondary(QString(), StudioFont::footnote, content);
     m_footnote->setObjectName(QStringLiteral("sync.privacy.footnote"));
     inner->addWidget(m_footnote);
@@ -222,27 +232,30 @@ void SyncPrivacyView::refresh()
         const bool current = kTabs[i] == m_tab;
         m_tabs[i]->setChecked(current);
         QFont font = m_tabs[i]->font();
-        font.setWeight(current ? QFont::DemiBold : QFont::Normal);
-        m_tabs[i]->setFont(font);
+        const QFont::Weight weight = current ? QFont::DemiBold : QFont::Normal;
+        if (font.weight() != weight) {
+            font.setWeight(weight);
+            m_tabs[i]->setFont(font);
+        }
     }
-    m_empty->setText(Listing::emptyText(m_tab));
+    setChanged(m_empty, Listing::emptyText(m_tab));
     m_empty->setVisible(count == 0);
     switch (m_tab) {
     case SyncPrivacyTab::synced:
-        m_footnote->setText(QStringLiteral("Open an item to review its full text before deleting it. Privacy deletion "
+        setChanged(m_footnote, QStringLiteral("Open an item to review its full text before deleting it. Privacy deletion "
                                            "is available even when sync is paused."));
         break;
     case SyncPrivacyTab::deleted:
-        m_footnote->setText(QStringLiteral("Recovery is available for 30 days.") + u' '
-            + QStringLiteral("The server checks the deadline."));
+        setChanged(m_footnote,
+            QStringLiteral("Recovery is available for 30 days.") + u' ' + QStringLiteral("The server checks the deadline."));
         break;
     case SyncPrivacyTab::requests:
         break;
     }
     m_footnote->setVisible(m_tab != SyncPrivacyTab::requests);
-    m_messageLabel->setText(m_message.value_or(QString()));
+    setChanged(m_messageLabel, m_message.value_or(QString()));
     m_messageLabel->setVisible(m_message.has_value());
-    m_range->setText(Listing::rangeText(m_page, count));
+    setChanged(m_range, Listing::rangeText(m_page, count));
     m_retry->setVisible(m_tab == SyncPrivacyTab::requests);
     m_failure->setVisible(model() && model()->failure().has_value());
     m_loading->setVisible(model() && model()->loading());
@@ -264,43 +277,44 @@ void SyncPrivacyView::updateEnabled()
         for (const SyncScope scope : model()->enabledScopes())
             checkable = checkable || !model()->unconfirmedPauses().contains(scope);
     m_check->setEnabled(!loading && checkable);
-    for (const auto& [row, blocked] : m_rowButtons)
-        row->setEnabled(!m_opening && !loading && !blocked);
+    for (QWidget* row : m_rows->builtRows())
+        for (QPushButton* button : row->findChildren<QPushButton*>())
+            button->setEnabled(!m_opening && !loading && !button->property(kBlocked).toBool());
 }
 
 void SyncPrivacyView::rebuildRows()
 {
-    m_rowButtons.clear();
-    // A row may be the sender of the click that got here.
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
+    m_pageRecords.clear();
+    m_pageRequests.clear();
+    std::vector<QString> keys;
+    if (model()) {
+        const std::size_t first = std::size_t(m_page) * Listing::pageSize;
+        if (m_tab == SyncPrivacyTab::requests) {
+            const std::vector<SyncPrivacyDeletion>& requests = model()->privacyRequests();
+            for (std::size_t i = first; i < std::min(requests.size(), first + Listing::pageSize); ++i) {
+                m_pageRequests.push_back(requests[i]);
+                keys.push_back(uuidString(requests[i].id));
+            }
+        } else {
+            const std::vector<SyncRecord> records
+                = Listing::visibleRecords(model()->privacyRecords(), model()->privacyRequests(), m_tab);
+            for (std::size_t i = first; i < std::min(records.size(), first + Listing::pageSize); ++i) {
+                m_pageRecords.push_back(records[i]);
+                keys.push_back(uuidString(records[i].id));
+            }
+        }
     }
-    if (!model())
-        return;
-    const int first = m_page * Listing::pageSize;
-    if (m_tab == SyncPrivacyTab::requests) {
-        const std::vector<SyncPrivacyDeletion>& requests = model()->privacyRequests();
-        const int last = std::min(int(requests.size()), first + Listing::pageSize);
-        for (int i = first; i < last; ++i)
-            m_rows->addWidget(requestRow(requests[std::size_t(i)], m_rowsHolder));
-        showRows();
-        return;
-    }
-    const std::vector<SyncRecord> records
-        = Listing::visibleRecords(model()->privacyRecords(), model()->privacyRequests(), m_tab);
-    const int last = std::min(int(records.size()), first + Listing::pageSize);
-    for (int i = first; i < last; ++i)
-        m_rows->addWidget(recordRow(records[std::size_t(i)], m_rowsHolder));
-    showRows();
+    m_rows->setRows(std::move(keys));
 }
 
-void SyncPrivacyView::showRows()
+QWidget* SyncPrivacyView::buildRow(int index, QWidget* parent)
 {
-    // Shown now rather than on the layout's next turn, so that the list is measured at once.
-    for (int i = 0; i < m_rows->count(); ++i)
-        m_rows->itemAt(i)->widget()->setVisible(m_rowsHolder->isVisible());
+    QWidget* row = m_tab == SyncPrivacyTab::requests ? requestRow(m_pageRequests[std::size_t(index)], parent)
+                                                     : recordRow(m_pageRecords[std::size_t(index)], parent);
+    const bool idle = !m_opening && model() && !model()->loading();
+    for (QPushButton* button : row->findChildren<QPushButton*>())
+        button->setEnabled(idle && !button->property(kBlocked).toBool());
+    return row;
 }
 
 QWidget* SyncPrivacyView::recordRow(const SyncRecord& record, QWidget* parent)
@@ -335,7 +349,7 @@ QWidget* SyncPrivacyView::recordRow(const SyncRecord& record, QWidget* parent)
     item->setMinimumHeight(std::max(kButtonHeight, label->sizeHint().height()));
     connect(item, &QPushButton::clicked, this, [this, record] { openRecordReview(record); });
     stack->addWidget(item);
-    m_rowButtons.emplace_back(item, restoring);
+    item->setProperty(kBlocked, restoring);
     stack->addWidget(new HairlineDivider(row));
     return row;
 }
@@ -372,7 +386,6 @@ QWidget* SyncPrivacyView::requestRow(const SyncPrivacyDeletion& request, QWidget
             connect(review, &QPushButton::clicked, this, [this, request] { openLocalReview(request); });
         }
         stack->addWidget(review, 0, Qt::AlignLeft);
-        m_rowButtons.emplace_back(review, false);
     }
     stack->addWidget(new HairlineDivider(row));
     return row;

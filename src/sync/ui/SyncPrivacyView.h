@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace cantomelle {
 
+class LazyRowStack;
 class SyncButtonRow;
 
 // What one opening of a row prepared: exactly one review, or the kept copies list.
@@ -56,7 +57,7 @@ private:
     QWidget* recordRow(const SyncRecord& record, QWidget* parent);
     QWidget* requestRow(const SyncPrivacyDeletion& request, QWidget* parent);
     void rebuildRows();
-    void showRows();
+    QWidget* buildRow(int index, QWidget* parent);
     void updateEnabled();
 
     void openRecordReview(const SyncRecord& record);
@@ -84,8 +85,10 @@ private:
     std::vector<QPushButton*> m_tabs;
     QPushButton* m_kept = nullptr;
     QLabel* m_empty = nullptr;
-    QVBoxLayout* m_rows = nullptr;
-    QWidget* m_rowsHolder = nullptr;
+    // Only the rows on screen exist; the page's records or requests are kept here.
+    LazyRowStack* m_rows = nullptr;
+    std::vector<SyncRecord> m_pageRecords;
+    std::vector<SyncPrivacyDeletion> m_pageRequests;
     QLabel* m_footnote = nullptr;
     QLabel* m_messageLabel = nullptr;
     QLabel* m_loading = nullptr;
@@ -96,8 +99,6 @@ private:
     QPushButton* m_retry = nullptr;
     QPushButton* m_check = nullptr;
     QLabel* m_failure = nullptr;
-    // The row buttons that start work, disabled while opening or loading.
-    std::vector<std::pair<QPushButton*, bool>> m_rowButtons;
 };
 
 } // namespace cantomelle

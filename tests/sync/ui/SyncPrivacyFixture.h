@@ -83,8 +83,17 @@ protected:
         return *view;
     }
 
+    // Rows replaced are deleted, and the rows on screen built, on the next turns of the loop.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
     template <class T = QPushButton> T* find(const QWidget& in, const QString& name) const
     {
+        settle();
         return in.findChild<T*>(name);
     }
     QString text(const QWidget& in, const QString& name) const
@@ -95,9 +104,7 @@ protected:
     // The buttons whose identifier starts with `prefix` that are shown.
     int shownButtons(const QWidget& in, const QString& prefix) const
     {
-        // Rows replaced are deleted, and new ones shown, on the next turn of the loop.
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
         int count = 0;
         for (const QPushButton* button : in.findChildren<QPushButton*>())
             if (button->objectName().startsWith(prefix) && button->isVisibleTo(&in))

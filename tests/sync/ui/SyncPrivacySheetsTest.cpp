@@ -368,14 +368,6 @@ TEST(KeptCopyLabels, EachSourceHasItsLabel)
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 // Every sheet with something in it, saved for a person to look at when CANTOMELLE_SCREENSHOTS
 // names a folder.
 TEST_F(KeptCopiesTest, EverySheetCanBeLookedAt)

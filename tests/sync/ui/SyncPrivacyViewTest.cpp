@@ -6,6 +6,7 @@
 #include "sync/ui/SyncPrivacyListing.h"
 #include "sync/ui/SyncPrivacyLocalReviewView.h"
 #include "sync/ui/SyncPrivacyReviewView.h"
+#include "ui/LazyRowStack.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,8 @@ TEST_P(PagingTest, ThePageShowsItsRowsRangeAndPagerButtons)
     SyncPrivacyView& sheet = open();
     sheet.setPage(c.page);
     EXPECT_EQ(sheet.itemCount(), c.items);
-    EXPECT_EQ(shownButtons(sheet, QStringLiteral("sync.privacy.item.")), c.rows);
+    EXPECT_EQ(find<LazyRowStack>(sheet, QStringLiteral("sync.privacy.rows"))->rowCount(), c.rows);
+    EXPECT_LE(shownButtons(sheet, QStringLiteral("sync.privacy.item.")), c.rows) << "only the rows on screen are built";
     EXPECT_EQ(text(sheet, QStringLiteral("sync.privacy.range")), QString::fromUtf8(c.range));
     EXPECT_EQ(find(sheet, QStringLiteral("sync.privacy.previous"))->isEnabled(), c.previous);
     EXPECT_EQ(find(sheet, QStringLiteral("sync.privacy.next"))->isEnabled(), c.next);
