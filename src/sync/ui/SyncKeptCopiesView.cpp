@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace cantomelle {
@@ -63,14 +62,8 @@ SyncKeptCopiesView::SyncKeptCopiesView(SyncModel& model, QWidget* parent)
     header->addWidget(done, 0, Qt::AlignTop);
     column()->addLayout(header);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* content = new QWidget(scroll);
-    auto* inner = new QVBoxLayout(content);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(kSpacing);
+    QVBoxLayout* inner = addScrollColumn(kSpacing);
+    QWidget* content = inner->parentWidget();
     inner->addWidget(secondary(QStringLiteral("These copies stay here and do not sync. Open a copy to review it or "
                                               "remove it from this device."),
         StudioFont::subheadline, content));
@@ -81,8 +74,6 @@ SyncKeptCopiesView::SyncKeptCopiesView(SyncModel& model, QWidget* parent)
     m_rows->setSpacing(kSpacing);
     inner->addLayout(m_rows);
     inner->addStretch(1);
-    scroll->setWidget(content);
-    column()->addWidget(scroll, 1);
 
     m_failure = plainLabel(QStringLiteral("The copies could not be read. Try again to see their current state."),
         StudioFont::sized(StudioFont::body), this);

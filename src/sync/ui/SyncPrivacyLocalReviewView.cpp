@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace cantomelle {
@@ -120,14 +119,8 @@ SyncPrivacyLocalReviewView::SyncPrivacyLocalReviewView(SyncModel& model, SyncLoc
 
 void SyncPrivacyLocalReviewView::buildContent()
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* content = new QWidget(scroll);
-    auto* inner = new QVBoxLayout(content);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(kSpacing);
+    QVBoxLayout* inner = addScrollColumn(kSpacing);
+    QWidget* content = inner->parentWidget();
 
     m_deciding = new QWidget(content);
     auto* deciding = new QVBoxLayout(m_deciding);
@@ -173,8 +166,6 @@ void SyncPrivacyLocalReviewView::buildContent()
     setTextColor(m_failure, Qt::red);
     inner->addWidget(m_failure);
     inner->addStretch(1);
-    scroll->setWidget(content);
-    column()->addWidget(scroll, 1);
 }
 
 void SyncPrivacyLocalReviewView::refresh()

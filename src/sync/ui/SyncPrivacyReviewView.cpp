@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace cantomelle {
@@ -120,14 +119,8 @@ SyncPrivacyReviewView::SyncPrivacyReviewView(SyncModel& model, SyncPrivacyReview
     setWindowTitle(texts.title);
     column()->addWidget(titleLabel(texts.title, this));
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* content = new QWidget(scroll);
-    auto* inner = new QVBoxLayout(content);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(kSpacing);
+    QVBoxLayout* inner = addScrollColumn(kSpacing);
+    QWidget* content = inner->parentWidget();
     if (const SyncRecord* record = reviewedRecord(m_inputs)) {
         const SyncValue* value = record->value();
         QLabel* preview = reviewPreviewLabel(value ? std::optional(*value) : std::nullopt, content);
@@ -139,8 +132,6 @@ SyncPrivacyReviewView::SyncPrivacyReviewView(SyncModel& model, SyncPrivacyReview
     setTextColor(explanation, studioSecondaryText());
     inner->addWidget(explanation);
     inner->addStretch(1);
-    scroll->setWidget(content);
-    column()->addWidget(scroll, 1);
 
     m_failure = plainLabel(QStringLiteral("The request did not finish. Close this review and check Requests before "
                                           "trying again."),

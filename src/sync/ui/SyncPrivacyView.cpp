@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace cantomelle {
@@ -87,15 +86,8 @@ SyncPrivacyView::SyncPrivacyView(SyncModel& model, QWidget* parent)
     column()->addWidget(m_kept, 0, Qt::AlignLeft);
     column()->addWidget(buildTabs());
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("sync.privacy.list"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* content = new QWidget(scroll);
-    auto* inner = new QVBoxLayout(content);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(kSpacing);
+    QVBoxLayout* inner = addScrollColumn(kSpacing);
+    QWidget* content = inner->parentWidget();
     inner->addWidget(secondary(QStringLiteral("Review the last synced copy. Deleting applies to your account on all "
                                               "devices; paused devices catch up when they sync."),
         StudioFont::subheadline, content));
@@ -111,8 +103,6 @@ SyncPrivacyView::SyncPrivacyView(SyncModel& model, QWidget* parent)
     m_footnote->setObjectName(QStringLiteral("sync.privacy.footnote"));
     inner->addWidget(m_footnote);
     inner->addStretch(1);
-    scroll->setWidget(content);
-    column()->addWidget(scroll, 1);
 
     m_messageLabel = plainLabel(QString(), StudioFont::sized(StudioFont::body), this);
     m_messageLabel->setObjectName(QStringLiteral("sync.privacy.message"));

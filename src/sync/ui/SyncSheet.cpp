@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace cantomelle {
@@ -64,6 +65,21 @@ SyncModel* SyncSheet::model() const
 bool SyncSheet::stillPresents(const QUuid& remembered) const
 {
     return m_model && m_model->presentationID() == remembered;
+}
+
+QVBoxLayout* SyncSheet::addScrollColumn(int spacing)
+{
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* content = new QWidget(scroll);
+    auto* inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(spacing);
+    scroll->setWidget(content);
+    m_column->addWidget(scroll, 1);
+    return inner;
 }
 
 QLabel* SyncSheet::titleLabel(const QString& text, QWidget* parent) const

@@ -36,6 +36,9 @@ protected:
     // Connects the model; the subclass calls it once its widgets exist.
     void follow();
 
+    // A vertical scroll area with its indicators shown, added to the column to take its height;
+    // gives the leading-aligned column inside it.
+    QVBoxLayout* addScrollColumn(int spacing);
     // A title in the second title font, semibold.
     QLabel* titleLabel(const QString& text, QWidget* parent) const;
 
