@@ -6,11 +6,14 @@
 #include "runtime/TaskHandle.h"
 #include "store/CaptureSyncOrigin.h"
 #include "sync/client/SyncBindings.h"
+#include "sync/client/SyncDeletionReview.h"
 #include "sync/client/SyncModelFailure.h"
 #include "sync/client/SyncPauseMemory.h"
+#include "sync/client/SyncRestoreReview.h"
 #include "sync/client/SyncStorageState.h"
 #include "sync/engine/SyncCoding.h"
 #include "sync/engine/SyncDeviceState.h"
+#include "sync/engine/SyncPrivacyConflictReview.h"
 
 #include <QObject>
 #include <QPointer>
@@ -117,6 +120,22 @@ public:
     QCoro::Task<SyncConflictReview> reviewConflict(QUuid recordID, CancelToken caller = {});
     // The synced side (copy or deletion) when `useCloud`, else this device's copy.
     QCoro::Task<bool> resolveConflict(SyncConflictReview review, bool useCloud);
+    // Privacy deletions, restores and kept copies. A read throws invalidSession when refused
+    // (no client, no bindings where needed, an operation running) or when its result belongs
+    // to an earlier generation or client; a change answers false without effect when refused.
+    QCoro::Task<SyncDeletionReview> reviewDeletion(QUuid recordID, CancelToken caller = {});
+    QCoro::Task<SyncRestoreReview> reviewRestore(QUuid recordID, CancelToken caller = {});
+    QCoro::Task<SyncPrivacyConflictReview> privacyConflictReview(SyncPrivacyDeletion deletion, CancelToken caller = {});
+    QCoro::Task<SyncPrivacyLocalReview> reviewPrivacyLocal(SyncPrivacyDeletion deletion, CancelToken caller = {});
+    QCoro::Task<KeptCopyPage> keptCopiesPage(std::optional<QString> cursor, CancelToken caller = {});
+    QCoro::Task<KeptCopyReview> reviewKeptCopy(KeptCopy copy, CancelToken caller = {});
+    QCoro::Task<bool> confirmDeletion(SyncDeletionReview review);
+    QCoro::Task<void> retryPrivacyRequests();
+    // The client checks the review's fence; the model adds no identity test.
+    QCoro::Task<bool> resolvePrivacyConflict(SyncPrivacyConflictReview review);
+    QCoro::Task<bool> resolvePrivacyLocal(SyncPrivacyLocalReview review, SyncPrivacyLocalChoice choice);
+    QCoro::Task<bool> removeKeptCopy(KeptCopyReview review);
+    QCoro::Task<bool> confirmRestore(SyncRestoreReview review);
 
     const std::shared_ptr<SyncClient>& client() const { return m_client; }
     bool hasClient() const { return m_client != nullptr; }
@@ -239,6 +258,14 @@ private:
         HistorySelectionReview::Source source, qint64 offset, CancelToken token);
     QCoro::Task<bool> includeSelection(
         HistorySelectionReview::Source source, HistorySelectionReview review, sync::UuidSet ids);
+    // Privacy reads: the guard, and the stale test after the suspension.
+    void requirePrivacyRead(bool needsBindings) const;
+    static void requireFreshRead(const QPointer<SyncModel>& model, const QUuid& generation,
+        const SyncClient& client, const CancelToken& caller);
+    // `main`, then, once it succeeded and while the model is still there, the privacy refresh.
+    static OperationBody thenRefresh(OperationBody main, std::shared_ptr<SyncClient> client, QPointer<SyncModel> model);
+    static QCoro::Task<void> runThenRefresh(
+        OperationBody main, std::shared_ptr<SyncClient> client, QPointer<SyncModel> model, CancelToken token);
 
     bool isCurrentCheck(const QUuid& request, const QUuid& presentation, const SyncClient& client) const;
     void finishStorageCheck(const QUuid& request);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QColor>
 #include <QDialog>
 #include <QPointer>
@@ -14,9 +16,10 @@ namespace cantomelle {
 class SyncModel;
 
 // The frame every sync sheet shares: window-modal over its parent, black with the dark palette
-// and the accent tint, 24 points of padding, its minimum size and its ideal size clamped to the
-// screen. It closes itself, alerts included, once the model moves to another presentation,
-// and deletes itself when closed. Open it with `open()`. GUI thread.
+// and the accent tint, 24 points of padding around a leading-aligned column, its minimum size
+// and its ideal size clamped to the screen. It closes itself, alerts included, once the model
+// moves to another presentation, and deletes itself when closed. Open it with `open()`.
+// GUI thread.
 class SyncSheet : public QDialog {
     Q_OBJECT
 
@@ -30,19 +33,32 @@ public:
 
     SyncSheet(SyncModel& model, QSize minimum, QSize ideal, QWidget* parent);
 
-protected:
-    // The content column, leading-aligned.
-    QVBoxLayout* column() const { return m_column; }
-    const QPointer<SyncModel>& model() const { return m_model; }
     // The presentation the sheet was opened in; a task's late answer for it after a change
     // changes nothing.
     const QUuid& presentation() const { return m_presentation; }
-    bool isCurrent() const;
+
+protected:
+    QVBoxLayout* column() const { return m_column; }
+    SyncModel* model() const;
+    bool isCurrent() const { return stillPresents(m_presentation); }
+    // Whether the model still shows the presentation `remembered` was taken from.
+    bool stillPresents(const QUuid& remembered) const;
+    // Called after every change of the model while the presentation holds, once `follow` ran.
+    virtual void refresh() { }
+    // Re-reads the model on each change; the subclass calls it once its widgets exist.
+    void follow();
+
+    // A vertical scroll area with its indicators shown, added to the column to take its height;
+    // gives the leading-aligned column inside it.
+    QVBoxLayout* addScrollColumn(int spacing);
+    // A title in the second title font, semibold.
+    QLabel* titleLabel(const QString& text, QWidget* parent) const;
 
 private:
     QPointer<SyncModel> m_model;
     QUuid m_presentation;
     QVBoxLayout* m_column = nullptr;
+    bool m_following = false;
 };
 
 } // namespace cantomelle

@@ -16,6 +16,7 @@ struct FakeSyncBindings::State {
     std::multimap<QString, OneShot<>> waiters;
     std::vector<QUuid> appliedPrivacy;
     std::vector<SyncWritingChoice> writingChoices;
+    std::vector<std::optional<QString>> keptCursors;
 };
 
 namespace {
@@ -74,13 +75,25 @@ template <class T> QCoro::Task<T> unused(std::shared_ptr<State> state, QString n
     throw std::logic_error("not scripted");
 }
 
-QCoro::Task<SyncConflictReview> conflictReview(std::shared_ptr<State> state, CancelToken token)
+// An answer the test scripted, or the refusal of an unscripted call.
+template <class T, class Scripted>
+QCoro::Task<T> scripted(std::shared_ptr<State> state, QString name, Scripted field, CancelToken token)
 {
-    QCoro::Task<void> arriving = arrive(state, QStringLiteral("review"), token);
+    QCoro::Task<void> arriving = arrive(state, name, token);
     co_await std::move(arriving);
-    if (!state->answers.conflictReview)
+    const std::optional<T>& given = state->answers.*field;
+    if (!given)
         throw std::logic_error("not scripted");
-    co_return *state->answers.conflictReview;
+    co_return *given;
+}
+
+QCoro::Task<KeptCopyPage> keptCopies(std::shared_ptr<State> state, std::optional<QString> cursor, CancelToken token)
+{
+    state->keptCursors.push_back(cursor);
+    QCoro::Task<void> arriving = arrive(state, QStringLiteral("keptCopies"), token);
+    co_await std::move(arriving);
+    const auto page = state->answers.keptPages.find(cursor.value_or(QString()));
+    co_return page == state->answers.keptPages.end() ? KeptCopyPage {} : page->second;
 }
 
 } // namespace
@@ -107,7 +120,10 @@ SyncBindings FakeSyncBindings::bindings() const
         .stageHistory = count("stageHistory", &Answers::stageHistory),
         .applyHistory = outcome("applyHistory", &Answers::applyHistory),
         .decisions = SyncDecisions {
-            .review = [s](Client, QUuid, CancelToken token) { return conflictReview(s, token); },
+            .review =
+                [s](Client, QUuid, CancelToken token) {
+                    return scripted<SyncConflictReview>(s, QStringLiteral("review"), &Answers::conflictReview, token);
+                },
             .useLocal = [s](Client, SyncConflictReview, CancelToken token) { return noAnswer(s, QStringLiteral("useLocal"), token); },
             .useCloud = [s](Client, SyncConflictReview, CancelToken token) { return noAnswer(s, QStringLiteral("useCloud"), token); },
             .recover =
@@ -121,12 +137,14 @@ SyncBindings FakeSyncBindings::bindings() const
         .includeArchive = [s](Client, HistorySelectionReview, sync::UuidSet, CancelToken token) { return noAnswer(s, QStringLiteral("includeArchive"), token); },
         .includeHistory = [s](Client, HistorySelectionReview, sync::UuidSet, CancelToken token) { return noAnswer(s, QStringLiteral("includeHistory"), token); },
         .applyPrivacy = [s](Client, SyncPrivacyDeletion deletion, CancelToken token) { return applyPrivacy(s, std::move(deletion), token); },
-        .reviewPrivacyLocal = [s](Client, SyncPrivacyDeletion, CancelToken token) { return unused<SyncPrivacyLocalReview>(s, QStringLiteral("reviewPrivacyLocal"), token); },
-        .resolvePrivacyLocal = [s](Client, SyncPrivacyLocalReview, SyncPrivacyLocalChoice, CancelToken token) { return noAnswer(s, QStringLiteral("resolvePrivacyLocal"), token); },
-        .keptCopies = [s](Client, std::optional<QString>, CancelToken token) {
-            return answer<KeptCopyPage>(s, QStringLiteral("keptCopies"), [](State&) { return KeptCopyPage {}; }, token);
+        .reviewPrivacyLocal = [s](Client, SyncPrivacyDeletion, CancelToken token) {
+            return scripted<SyncPrivacyLocalReview>(s, QStringLiteral("reviewPrivacyLocal"), &Answers::privacyLocal, token);
         },
-        .reviewKeptCopy = [s](Client, KeptCopy, CancelToken token) { return unused<KeptCopyReview>(s, QStringLiteral("reviewKeptCopy"), token); },
+        .resolvePrivacyLocal = [s](Client, SyncPrivacyLocalReview, SyncPrivacyLocalChoice, CancelToken token) { return noAnswer(s, QStringLiteral("resolvePrivacyLocal"), token); },
+        .keptCopies = [s](Client, std::optional<QString> cursor, CancelToken token) { return keptCopies(s, std::move(cursor), token); },
+        .reviewKeptCopy = [s](Client, KeptCopy, CancelToken token) {
+            return scripted<KeptCopyReview>(s, QStringLiteral("reviewKeptCopy"), &Answers::keptReview, token);
+        },
         .removeKeptCopy = [s](Client, KeptCopyReview, CancelToken token) { return noAnswer(s, QStringLiteral("removeKeptCopy"), token); },
         .reviewWritingChoice = [s](Client, CancelToken token) {
             return answer<SyncWritingChoiceReview>(s, QStringLiteral("reviewWritingChoice"), [](State& state) { return state.answers.writingReview; }, token);
@@ -139,6 +157,11 @@ SyncBindings FakeSyncBindings::bindings() const
         .applyPreferences = count("applyPreferences", &Answers::applyPreferences),
         .pauseWritingChoice = [s](Client, SyncWritingChoiceReview, SyncWritingPauseChoice, CancelToken token) { return noAnswer(s, QStringLiteral("pauseWritingChoice"), token); },
     };
+}
+
+const std::vector<std::optional<QString>>& FakeSyncBindings::keptCursors() const
+{
+    return m_state->keptCursors;
 }
 
 FakeSyncBindings::Answers& FakeSyncBindings::answers()

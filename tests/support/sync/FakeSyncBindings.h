@@ -31,6 +31,11 @@ public:
         SyncWritingChoiceReview writingReview;
         // What `review` answers; without one it fails as unscripted.
         std::optional<SyncConflictReview> conflictReview;
+        // What reviewPrivacyLocal and reviewKeptCopy give; refused as unscripted while none.
+        std::optional<SyncPrivacyLocalReview> privacyLocal;
+        std::optional<KeptCopyReview> keptReview;
+        // keptCopies' page by cursor ("" for the first page); any other cursor gets an empty page.
+        std::map<QString, KeptCopyPage> keptPages;
     };
 
     FakeSyncBindings();
@@ -52,6 +57,8 @@ public:
     // The deletions `applyPrivacy` was called with, and the choices `chooseWriting` made.
     const std::vector<QUuid>& appliedPrivacy() const;
     const std::vector<SyncWritingChoice>& writingChoices() const;
+    // The cursors keptCopies was asked for.
+    const std::vector<std::optional<QString>>& keptCursors() const;
 
     struct State;
 
