@@ -7,7 +7,11 @@
 #include "support/Fixtures.h"
 #include "sync/client/StoreSyncHandoff.h"
 #include "sync/engine/SyncFailure.h"
+#include "sync/links/ArchiveSync.h"
+#include "sync/links/HistoryDigests.h"
 #include "sync/links/LibraryDecisions.h"
+
+#include <SQLiteCpp/Database.h>
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +63,51 @@ struct Device {
                 return;
         }
         ADD_FAILURE() << "the scope never settled";
+    }
+
+    // Older dictations imported into this device's archive.
+    void importArchived(std::vector<CaptureResult> captures)
+    {
+        auto importing = store->archive().insert(std::move(captures));
+        test::waitFor(importing);
+        test::waitFor(store->sync().recountImported());
+    }
+
+    // The user's choice of archived dictations for sync: stamped in the archive, then staged.
+    void includeArchived(const std::vector<QUuid>& ids)
+    {
+        std::vector<CaptureResult> chosen;
+        for (const QUuid& id : ids)
+            chosen.push_back(archivedValue(id).history.front());
+        const SyncDeviceState state = test::waitFor(client->readState());
+        auto including = store->archive().syncTransaction(true, [&](SQLite::Database& db) {
+            ArchiveSync::includeSelected(db, chosen, {}, state, [](const CaptureResult&) { return true; });
+        });
+        test::waitFor(including);
+        sync::UuidMap<SyncValue> selection;
+        for (const CaptureResult& capture : chosen)
+            selection.emplace(capture.id, HistorySync::dictationValue(capture));
+        updateState([&](SyncDeviceState& s) { s.stageHistorySelection(selection); });
+    }
+
+    void updateState(const std::function<void(SyncDeviceState&)>& body)
+    {
+        test::waitFor(client->store()->update(nullptr, {}, [&](SyncDeviceState& s) { body(s); }));
+    }
+
+    LibraryData archivedValue(const QUuid& id)
+    {
+        auto reading = store->archive().syncTransaction(false, [id](SQLite::Database& db) {
+            return ArchiveSync::loadCapture(db, id, ArchiveSync::loadMetadata(db, id));
+        });
+        return test::waitFor(reading);
+    }
+
+    QByteArray libraryBytes() const
+    {
+        QFile file(libraryPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
     }
 
     void change(const std::function<void(LibraryData&)>& edit)
@@ -214,6 +263,56 @@ TEST_F(StoreSyncHandoffTest, ARecentDictationReachesTheOthersHistoryAndOneMadeTh
     }
     EXPECT_FALSE(b->store->libraryBusy());
     EXPECT_EQ(test::waitFor(b->handoff->reconcileHistory(b->client)).changed, 0);
+}
+
+TEST_F(StoreSyncHandoffTest, ArchivedDictationsReachTheOthersHistoryAndArchive)
+{
+    enable(SyncScope::history);
+    // The older history both computers imported, and one dictation only A imported.
+    const CaptureResult shared = made(20, QStringLiteral("Imported on both."), clock.date() - 600);
+    const CaptureResult onlyA = made(21, QStringLiteral("Imported on A."), clock.date() - 500);
+    a->importArchived({ shared, onlyA });
+    b->importArchived({ shared });
+    a->includeArchived({ shared.id, onlyA.id });
+    a->passUntilDone(SyncScope::history);
+    EXPECT_EQ(test::waitFor(a->handoff->reconcileHistory(a->client)).changed, 2) << "A's records link its archive";
+    // B chose its copy before it heard of A's record: the put is set aside and the cloud
+    // value, the same dictation, stands.
+    b->includeArchived({ shared.id });
+    b->passUntilDone(SyncScope::history);
+    b->updateState([&](SyncDeviceState& s) {
+        ASSERT_TRUE(s.replica.conflicts.contains(shared.id));
+        s.dropConflict(shared.id);
+    });
+
+    EXPECT_EQ(test::waitFor(b->handoff->reconcileHistory(b->client)).changed, 2);
+    for (const LibraryData& library : { b->store->data(), b->libraryOnDisk() }) {
+        ASSERT_EQ(library.history.size(), 1u) << "B's archive lacks it: it joins the recent history";
+        EXPECT_EQ(library.history.front().id, onlyA.id);
+        EXPECT_EQ(library.history.front().text, onlyA.text);
+        EXPECT_TRUE(library.localHistorySyncLinks.contains(onlyA.id));
+    }
+    const LibraryData linked = b->archivedValue(shared.id);
+    ASSERT_EQ(linked.history.size(), 1u);
+    EXPECT_EQ(linked.localHistorySyncLinks.at(shared.id).valueDigest, HistorySync::dictationDigest(shared));
+    EXPECT_EQ(test::waitFor(b->handoff->reconcileHistory(b->client)).changed, 0);
+
+    // A record whose capture is in the archive changes only the archive, the count and the
+    // history's revision.
+    a->updateState([&](SyncDeviceState& s) { s.stageDelete(shared.id); });
+    a->passUntilDone(SyncScope::history);
+    b->passUntilDone(SyncScope::history);
+    const QByteArray fileBefore = b->libraryBytes();
+    const LibraryData dataBefore = b->store->data();
+    const qint64 revision = b->store->historyRevision();
+    ASSERT_EQ(b->store->importedCount(), 1);
+    EXPECT_EQ(test::waitFor(b->handoff->reconcileHistory(b->client)).changed, 1);
+    EXPECT_TRUE(b->archivedValue(shared.id).history.empty());
+    EXPECT_EQ(b->store->importedCount(), 0);
+    EXPECT_GT(b->store->historyRevision(), revision);
+    EXPECT_EQ(b->libraryBytes(), fileBefore);
+    EXPECT_EQ(b->store->data(), dataBefore);
+    EXPECT_FALSE(b->store->libraryBusy());
 }
 
 TEST_F(StoreSyncHandoffTest, RecentSelectionPagesCutTheCandidatesAtTheirOffset)
