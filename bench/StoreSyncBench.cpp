@@ -29,7 +29,6 @@ using namespace cantomelle;
 namespace {
 
 const QUuid kAccount = QUuid::createUuid();
-constexpr double kNewest = 788'918'400.0;
 
 CaptureResult dictation(int n, const CaptureSyncOrigin& origin)
 {
@@ -37,7 +36,8 @@ CaptureResult dictation(int n, const CaptureSyncOrigin& origin)
     c.id = QUuid::createUuid();
     c.text = QStringLiteral("Dictation number %1, sent to the team before the weekly planning call").arg(n);
     c.originalText = QStringLiteral("dictation number %1 sent to the team before the weekly planning call").arg(n);
-    c.createdAt = kNewest - 60.0 * n;
+    // Made within the last days, so that any retention keeps them.
+    c.createdAt = cantomelle::clock().date() - 3600.0 - double(n);
     c.cleanupState = QStringLiteral("cleaned");
     c.localSyncOrigin = origin;
     return c;
