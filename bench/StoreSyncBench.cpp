@@ -209,7 +209,7 @@ void BM_CheckpointBehindAWriteBack(benchmark::State& bench)
     bench.counters["medianWaitMs"] = bench::median(waits) * 1000;
     bench.counters["checkpointAloneMs"] = bench::median(alone) * 1000;
 }
-BENCHMARK(BM_CheckpointBehindAWriteBack)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CheckpointBehindAWriteBack)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
