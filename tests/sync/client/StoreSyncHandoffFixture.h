@@ -7,6 +7,10 @@
 #include "support/FakeSpellChecker.h"
 #include "support/Fixtures.h"
 #include "sync/client/StoreSyncHandoff.h"
+#include "sync/links/ArchiveSync.h"
+#include "sync/links/HistoryDigests.h"
+
+#include <SQLiteCpp/Database.h>
 
 #include <QFile>
 
@@ -57,6 +61,51 @@ struct Device {
                 return;
         }
         ADD_FAILURE() << "the scope never settled";
+    }
+
+    // Older dictations imported into this device's archive.
+    void importArchived(std::vector<CaptureResult> captures)
+    {
+        auto importing = store->archive().insert(std::move(captures));
+        test::waitFor(importing);
+        test::waitFor(store->sync().recountImported());
+    }
+
+    // The user's choice of archived dictations for sync: stamped in the archive, then staged.
+    void includeArchived(const std::vector<QUuid>& ids)
+    {
+        std::vector<CaptureResult> chosen;
+        for (const QUuid& id : ids)
+            chosen.push_back(archivedValue(id).history.front());
+        const SyncDeviceState state = test::waitFor(client->readState());
+        auto including = store->archive().syncTransaction(true, [&](SQLite::Database& db) {
+            ArchiveSync::includeSelected(db, chosen, {}, state, [](const CaptureResult&) { return true; });
+        });
+        test::waitFor(including);
+        sync::UuidMap<SyncValue> selection;
+        for (const CaptureResult& capture : chosen)
+            selection.emplace(capture.id, HistorySync::dictationValue(capture));
+        updateState([&](SyncDeviceState& s) { s.stageHistorySelection(selection); });
+    }
+
+    void updateState(const std::function<void(SyncDeviceState&)>& body)
+    {
+        test::waitFor(client->store()->update(nullptr, {}, [&](SyncDeviceState& s) { body(s); }));
+    }
+
+    LibraryData archivedValue(const QUuid& id)
+    {
+        auto reading = store->archive().syncTransaction(false, [id](SQLite::Database& db) {
+            return ArchiveSync::loadCapture(db, id, ArchiveSync::loadMetadata(db, id));
+        });
+        return test::waitFor(reading);
+    }
+
+    QByteArray libraryBytes() const
+    {
+        QFile file(libraryPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
     }
 
     void change(const std::function<void(LibraryData&)>& edit)

@@ -2,6 +2,8 @@
 
 #include "store/LibraryStoreError.h"
 #include "sync/engine/SyncFailure.h"
+#include "sync/links/ArchiveSync.h"
+#include "sync/links/HistoryDigests.h"
 #include "sync/links/LibraryDecisions.h"
 
 using namespace cantomelle;
@@ -92,6 +94,56 @@ TEST_F(StoreSyncHandoffTest, ARecentDictationReachesTheOthersHistoryAndOneMadeTh
     }
     EXPECT_FALSE(b->store->libraryBusy());
     EXPECT_EQ(test::waitFor(b->handoff->reconcileHistory(b->client)).changed, 0);
+}
+
+TEST_F(StoreSyncHandoffTest, ArchivedDictationsReachTheOthersHistoryAndArchive)
+{
+    enable(SyncScope::history);
+    // The older history both computers imported, and one dictation only A imported.
+    const CaptureResult shared = made(20, QStringLiteral("Imported on both."), clock.date() - 600);
+    const CaptureResult onlyA = made(21, QStringLiteral("Imported on A."), clock.date() - 500);
+    a->importArchived({ shared, onlyA });
+    b->importArchived({ shared });
+    a->includeArchived({ shared.id, onlyA.id });
+    a->passUntilDone(SyncScope::history);
+    EXPECT_EQ(test::waitFor(a->handoff->reconcileHistory(a->client)).changed, 2) << "A's records link its archive";
+    // B chose its copy before it heard of A's record: the put is set aside and the cloud
+    // value, the same dictation, stands.
+    b->includeArchived({ shared.id });
+    b->passUntilDone(SyncScope::history);
+    b->updateState([&](SyncDeviceState& s) {
+        ASSERT_TRUE(s.replica.conflicts.contains(shared.id));
+        s.dropConflict(shared.id);
+    });
+
+    EXPECT_EQ(test::waitFor(b->handoff->reconcileHistory(b->client)).changed, 2);
+    for (const LibraryData& library : { b->store->data(), b->libraryOnDisk() }) {
+        ASSERT_EQ(library.history.size(), 1u) << "B's archive lacks it: it joins the recent history";
+        EXPECT_EQ(library.history.front().id, onlyA.id);
+        EXPECT_EQ(library.history.front().text, onlyA.text);
+        EXPECT_TRUE(library.localHistorySyncLinks.contains(onlyA.id));
+    }
+    const LibraryData linked = b->archivedValue(shared.id);
+    ASSERT_EQ(linked.history.size(), 1u);
+    EXPECT_EQ(linked.localHistorySyncLinks.at(shared.id).valueDigest, HistorySync::dictationDigest(shared));
+    EXPECT_EQ(test::waitFor(b->handoff->reconcileHistory(b->client)).changed, 0);
+
+    // A record whose capture is in the archive changes only the archive, the count and the
+    // history's revision.
+    a->updateState([&](SyncDeviceState& s) { s.stageDelete(shared.id); });
+    a->passUntilDone(SyncScope::history);
+    b->passUntilDone(SyncScope::history);
+    const QByteArray fileBefore = b->libraryBytes();
+    const LibraryData dataBefore = b->store->data();
+    const qint64 revision = b->store->historyRevision();
+    ASSERT_EQ(b->store->importedCount(), 1);
+    EXPECT_EQ(test::waitFor(b->handoff->reconcileHistory(b->client)).changed, 1);
+    EXPECT_TRUE(b->archivedValue(shared.id).history.empty());
+    EXPECT_EQ(b->store->importedCount(), 0);
+    EXPECT_GT(b->store->historyRevision(), revision);
+    EXPECT_EQ(b->libraryBytes(), fileBefore);
+    EXPECT_EQ(b->store->data(), dataBefore);
+    EXPECT_FALSE(b->store->libraryBusy());
 }
 
 TEST_F(StoreSyncHandoffTest, RecentSelectionPagesCutTheCandidatesAtTheirOffset)

@@ -2,6 +2,7 @@
 #include "SyncEngineFixture.h"
 
 #include "runtime/ReferenceDate.h"
+#include "store/ImportedHistory.h"
 #include "support/net/LoopbackBackend.h"
 #include "support/net/TokenMint.h"
 #include "sync/SyncLoopbackServer.h"
@@ -9,8 +10,11 @@
 #include "sync/engine/SyncDiskStore.h"
 #include "sync/engine/SyncSessionFence.h"
 #include "sync/engine/SyncStoreQueue.h"
+#include "sync/links/ArchiveSync.h"
 #include "sync/links/HistoryDigests.h"
 #include "sync/links/HistoryRecordsApply.h"
+
+#include <SQLiteCpp/Database.h>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,8 @@ constexpr double kExpiresAt = 1e9;
 // One device of the account: its state folder, engine and the library value standing in for
 // its store.
 class Device {
+    TemporaryFolder m_folder;
+
 public:
     Device(LoopbackBackend& backend, SyncLoopbackServer& server, const Clock& clock, int number)
     {
@@ -71,10 +77,50 @@ public:
         }));
     }
 
+    // The archive's half of the store's history step.
+    LibrarySyncOutcome applyArchived()
+    {
+        const SyncDeviceState state = test::waitFor(m_queue->read([](const SyncDeviceState& s) { return s; }));
+        auto pass = ArchiveSync::applyHistoryRecords(archive, state, {}, [](const CaptureResult&) { return true; });
+        return test::waitFor(pass);
+    }
+
+    // The user's choice of one archived dictation for sync: stamped in the archive, then staged.
+    void includeArchived(const QUuid& id)
+    {
+        const SyncDeviceState state = test::waitFor(m_queue->read([](const SyncDeviceState& s) { return s; }));
+        const LibraryData stored = archivedValue(id);
+        ASSERT_EQ(stored.history.size(), 1u);
+        const std::vector<CaptureResult> chosen { stored.history.front() };
+        auto include = archive.syncTransaction(true, [&](SQLite::Database& db) {
+            ArchiveSync::includeSelected(db, chosen, {}, state, [](const CaptureResult&) { return true; });
+        });
+        test::waitFor(include);
+        update([&](SyncDeviceState& s) {
+            s.stageHistorySelection({ { id, HistorySync::dictationValue(stored.history.front()) } });
+        });
+    }
+
+    // The archive's capture and link of one record, as the archive's sync operations see them.
+    LibraryData archivedValue(const QUuid& id)
+    {
+        auto reading = archive.syncTransaction(false, [id](SQLite::Database& db) {
+            return ArchiveSync::loadCapture(db, id, ArchiveSync::loadMetadata(db, id));
+        });
+        return test::waitFor(reading);
+    }
+
+    std::optional<ArchiveSync::Metadata> archivedRow(const QUuid& id)
+    {
+        auto reading = archive.syncTransaction(
+            false, [id](SQLite::Database& db) { return ArchiveSync::loadMetadata(db, id); });
+        return test::waitFor(reading);
+    }
+
     LibraryData library;
+    ImportedHistory archive { m_folder.file(QStringLiteral("imported-history.sqlite")) };
 
 private:
-    TemporaryFolder m_folder;
     std::unique_ptr<SyncLoopbackWire> m_wire;
     std::shared_ptr<SyncStoreQueue> m_queue;
     std::unique_ptr<SyncEngine> m_engine;
@@ -121,6 +167,67 @@ TEST_F(HistorySyncEndToEnd, ADictationOfOneDeviceReachesTheOtherAndItsPurgeRemov
         const HistorySyncLink& gone = b.library.localHistorySyncLinks.at(uuid(2));
         EXPECT_EQ(gone.state, HistorySyncLink::State::purged);
         EXPECT_TRUE(gone.removedFromDevice);
+    }
+    runUntilIdle();
+}
+
+TEST_F(HistorySyncEndToEnd, AnArchivedDictationReachesTheOthersArchiveAndItsPurgeRemovesIt)
+{
+    LoopbackBackend backend { LoopbackBackend::Scheme::https };
+    SyncLoopbackServer server(backend, kAccount, kKey);
+    {
+        Device a(backend, server, clock, 1);
+        Device b(backend, server, clock, 2);
+        // The same older history imported on both computers.
+        CaptureResult old;
+        old.id = uuid(40);
+        old.text = QStringLiteral("imported long ago");
+        old.createdAt = 50;
+        for (Device* device : { &a, &b }) {
+            auto importing = device->archive.insert({ old });
+            test::waitFor(importing);
+        }
+
+        a.includeArchived(old.id);
+        a.passUntilIdle();
+        EXPECT_EQ(a.applyArchived().changed, 1) << "A's own record links its archived copy";
+        // B chose its copy before it heard of A's record: its put meets the record and is
+        // set aside; the cloud value stands, and it is the same dictation.
+        b.includeArchived(old.id);
+        b.passUntilIdle();
+        b.update([&](SyncDeviceState& s) {
+            ASSERT_TRUE(s.replica.conflicts.contains(old.id));
+            s.dropConflict(old.id);
+        });
+
+        EXPECT_EQ(b.applyArchived().changed, 1);
+        const LibraryData linked = b.archivedValue(old.id);
+        ASSERT_EQ(linked.history.size(), 1u);
+        EXPECT_EQ(linked.history.front().text, old.text);
+        const HistorySyncLink& link = linked.localHistorySyncLinks.at(old.id);
+        EXPECT_EQ(link.state, HistorySyncLink::State::active);
+        EXPECT_EQ(link.valueDigest, HistorySync::dictationDigest(old));
+        EXPECT_EQ(b.applyArchived().changed, 0) << "a second pass changes nothing";
+        EXPECT_EQ(b.archivedValue(old.id), linked);
+
+        a.update([&](SyncDeviceState& s) { s.stageDelete(old.id); });
+        a.passUntilIdle();
+        b.passUntilIdle();
+        EXPECT_EQ(b.applyArchived().changed, 1);
+        EXPECT_TRUE(b.archivedValue(old.id).history.empty()) << "deleted on A, gone from B's archive";
+        EXPECT_EQ(b.archivedValue(old.id).localHistorySyncLinks.at(old.id).state, HistorySyncLink::State::deleted);
+
+        server.edit([&](SyncServerModel& model) { model.purge(old.id); });
+        b.passUntilIdle();
+        EXPECT_EQ(b.applyArchived().changed, 1);
+        EXPECT_EQ(b.applyArchived().changed, 0);
+        const std::optional<ArchiveSync::Metadata> row = b.archivedRow(old.id);
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->removed);
+        ASSERT_TRUE(row->link);
+        EXPECT_EQ(row->link->state, HistorySyncLink::State::purged);
+        EXPECT_TRUE(row->link->removedFromDevice);
+        EXPECT_TRUE(b.archivedValue(old.id).history.empty());
     }
     runUntilIdle();
 }

@@ -181,4 +181,129 @@ TEST_F(ArchiveSyncOperationsTest, AnApplyPassChangesSixtyFourInIdOrderAndMarksVa
         "sync.disabled");
 }
 
+// The state holding `record`, enrolled here, and the user's adoption of it, chosen over what
+// the archive held then.
+struct Adopted {
+    SyncDeviceState state;
+    SyncRemoteAdoption adoption;
+};
+
+class ArchiveSyncDecisionsTest : public ArchiveSyncOperationsTest {
+protected:
+    Adopted adopted(const SyncRecord& record, std::optional<bool> permitsDownload)
+    {
+        const SyncDeviceState state = enrolledState({ record }, { 1 });
+        SyncRemoteAdoption adoption = synctest::adoption(1, record.revision, SyncValue::Kind::dictation);
+        adoption.permitsDeviceDownload = permitsDownload;
+        if (!record.isPurged()) {
+            adoption.nativeFingerprint = inTransaction(false, [&](SQLite::Database& db) {
+                return ArchiveSync::reviewCapture(db, record, state, {})->fingerprint;
+            });
+        }
+        return { adopting(state, adoption), adoption };
+    }
+
+    std::string applied(const Adopted& a)
+    {
+        return archiveFailureOf([&] {
+            EXPECT_TRUE(inTransaction(true, [&](SQLite::Database& db) {
+                return ArchiveSync::applyRemoteRecord(db, a.adoption, a.state, {}, kAllVisible);
+            }));
+        });
+    }
+
+    ArchiveSync::Metadata row(int n)
+    {
+        return *inTransaction(false, [n](SQLite::Database& db) { return ArchiveSync::loadMetadata(db, uuid(n)); });
+    }
+
+    // A capture taken off this device: its row stays, marked removed, and its link says so.
+    void putRemovedRow()
+    {
+        HistorySyncLink gone = syncedLink(archived(1));
+        gone.removedFromDevice = true;
+        putSyncRow(uuid(1), selectedOrigin(), gone, true);
+    }
+};
+
+TEST_F(ArchiveSyncDecisionsTest, ARemovedCaptureComesBackOnlyAsAPermittedDownload)
+{
+    const SyncRecord record = dictationRecord(1, 2, remoteDictation(QStringLiteral("from the account"), 20));
+    putRemovedRow();
+    const std::string before = rowBytes("history_sync", uuid(1));
+    for (const std::optional<bool> permits : { std::optional<bool>(), std::optional<bool>(false) }) {
+        EXPECT_EQ(applied(adopted(record, permits)), "sync.disabled");
+        EXPECT_EQ(rowBytes("history_sync", uuid(1)), before);
+        EXPECT_EQ(rowBytes("history", uuid(1)), "");
+    }
+
+    const Adopted download = adopted(record, true);
+    EXPECT_EQ(applied(download), "none");
+    const ArchiveSync::Metadata back = row(1);
+    EXPECT_FALSE(back.removed) << "downloaded again";
+    EXPECT_FALSE(back.link->removedFromDevice);
+    EXPECT_EQ(back.link->appliedDecisionID, download.adoption.id);
+    const LibraryData value
+        = inTransaction(false, [](SQLite::Database& db) { return ArchiveSync::loadCapture(db, uuid(1), std::nullopt); });
+    ASSERT_EQ(value.history.size(), 1u);
+    EXPECT_EQ(value.history.front().text, QStringLiteral("from the account"));
+    const std::string once = rowBytes("history_sync", uuid(1)) + rowBytes("history", uuid(1));
+    EXPECT_EQ(applied(download), "none") << "handled, nothing more to change";
+    EXPECT_EQ(rowBytes("history_sync", uuid(1)) + rowBytes("history", uuid(1)), once);
+}
+
+TEST_F(ArchiveSyncDecisionsTest, APurgedRecordIsHandledOverARemovedRowWithoutADownload)
+{
+    putRemovedRow();
+    const std::string before = rowBytes("history_sync", uuid(1));
+    EXPECT_EQ(applied(adopted(purged(1, 2, SyncValue::Kind::dictation), std::nullopt)), "none");
+    // Nothing of this account's is here to purge: the row stays as it was, still removed.
+    EXPECT_EQ(rowBytes("history_sync", uuid(1)), before);
+    EXPECT_TRUE(row(1).removed);
+    EXPECT_EQ(rowBytes("history", uuid(1)), "");
+}
+
+TEST_F(ArchiveSyncDecisionsTest, APrivacyDeletionRemovesTheArchivedCaptureOrKeepsItAsChosen)
+{
+    using Choice = SyncPrivacyLocalChoice;
+    const SyncRecord record = syncedRecord(archived(1), 2);
+    const SyncPrivacyReceipt receipt { kHistoryAccount, uuid(1), Status::deleted, 3, 50.0 };
+    const SyncDeviceState state = deleting(enrolledState({ record }, { 1 }), dictationDeletion(1, 2, receipt));
+    const SyncPrivacyDeletion& deletion = state.privacyDeletions.at(uuid(1));
+    const auto apply = [&](std::optional<SyncPrivacyLocalResolution> resolution, std::set<QUuid> recent = {}) {
+        return archiveFailureOf([&] {
+            EXPECT_TRUE(inTransaction(true, [&](SQLite::Database& db) {
+                return ArchiveSync::applyPrivacyDeletion(db, deletion, state, recent, resolution);
+            }));
+        });
+    };
+    const auto reset = [&] {
+        store({ archived(1) });
+        putSyncRow(uuid(1), selectedOrigin(), syncedLink(archived(1), 2));
+    };
+
+    reset();
+    EXPECT_EQ(apply(std::nullopt, { uuid(1) }), "sync.conflictPending") << "also in the recent history";
+    EXPECT_NE(rowBytes("history", uuid(1)), "");
+    EXPECT_EQ(apply(std::nullopt), "none");
+    EXPECT_EQ(rowBytes("history", uuid(1)), "") << "the deletion's receipt takes the capture";
+    EXPECT_EQ(row(1).link->state, HistorySyncLink::State::deleted);
+    EXPECT_EQ(row(1).link->privacyMarker->requestID, deletion.id);
+    const std::string once = rowBytes("history_sync", uuid(1));
+    EXPECT_EQ(apply(std::nullopt), "none");
+    EXPECT_EQ(rowBytes("history_sync", uuid(1)), once) << "done before";
+
+    reset();
+    const SyncLocalReview seen = *inTransaction(
+        false, [&](SQLite::Database& db) { return ArchiveSync::reviewCapture(db, record, state, {}); });
+    EXPECT_EQ(apply(SyncPrivacyLocalResolution { seen, Choice::keepOnDevice }), "none");
+    EXPECT_NE(rowBytes("history", uuid(1)), "") << "kept on this device";
+    EXPECT_EQ(pageIDs(std::nullopt, 49), (std::vector { uuid(1) }));
+
+    EXPECT_FALSE(inTransaction(true, [&](SQLite::Database& db) {
+        const SyncPrivacyDeletion other = dictationDeletion(5, 2, receipt);
+        return ArchiveSync::applyPrivacyDeletion(db, other, state, {}, std::nullopt);
+    })) << "no row: the store turns to its recent history";
+}
+
 } // namespace

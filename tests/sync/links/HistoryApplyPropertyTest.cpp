@@ -1,7 +1,7 @@
-#include "HistoryFixtures.h"
-#include "store/HistorySync.h"
+#include "HistoryPropertySteps.h"
 #include "support/sync/PropertyCheck.h"
 #include "sync/links/HistoryLinkChecks.h"
+#include "sync/links/HistoryLocalReview.h"
 #include "sync/links/HistoryRecordsApply.h"
 
 using namespace cantomelle;
@@ -10,32 +10,8 @@ using namespace cantomelle::synctest;
 namespace {
 
 constexpr int kIds = 4;
-
-struct Step {
-    enum Kind { edit, remove, dictate, put, putLocal, removeRemote, purge, applyRecent, applyArchived };
-    int kind;
-    int id;
-    int text;
-};
-
-// What this device holds of record `id` that it has not synced: a capture whose digest is not
-// its link's value digest.
-bool holdsUnsentEdit(const LibraryData& library, const QUuid& id, const CaptureResult& capture)
-{
-    const auto link = library.localHistorySyncLinks.find(id);
-    return link == library.localHistorySyncLinks.end()
-        || link->second.valueDigest != HistorySync::dictationDigest(capture);
-}
-
-std::map<QUuid, CaptureResult> unsentEdits(const LibraryData& library)
-{
-    std::map<QUuid, CaptureResult> out;
-    for (const CaptureResult& capture : library.history) {
-        if (holdsUnsentEdit(library, capture.id, capture))
-            out.emplace(capture.id, capture);
-    }
-    return out;
-}
+constexpr int kApplyRecent = HistoryStep::firstApply;
+constexpr int kApplyArchived = HistoryStep::firstApply + 1;
 
 // The archive's row pass stands in here: one capture and its link taken out, applied alone
 // and put back.
@@ -59,7 +35,7 @@ void applyOneArchived(LibraryData& library, const SyncDeviceState& state, const 
         library.localHistorySyncLinks.insert_or_assign(id, link->second);
 }
 
-void runSteps(const std::vector<Step>& steps)
+void runSteps(const std::vector<HistoryStep>& steps)
 {
     SyncDeviceState state = historyState({});
     LibraryData library;
@@ -68,73 +44,27 @@ void runSteps(const std::vector<Step>& steps)
         candidates.insert(uuid(i));
     const HistoryVisibility visibility { {}, {}, 1000 };
 
-    for (const Step& step : steps) {
-        const QUuid id = uuid(step.id);
-        const QString text = QStringLiteral("text %1").arg(step.text);
-        const auto captureAt = std::find_if(
-            library.history.begin(), library.history.end(), [&](const CaptureResult& c) { return c.id == id; });
-        const CaptureResult* capture = captureAt == library.history.end() ? nullptr : &*captureAt;
-        const auto record = state.replica.records.find(id);
-        const bool gone = record != state.replica.records.end() && record->second.isPurged();
-        const qint64 next = record == state.replica.records.end() ? 1 : record->second.revision + 1;
-        switch (step.kind) {
-        case Step::edit:
-            if (capture) {
-                library.history.edit(std::size_t(captureAt - library.history.begin())).text = text;
-                HistorySync::markEditToSend(library, id);
-            }
-            break;
-        case Step::remove:
-            if (capture) {
-                library.history.erase(captureAt);
-                const auto link = library.localHistorySyncLinks.find(id);
-                if (link != library.localHistorySyncLinks.end() && link->second.state == HistorySyncLink::State::active)
-                    link->second.deleteEverywhere = true;
-            }
-            break;
-        case Step::dictate:
-            if (!capture && !library.localHistorySyncLinks.contains(id)) {
-                CaptureResult made = synctest::capture(step.id);
-                made.text = text;
-                library.history.push_back(made);
-            }
-            break;
-        case Step::put:
-        case Step::putLocal:
-            if (!gone) {
-                const SyncValue value
-                    = step.kind == Step::putLocal && capture ? dictationOf(*capture) : remoteDictation(text, step.text);
-                state.replica.records.insert_or_assign(id, dictationRecord(step.id, next, value));
-            }
-            break;
-        case Step::removeRemote:
-            if (!gone && record != state.replica.records.end())
-                state.replica.records.insert_or_assign(
-                    id, deleted(step.id, next, *record->second.value(), double(next)));
-            break;
-        case Step::purge:
-            if (!gone && record != state.replica.records.end())
-                state.replica.records.insert_or_assign(id, purged(step.id, next, SyncValue::Kind::dictation));
-            break;
-        case Step::applyRecent:
-        case Step::applyArchived: {
-            const std::map<QUuid, CaptureResult> unsent = unsentEdits(library);
-            if (step.kind == Step::applyRecent)
-                HistorySync::applyRecentRecords(library, state, candidates, {}, visibility);
-            else
-                applyOneArchived(library, state, id);
-            HistorySync::validateLinks(library);
-            for (const auto& [editedID, before] : unsent) {
-                const auto held = state.replica.records.find(editedID);
-                if (held != state.replica.records.end() && held->second.isPurged())
-                    continue;
-                const auto now = std::find_if(library.history.begin(), library.history.end(),
-                    [&](const CaptureResult& c) { return c.id == editedID; });
-                RC_ASSERT(now != library.history.end());
-                RC_ASSERT(*now == before);
-            }
-            break;
+    for (const HistoryStep& step : steps) {
+        if (step.kind < HistoryStep::firstApply) {
+            const CaptureResult* capture = HistorySync::firstCapture(library, uuid(step.id));
+            const std::optional<SyncValue> local = capture ? std::optional(dictationOf(*capture)) : std::nullopt;
+            applyLocalStep(library, step);
+            applyRemoteStep(state, step, local);
+            continue;
         }
+        const std::map<QUuid, CaptureResult> unsent = unsentEdits(library);
+        if (step.kind == kApplyRecent)
+            HistorySync::applyRecentRecords(library, state, candidates, {}, visibility);
+        else
+            applyOneArchived(library, state, uuid(step.id));
+        HistorySync::validateLinks(library);
+        for (const auto& [editedID, before] : unsent) {
+            const auto held = state.replica.records.find(editedID);
+            if (held != state.replica.records.end() && held->second.isPurged())
+                continue;
+            const CaptureResult* now = HistorySync::firstCapture(library, editedID);
+            RC_ASSERT(now != nullptr);
+            RC_ASSERT(*now == before);
         }
     }
 }
@@ -143,8 +73,8 @@ TEST(HistoryApplyPropertyTest, LinksStayValidAndUnsentEditsSurviveAllButPurges)
 {
     test::checkProperty(
         [] {
-            const auto steps = *rc::gen::container<std::vector<Step>>(rc::gen::construct<Step>(
-                rc::gen::inRange(0, 9), rc::gen::inRange(1, kIds + 1), rc::gen::inRange(1, 4)));
+            const auto steps = *rc::gen::container<std::vector<HistoryStep>>(rc::gen::construct<HistoryStep>(
+                rc::gen::inRange(0, kApplyArchived + 1), rc::gen::inRange(1, kIds + 1), rc::gen::inRange(1, 4)));
             runSteps(steps);
         },
         200);
