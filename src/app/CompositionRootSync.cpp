@@ -5,6 +5,7 @@
 #include "store/LibraryStore.h"
 #include "sync/client/EmojiSyncReconcile.h"
 #include "sync/client/MakeSyncBindings.h"
+#include "sync/ui/SyncPrivacyEntry.h"
 #include "sync/ui/SyncViewHost.h"
 
 #include <QGuiApplication>
@@ -60,7 +61,7 @@ void CompositionRoot::watchSyncActivity()
 
 QWidget* CompositionRoot::makeSyncView(QWidget* parent)
 {
-    return new SyncViewHost(m_account->sync(), {}, parent);
+    return new SyncViewHost(m_account->sync(), makeSyncPrivacyEntry, parent);
 }
 
 } // namespace cantomelle

@@ -5,6 +5,7 @@
 #include "sync/engine/SyncFailure.h"
 #include "sync/links/ArchiveSync.h"
 #include "sync/links/HistorySelection.h"
+#include "sync/links/HistorySelectionInclude.h"
 
 #include <utility>
 
@@ -24,12 +25,12 @@ QCoro::Task<Inclusion> stageOnACopy(
     const SyncDeviceState& state, const SyncClient& client, const HistorySelectionReview& review, const sync::UuidSet& chosen)
 {
     std::vector<CaptureResult> captures = client.lease()->fence()->run(CancelToken(), [&] {
-        return SyncStaging::chosenForInclusion(state, review, client.identity(), client.accountID(), chosen);
+        return HistorySync::checkedSelection(state, review, client.identity(), client.accountID(), chosen);
     });
     const SyncDeviceState* before = &state;
     auto staging = [before, captures = std::move(captures)]() mutable {
         Inclusion inclusion { std::move(captures), *before };
-        inclusion.staged.stageHistorySelection(SyncStaging::selectionValues(inclusion.chosen));
+        inclusion.staged.stageHistorySelection(HistorySync::selectionValues(inclusion.chosen));
         return inclusion;
     };
     auto running = runInBackground(std::move(staging));

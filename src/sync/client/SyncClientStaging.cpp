@@ -101,42 +101,4 @@ LibraryStaging stageLibraryCandidates(
     return staging;
 }
 
-std::vector<CaptureResult> chosenForInclusion(const SyncDeviceState& state, const HistorySelectionReview& review,
-    const QUuid& clientID, const QUuid& accountID, const sync::UuidSet& chosen)
-{
-    if (review.clientID != clientID || review.accountID != accountID)
-        fail(SyncFailure::wrongAccount);
-    if (!state.enabledScopes.contains(SyncScope::history) || review.consentID != state.consentID)
-        fail(SyncFailure::disabled);
-    if (chosen.empty() || qint64(chosen.size()) > HistorySelectionReview::pageSize)
-        fail(SyncFailure::invalidAction);
-    sync::UuidSet onPage;
-    for (const CaptureResult& capture : review.captures) {
-        if (!onPage.insert(capture.id).second)
-            fail(SyncFailure::invalidAction);
-    }
-    for (const QUuid& id : chosen) {
-        if (!onPage.contains(id))
-            fail(SyncFailure::invalidAction);
-    }
-    std::vector<CaptureResult> selected;
-    for (const CaptureResult& capture : review.captures) {
-        if (!chosen.contains(capture.id))
-            continue;
-        if (knownToReplica(state, capture.id) || state.remoteAdoptions.contains(capture.id)
-            || state.history.enrolled.contains(capture.id))
-            fail(SyncFailure::inconsistentRevision);
-        selected.push_back(capture);
-    }
-    return selected;
-}
-
-sync::UuidMap<SyncValue> selectionValues(const std::vector<CaptureResult>& captures)
-{
-    sync::UuidMap<SyncValue> values;
-    for (const CaptureResult& capture : captures)
-        values.emplace(capture.id, HistorySync::dictationValue(capture));
-    return values;
-}
-
 } // namespace cantomelle::SyncStaging

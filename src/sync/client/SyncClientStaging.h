@@ -3,7 +3,6 @@
 #include "store/CaptureResult.h"
 #include "sync/engine/SyncDeviceState.h"
 #include "sync/engine/SyncCoding.h"
-#include "sync/links/HistorySelectionReview.h"
 #include "sync/links/LibrarySyncCandidate.h"
 #include "sync/links/LibrarySyncOutcome.h"
 
@@ -22,15 +21,6 @@ constexpr int mostPerUpdate = 64;
 // New dictations of `accountID` that finished cleaning up and sync knows nothing of yet, in
 // the order given. Disabled without the history scope; invalidRecord for two with one id.
 int stageNewDictations(SyncDeviceState& state, const QUuid& accountID, const std::vector<CaptureResult>& dictations);
-
-// The chosen captures of a selection page, in page order, checked against the state they are
-// to be staged in: wrongAccount for a page of another client or account; disabled without
-// history or under another consent; invalidAction unless 1 to 64 ids, all on the page, whose
-// ids differ; inconsistentRevision for a capture sync has come to know meanwhile.
-std::vector<CaptureResult> chosenForInclusion(const SyncDeviceState& state, const HistorySelectionReview& review,
-    const QUuid& clientID, const QUuid& accountID, const sync::UuidSet& chosen);
-// Their record values by id, as SyncDeviceState::stageHistorySelection takes them.
-sync::UuidMap<SyncValue> selectionValues(const std::vector<CaptureResult>& captures);
 
 struct LibraryStaging {
     LibrarySyncOutcome outcome;

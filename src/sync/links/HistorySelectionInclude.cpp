@@ -24,8 +24,8 @@ bool unknownToSync(const QUuid& id, const SyncDeviceState& state)
 
 } // namespace
 
-void includeSelection(SyncDeviceState& state, const HistorySelectionReview& review, const QUuid& clientID,
-    const QUuid& accountID, const sync::UuidSet& ids, const SelectionCommit& commit)
+std::vector<CaptureResult> checkedSelection(const SyncDeviceState& state, const HistorySelectionReview& review,
+    const QUuid& clientID, const QUuid& accountID, const sync::UuidSet& ids)
 {
     require(review.clientID == clientID && review.accountID == accountID, SyncFailure::wrongAccount);
     require(
@@ -39,16 +39,28 @@ void includeSelection(SyncDeviceState& state, const HistorySelectionReview& revi
 
     std::vector<CaptureResult> selected;
     for (const CaptureResult& capture : review.captures) {
-        if (ids.contains(capture.id))
-            selected.push_back(capture);
-    }
-    sync::UuidMap<SyncValue> values;
-    for (const CaptureResult& capture : selected) {
+        if (!ids.contains(capture.id))
+            continue;
         require(unknownToSync(capture.id, state), SyncFailure::inconsistentRevision);
-        values.emplace(capture.id, dictationValue(capture));
+        selected.push_back(capture);
     }
+    return selected;
+}
+
+sync::UuidMap<SyncValue> selectionValues(const std::vector<CaptureResult>& captures)
+{
+    sync::UuidMap<SyncValue> values;
+    for (const CaptureResult& capture : captures)
+        values.emplace(capture.id, dictationValue(capture));
+    return values;
+}
+
+void includeSelection(SyncDeviceState& state, const HistorySelectionReview& review, const QUuid& clientID,
+    const QUuid& accountID, const sync::UuidSet& ids, const SelectionCommit& commit)
+{
+    const std::vector<CaptureResult> selected = checkedSelection(state, review, clientID, accountID, ids);
     SyncDeviceState staged = state;
-    staged.stageHistorySelection(values);
+    staged.stageHistorySelection(selectionValues(selected));
     commit(state, selected);
     state = std::move(staged);
 }

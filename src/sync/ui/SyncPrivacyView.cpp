@@ -15,10 +15,10 @@
 #include "ui/PlainLabel.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioFont.h"
-#include "ui/Symbols.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -141,8 +141,7 @@ QWidget* SyncPrivacyView::buildHeader()
     auto* line = new QHBoxLayout(header);
     line->setContentsMargins(0, 0, 0, 0);
     auto* home = new QLabel(header);
-    home->setPixmap(Symbols::pixmap(QStringLiteral("desktopcomputer"), kHome, studioRGB(0.49, 0.73, 0.96),
-        devicePixelRatioF()));
+    home->setPixmap(QIcon(QStringLiteral(":/ui/NavHomeBlue.svg")).pixmap(QSize(kHome, kHome), devicePixelRatioF()));
     home->setFixedSize(kHome, kHome);
     home->setAccessibleName(QString());
     line->addWidget(home, 0, Qt::AlignTop);

@@ -1,6 +1,8 @@
 #include "sync/ui/SyncViewHost.h"
 
 #include "sync/client/SyncModel.h"
+#include "sync/ui/HistorySelectionSheet.h"
+#include "sync/ui/WritingChoiceSheet.h"
 
 #include <QVBoxLayout>
 
@@ -13,6 +15,7 @@ SyncViewHost::SyncViewHost(SyncModel& model, SyncView::PrivacyEntryFactory priva
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new SyncView(model, false, m_privacyEntry, this);
     layout->addWidget(m_view);
+    openSheetsFrom(m_view);
     connect(&model, &SyncModel::changed, this, &SyncViewHost::follow);
 }
 
@@ -27,7 +30,20 @@ void SyncViewHost::follow()
     m_view->hide();
     m_view->deleteLater();
     m_view = next;
+    openSheetsFrom(next);
     Q_EMIT viewReplaced(next);
+}
+
+void SyncViewHost::openSheetsFrom(SyncView* view)
+{
+    connect(view, &SyncView::historySelectionRequested, this, [this](bool archive) {
+        if (m_model)
+            (new HistorySelectionSheet(*m_model, window(), archive))->open();
+    });
+    connect(view, &SyncView::writingChoiceRequested, this, [this] {
+        if (m_model)
+            (new WritingChoiceSheet(*m_model, writingChoiceCalls(*m_model), window()))->open();
+    });
 }
 
 } // namespace cantomelle

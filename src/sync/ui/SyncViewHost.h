@@ -9,7 +9,8 @@
 namespace cantomelle {
 
 // Where the program shows the Sync page: a new page, with fresh presentation state, for every
-// presentation of the model. GUI thread.
+// presentation of the model, whose history and writing-style buttons open their sheets over
+// the page's window. GUI thread.
 class SyncViewHost final : public QWidget {
     Q_OBJECT
 
@@ -24,6 +25,7 @@ Q_SIGNALS:
 
 private:
     void follow();
+    void openSheetsFrom(SyncView* view);
 
     QPointer<SyncModel> m_model;
     SyncView::PrivacyEntryFactory m_privacyEntry;

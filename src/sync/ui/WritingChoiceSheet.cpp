@@ -1,5 +1,6 @@
 #include "sync/ui/WritingChoiceSheet.h"
 
+#include "account/AccountError.h"
 #include "runtime/JsonCoding.h"
 #include "runtime/TaskHandle.h"
 #include "sync/client/SyncModel.h"
@@ -66,7 +67,45 @@ template <class T, class Key> std::vector<const T*> byIdentifier(const sync::Uui
     return sorted;
 }
 
+// A model that went away refuses as a signed-out one does.
+SyncModel& present(const QPointer<SyncModel>& model)
+{
+    if (!model)
+        throw AccountError(AccountError::Kind::invalidSession);
+    return *model;
+}
+
+QCoro::Task<SyncWritingChoiceReview> reviewThrough(QPointer<SyncModel> model)
+{
+    QCoro::Task<SyncWritingChoiceReview> reviewing = present(model).reviewWritingChoice();
+    co_return co_await std::move(reviewing);
+}
+
+QCoro::Task<bool> chooseThrough(QPointer<SyncModel> model, SyncWritingChoiceReview review, SyncWritingChoice choice)
+{
+    QCoro::Task<bool> choosing = present(model).chooseWriting(std::move(review), choice);
+    co_return co_await std::move(choosing);
+}
+
+QCoro::Task<bool> holdThrough(QPointer<SyncModel> model, SyncWritingChoiceReview review, SyncWritingPauseChoice choice)
+{
+    QCoro::Task<bool> holding = present(model).holdWritingChoice(std::move(review), choice);
+    co_return co_await std::move(holding);
+}
+
 } // namespace
+
+WritingChoiceCalls writingChoiceCalls(SyncModel& model)
+{
+    const QPointer<SyncModel> held(&model);
+    return WritingChoiceCalls {
+        .review = [held] { return reviewThrough(held); },
+        .choose = [held](SyncWritingChoiceReview review,
+                      SyncWritingChoice choice) { return chooseThrough(held, std::move(review), choice); },
+        .hold = [held](SyncWritingChoiceReview review,
+                    SyncWritingPauseChoice choice) { return holdThrough(held, std::move(review), choice); },
+    };
+}
 
 WritingChoiceSheet::WritingChoiceSheet(SyncModel& model, WritingChoiceCalls calls, QWidget* parent, bool)
     : SyncSheet(model, minimum, ideal, parent), m_calls(std::move(calls))

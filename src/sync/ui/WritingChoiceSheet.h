@@ -30,6 +30,9 @@ struct WritingChoiceCalls {
     std::function<QCoro::Task<bool>(SyncWritingChoiceReview, SyncWritingPauseChoice)> hold;
 };
 
+// The model's own review and decisions, held weakly.
+WritingChoiceCalls writingChoiceCalls(SyncModel& model);
+
 // The sheet on which the user settles the account's writing style: the style on this device,
 // each synced style, each unsent change and, after an earlier recorded choice, two ways to keep
 // a style here and pause library sync. One row picked, confirmed in an alert, handed to the
