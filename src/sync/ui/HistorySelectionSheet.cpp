@@ -4,7 +4,7 @@
 #include "runtime/ReferenceDate.h"
 #include "runtime/TaskHandle.h"
 #include "sync/client/SyncModel.h"
-#include "sync/ui/SyncActionRow.h"
+#include "sync/ui/SyncButtonRow.h"
 #include "sync/ui/SyncChoiceRow.h"
 #include "ui/ConfirmationBox.h"
 #include "ui/HairlineDivider.h"
@@ -124,7 +124,10 @@ void HistorySelectionSheet::build()
     m_submit = new PrimaryButton(submitTitle(0), false, m_content);
     m_submit->setObjectName(QStringLiteral("sync.history.submit"));
     m_submit->setMinimumHeight(buttonHeight);
-    stack->addWidget(new SyncActionRow({ close, m_submit }, kActionSpacing, m_content));
+    auto* actions = new SyncButtonRow(kActionSpacing, kActionSpacing, m_content);
+    actions->addWidget(close);
+    actions->addWidget(m_submit);
+    stack->addWidget(actions);
 
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_submit, &QPushButton::clicked, this, &HistorySelectionSheet::confirm);

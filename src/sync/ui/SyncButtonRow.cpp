@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace cantomelle {
 
 SyncButtonRow::SyncButtonRow(int spacing, int stackedSpacing, QWidget* parent)
@@ -23,6 +25,16 @@ void SyncButtonRow::addWidget(QWidget* widget)
 bool SyncButtonRow::sideBySide() const
 {
     return m_layout->direction() == QBoxLayout::LeftToRight;
+}
+
+QSize SyncButtonRow::minimumSizeHint() const
+{
+    int widest = 0;
+    for (int i = 0; i < m_layout->count(); ++i) {
+        if (const QWidget* widget = m_layout->itemAt(i)->widget(); widget && !widget->isHidden())
+            widest = std::max(widest, widget->sizeHint().width());
+    }
+    return { widest, m_layout->minimumSize().height() };
 }
 
 void SyncButtonRow::resizeEvent(QResizeEvent* event)

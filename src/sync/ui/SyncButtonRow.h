@@ -16,6 +16,8 @@ public:
 
     void addWidget(QWidget* widget);
     bool sideBySide() const;
+    // As narrow as the widest button: the row stacks rather than widen its sheet.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
