@@ -300,8 +300,10 @@ TEST_F(DownloadOpenerStateTest, OneOpenerAtATimeAndOnlyForASyncingScope)
     publish({ activeWord(1, QStringLiteral("one")) }, {}, {});
     EXPECT_FALSE(find(open(), downloadOf(1))->isEnabled());
     publish({ activeWord(1, QStringLiteral("one")) });
+    SyncPrivacyView& shown = open();
+    EXPECT_TRUE(find(shown, downloadOf(1))->isEnabled());
     model->addUnconfirmedPause(SyncScope::library);
-    EXPECT_FALSE(find(open(), downloadOf(1))->isEnabled());
+    EXPECT_FALSE(find(shown, downloadOf(1))->isEnabled()) << "the rows follow the pause while the sheet is open";
 }
 
 TEST_F(DownloadOpenerStateTest, AnOpenerWhoseSheetWentAwayBeforeItStartedDoesNothing)
