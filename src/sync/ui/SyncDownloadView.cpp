@@ -19,6 +19,7 @@ namespace cantomelle {
 namespace {
 
 constexpr int kButtonHeight = 44;
+constexpr Qt::TextInteractionFlags kSelectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
 
 QLabel* headline(const QString& text, QWidget* parent)
 {
@@ -41,7 +42,7 @@ SyncDownloadView::SyncDownloadView(SyncModel& model, SyncConflictReview review, 
     m_finishedText = plainLabel(QStringLiteral("This device now has the reviewed synced copy. Cloud data is unchanged. "
                                                "Future changes follow your sync settings."),
         StudioFont::sized(StudioFont::body), content);
-    m_finishedText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_finishedText->setTextInteractionFlags(kSelectable);
     inner->addWidget(m_finishedText);
     m_comparing = new QWidget(content);
     auto* comparing = new QVBoxLayout(m_comparing);
@@ -68,6 +69,8 @@ SyncDownloadView::SyncDownloadView(SyncModel& model, SyncConflictReview review, 
         StudioFont::sized(StudioFont::footnote), m_comparing);
     setTextColor(note, studioSecondaryText());
     comparing->addWidget(note);
+    for (QLabel* label : m_comparing->findChildren<QLabel*>())
+        label->setTextInteractionFlags(kSelectable);
     inner->addWidget(m_comparing);
     inner->addStretch(1);
 

@@ -42,6 +42,9 @@ void SyncPrivacyView::openDownload(const SyncRecord& record)
 
 QCoro::Task<void> SyncPrivacyView::prepareDownload(QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, QUuid recordID)
 {
+    // The sheet may be gone before the task's first turn.
+    if (!view || !model)
+        co_return;
     const QUuid presentation = view->presentation();
     SyncPrivacySelection selection;
     try {

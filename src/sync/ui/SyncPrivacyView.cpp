@@ -425,6 +425,9 @@ void SyncPrivacyView::startOpening()
 
 QCoro::Task<void> SyncPrivacyView::prepareRecord(QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, SyncRecord record)
 {
+    // The sheet may be gone before the task's first turn.
+    if (!view || !model)
+        co_return;
     const QUuid presentation = view->presentation();
     SyncPrivacySelection selection;
     try {
@@ -447,6 +450,9 @@ QCoro::Task<void> SyncPrivacyView::prepareRecord(QPointer<SyncPrivacyView> view,
 QCoro::Task<void> SyncPrivacyView::prepareConflict(
     QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, SyncPrivacyDeletion request)
 {
+    // The sheet may be gone before the task's first turn.
+    if (!view || !model)
+        co_return;
     const QUuid presentation = view->presentation();
     SyncPrivacySelection selection;
     try {
@@ -464,6 +470,9 @@ QCoro::Task<void> SyncPrivacyView::prepareConflict(
 QCoro::Task<void> SyncPrivacyView::prepareLocal(
     QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, SyncPrivacyDeletion request)
 {
+    // The sheet may be gone before the task's first turn.
+    if (!view || !model)
+        co_return;
     const QUuid presentation = view->presentation();
     SyncPrivacySelection selection;
     try {

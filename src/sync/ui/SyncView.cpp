@@ -16,10 +16,12 @@
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -246,7 +248,7 @@ void SyncView::refresh()
     if (!m_model)
         return;
     if (m_model->presentationID() != m_presentation)
-        resetPresentation();
+        startPresentation();
     const SyncModel& model = *m_model;
     const bool client = model.hasClient();
     const bool loading = model.loading();
@@ -333,6 +335,41 @@ void SyncView::resetPresentation()
         m_conflictSheet->reject();
     m_message.reset();
     m_reviewing = false;
+}
+
+// Each showing and each new presentation start from a clean screen and the model's current
+// privacy state; a newer start replaces the reload before it, and hiding the page ends it.
+void SyncView::startPresentation()
+{
+    resetPresentation();
+    if (!isVisible())
+        return;
+    auto reloading = [model = m_model](CancelToken token) { return reloadPrivacy(model, token); };
+    m_reloading = spawn(std::move(reloading));
+}
+
+QCoro::Task<void> SyncView::reloadPrivacy(QPointer<SyncModel> model, CancelToken token)
+{
+    if (!model)
+        co_return;
+    QCoro::Task<void> refreshing = model->refreshPrivacy(token);
+    co_await std::move(refreshing);
+}
+
+void SyncView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || !m_model)
+        return;
+    startPresentation();
+    refresh();
+}
+
+void SyncView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_reloading.reset();
 }
 
 void SyncView::setMessage(std::optional<QString> message)

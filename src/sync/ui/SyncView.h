@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/TaskHandle.h"
 #include "sync/engine/SyncScope.h"
 #include "sync/links/SyncConflictReview.h"
 
@@ -45,12 +46,18 @@ public:
     const std::optional<QString>& message() const { return m_message; }
     bool reviewing() const { return m_reviewing; }
     SyncConflictSheet* conflictSheet() const;
+    // The privacy state reload that each showing and each new presentation start is running.
+    bool reloadingPrivacy() const { return m_reloading.isActive(); }
 
 Q_SIGNALS:
     // "Choose recent history…" (false) or "Choose imported history…" (true).
     void historySelectionRequested(bool archive);
     // "Review writing styles".
     void writingChoiceRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* buildHeader(bool isPreview, QWidget* parent);
@@ -62,6 +69,7 @@ private:
     void refreshWriting();
     void refreshChanged();
     void resetPresentation();
+    void startPresentation();
     void setMessage(std::optional<QString> message);
     void tapScope(SyncScope scope, bool pausing);
     void syncNow();
@@ -69,6 +77,7 @@ private:
     void presentConflict(SyncConflictReview review);
     bool writingRequestPending() const;
 
+    static QCoro::Task<void> reloadPrivacy(QPointer<SyncModel> model, CancelToken token);
     static QCoro::Task<void> pause(QPointer<SyncModel> model, SyncScope scope);
     static QCoro::Task<void> turnOn(QPointer<SyncView> view, QPointer<SyncModel> model, QUuid presentation,
         SyncScope scope, QUuid identity, QUuid generation);
@@ -81,6 +90,7 @@ private:
     bool m_reviewing = false;
     std::optional<QString> m_message;
     QPointer<SyncConflictSheet> m_conflictSheet;
+    TaskHandle<> m_reloading;
 
     std::array<SyncScopeRow*, 3> m_rows {};
     QWidget* m_historyButtons = nullptr;

@@ -266,25 +266,44 @@ INSTANTIATE_TEST_SUITE_P(Answers, LocalOpenerTest,
     ::testing::Values(LocalOpenCase { "reviewed", true }, LocalOpenCase { "refused", false }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SyncPrivacyViewTest, AnAccountChangeWhileAnOpenerWaitsClosesTheSheetAndOpensNothing)
+struct LateOpenCase {
+    const char* name;
+    const char* call;
+    Tab tab;
+    const char* button;
+};
+
+class LateOpenerTest : public SyncPrivacyViewTest, public ::testing::WithParamInterface<LateOpenCase> { };
+
+TEST_P(LateOpenerTest, AnAccountChangeWhileAnOpenerWaitsClosesTheSheetAndOpensNothing)
 {
+    const LateOpenCase& c = GetParam();
+    const QString call = QString::fromLatin1(c.call);
     SyncPrivacyDeletion request { numbered(0x40), numbered(1) };
     request.receipt = receipt(request.id, Status::deleted);
     fake.answers().privacyLocal.emplace();
-    fake.hold(QStringLiteral("reviewPrivacyLocal"));
-    publish({}, { request });
+    fake.answers().conflictReview = SyncConflictReview { current->identity(), account, {},
+        activeWord(2, QStringLiteral("two")), std::nullopt, std::nullopt, {}, false };
+    fake.hold(call);
+    publish({ activeWord(1, QStringLiteral("one")), activeWord(2, QStringLiteral("two")) }, { request });
     SyncPrivacyView& sheet = open();
-    sheet.setTab(Tab::requests);
-    find(sheet, QStringLiteral("sync.privacy.reviewLocal.") + uuidString(numbered(1)))->click();
-    ASSERT_TRUE(processEventsUntil([&] { return fake.waiting(QStringLiteral("reviewPrivacyLocal")) == 1; }));
+    sheet.setTab(c.tab);
+    find(sheet, QString::fromLatin1(c.button))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return fake.waiting(call) == 1; }));
     model->useClient(nullptr);
     EXPECT_FALSE(sheet.isVisible());
-    fake.release(QStringLiteral("reviewPrivacyLocal"));
-    EXPECT_TRUE(processEventsUntil([&] { return fake.waiting(QStringLiteral("reviewPrivacyLocal")) == 0; }));
+    fake.release(call);
+    EXPECT_TRUE(processEventsUntil([&] { return fake.waiting(call) == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(sheet.reviewSheet(), nullptr);
     EXPECT_FALSE(sheet.message());
 }
+
+INSTANTIATE_TEST_SUITE_P(Openers, LateOpenerTest,
+    ::testing::Values(LateOpenCase { "local", "reviewPrivacyLocal", Tab::requests,
+                          "sync.privacy.reviewLocal.00000001-0000-4000-8000-000000000000" },
+        LateOpenCase { "download", "review", Tab::synced, "sync.download.open.00000002-0000-4000-8000-000000000000" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SyncPrivacyViewTest, CheckingIsOfferedWhileAnEnabledScopeIsNotPausedHere)
 {

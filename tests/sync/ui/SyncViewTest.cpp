@@ -69,6 +69,8 @@ protected:
         view = std::make_unique<SyncView>(*model, false);
         view->resize(width, 900);
         view->show();
+        // Showing the page reloads the model's privacy state, an operation of its own.
+        EXPECT_TRUE(processEventsUntil([&] { return !view->reloadingPrivacy(); }));
         return *view;
     }
 
@@ -620,6 +622,56 @@ TEST_F(SyncViewActionsTest, TheHostBuildsAFreshPageForEachPresentation)
         return entry;
     });
     EXPECT_NE(withEntry.findChild<QWidget*>(QStringLiteral("sync.privacy.open")), nullptr);
+}
+
+// A deletion of `record` the server completed, stored in the client's sync state.
+void plantCompletedDeletion(SyncClient& client, const QUuid& request, const QUuid& record)
+{
+    test::waitFor(client.store()->update(client.lease()->fence(), {}, [&](SyncDeviceState& state) {
+        state.replica.records.insert_or_assign(
+            record, SyncRecord { record, SyncValue::Kind::vocabulary, 1, SyncRecord::Active { word(QStringLiteral("w")) } });
+        SyncPrivacyDeletion deletion { request, record, SyncValue::Kind::vocabulary, 1, std::nullopt };
+        deletion.receipt = SyncPrivacyReceipt {
+            SyncModelFixture::account, record, SyncPrivacyReceipt::Status::purged, 2, std::nullopt };
+        state.privacyDeletions.insert_or_assign(record, deletion);
+    }));
+}
+
+TEST_F(SyncViewActionsTest, ShowingThePageAndEachNewPresentationReloadThePrivacyState)
+{
+    ready();
+    plantCompletedDeletion(*model->client(), numbered(1, 7), numbered(1, 8));
+    open();
+    EXPECT_EQ(fake.appliedPrivacy(), std::vector<QUuid> { numbered(1, 7) });
+    EXPECT_TRUE(model->privacyApplied().contains(numbered(1, 7)));
+
+    // A new presentation closes the open sheet, clears the page's own state and reloads.
+    SyncConflictReview review = reviewFor(*model, SyncRecord::Active { word(QStringLiteral("A")) }, word(QStringLiteral("B")));
+    fake.answers().recover.conflicts = { review.record.id };
+    fake.answers().conflictReview = review;
+    test::waitFor(model->syncScopeNow(SyncScope::library));
+    button(QStringLiteral("sync.review.") + uuidString(review.record.id)).click();
+    ASSERT_TRUE(processEventsUntil([&] { return view->conflictSheet() != nullptr; }));
+    QPointer<SyncConflictSheet> sheet = view->conflictSheet();
+    const std::shared_ptr<SyncClient> next = clientWith({ SyncScope::library });
+    plantCompletedDeletion(*next, numbered(2, 7), numbered(2, 8));
+    const std::size_t before = fake.appliedPrivacy().size();
+    model->useClient(next);
+    EXPECT_TRUE(view->reloadingPrivacy());
+    EXPECT_FALSE(view->message().has_value());
+    EXPECT_FALSE(view->reviewing());
+    ASSERT_TRUE(processEventsUntil([&] { return !view->reloadingPrivacy(); }));
+    EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
+    const std::vector<QUuid>& applied = fake.appliedPrivacy();
+    EXPECT_NE(std::find(applied.begin() + std::ptrdiff_t(before), applied.end(), numbered(2, 7)), applied.end());
+
+    // Hidden, the page reloads nothing; shown again, it does.
+    view->hide();
+    model->useClient(client());
+    EXPECT_FALSE(view->reloadingPrivacy());
+    view->show();
+    EXPECT_TRUE(view->reloadingPrivacy());
+    EXPECT_TRUE(processEventsUntil([&] { return !view->reloadingPrivacy(); }));
 }
 
 TEST_F(SyncViewActionsTest, PendingChangesAreShownOnThePage)
