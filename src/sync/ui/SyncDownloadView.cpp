@@ -78,7 +78,7 @@ SyncDownloadView::SyncDownloadView(SyncModel& model, SyncConflictReview review, 
                                           "retention settings, then review the current copies. Saved choices remain "
                                           "available to retry."),
         StudioFont::sized(StudioFont::body), this);
-    setTextColor(m_failure, Qt::red);
+    setTextColor(m_failure, errorColor());
     column()->addWidget(m_failure);
 
     m_done = new QPushButton(QStringLiteral("Done"), this);

@@ -77,7 +77,7 @@ SyncKeptCopiesView::SyncKeptCopiesView(SyncModel& model, QWidget* parent)
 
     m_failure = plainLabel(QStringLiteral("The copies could not be read. Try again to see their current state."),
         StudioFont::sized(StudioFont::body), this);
-    setTextColor(m_failure, Qt::red);
+    setTextColor(m_failure, errorColor());
     column()->addWidget(m_failure);
     m_progress = secondary(QStringLiteral("Reading this device’s copies…"), StudioFont::body, this);
     column()->addWidget(m_progress);

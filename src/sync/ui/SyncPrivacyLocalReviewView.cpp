@@ -163,7 +163,7 @@ void SyncPrivacyLocalReviewView::buildContent()
     m_failure = plainLabel(QStringLiteral("The choice could not be confirmed. Close this sheet and review the current "
                                           "copy before trying again."),
         StudioFont::sized(StudioFont::body), content);
-    setTextColor(m_failure, Qt::red);
+    setTextColor(m_failure, errorColor());
     inner->addWidget(m_failure);
     inner->addStretch(1);
 }

@@ -136,7 +136,7 @@ SyncPrivacyReviewView::SyncPrivacyReviewView(SyncModel& model, SyncPrivacyReview
     m_failure = plainLabel(QStringLiteral("The request did not finish. Close this review and check Requests before "
                                           "trying again."),
         StudioFont::sized(StudioFont::body), this);
-    setTextColor(m_failure, Qt::red);
+    setTextColor(m_failure, errorColor());
     m_failure->hide();
     column()->addWidget(m_failure);
 

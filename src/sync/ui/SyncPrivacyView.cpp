@@ -106,7 +106,7 @@ SyncPrivacyView::SyncPrivacyView(SyncModel& model, QWidget* parent)
 
     m_messageLabel = plainLabel(QString(), StudioFont::sized(StudioFont::body), this);
     m_messageLabel->setObjectName(QStringLiteral("sync.privacy.message"));
-    setTextColor(m_messageLabel, Qt::red);
+    setTextColor(m_messageLabel, errorColor());
     column()->addWidget(m_messageLabel);
     m_loading = secondary(QStringLiteral("Checking saved changes…"), StudioFont::body, this);
     column()->addWidget(m_loading);
@@ -130,7 +130,7 @@ SyncPrivacyView::SyncPrivacyView(SyncModel& model, QWidget* parent)
     m_failure = plainLabel(QStringLiteral("The check could not finish. Saved requests remain available to retry."),
         StudioFont::sized(StudioFont::footnote), this);
     m_failure->setObjectName(QStringLiteral("sync.privacy.failure"));
-    setTextColor(m_failure, Qt::red);
+    setTextColor(m_failure, errorColor());
     column()->addWidget(m_failure);
     follow();
 }
