@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -178,6 +179,19 @@ struct Machine {
     std::vector<SyncModel::Confirmation> taken;
     std::optional<QUuid> lastHeld;
     std::string fault;
+
+    Machine() = default;
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // The clients' reads still under way end before their folder is removed.
+    ~Machine()
+    {
+        model.reset();
+        processEventsUntil([this] {
+            return std::all_of(clients.begin(), clients.end(), [](const auto& client) { return client.use_count() == 1; });
+        });
+    }
 
     QUuid accountOf(Account owner) const
     {
@@ -680,12 +694,11 @@ TEST_F(SyncModelStateMachineTest, PausesConfirmationsAndSwitchesKeepTheModelsRul
             machine.makeClient = [this, &root](Account owner) {
                 return clientUnder(root.path(), owner == Account::a ? account : otherAccount);
             };
-            {
-                const std::shared_ptr<SyncClient> setup = machine.makeClient(Account::a);
-                for (const SyncScope scope : initiallyOn)
-                    test::waitFor(setup->enableScope(scope));
-                setup->lease()->revoke();
-            }
+            const std::shared_ptr<SyncClient> setup = machine.makeClient(Account::a);
+            machine.clients.push_back(setup);
+            for (const SyncScope scope : initiallyOn)
+                test::waitFor(setup->enableScope(scope));
+            setup->lease()->revoke();
             machine.model->setPauseMemory(machine.memory);
             SyncBindings bindings = machine.fake.bindings();
             bindings.heldWritingChoice = [inner = bindings.heldWritingChoice, answering = machine.answering,
@@ -710,7 +723,6 @@ TEST_F(SyncModelStateMachineTest, PausesConfirmationsAndSwitchesKeepTheModelsRul
                     rc::state::gen::execOneOfWithArgs<UseClient, Pause, TakeConfirmation, ApplyConfirmation, SyncNow,
                         LateReply, LateReview>()));
             rc::state::runAll(commands, initial, machine);
-            machine.model.reset();
         },
         12);
 }
