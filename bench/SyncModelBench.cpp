@@ -220,7 +220,7 @@ struct Computer {
     }
 
     // `count` more words, synced as a finished sync leaves them: their records with the account
-    // and in this device's state, each word linked to its record.
+    // and in this device's state, pulled up to the server's head, each word linked to its record.
     void holdSyncedWords(Backend& backend, int count)
     {
         LibraryData library = store->data();
@@ -228,6 +228,7 @@ struct Computer {
         for (int n = 0; n < count; ++n)
             library.words.push_back(word(int(first) + n));
         const sync::UuidMap<SyncValue> values = LibrarySync::libraryValues(library);
+        qint64 head = 0;
         backend.server.edit([&](test::SyncServerModel& server) {
             for (std::size_t n = first; n < library.words.size(); ++n) {
                 const WordEntry& entry = library.words[n];
@@ -240,8 +241,10 @@ struct Computer {
                 library.localSyncLinks.insert_or_assign(
                     record.id, LibrarySyncLink { kAccount, record, false, std::nullopt, std::nullopt });
             }
+            head = server.head();
         });
-        auto updating = client->store()->update(nullptr, {}, [&library](SyncDeviceState& state) {
+        auto updating = client->store()->update(nullptr, {}, [&library, head](SyncDeviceState& state) {
+            state.replica.cursors[SyncScope::library] = head;
             for (const auto& [id, link] : library.localSyncLinks)
                 state.replica.records.insert_or_assign(id, *link.baseline);
         });
@@ -283,13 +286,19 @@ void BM_PassWithNothingToDo(benchmark::State& bench)
     std::vector<double> passes;
     std::vector<double> floors;
     double longestStallMs = 0;
+    int libraryWrites = 0;
+    int stateWrites = 0;
     bench::StallMonitor monitor;
     for (auto _ : bench) {
         const auto lastPass = computer.model->lastPassAt();
         backend.clock.advance(Seconds(1));
+        libraryRenames = 0;
+        stateRenames = 0;
         monitor.start();
         passes.push_back(bench::secondsOf([&] { computer.pass(); }));
         longestStallMs = std::max(longestStallMs, monitor.stop());
+        libraryWrites = libraryRenames;
+        stateWrites = stateRenames;
         if (computer.model->lastPassAt() == lastPass || !computer.model->needsAnotherPass().empty())
             bench.SkipWithError("the pass did not run, or found work");
         floors.push_back(bench::secondsOf([&] { computer.clientPass(); }));
@@ -298,6 +307,8 @@ void BM_PassWithNothingToDo(benchmark::State& bench)
     bench.counters["clientPassMs"] = bench::median(floors) * 1000;
     bench.counters["timesClientPass"] = bench::median(passes) / bench::median(floors);
     bench.counters["longestStallMs"] = longestStallMs;
+    bench.counters["libraryWrites"] = libraryWrites;
+    bench.counters["stateWrites"] = stateWrites;
 }
 BENCHMARK(BM_PassWithNothingToDo)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -341,7 +352,7 @@ void BM_PassWith64ChangedWords(benchmark::State& bench)
     bench.counters["libraryWrites"] = libraryWrites;
     bench.counters["stateWrites"] = stateWrites;
 }
-BENCHMARK(BM_PassWith64ChangedWords)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PassWith64ChangedWords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
