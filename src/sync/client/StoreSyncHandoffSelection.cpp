@@ -31,6 +31,18 @@ std::vector<CaptureResult> recentCandidates(const LibraryData& library, const Sy
 
 constexpr qint64 kMostArchiveOffset = 200'000;
 
+// The client's state, copied on its worker; disabled while history sync is off.
+QCoro::Task<SyncDeviceState> historyState(SyncClient& client, CancelToken token)
+{
+    auto loading = client.store()->load();
+    SyncDeviceState state = co_await std::move(loading);
+    client.lease()->fence()->run(token, [&] {
+        if (!state.enabledScopes.contains(SyncScope::history))
+            fail(SyncFailure::disabled);
+    });
+    co_return state;
+}
+
 } // namespace
 
 QCoro::Task<HistorySelectionReview> StoreSyncHandoff::reviewRecentSelection(
@@ -49,12 +61,8 @@ QCoro::Task<HistorySelectionReview> StoreSyncHandoff::reviewRecentSelection(
     std::set<QUuid> inArchive = co_await std::move(finding);
     token.throwIfCancelled();
     // A copy of the state made on the worker: the candidates are worked out there too.
-    auto loading = client->store()->load();
+    auto loading = historyState(*client, token);
     SyncDeviceState state = co_await std::move(loading);
-    client->lease()->fence()->run(token, [&] {
-        if (!state.enabledScopes.contains(SyncScope::history))
-            fail(SyncFailure::disabled);
-    });
     const HistorySelectionReview::Builder builder { client->identity(), client->accountID(), state.consentID };
     auto paging = [library = std::move(library), state = std::move(state), inArchive = std::move(inArchive),
                       visibility = visibilityOf(store()), builder, offset] {
@@ -76,12 +84,8 @@ QCoro::Task<HistorySelectionReview> StoreSyncHandoff::reviewArchiveSelection(
     auto paging = store().archive().page(QString(), offset, qint32(HistorySelectionReview::pageSize + 1), {}, token);
     std::vector<CaptureResult> rows = co_await std::move(paging);
     token.throwIfCancelled();
-    auto loading = client->store()->load();
+    auto loading = historyState(*client, token);
     SyncDeviceState state = co_await std::move(loading);
-    client->lease()->fence()->run(token, [&] {
-        if (!state.enabledScopes.contains(SyncScope::history))
-            fail(SyncFailure::disabled);
-    });
     auto reading = snapshot(true, false);
     const LibraryData library = co_await std::move(reading);
     const HistorySelectionReview::Builder builder { client->identity(), client->accountID(), state.consentID };
