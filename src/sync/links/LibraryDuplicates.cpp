@@ -8,33 +8,11 @@ namespace cantomelle::LibrarySync {
 
 namespace {
 
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// Whether `text`, trimmed and lowered, is `key`. Lowering keeps an ASCII text's length and
-// maps it letter by letter, so most texts are answered without making the lowered copy, which
-// every item of a large library would otherwise cost for every record a pass looks at.
-bool holdsKey(const QString& text, const QString& key)
-{
-    const QStringView trimmed = QStringView(text).trimmed();
-    if (!isAscii(trimmed))
-        return trimmed.toString().toLower() == key;
-    if (trimmed.size() != key.size())
-        return false;
-    for (qsizetype i = 0; i < trimmed.size(); ++i) {
-        if (trimmed[i].toLower() != key[i])
-            return false;
-    }
-    return true;
-}
-
 template <class Item, class Text>
 std::optional<QUuid> firstHolding(const std::vector<Item>& items, const QUuid& id, const QString& key, Text text)
 {
     for (const Item& item : items) {
-        if (item.id != id && holdsKey(text(item), key))
+        if (item.id != id && text(item).trimmed().toLower() == key)
             return item.id;
     }
     return std::nullopt;
@@ -49,15 +27,12 @@ std::optional<QUuid> duplicateItemID(const QUuid& id, const SyncValue& value, co
         return std::nullopt;
     switch (value.kind()) {
     case SyncValue::Kind::vocabulary:
-        return firstHolding(
-            library.words, id, *key, [](const WordEntry& word) -> const QString& { return word.spoken; });
+        return firstHolding(library.words, id, *key, [](const WordEntry& word) { return word.spoken; });
     case SyncValue::Kind::snippet:
-        return firstHolding(
-            library.snippets, id, *key, [](const Snippet& snippet) -> const QString& { return snippet.phrase; });
+        return firstHolding(library.snippets, id, *key, [](const Snippet& snippet) { return snippet.phrase; });
     case SyncValue::Kind::learnedSpelling:
         return firstHolding(
-            library.syncLearnedSpellings, id, *key,
-            [](const WordEntry& spelling) -> const QString& { return spelling.written; });
+            library.syncLearnedSpellings, id, *key, [](const WordEntry& spelling) { return spelling.written; });
     default:
         return std::nullopt;
     }
