@@ -33,34 +33,19 @@ QPushButton* SyncPrivacyView::downloadButton(const SyncRecord& record, QWidget* 
 
 void SyncPrivacyView::openDownload(const SyncRecord& record)
 {
-    startOpening();
-    auto preparing = [view = QPointer(this), model = QPointer(model()), id = record.id] {
-        return prepareDownload(view, model, id);
-    };
-    spawnDetached(std::move(preparing));
+    startOpening(kDownloadFailure, [id = record.id](SyncModel& model) { return downloadSelection(model, id); });
 }
 
-QCoro::Task<void> SyncPrivacyView::prepareDownload(QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, QUuid recordID)
+QCoro::Task<SyncPrivacySelection> SyncPrivacyView::downloadSelection(SyncModel& model, QUuid recordID)
 {
-    // The sheet may be gone before the task's first turn.
-    if (!view || !model)
-        co_return;
-    const QUuid presentation = view->presentation();
+    QCoro::Task<SyncConflictReview> reviewing = model.reviewConflict(recordID);
+    SyncConflictReview review = co_await std::move(reviewing);
+    if (!std::holds_alternative<SyncRecord::Active>(review.record.state))
+        throw SyncFailureError(SyncFailure::deleted);
+    review.deviceDownload = true;
     SyncPrivacySelection selection;
-    try {
-        QCoro::Task<SyncConflictReview> reviewing = model->reviewConflict(recordID);
-        SyncConflictReview review = co_await std::move(reviewing);
-        if (!std::holds_alternative<SyncRecord::Active>(review.record.state))
-            throw SyncFailureError(SyncFailure::deleted);
-        review.deviceDownload = true;
-        selection.download = std::move(review);
-    } catch (...) {
-        if (view && view->stillPresents(presentation))
-            view->openingFailed(kDownloadFailure);
-        co_return;
-    }
-    if (view && view->stillPresents(presentation))
-        view->opened(std::move(selection));
+    selection.download = std::move(review);
+    co_return selection;
 }
 
 QDialog* SyncPrivacyView::downloadSheet(SyncConflictReview review)

@@ -389,102 +389,80 @@ void SyncPrivacyView::openRecordReview(const SyncRecord& record)
             openConflictReview(request);
             return;
         }
-    startOpening();
-    auto preparing = [view = QPointer(this), model = QPointer(model()), record] {
-        return prepareRecord(view, model, record);
-    };
-    spawnDetached(std::move(preparing));
+    startOpening(kRecordFailure, [record](SyncModel& model) { return recordSelection(model, record); });
 }
 
 void SyncPrivacyView::openConflictReview(const SyncPrivacyDeletion& request)
 {
-    startOpening();
-    auto preparing = [view = QPointer(this), model = QPointer(model()), request] {
-        return prepareConflict(view, model, request);
-    };
-    spawnDetached(std::move(preparing));
+    startOpening(kConflictFailure, [request](SyncModel& model) { return conflictSelection(model, request); });
 }
 
 void SyncPrivacyView::openLocalReview(const SyncPrivacyDeletion& request)
 {
-    startOpening();
-    auto preparing = [view = QPointer(this), model = QPointer(model()), request] {
-        return prepareLocal(view, model, request);
-    };
-    spawnDetached(std::move(preparing));
+    startOpening(kLocalFailure, [request](SyncModel& model) { return localSelection(model, request); });
 }
 
-void SyncPrivacyView::startOpening()
+void SyncPrivacyView::startOpening(QString failure, SelectionLoad load)
 {
     m_opening = true;
     m_message.reset();
     m_messageLabel->hide();
     m_openingLabel->show();
     updateEnabled();
+    auto preparing = [view = QPointer(this), model = QPointer(model()), failure = std::move(failure), load = std::move(load)] {
+        return prepare(view, model, failure, load);
+    };
+    spawnDetached(std::move(preparing));
 }
 
-QCoro::Task<void> SyncPrivacyView::prepareRecord(QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, SyncRecord record)
+QCoro::Task<void> SyncPrivacyView::prepare(
+    QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, QString failure, SelectionLoad load)
 {
     // The sheet may be gone before the task's first turn.
     if (!view || !model)
         co_return;
     const QUuid presentation = view->presentation();
-    SyncPrivacySelection selection;
+    std::optional<SyncPrivacySelection> selection;
     try {
-        if (std::holds_alternative<SyncRecord::Active>(record.state)) {
-            QCoro::Task<SyncDeletionReview> reviewing = model->reviewDeletion(record.id);
-            selection.reviews.deletion = co_await std::move(reviewing);
-        } else {
-            QCoro::Task<SyncRestoreReview> reviewing = model->reviewRestore(record.id);
-            selection.reviews.restore = co_await std::move(reviewing);
-        }
+        QCoro::Task<SyncPrivacySelection> loading = load(*model);
+        selection = co_await std::move(loading);
     } catch (...) {
-        if (view && view->stillPresents(presentation))
-            view->openingFailed(kRecordFailure);
-        co_return;
     }
-    if (view && view->stillPresents(presentation))
-        view->opened(std::move(selection));
+    if (!view || !view->stillPresents(presentation))
+        co_return;
+    if (selection)
+        view->opened(std::move(*selection));
+    else
+        view->openingFailed(failure);
 }
 
-QCoro::Task<void> SyncPrivacyView::prepareConflict(
-    QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, SyncPrivacyDeletion request)
+QCoro::Task<SyncPrivacySelection> SyncPrivacyView::recordSelection(SyncModel& model, SyncRecord record)
 {
-    // The sheet may be gone before the task's first turn.
-    if (!view || !model)
-        co_return;
-    const QUuid presentation = view->presentation();
     SyncPrivacySelection selection;
-    try {
-        QCoro::Task<SyncPrivacyConflictReview> reviewing = model->privacyConflictReview(std::move(request));
-        selection.reviews.conflict = co_await std::move(reviewing);
-    } catch (...) {
-        if (view && view->stillPresents(presentation))
-            view->openingFailed(kConflictFailure);
-        co_return;
+    if (std::holds_alternative<SyncRecord::Active>(record.state)) {
+        QCoro::Task<SyncDeletionReview> reviewing = model.reviewDeletion(record.id);
+        selection.reviews.deletion = co_await std::move(reviewing);
+    } else {
+        QCoro::Task<SyncRestoreReview> reviewing = model.reviewRestore(record.id);
+        selection.reviews.restore = co_await std::move(reviewing);
     }
-    if (view && view->stillPresents(presentation))
-        view->opened(std::move(selection));
+    co_return selection;
 }
 
-QCoro::Task<void> SyncPrivacyView::prepareLocal(
-    QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, SyncPrivacyDeletion request)
+QCoro::Task<SyncPrivacySelection> SyncPrivacyView::conflictSelection(SyncModel& model, SyncPrivacyDeletion request)
 {
-    // The sheet may be gone before the task's first turn.
-    if (!view || !model)
-        co_return;
-    const QUuid presentation = view->presentation();
     SyncPrivacySelection selection;
-    try {
-        QCoro::Task<SyncPrivacyLocalReview> reviewing = model->reviewPrivacyLocal(std::move(request));
-        selection.local = co_await std::move(reviewing);
-    } catch (...) {
-        if (view && view->stillPresents(presentation))
-            view->openingFailed(kLocalFailure);
-        co_return;
-    }
-    if (view && view->stillPresents(presentation))
-        view->opened(std::move(selection));
+    QCoro::Task<SyncPrivacyConflictReview> reviewing = model.privacyConflictReview(std::move(request));
+    selection.reviews.conflict = co_await std::move(reviewing);
+    co_return selection;
+}
+
+QCoro::Task<SyncPrivacySelection> SyncPrivacyView::localSelection(SyncModel& model, SyncPrivacyDeletion request)
+{
+    SyncPrivacySelection selection;
+    QCoro::Task<SyncPrivacyLocalReview> reviewing = model.reviewPrivacyLocal(std::move(request));
+    selection.local = co_await std::move(reviewing);
+    co_return selection;
 }
 
 void SyncPrivacyView::opened(SyncPrivacySelection selection)

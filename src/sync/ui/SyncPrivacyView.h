@@ -8,6 +8,7 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,20 +66,22 @@ private:
     void openRecordReview(const SyncRecord& record);
     void openConflictReview(const SyncPrivacyDeletion& request);
     void openLocalReview(const SyncPrivacyDeletion& request);
-    void startOpening();
+    // Opens the sheet `load` prepares; a failed load shows `failure` instead.
+    using SelectionLoad = std::function<QCoro::Task<SyncPrivacySelection>(SyncModel&)>;
+    void startOpening(QString failure, SelectionLoad load);
     void opened(SyncPrivacySelection selection);
     void openingFailed(const QString& text);
-    static QCoro::Task<void> prepareRecord(QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, SyncRecord record);
-    static QCoro::Task<void> prepareConflict(
-        QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, SyncPrivacyDeletion request);
-    static QCoro::Task<void> prepareLocal(
-        QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, SyncPrivacyDeletion request);
+    static QCoro::Task<void> prepare(
+        QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, QString failure, SelectionLoad load);
+    static QCoro::Task<SyncPrivacySelection> recordSelection(SyncModel& model, SyncRecord record);
+    static QCoro::Task<SyncPrivacySelection> conflictSelection(SyncModel& model, SyncPrivacyDeletion request);
+    static QCoro::Task<SyncPrivacySelection> localSelection(SyncModel& model, SyncPrivacyDeletion request);
+    static QCoro::Task<SyncPrivacySelection> downloadSelection(SyncModel& model, QUuid recordID);
     static QCoro::Task<void> checkForUpdates(QPointer<SyncModel> model, QUuid presentation);
     static QCoro::Task<void> retry(QPointer<SyncModel> model);
     void present(SyncPrivacySelection selection);
     QPushButton* downloadButton(const SyncRecord& record, QWidget* parent);
     void openDownload(const SyncRecord& record);
-    static QCoro::Task<void> prepareDownload(QPointer<SyncPrivacyView> view, QPointer<SyncModel> model, QUuid recordID);
     QDialog* downloadSheet(SyncConflictReview review);
     void reviewClosed();
 
