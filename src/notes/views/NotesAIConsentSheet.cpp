@@ -2,6 +2,7 @@
 
 #include "notes/ai/NotesAIConsentModel.h"
 #include "runtime/TaskHandle.h"
+#include "ui/AccessibleHeading.h"
 #include "ui/PrimaryButton.h"
 #include "ui/StudioColors.h"
 #include "ui/Symbols.h"
@@ -59,6 +60,7 @@ NotesAIConsentSheet::NotesAIConsentSheet(std::shared_ptr<NotesAIConsentModel> mo
     font.setPixelSize(18);
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
+    markAsHeading(title);
     header->addWidget(title, 1);
     column->addLayout(header);
 

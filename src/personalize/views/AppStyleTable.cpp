@@ -2,6 +2,7 @@
 
 #include "personalize/AppStyleRule.h"
 #include "personalize/views/AppStyleRow.h"
+#include "ui/AccessibleHeading.h"
 #include "ui/HairlineDivider.h"
 #include "ui/PlainLabel.h"
 #include "ui/StudioFont.h"
@@ -23,7 +24,9 @@ AppStyleTable::AppStyleTable(UserDefaults& defaults, Colors colors, AppNames app
 
     auto* header = new QVBoxLayout;
     header->setSpacing(6);
-    header->addWidget(plainLabel(QStringLiteral("Style for each app"), StudioFont::sized(17, QFont::DemiBold), this));
+    QLabel* title = plainLabel(QStringLiteral("Style for each app"), StudioFont::sized(17, QFont::DemiBold), this);
+    markAsHeading(title);
+    header->addWidget(title);
     QLabel* explanation = plainLabel(
         QStringLiteral("Automatic reads only which app or website you are typing in, never what the field says. "
                        "Choose another style for any app. Your choice is saved on this computer and applies when the "
@@ -58,6 +61,7 @@ void AppStyleTable::addGroup(const QString& title, CleanupStyle style, bool lite
     layout->setSpacing(0);
     QLabel* heading = plainLabel(title, StudioFont::sized(12, QFont::DemiBold), group);
     setTextColor(heading, m_colors.secondary);
+    markAsHeading(heading);
     heading->setContentsMargins(0, 0, 0, shared ? 2 : 6);
     layout->addWidget(heading);
     if (shared) {

@@ -9,6 +9,7 @@
 #include "personalize/views/StyleExample.h"
 #include "runtime/NotificationCenter.h"
 #include "runtime/UserDefaults.h"
+#include "ui/AccessibleHeading.h"
 #include "ui/HairlineDivider.h"
 #include "ui/PlainLabel.h"
 #include "ui/StudioFont.h"
@@ -120,6 +121,7 @@ QWidget* StyleSettingsPage::makeHeading(QWidget* parent)
     QLabel* title
         = plainLabel(QStringLiteral("Shape the finished text"), StudioFont::sized(25, QFont::DemiBold), heading);
     title->setObjectName(QStringLiteral("style-title"));
+    markAsHeading(title);
     layout->addWidget(title);
     layout->addWidget(secondaryText(
         QStringLiteral("Choose the formatting for your next dictation. Keep your words and your voice."), 14, heading));

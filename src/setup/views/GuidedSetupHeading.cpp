@@ -1,5 +1,6 @@
 #include "setup/views/GuidedSetupHeading.h"
 
+#include "ui/AccessibleHeading.h"
 #include "ui/PlainLabel.h"
 
 #include <QLabel>
@@ -23,6 +24,7 @@ GuidedSetupHeading::GuidedSetupHeading(const QString& title, const std::optional
     m_title = plainLabel(title, GuidedFont::title(), this);
     m_title->setObjectName(QStringLiteral("guide.title"));
     m_title->setAccessibleName(title);
+    markAsHeading(m_title);
     m_title->setFocusPolicy(Qt::TabFocus);
     setTextColor(m_title, theme.ink);
     layout->addWidget(m_title);

@@ -6,6 +6,7 @@
 #include "sync/client/SyncModel.h"
 #include "sync/ui/SyncChoiceRow.h"
 #include "sync/ui/SyncValuePreviewText.h"
+#include "ui/AccessibleHeading.h"
 #include "ui/ConfirmationBox.h"
 #include "ui/PlainLabel.h"
 #include "ui/PrimaryButton.h"
@@ -41,6 +42,7 @@ QLabel* heading(const QString& text, QWidget* parent)
 {
     QLabel* label = plainLabel(text, StudioFont::sized(StudioFont::headline, QFont::DemiBold), parent);
     label->setAccessibleName(text);
+    markAsHeading(label);
     return label;
 }
 
