@@ -5,6 +5,8 @@
 
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace cantomelle {
 
 namespace {
@@ -35,6 +37,16 @@ void StudioStyle::drawPrimitive(
             || drawOverSecondary<QStyleOptionViewItem>(*this, element, option, painter, widget)))
         return;
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+QSize StudioStyle::sizeFromContents(
+    ContentsType type, const QStyleOption* option, const QSize& contents, const QWidget* widget) const
+{
+    QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (type == CT_PushButton && button && !(button->features & QStyleOptionButton::Flat))
+        size.setWidth(std::max(size.width(), contents.width() + 2 * buttonLabelPadding));
+    return size;
 }
 
 } // namespace cantomelle

@@ -15,6 +15,12 @@ public:
 
     void drawPrimitive(
         PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override;
+    QSize sizeFromContents(
+        ContentsType type, const QStyleOption* option, const QSize& contents, const QWidget* widget) const override;
+
+    // The room a push button keeps on each side of its label: the base style's minimum width
+    // pads short labels, but leaves a long one touching its border.
+    static constexpr int buttonLabelPadding = 14;
 };
 
 } // namespace cantomelle

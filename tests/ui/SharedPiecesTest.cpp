@@ -85,6 +85,17 @@ TEST(StudioStyle, CheckAndRadioMarksShowOnTheDarkPalette)
     EXPECT_GT(brightestOfMark(radio, style, QStyle::SE_RadioButtonIndicator), 80);
 }
 
+TEST(StudioStyle, APushButtonKeepsRoomOnEachSideOfALongLabel)
+{
+    StudioStyle style;
+    for (const QString& label : { QStringLiteral("OK"), QStringLiteral("Download to this device…") }) {
+        QPushButton button(label);
+        button.setStyle(&style);
+        const int text = button.fontMetrics().horizontalAdvance(label);
+        EXPECT_GE(button.sizeHint().width(), text + 2 * StudioStyle::buttonLabelPadding) << label.toStdString();
+    }
+}
+
 struct Reconcile {
     const char* name;
     std::optional<int> current;
