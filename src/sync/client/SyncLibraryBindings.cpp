@@ -46,8 +46,11 @@ QCoro::Task<LibrarySyncOutcome> applyLibrary(
     auto applying = handoff.applyLibraryRecords(client, token);
     LibrarySyncOutcome outcome = co_await std::move(applying);
     std::optional<WritingPreferenceStore> writing = context.loader();
-    if (!writing)
+    if (!writing) {
+        // The pass may have changed the style the Style page shows, so it reloads either way.
+        context.postWritingChanged();
         co_return outcome;
+    }
     auto reconciling = reconcileWriting(std::move(*writing), client, token);
     const LibrarySyncOutcome followed = co_await std::move(reconciling);
     outcome.changed += followed.changed;
