@@ -3,6 +3,8 @@
 #include "store/LibraryStoreError.h"
 #include "sync/client/MakeSyncBindings.h"
 
+#include "SyncFixtures.h"
+
 using namespace cantomelle;
 using namespace cantomelle::synctest;
 
@@ -37,7 +39,8 @@ protected:
             ASSERT_TRUE(origin);
             device->store->setSyncHistoryOrigin([origin] { return origin; });
         }
-        const CaptureResult dictated = made(10, QStringLiteral("Dictated on A."), clock.date() - 60);
+        // Eight days old: a seven-day retention prunes it.
+        const CaptureResult dictated = made(10, QStringLiteral("Dictated on A."), clock.date() - 8 * 86400);
         a->store->beginCapture(dictated.id);
         ASSERT_TRUE(test::waitFor(a->store->commitDictation(dictated)));
         ASSERT_TRUE(test::waitFor(a->store->save()));
@@ -99,6 +102,16 @@ TEST_F(StoreSyncHandoffHistoryStagingTest, ADictationRemovedEverywhereOnOneDevic
     EXPECT_EQ(stageOnB(), 0);
 }
 
+TEST_F(StoreSyncHandoffHistoryStagingTest, ADictationTheRetentionPrunedStaysOnTheOther)
+{
+    test::waitFor(a->store->setHistoryRetention(HistoryRetention::sevenDays));
+    ASSERT_FALSE(historyText(a->store->data(), kDictated));
+    EXPECT_EQ(stageOnA(), 0) << "only a removal the user asked for is sent everywhere";
+    passAndApply(*a);
+    passAndApply(*b);
+    EXPECT_EQ(historyText(b->store->data(), kDictated), QStringLiteral("Dictated on A."));
+}
+
 TEST_F(StoreSyncHandoffHistoryStagingTest, AnEditRacingTheOthersEditBecomesAConflictAndKeepsBothTexts)
 {
     editOn(*b, QStringLiteral("Edited on B."));
@@ -134,6 +147,24 @@ TEST_F(StoreSyncHandoffHistoryStagingTest, ABusyStoreRefusesTheStagingAndStagesN
     }
     EXPECT_EQ(test::waitFor(a->client->readState()), before);
     EXPECT_EQ(stageOnA(), 1) << "once the store is free";
+}
+
+TEST_F(StoreSyncHandoffHistoryStagingTest, AFailingLaterUpdateEndsTheStagingAndKeepsWhatEarlierOnesStaged)
+{
+    test::waitFor(a->store->removeHistory(kDictated));
+    const std::optional<CaptureSyncOrigin> origin = a->client->captureSyncOrigin(test::waitFor(a->client->readState()));
+    a->change([&](LibraryData& library) {
+        CaptureResult twice = made(20, QStringLiteral("Written twice."), clock.date());
+        twice.localSyncOrigin = origin;
+        library.history.insert(library.history.begin(), twice);
+        library.history.insert(library.history.begin(), twice);
+    });
+    EXPECT_EQ(syncFailureOf([&] { stageOnA(); }), SyncFailure::invalidRecord);
+
+    const SyncDeviceState state = test::waitFor(a->client->readState());
+    ASSERT_TRUE(state.replica.pending.contains(kDictated)) << "the removal's update stays written";
+    EXPECT_TRUE(std::holds_alternative<SyncMutation::Delete>(state.replica.pending.at(kDictated).action));
+    EXPECT_FALSE(state.replica.pending.contains(uuid(20)));
 }
 
 } // namespace
