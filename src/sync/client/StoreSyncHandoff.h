@@ -68,6 +68,13 @@ public:
     QCoro::Task<int> stageNewDictations(std::shared_ptr<SyncClient> client, CancelToken token = {});
     // Edited synced dictations still to be sent, those the store would not show left out.
     QCoro::Task<std::vector<HistorySync::PendingUpload>> pendingHistoryUploads();
+    // Synced dictations the user removed from the history to be deleted everywhere, by
+    // record id, over the library as its file holds it; unavailable while the store is busy.
+    QCoro::Task<std::vector<HistorySync::EverywhereDeletion>> removedCaptureLinks();
+    // The removals above, and the edits of `pendingHistoryUploads`, each staged in one fenced
+    // update of the state; the history scope is required before the library is read.
+    QCoro::Task<int> stageHistoryRemovals(std::shared_ptr<SyncClient> client, CancelToken token = {});
+    QCoro::Task<int> stageHistoryEdits(std::shared_ptr<SyncClient> client, CancelToken token = {});
     // The replica's dictation records brought onto the archive, then the recent history.
     QCoro::Task<LibrarySyncOutcome> reconcileHistory(std::shared_ptr<SyncClient> client, CancelToken token = {});
 

@@ -3,6 +3,7 @@
 #include "store/CaptureResult.h"
 #include "sync/engine/SyncDeviceState.h"
 #include "sync/engine/SyncCoding.h"
+#include "sync/links/HistoryPending.h"
 #include "sync/links/LibrarySyncCandidate.h"
 #include "sync/links/LibrarySyncOutcome.h"
 
@@ -21,6 +22,18 @@ constexpr int mostPerUpdate = 64;
 // New dictations of `accountID` that finished cleaning up and sync knows nothing of yet, in
 // the order given. Disabled without the history scope; invalidRecord for two with one id.
 int stageNewDictations(SyncDeviceState& state, const QUuid& accountID, const std::vector<CaptureResult>& dictations);
+
+// Deletions of the account's synced dictations removed here, in the order given; only records
+// the replica holds active as dictations with no change of their own waiting, none held by
+// an adoption or a privacy deletion. Disabled without the history scope.
+int stageHistoryRemoval(
+    SyncDeviceState& state, const QUuid& accountID, const std::vector<HistorySync::EverywhereDeletion>& removals);
+
+// Edited texts of the account's synced dictations, each sent against the revision its link
+// was last in step with: skipped when the record moved on, under the same rules as a
+// removal, or when its value may not be synced. Disabled without the history scope.
+int stageHistoryEdit(
+    SyncDeviceState& state, const QUuid& accountID, const std::vector<HistorySync::PendingUpload>& edits);
 
 struct LibraryStaging {
     LibrarySyncOutcome outcome;

@@ -8,12 +8,19 @@ namespace cantomelle {
 
 namespace {
 
+// Removals, then edits, then new dictations, each its own update: a failure ends the staging
+// and what the earlier updates wrote stays staged.
 QCoro::Task<int> stageHistory(SyncBindingContext context, std::shared_ptr<SyncClient> client, CancelToken token)
 {
     context.requireStore();
     StoreSyncHandoff handoff(context.store);
-    auto staging = handoff.stageNewDictations(std::move(client), token);
-    co_return co_await std::move(staging);
+    auto removing = handoff.stageHistoryRemovals(client, token);
+    int count = co_await std::move(removing);
+    auto editing = handoff.stageHistoryEdits(client, token);
+    count += co_await std::move(editing);
+    auto adding = handoff.stageNewDictations(std::move(client), token);
+    count += co_await std::move(adding);
+    co_return count;
 }
 
 QCoro::Task<LibrarySyncOutcome> applyHistory(
