@@ -141,7 +141,8 @@ protected:
         clock.advance(2s);
         ASSERT_TRUE(test::processEventsUntil([&] { return a->settled() && *a->model->lastPassAt() > before; }));
         clock.advance(30s);
-        ASSERT_TRUE(test::processEventsUntil([&] { return arrivedOnB() && b->settled(); }));
+        // A's own timer runs a pass at the same time; its failure is read only after it.
+        ASSERT_TRUE(test::processEventsUntil([&] { return arrivedOnB() && b->settled() && a->settled(); }));
     }
 
     std::optional<Computer> a;
