@@ -60,7 +60,7 @@ template <class Index> auto LibraryKeyIndex::itemsOf(Index& index, SyncValue::Ki
 }
 
 std::optional<QUuid> LibraryKeyIndex::firstHolder(
-    const Items& items, const QString& key, const QUuid& id, const std::optional<QUuid>& besides) const
+    const Items& items, const QString& key, const QUuid& id, const std::optional<QUuid>& besides)
 {
     const auto list = items.holders.constFind(key);
     if (list == items.holders.cend())

@@ -24,7 +24,8 @@ public:
     // answer once that item is gone.
     std::optional<QUuid> duplicateItemID(
         const QUuid& id, const SyncValue& value, const std::optional<QUuid>& besides = std::nullopt) const;
-    // canAdopt over the library followed, with `besides` gone from it.
+    // Whether the value may come in once `besides` is gone: no other item holds its key,
+    // and a learned spelling new to the library only while fewer than the limit are held.
     bool canAdopt(const QUuid& id, const SyncValue& value, const std::optional<QUuid>& besides = std::nullopt) const;
 
     // Follow upsertItem and removeItem on the library.
@@ -53,8 +54,8 @@ private:
     };
 
     template <class Index> static auto itemsOf(Index& index, SyncValue::Kind kind) -> decltype(&index.m_words);
-    std::optional<QUuid> firstHolder(
-        const Items& items, const QString& key, const QUuid& id, const std::optional<QUuid>& besides) const;
+    static std::optional<QUuid> firstHolder(
+        const Items& items, const QString& key, const QUuid& id, const std::optional<QUuid>& besides);
 
     Items m_words;
     Items m_snippets;
