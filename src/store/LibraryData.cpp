@@ -11,11 +11,15 @@ namespace cantomelle {
 
 namespace {
 
+// The map's keys are distinct, so each member is appended without the object's own lookup,
+// which walks every member before it: ten thousand sync links took a second to encode.
 template <class T, class Encode> Json uuidMap(const std::map<QUuid, T>& map, Encode&& encode)
 {
     Json out = Json::object();
+    auto& members = out.get_ref<Json::object_t&>();
+    members.reserve(map.size());
     for (const auto& [id, value] : map)
-        out[uuidString(id).toStdString()] = encode(value);
+        members.emplace_back(uuidString(id).toStdString(), encode(value));
     return out;
 }
 

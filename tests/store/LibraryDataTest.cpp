@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace cantomelle;
 
@@ -70,6 +72,23 @@ TEST(LibraryDataTest, TheFlaggedFileKeepsAllSyncBookkeeping)
     ASSERT_EQ(data.localHistorySyncLinks.size(), 1u);
     ASSERT_TRUE(data.history.front().localSyncOrigin);
     EXPECT_EQ(LibraryData::fromJson(JsonValue(data.toJson(PrivateStorage::on)), PrivateStorage::on), data);
+}
+
+TEST(LibraryDataTest, ManySyncLinksAreWrittenOnceEachInIdentifierOrder)
+{
+    LibraryData data = fullLibrary();
+    const LibrarySyncLink link = data.localSyncLinks.begin()->second;
+    for (int n = 0; n < 40; ++n)
+        data.localSyncLinks.emplace(QUuid::createUuid(), link);
+    const Json written = data.toJson(PrivateStorage::on);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : written["localSyncLinks"].items())
+        keys.push_back(key);
+    std::vector<std::string> expected;
+    for (const auto& [id, value] : data.localSyncLinks)
+        expected.push_back(uuidString(id).toStdString());
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(LibraryData::fromJson(JsonValue(written), PrivateStorage::on), data);
 }
 
 TEST(LibraryDataTest, WithoutTheFlagNoSyncBookkeepingIsWrittenOrRead)

@@ -24,12 +24,12 @@ QCoro::Task<LibrarySyncOutcome> stageLibrary(
 }
 
 // The writing style brought in line with the replica's writing record, under the writing
-// lock on the worker that holds the state file's.
+// lock on the worker that holds the state file's. The device state is only read.
 QCoro::Task<LibrarySyncOutcome> reconcileWriting(
     WritingPreferenceStore writing, std::shared_ptr<SyncClient> client, CancelToken token)
 {
-    auto reconciling = client->store()->updateOnWorker(client->lease()->fence(), token,
-        [&writing, &token](SyncDeviceState& state) {
+    auto reconciling = client->store()->readOnWorker(client->lease()->fence(), token,
+        [&writing, &token](const SyncDeviceState& state) {
             return WritingSync::withLock(
                 writing, false, [&](WritingPreferenceState& local) { return WritingSync::reconcile(local, state); },
                 token)

@@ -112,6 +112,34 @@ QCoro::Task<void> SyncStoreQueue::readWith(std::function<void(const SyncDeviceSt
     keep(*opened);
 }
 
+QCoro::Task<void> SyncStoreQueue::runOnWorker(std::shared_ptr<Opened> opened, std::shared_ptr<SyncSessionFence> fence,
+    CancelToken token, const std::function<void(SyncDeviceState&)>& body)
+{
+    // Admitted, but run outside the fence's lock: a body that waits for another file's lock
+    // must not make the main thread's invalidate wait with it.
+    auto piece = [opened, fence, token, &body] {
+        if (fence)
+            fence->run(token, [] { });
+        body(opened->content.state);
+    };
+    auto running = runInBackground(std::move(piece));
+    co_await std::move(running);
+}
+
+QCoro::Task<void> SyncStoreQueue::readOnWorkerWith(
+    std::shared_ptr<SyncSessionFence> fence, CancelToken token, std::function<void(const SyncDeviceState&)> body)
+{
+    auto beginning = beginOperation();
+    const SerialQueue::Turn turn = co_await std::move(beginning);
+    fenced(fence, token, [] { });
+    auto loading = openAndLoad();
+    const std::shared_ptr<Opened> opened = co_await std::move(loading);
+    const std::function<void(SyncDeviceState&)> reading = [&body](SyncDeviceState& state) { body(state); };
+    auto running = runOnWorker(opened, fence, token, reading);
+    co_await std::move(running);
+    keep(*opened);
+}
+
 QCoro::Task<void> SyncStoreQueue::updateWith(bool onWorker, std::shared_ptr<SyncSessionFence> fence,
     CancelToken token, std::function<void(SyncDeviceState&)> body)
 {
@@ -121,15 +149,9 @@ QCoro::Task<void> SyncStoreQueue::updateWith(bool onWorker, std::shared_ptr<Sync
     auto loading = openAndLoad();
     const std::shared_ptr<Opened> opened = co_await std::move(loading);
     if (onWorker) {
-        // Admitted, but run outside the fence's lock: a body that waits for another file's
-        // lock must not make the main thread's invalidate wait with it. The write that
-        // follows checks the fence again, so an invalidate meanwhile still writes nothing.
-        auto piece = [opened, fence, token, &body] {
-            if (fence)
-                fence->run(token, [] { });
-            body(opened->content.state);
-        };
-        auto running = runInBackground(std::move(piece));
+        // The write that follows checks the fence again, so an invalidate meanwhile still
+        // writes nothing.
+        auto running = SyncStoreQueue::runOnWorker(opened, fence, token, body);
         co_await std::move(running);
     } else {
         fenced(fence, token, [&] { body(opened->content.state); });

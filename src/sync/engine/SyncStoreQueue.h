@@ -51,6 +51,27 @@ public:
         }
     }
 
+    // `read` for a body that blocks itself (another file's lock, the disk), admitted by `fence`
+    // when one is given: it runs on the worker that holds this state file's lock, so the main
+    // thread never waits for either file.
+    template <class Body>
+    auto readOnWorker(std::shared_ptr<SyncSessionFence> fence, CancelToken token, Body body)
+        -> QCoro::Task<std::invoke_result_t<Body&, const SyncDeviceState&>>
+    {
+        using R = std::invoke_result_t<Body&, const SyncDeviceState&>;
+        if constexpr (std::is_void_v<R>) {
+            auto task = readOnWorkerWith(
+                std::move(fence), std::move(token), [&](const SyncDeviceState& state) { body(state); });
+            co_await std::move(task);
+        } else {
+            std::optional<R> result;
+            auto task = readOnWorkerWith(std::move(fence), std::move(token),
+                [&](const SyncDeviceState& state) { result.emplace(body(state)); });
+            co_await std::move(task);
+            co_return std::move(*result);
+        }
+    }
+
     // Runs `body` over the current state, inside `fence` when one is given, then writes the
     // state back whether or not it changed, and gives the body's result once it is written.
     // A body that throws writes nothing. An invalidated fence refuses the write as well.
@@ -87,6 +108,11 @@ private:
     };
 
     QCoro::Task<void> readWith(std::function<void(const SyncDeviceState&)> body);
+    QCoro::Task<void> readOnWorkerWith(std::shared_ptr<SyncSessionFence> fence, CancelToken token,
+        std::function<void(const SyncDeviceState&)> body);
+    // Runs `body` over the opened state on a worker, once the fence admitted it.
+    static QCoro::Task<void> runOnWorker(std::shared_ptr<Opened> opened, std::shared_ptr<SyncSessionFence> fence,
+        CancelToken token, const std::function<void(SyncDeviceState&)>& body);
     QCoro::Task<void> updateWith(bool onWorker, std::shared_ptr<SyncSessionFence> fence, CancelToken token,
         std::function<void(SyncDeviceState&)> body);
     template <class Body>

@@ -2,8 +2,8 @@
 
 #include "sync/engine/SyncFailure.h"
 #include "sync/links/LibraryChecks.h"
-#include "sync/links/LibraryDuplicates.h"
 #include "sync/links/LibraryItemValues.h"
+#include "sync/links/LibraryKeyIndex.h"
 
 #include <algorithm>
 #include <vector>
@@ -46,6 +46,7 @@ public:
     RecordPass(LibraryData& work, const SyncDeviceState& state)
         : m_work(work)
         , m_values(libraryValues(work))
+        , m_keys(work)
         , m_state(state)
     {
     }
@@ -80,10 +81,18 @@ private:
     {
         removeItem(id, m_work);
         m_values.erase(id);
+        m_keys.remove(id);
+    }
+    void upsertLocal(const QUuid& id, const SyncValue& value)
+    {
+        upsertItem(id, value, m_work);
+        m_values.insert_or_assign(id, value);
+        m_keys.upsert(id, value);
     }
 
     LibraryData& m_work;
     sync::UuidMap<SyncValue> m_values;
+    LibraryKeyIndex m_keys;
     const SyncDeviceState& m_state;
 };
 
@@ -169,9 +178,9 @@ Verdict RecordPass::deleted(const SyncRecord& record, const std::optional<Librar
 
 std::optional<Verdict> RecordPass::settleDuplicate(const SyncRecord& record, const SyncValue& value, bool& removedOther)
 {
-    const std::optional<QUuid> other = duplicateItemID(record.id, value, m_work);
+    const std::optional<QUuid> other = m_keys.duplicateItemID(record.id, value);
     if (!other)
-        return canAdopt(record.id, value, m_work) ? std::nullopt : std::optional(Verdict::conflict);
+        return m_keys.canAdopt(record.id, value) ? std::nullopt : std::optional(Verdict::conflict);
     const std::optional<LibrarySyncLink> otherLink = linkOf(*other);
     if (otherLink && otherLink->accountID != m_state.accountID())
         return Verdict::conflict;
@@ -182,12 +191,9 @@ std::optional<Verdict> RecordPass::settleDuplicate(const SyncRecord& record, con
     if (held && keepsKey(*other, *held, record))
         return Verdict::ignore;
     // The other item goes only when this record then comes in.
-    LibraryData trial = m_work;
-    removeItem(*other, trial);
-    if (!canAdopt(record.id, value, trial))
+    if (!m_keys.canAdopt(record.id, value, *other))
         return Verdict::conflict;
-    m_work = std::move(trial);
-    m_values.erase(*other);
+    removeLocal(*other);
     removedOther = true;
     if (otherLink && !otherLink->baseline && otherRecord != m_state.replica.records.end()
         && otherRecord->second.isActive()) {
@@ -217,8 +223,7 @@ Verdict RecordPass::active(const SyncRecord& record, const std::optional<Library
     const SyncValue* local = localValue(record.id);
     if (!removedOther && local && *local == value && link && *link == fresh)
         return Verdict::ignore;
-    upsertItem(record.id, value, m_work);
-    m_values.insert_or_assign(record.id, value);
+    upsertLocal(record.id, value);
     store(record.id, std::move(fresh));
     return Verdict::count;
 }

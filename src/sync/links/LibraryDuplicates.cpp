@@ -2,8 +2,6 @@
 
 #include "sync/links/LibraryItemValues.h"
 
-#include <algorithm>
-
 namespace cantomelle::LibrarySync {
 
 namespace {
@@ -12,7 +10,7 @@ template <class Item, class Text>
 std::optional<QUuid> firstHolding(const std::vector<Item>& items, const QUuid& id, const QString& key, Text text)
 {
     for (const Item& item : items) {
-        if (item.id != id && text(item).trimmed().toLower() == key)
+        if (item.id != id && identityKey(text(item)) == key)
             return item.id;
     }
     return std::nullopt;
@@ -41,17 +39,6 @@ std::optional<QUuid> duplicateItemID(const QUuid& id, const SyncValue& value, co
 bool isBlockedByDuplicate(const QUuid& id, const SyncValue& value, const LibraryData& library)
 {
     return !normalizedText(value) || duplicateItemID(id, value, library).has_value();
-}
-
-bool canAdopt(const QUuid& id, const SyncValue& value, const LibraryData& library)
-{
-    if (isBlockedByDuplicate(id, value, library))
-        return false;
-    if (value.kind() != SyncValue::Kind::learnedSpelling)
-        return true;
-    const auto& spellings = library.syncLearnedSpellings;
-    const bool known = std::any_of(spellings.begin(), spellings.end(), [&](const WordEntry& s) { return s.id == id; });
-    return known || spellings.size() < mostSyncedLearnedSpellings;
 }
 
 } // namespace cantomelle::LibrarySync

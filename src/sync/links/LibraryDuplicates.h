@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <optional>
 
-// Which local item holds a value's primary text, and whether a remote value may come in.
+// Which local item holds a value's primary text, and how many learned spellings sync brings.
 namespace cantomelle::LibrarySync {
 
 // A device adopts no new learned spelling from sync once it holds this many.
@@ -19,7 +19,5 @@ constexpr std::size_t mostSyncedLearnedSpellings = 500;
 std::optional<QUuid> duplicateItemID(const QUuid& id, const SyncValue& value, const LibraryData& library);
 // True for a value without primary text, or one another item holds.
 bool isBlockedByDuplicate(const QUuid& id, const SyncValue& value, const LibraryData& library);
-// Not blocked, and a learned spelling new to the library only below the limit.
-bool canAdopt(const QUuid& id, const SyncValue& value, const LibraryData& library);
 
 } // namespace cantomelle::LibrarySync

@@ -29,11 +29,6 @@ template <class Item> bool replaceFirst(std::vector<Item>& items, const Item& it
     return true;
 }
 
-QString primaryText(const QString& text)
-{
-    return text.trimmed().toLower();
-}
-
 } // namespace
 
 sync::UuidMap<SyncValue> libraryValues(const LibraryData& library)
@@ -77,14 +72,19 @@ bool isActive(const std::optional<SyncRecord>& record)
     return record && record->isActive();
 }
 
+QString identityKey(const QString& text)
+{
+    return text.trimmed().toLower();
+}
+
 std::optional<QString> normalizedText(const SyncValue& value)
 {
     if (const auto* word = std::get_if<SyncValue::Vocabulary>(&value.payload()))
-        return primaryText(word->spoken);
+        return identityKey(word->spoken);
     if (const auto* snippet = std::get_if<SyncValue::Snippet>(&value.payload()))
-        return primaryText(snippet->phrase);
+        return identityKey(snippet->phrase);
     if (const auto* spelling = std::get_if<SyncValue::LearnedSpelling>(&value.payload()))
-        return primaryText(spelling->written);
+        return identityKey(spelling->written);
     return std::nullopt;
 }
 

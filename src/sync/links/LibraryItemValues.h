@@ -27,8 +27,10 @@ void upsertItem(const QUuid& id, const SyncValue& value, LibraryData& library);
 
 bool isActive(const std::optional<SyncRecord>& record);
 
-// The primary text (a word's spoken form, a snippet's phrase, a spelling) trimmed and
-// lower-cased, by which items of one kind are matched; none for the other kinds.
+// A primary text trimmed and lower-cased, by which items of one kind are matched.
+QString identityKey(const QString& text);
+// The key of the value's primary text (a word's spoken form, a snippet's phrase, a
+// spelling); none for the other kinds.
 std::optional<QString> normalizedText(const SyncValue& value);
 
 } // namespace cantomelle::LibrarySync

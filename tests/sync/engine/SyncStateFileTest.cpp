@@ -357,6 +357,26 @@ TEST_F(SyncStateFile, AWorkerUpdateRunsOffTheMainThreadAndAFailingOneWritesNothi
     EXPECT_TRUE(load().enabledScopes.contains(SyncScope::history));
 }
 
+TEST_F(SyncStateFile, AWorkerReadRunsOffTheMainThreadWritesNothingAndNeedsTheSession)
+{
+    plant(envelope(7));
+    const QByteArray before = stateBytes();
+    const ino_t inode = inodeOf(statePath());
+    const auto reading = [](const SyncDeviceState& state) { return std::pair { isMainThread(), state.accountID() }; };
+    auto fence = std::make_shared<SyncSessionFence>(100, [] { return 10.0; });
+    const auto [onMainThread, account] = test::waitFor(queue.readOnWorker(fence, {}, reading));
+    EXPECT_FALSE(onMainThread);
+    EXPECT_EQ(account, load().accountID());
+    EXPECT_EQ(inodeOf(statePath()), inode);
+    EXPECT_EQ(stateBytes(), before);
+
+    fence->invalidate();
+    bool ran = false;
+    EXPECT_THROW(test::waitFor(queue.readOnWorker(fence, {}, [&](const SyncDeviceState&) { ran = true; })),
+        SyncEngineFailureError);
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(SyncStateFile, AWorkerBodyThatWaitsNeverHoldsUpTheSessionsEnd)
 {
     plant(envelope(7));

@@ -132,6 +132,27 @@ std::vector<ApplyCase> applyCases()
             EXPECT_FALSE(itemText(a.library, 5));
             EXPECT_EQ(itemText(a.library, 1), QStringLiteral("kube/Kubernetes"));
         } });
+    cases.push_back({ "AKeyFreedEarlierInTheCallTakesALaterRecord",
+        [] {
+            Given g;
+            const SyncRecord renamed = active(1, 1, spokenWord(QStringLiteral("kube")));
+            const SyncRecord removed = active(2, 1, spokenWord(QStringLiteral("pod")));
+            g.library.words = { word(1, QStringLiteral("kube")), word(2, QStringLiteral("pod")) };
+            link(g.library, renamed);
+            link(g.library, removed);
+            g.state = libraryState({ active(1, 2, spokenWord(QStringLiteral("cube"))),
+                deleted(2, 3, spokenWord(QStringLiteral("pod"))), active(3, 4, spokenWord(QStringLiteral("KUBE"))),
+                active(4, 5, spokenWord(QStringLiteral("pod"))) });
+            return g;
+        },
+        [](const Given&, const Applied& a) {
+            EXPECT_EQ(a.outcome.changed, 4);
+            EXPECT_TRUE(a.outcome.conflicts.empty());
+            EXPECT_EQ(itemText(a.library, 1), QStringLiteral("cube/Written"));
+            EXPECT_FALSE(itemText(a.library, 2));
+            EXPECT_EQ(itemText(a.library, 3), QStringLiteral("KUBE/Written"));
+            EXPECT_EQ(itemText(a.library, 4), QStringLiteral("pod/Written"));
+        } });
     cases.push_back({ "OfTwoSyncedWordsWithOneKeyTheLowerRevisionStays",
         [] {
             Given g;
