@@ -5,7 +5,10 @@
 #include "DesktopUser.h"
 #include "ScreenReader.h"
 
+#include "personalize/WritingPreferenceStore.h"
+#include "runtime/BundleInfo.h"
 #include "runtime/ReferenceDate.h"
+#include "runtime/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/SkipWhenMissing.h"
 #include "support/net/LoopbackAuth.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMap>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -116,6 +120,18 @@ protected:
         ASSERT_TRUE(row) << page.toStdString() << " on " << computer.name.toStdString() << ":\n"
                          << joined(computer.reader->shownNames());
         desktop.click(row->x(), row->y());
+        ASSERT_TRUE(computer.reader->waitForShown(headingOf(page))) << page.toStdString();
+    }
+
+    static QString headingOf(const QString& page)
+    {
+        static const QMap<QString, QString> headings {
+            { QStringLiteral("Account"), QStringLiteral("Your Cantomelle account") },
+            { QStringLiteral("Dictionary"), QStringLiteral("Your words, understood.") },
+            { QStringLiteral("Snippets"), QStringLiteral("Say less. Write more.") },
+            { QStringLiteral("Style"), QStringLiteral("Shape the finished text") },
+        };
+        return headings.value(page);
     }
 
     // The email link, opened from the mail as the desktop opens it: by the installed program,
@@ -161,6 +177,19 @@ protected:
             ScreenReader::patience);
     }
 
+    // The style in the computer's writing preferences, as its program stored them.
+    static std::optional<WritingPreferenceStyle> storedStyle(const Computer& computer)
+    {
+        const UserDefaults defaults(computer.home.defaultsFile());
+        const WritingPreferenceLocation location { computer.home.home() + QStringLiteral("/.local/share"),
+            BundleInfo::bundleIdentifier() };
+        try {
+            return WritingPreferenceStore::standard(defaults, location).load().style;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
     // The computer's window as it shows now, when the run asks for screenshots.
     void shoot(Computer& computer, const QString& name)
     {
@@ -186,7 +215,7 @@ private:
     QString m_certificate;
 };
 
-TEST_F(TwoComputersEndToEnd, AWordASnippetAndTheEmailStyleChosenOnOneComputerShowOnTheOtherAfterItsPass)
+TEST_F(TwoComputersEndToEnd, AWordASnippetAndTheEmailStyleChosenOnOneComputerReachTheOtherAtItsPass)
 {
     ASSERT_NO_FATAL_FAILURE(launch(a));
     ASSERT_NO_FATAL_FAILURE(launch(b));
@@ -229,8 +258,11 @@ TEST_F(TwoComputersEndToEnd, AWordASnippetAndTheEmailStyleChosenOnOneComputerSho
     shoot(b, QStringLiteral("two-computers-b-dictionary-after"));
     ASSERT_NO_FATAL_FAILURE(open(b, QStringLiteral("Snippets")));
     EXPECT_TRUE(b.reader->waitForShown(trigger)) << joined(b.reader->shownNames());
+    // B's style follows A's; whether B picks the style from the app stays B's own choice, so
+    // its page keeps Automatic selected while the style underneath becomes Email.
+    EXPECT_TRUE(processEventsUntil([&] { return storedStyle(b) == WritingPreferenceStyle::email; }, ScreenReader::patience));
     ASSERT_NO_FATAL_FAILURE(open(b, QStringLiteral("Style")));
-    EXPECT_TRUE(b.reader->waitForDescription(QStringLiteral("Email"), QStringLiteral("Selected"), ATSPI_ROLE_PUSH_BUTTON));
+    EXPECT_TRUE(b.reader->waitForDescription(QStringLiteral("Automatic"), QStringLiteral("Selected"), ATSPI_ROLE_PUSH_BUTTON));
     shoot(b, QStringLiteral("two-computers-b-style-after"));
 }
 
