@@ -77,7 +77,7 @@ std::vector<Held<AtspiAccessible>> shownUnder(AtspiAccessible* root)
     return shown;
 }
 
-bool matches(AtspiAccessible* accessible, const QString& name, AtspiRole role)
+bool matches(AtspiAccessible* accessible, const std::function<bool(const QString&)>& named, AtspiRole role)
 {
     if (role != ATSPI_ROLE_INVALID) {
         GError* error = nullptr;
@@ -86,7 +86,7 @@ bool matches(AtspiAccessible* accessible, const QString& name, AtspiRole role)
         if (found != role)
             return false;
     }
-    return nameOf(accessible) == name;
+    return named(nameOf(accessible));
 }
 
 bool pressed(AtspiAccessible* accessible)
@@ -158,12 +158,18 @@ bool ScreenReader::ask(const std::function<bool(AtspiAccessible*)>& work)
 bool ScreenReader::until(
     const QString& name, AtspiRole role, int timeoutMs, const std::function<bool(AtspiAccessible*)>& look)
 {
+    return until([&name](const QString& found) { return found == name; }, role, timeoutMs, look);
+}
+
+bool ScreenReader::until(const std::function<bool(const QString&)>& named, AtspiRole role, int timeoutMs,
+    const std::function<bool(AtspiAccessible*)>& look)
+{
     QElapsedTimer waited;
     waited.start();
     do {
         const bool held = ask([&](AtspiAccessible* application) {
             for (const Held<AtspiAccessible>& element : shownUnder(application))
-                if (matches(element.object, name, role) && look(element.object))
+                if (matches(element.object, named, role) && look(element.object))
                     return true;
             return false;
         });
@@ -199,6 +205,11 @@ std::optional<QPoint> ScreenReader::centreOf(const QString& name, AtspiRole role
         return sized;
     });
     return found ? std::optional(centre) : std::nullopt;
+}
+
+bool ScreenReader::pressNamedWith(const QString& fragment, AtspiRole role, int timeoutMs)
+{
+    return until([&fragment](const QString& found) { return found.contains(fragment); }, role, timeoutMs, pressed);
 }
 
 bool ScreenReader::waitForState(const QString& name, AtspiStateType state, int timeoutMs)
@@ -237,7 +248,7 @@ bool ScreenReader::waitUntilGone(const QString& name, AtspiRole role, int timeou
     do {
         const bool shown = ask([&](AtspiAccessible* application) {
             for (const Held<AtspiAccessible>& element : shownUnder(application))
-                if (matches(element.object, name, role))
+                if (matches(element.object, [&name](const QString& found) { return found == name; }, role))
                     return true;
             return false;
         });

@@ -28,6 +28,8 @@ public:
 
     // Presses the shown, enabled element named `name` by its first action.
     bool press(const QString& name, AtspiRole role = ATSPI_ROLE_INVALID, int timeoutMs = patience);
+    // The same for the first element whose name holds `fragment`.
+    bool pressNamedWith(const QString& fragment, AtspiRole role, int timeoutMs = patience);
     // Where a person would click the shown, enabled element named `name`: its centre on the
     // screen.
     std::optional<QPoint> centreOf(const QString& name, AtspiRole role = ATSPI_ROLE_INVALID, int timeoutMs = patience);
@@ -48,6 +50,8 @@ public:
 private:
     // Looks again until `look` holds for a shown element named so.
     bool until(const QString& name, AtspiRole role, int timeoutMs,
+        const std::function<bool(AtspiAccessible*)>& look);
+    bool until(const std::function<bool(const QString&)>& named, AtspiRole role, int timeoutMs,
         const std::function<bool(AtspiAccessible*)>& look);
     // Runs `work` on the accessibility thread over this program's application element, and
     // waits for it: `work` may hold what the caller holds.

@@ -163,14 +163,34 @@ protected:
         ASSERT_TRUE(computer.reader->press(QStringLiteral("Sync now"))) << joined(computer.reader->shownNames());
     }
 
-    // Until the account's records on the server hold `value` as an active item.
-    bool serverHolds(const SyncValue& value)
+    // Both computers started and signed in, A first.
+    void signInBoth()
+    {
+        ASSERT_NO_FATAL_FAILURE(launch(a));
+        ASSERT_NO_FATAL_FAILURE(launch(b));
+        ASSERT_NO_FATAL_FAILURE(signIn(a));
+        ASSERT_NO_FATAL_FAILURE(signIn(b));
+    }
+
+    void addWord(Computer& computer, const QString& spoken, const QString& written)
+    {
+        ASSERT_NO_FATAL_FAILURE(bringForward(computer));
+        ASSERT_NO_FATAL_FAILURE(open(computer, QStringLiteral("Dictionary")));
+        ASSERT_NO_FATAL_FAILURE(typeInto(computer, QStringLiteral("Spoken phrase"), spoken));
+        ASSERT_NO_FATAL_FAILURE(typeInto(computer, QStringLiteral("Preferred spelling"), written));
+        ASSERT_TRUE(computer.reader->press(QStringLiteral("Add word")));
+        ASSERT_TRUE(computer.reader->waitForShown(written));
+    }
+
+    // Until the account's records on the server hold `value` as an active item, or with
+    // `deleted` as a deleted one.
+    bool serverHolds(const SyncValue& value, bool deleted = false)
     {
         return processEventsUntil(
             [&] {
                 const SyncServerModel model = syncServer.model();
                 for (const auto& [id, record] : model.records())
-                    if (record.isActive() && *record.value() == value)
+                    if ((deleted ? record.isDeleted() : record.isActive()) && *record.value() == value)
                         return true;
                 return false;
             },
@@ -217,11 +237,7 @@ private:
 
 TEST_F(TwoComputersEndToEnd, AWordASnippetAndTheEmailStyleChosenOnOneComputerReachTheOtherAtItsPass)
 {
-    ASSERT_NO_FATAL_FAILURE(launch(a));
-    ASSERT_NO_FATAL_FAILURE(launch(b));
-    ASSERT_NO_FATAL_FAILURE(signIn(a));
-    ASSERT_NO_FATAL_FAILURE(signIn(b));
-
+    ASSERT_NO_FATAL_FAILURE(signInBoth());
     const QString spoken = QStringLiteral("kwill on");
     const QString written = QStringLiteral("quillonar");
     const QString trigger = QStringLiteral("warm close");
@@ -233,12 +249,7 @@ TEST_F(TwoComputersEndToEnd, AWordASnippetAndTheEmailStyleChosenOnOneComputerRea
     ASSERT_TRUE(b.reader->waitForDescription(QStringLiteral("Email"), QStringLiteral("Not selected"), ATSPI_ROLE_PUSH_BUTTON));
     shoot(b, QStringLiteral("two-computers-b-style-before"));
 
-    ASSERT_NO_FATAL_FAILURE(bringForward(a));
-    ASSERT_NO_FATAL_FAILURE(open(a, QStringLiteral("Dictionary")));
-    ASSERT_NO_FATAL_FAILURE(typeInto(a, QStringLiteral("Spoken phrase"), spoken));
-    ASSERT_NO_FATAL_FAILURE(typeInto(a, QStringLiteral("Preferred spelling"), written));
-    ASSERT_TRUE(a.reader->press(QStringLiteral("Add word")));
-    ASSERT_TRUE(a.reader->waitForShown(written));
+    ASSERT_NO_FATAL_FAILURE(addWord(a, spoken, written));
     ASSERT_NO_FATAL_FAILURE(open(a, QStringLiteral("Snippets")));
     ASSERT_NO_FATAL_FAILURE(typeInto(a, QStringLiteral("Trigger phrase"), trigger));
     ASSERT_NO_FATAL_FAILURE(typeInto(a, QStringLiteral("Expansion"), expansion));
@@ -264,6 +275,35 @@ TEST_F(TwoComputersEndToEnd, AWordASnippetAndTheEmailStyleChosenOnOneComputerRea
     ASSERT_NO_FATAL_FAILURE(open(b, QStringLiteral("Style")));
     EXPECT_TRUE(b.reader->waitForDescription(QStringLiteral("Automatic"), QStringLiteral("Selected"), ATSPI_ROLE_PUSH_BUTTON));
     shoot(b, QStringLiteral("two-computers-b-style-after"));
+}
+
+// From the account's list of synced items, not the Dictionary page: the request goes to the
+// server, and the other computer drops its copy at its next pass.
+TEST_F(TwoComputersEndToEnd, AWordDeletedEverywhereFromOneComputerLeavesTheOtherAtItsPass)
+{
+    ASSERT_NO_FATAL_FAILURE(signInBoth());
+    const QString spoken = QStringLiteral("ostran der");
+    const QString written = QStringLiteral("ostrander");
+    ASSERT_NO_FATAL_FAILURE(addWord(a, spoken, written));
+    const SyncValue word(SyncValue::Vocabulary { spoken, written });
+    ASSERT_TRUE(serverHolds(word));
+    ASSERT_NO_FATAL_FAILURE(syncNow(b));
+    ASSERT_NO_FATAL_FAILURE(open(b, QStringLiteral("Dictionary")));
+    ASSERT_TRUE(b.reader->waitForShown(written)) << joined(b.reader->shownNames());
+    shoot(b, QStringLiteral("two-computers-b-dictionary-before-deletion"));
+
+    ASSERT_NO_FATAL_FAILURE(syncNow(a));
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Synced items  Recently Deleted"))) << joined(a.reader->shownNames());
+    ASSERT_TRUE(a.reader->pressNamedWith(written, ATSPI_ROLE_PUSH_BUTTON)) << joined(a.reader->shownNames());
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Delete…"))) << joined(a.reader->shownNames());
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Delete from all devices"))) << joined(a.reader->shownNames());
+    EXPECT_TRUE(serverHolds(word, true));
+    shoot(a, QStringLiteral("two-computers-a-deleted-everywhere"));
+
+    ASSERT_NO_FATAL_FAILURE(syncNow(b));
+    ASSERT_NO_FATAL_FAILURE(open(b, QStringLiteral("Dictionary")));
+    EXPECT_TRUE(b.reader->waitUntilGone(written)) << joined(b.reader->shownNames());
+    shoot(b, QStringLiteral("two-computers-b-dictionary-after-deletion"));
 }
 
 } // namespace
