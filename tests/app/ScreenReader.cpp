@@ -1,5 +1,7 @@
 #include "ScreenReader.h"
 
+#include "platform/AccessibilityThread.h"
+#include "platform/linux/AtspiMainContext.h"
 #include "support/EventLoop.h"
 
 #include <atspi/atspi.h>
@@ -115,21 +117,27 @@ std::optional<QString> textIn(AtspiAccessible* accessible)
     return read;
 }
 
+// One thread for every reader of the process, kept to its end: libatspi is not thread-safe.
+// Its connections' messages (applications coming and going) are read by this thread's loop,
+// not the main one's, so they never run beside a read.
+AccessibilityThread& readersThread()
+{
+    static AccessibilityThread* const thread = new AccessibilityThread([] {
+        if (startAtspiOn(g_main_context_get_thread_default()))
+            atspi_set_timeout(5000, 10000);
+    });
+    return *thread;
+}
+
 } // namespace
 
-ScreenReader::ScreenReader(qint64 pid)
-    : m_pid(pid), m_thread([] {
-        atspi_init();
-        atspi_set_timeout(5000, 10000);
-    })
-{
-}
+ScreenReader::ScreenReader(qint64 pid) : m_pid(pid) { }
 
 bool ScreenReader::ask(const std::function<bool(AtspiAccessible*)>& work)
 {
     auto answer = std::make_shared<std::atomic<int>>(-1);
     const qint64 pid = m_pid;
-    m_thread.post([answer, pid, work] {
+    readersThread().post([answer, pid, work] {
         bool found = false;
         Held<AtspiAccessible> desktop(atspi_get_desktop(0));
         GError* error = nullptr;

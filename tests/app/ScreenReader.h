@@ -58,7 +58,6 @@ private:
     bool ask(const std::function<bool(AtspiAccessible*)>& work);
 
     qint64 m_pid;
-    AccessibilityThread m_thread;
 };
 
 } // namespace cantomelle::test

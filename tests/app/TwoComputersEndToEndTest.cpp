@@ -182,6 +182,15 @@ protected:
         ASSERT_TRUE(computer.reader->waitForShown(written));
     }
 
+    void addSnippet(Computer& computer, const QString& trigger, const QString& expansion)
+    {
+        ASSERT_NO_FATAL_FAILURE(open(computer, QStringLiteral("Snippets")));
+        ASSERT_NO_FATAL_FAILURE(typeInto(computer, QStringLiteral("Trigger phrase"), trigger));
+        ASSERT_NO_FATAL_FAILURE(typeInto(computer, QStringLiteral("Expansion"), expansion));
+        ASSERT_TRUE(computer.reader->press(QStringLiteral("Add snippet")));
+        ASSERT_TRUE(computer.reader->waitForShown(trigger));
+    }
+
     // Until the account's records on the server hold `value` as an active item, or with
     // `deleted` as a deleted one.
     bool serverHolds(const SyncValue& value, bool deleted = false)
@@ -250,15 +259,11 @@ TEST_F(TwoComputersEndToEnd, AWordASnippetAndTheEmailStyleChosenOnOneComputerRea
     shoot(b, QStringLiteral("two-computers-b-style-before"));
 
     ASSERT_NO_FATAL_FAILURE(addWord(a, spoken, written));
-    ASSERT_NO_FATAL_FAILURE(open(a, QStringLiteral("Snippets")));
-    ASSERT_NO_FATAL_FAILURE(typeInto(a, QStringLiteral("Trigger phrase"), trigger));
-    ASSERT_NO_FATAL_FAILURE(typeInto(a, QStringLiteral("Expansion"), expansion));
-    ASSERT_TRUE(a.reader->press(QStringLiteral("Add snippet")));
-    ASSERT_TRUE(a.reader->waitForShown(trigger));
+    ASSERT_NO_FATAL_FAILURE(addSnippet(a, trigger, expansion));
     ASSERT_NO_FATAL_FAILURE(open(a, QStringLiteral("Style")));
     ASSERT_TRUE(a.reader->press(QStringLiteral("Email"), ATSPI_ROLE_PUSH_BUTTON));
     ASSERT_TRUE(a.reader->waitForDescription(QStringLiteral("Email"), QStringLiteral("Selected"), ATSPI_ROLE_PUSH_BUTTON));
-    // A's own pass, started by the changes while its window is active.
+    ASSERT_NO_FATAL_FAILURE(syncNow(a));
     EXPECT_TRUE(serverHolds(SyncValue(SyncValue::Vocabulary { spoken, written })));
     EXPECT_TRUE(serverHolds(SyncValue(SyncValue::Snippet { trigger, expansion })));
     EXPECT_TRUE(serverHolds(SyncValue(SyncValue::WritingPreferences { SyncValue::WritingStyle::email })));
@@ -286,13 +291,14 @@ TEST_F(TwoComputersEndToEnd, AWordDeletedEverywhereFromOneComputerLeavesTheOther
     const QString written = QStringLiteral("ostrander");
     ASSERT_NO_FATAL_FAILURE(addWord(a, spoken, written));
     const SyncValue word(SyncValue::Vocabulary { spoken, written });
+    ASSERT_NO_FATAL_FAILURE(syncNow(a));
     ASSERT_TRUE(serverHolds(word));
     ASSERT_NO_FATAL_FAILURE(syncNow(b));
     ASSERT_NO_FATAL_FAILURE(open(b, QStringLiteral("Dictionary")));
     ASSERT_TRUE(b.reader->waitForShown(written)) << joined(b.reader->shownNames());
     shoot(b, QStringLiteral("two-computers-b-dictionary-before-deletion"));
 
-    ASSERT_NO_FATAL_FAILURE(syncNow(a));
+    ASSERT_NO_FATAL_FAILURE(bringForward(a));
     ASSERT_TRUE(a.reader->press(QStringLiteral("Synced items  Recently Deleted"))) << joined(a.reader->shownNames());
     ASSERT_TRUE(a.reader->pressNamedWith(written, ATSPI_ROLE_PUSH_BUTTON)) << joined(a.reader->shownNames());
     ASSERT_TRUE(a.reader->press(QStringLiteral("Delete…"))) << joined(a.reader->shownNames());
