@@ -1,8 +1,8 @@
 #include "AppProcess.h"
 
-#include "platform/x11/X11Session.h"
 #include "runtime/UserDefaults.h"
 #include "setup/SetupModel.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,8 +73,13 @@ QProcessEnvironment AppHome::environment() const
 }
 
 AppProcess::AppProcess(const AppHome& home, QStringList arguments)
+    : AppProcess(QStringLiteral(CANTOMELLE_PROGRAM), home, std::move(arguments))
 {
-    m_process.setProgram(QStringLiteral(CANTOMELLE_PROGRAM));
+}
+
+AppProcess::AppProcess(const QString& program, const AppHome& home, QStringList arguments)
+{
+    m_process.setProgram(program);
     m_process.setArguments(arguments);
     m_process.setProcessEnvironment(home.environment());
     m_process.setWorkingDirectory(home.home());

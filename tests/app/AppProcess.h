@@ -36,6 +36,8 @@ private:
 class AppProcess {
 public:
     explicit AppProcess(const AppHome& home, QStringList arguments = {});
+    // Another build of the program.
+    AppProcess(const QString& program, const AppHome& home, QStringList arguments);
     ~AppProcess();
     AppProcess(const AppProcess&) = delete;
     AppProcess& operator=(const AppProcess&) = delete;

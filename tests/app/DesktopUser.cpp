@@ -48,6 +48,16 @@ void DesktopUser::pressEscape()
     pressChord({ escape });
 }
 
+void DesktopUser::click(int x, int y)
+{
+    xcb_connection_t* connection = m_connection->get();
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, false, XCB_CURRENT_TIME, m_connection->root(), qint16(x),
+        qint16(y), 0);
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, XCB_BUTTON_INDEX_1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, XCB_BUTTON_INDEX_1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    roundTrip();
+}
+
 void DesktopUser::pressChord(const std::vector<quint32>& keysyms)
 {
     std::vector<xcb_keycode_t> codes;
@@ -117,6 +127,25 @@ std::optional<xcb_window_t> DesktopUser::shownWindowTitled(qint64 pid, const QSt
             return window;
     }
     return std::nullopt;
+}
+
+std::optional<xcb_window_t> DesktopUser::largestWindowOf(qint64 pid)
+{
+    std::optional<xcb_window_t> largest;
+    quint64 largestArea = 0;
+    for (xcb_window_t window : shownWindowsOf(pid)) {
+        xcb_connection_t* connection = m_connection->get();
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+        if (!geometry)
+            continue;
+        const quint64 area = quint64(geometry->width) * geometry->height;
+        std::free(geometry);
+        if (area > largestArea) {
+            largestArea = area;
+            largest = window;
+        }
+    }
+    return largest;
 }
 
 std::vector<xcb_window_t> DesktopUser::shownWindowsOf(qint64 pid)

@@ -37,6 +37,8 @@ public:
     // once the server has taken the last release.
     void tapTimed(const std::vector<TimedTap>& taps);
     void pressEscape();
+    // A left click at a point of the screen, as a mouse makes it.
+    void click(int x, int y);
     // The process whose window has the keyboard focus.
     std::optional<qint64> frontmostPid();
     // The process owning the shown top-level window on top of all others. Without a window
@@ -59,6 +61,8 @@ public:
     std::optional<xcb_window_t> topWindowOf(qint64 pid);
     // The shown window of the process with this title (_NET_WM_NAME).
     std::optional<xcb_window_t> shownWindowTitled(qint64 pid, const QString& title);
+    // The largest shown window of the process: a program's main window beside its small ones.
+    std::optional<xcb_window_t> largestWindowOf(qint64 pid);
     // An EWMH window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window that
     // names itself.
     bool windowManagerRuns();
