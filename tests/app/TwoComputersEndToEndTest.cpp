@@ -299,7 +299,7 @@ TEST_F(TwoComputersEndToEnd, AWordDeletedEverywhereFromOneComputerLeavesTheOther
     shoot(b, QStringLiteral("two-computers-b-dictionary-before-deletion"));
 
     ASSERT_NO_FATAL_FAILURE(bringForward(a));
-    ASSERT_TRUE(a.reader->press(QStringLiteral("Synced items  Recently Deleted"))) << joined(a.reader->shownNames());
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Synced items & Recently Deleted"))) << joined(a.reader->shownNames());
     ASSERT_TRUE(a.reader->pressNamedWith(written, ATSPI_ROLE_PUSH_BUTTON)) << joined(a.reader->shownNames());
     ASSERT_TRUE(a.reader->press(QStringLiteral("Delete…"))) << joined(a.reader->shownNames());
     ASSERT_TRUE(a.reader->press(QStringLiteral("Delete from all devices"))) << joined(a.reader->shownNames());

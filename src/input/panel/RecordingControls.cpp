@@ -5,6 +5,7 @@
 #include "input/panel/RecordingPanelPlacement.h"
 #include "input/panel/RecordingSounds.h"
 #include "runtime/UserDefaults.h"
+#include "ui/PlainLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,8 +82,7 @@ RecordingControls::~RecordingControls() = default;
 
 QCheckBox* RecordingControls::addToggle(const QString& title, const QString& key)
 {
-    // A lone "&" would be taken as a mnemonic marker and vanish from the label.
-    auto* toggle = new QCheckBox(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
+    auto* toggle = new QCheckBox(literalButtonText(title));
     toggle->setAccessibleName(title);
     toggle->setChecked(recordingFeatureEnabled(m_defaults, key));
     connect(toggle, &QCheckBox::toggled, this, [this, key](bool on) { m_defaults.setBoolean(key, on); });

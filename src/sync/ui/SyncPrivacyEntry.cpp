@@ -2,6 +2,7 @@
 
 #include "sync/client/SyncModel.h"
 #include "sync/ui/SyncPrivacyView.h"
+#include "ui/PlainLabel.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -10,7 +11,9 @@ namespace cantomelle {
 
 QWidget* makeSyncPrivacyEntry(SyncModel& model, QWidget* parent)
 {
-    auto* entry = new QPushButton(QStringLiteral("Synced items & Recently Deleted"), parent);
+    const QString title = QStringLiteral("Synced items & Recently Deleted");
+    auto* entry = new QPushButton(literalButtonText(title), parent);
+    entry->setAccessibleName(title);
     entry->setObjectName(QStringLiteral("sync.privacy.open"));
     entry->setMinimumHeight(44);
     const QPointer<SyncModel> held(&model);

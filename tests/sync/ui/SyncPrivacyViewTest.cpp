@@ -322,7 +322,8 @@ TEST_F(SyncPrivacyViewTest, TheEntryOpensTheSheetOnlyWithAClient)
     QWidget* entry = makeSyncPrivacyEntry(*model, &page);
     auto* button = qobject_cast<QPushButton*>(entry);
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text(), QStringLiteral("Synced items & Recently Deleted"));
+    EXPECT_EQ(button->text(), QStringLiteral("Synced items && Recently Deleted")) << "the & shown, not a mnemonic";
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Synced items & Recently Deleted"));
     EXPECT_TRUE(button->isEnabled());
     page.show();
     button->click();
