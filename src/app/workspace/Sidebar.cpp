@@ -92,7 +92,7 @@ void Sidebar::buildRows(QVBoxLayout* layout)
         }
         auto* row = new SidebarRow(entry.title, entry.icon, content);
         row->setObjectName(entry.identifier());
-        connect(row, &QAbstractButton::clicked, &m_window, [this, entry] {
+        connect(row, &SidebarRow::chosen, &m_window, [this, entry] {
             if (entry.scratchpad)
                 m_window.openScratchpad();
             else

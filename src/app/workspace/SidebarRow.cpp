@@ -41,6 +41,14 @@ SidebarRow::SidebarRow(const QString& title, const QString& icon, QWidget* paren
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(title);
     setLook(false, false, false);
+    // Checked tells a screen reader which page is current, so its only action is a toggle,
+    // which never emits clicked: any change of the checked state chooses the row instead.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (checked == m_active)
+            return;
+        setChecked(m_active);
+        Q_EMIT chosen();
+    });
 }
 
 void SidebarRow::setLook(bool folded, bool active, bool badge)

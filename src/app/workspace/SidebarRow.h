@@ -6,7 +6,8 @@ namespace cantomelle {
 
 // One navigation entry of the sidebar: its symbol and, unfolded, its title; filled and
 // outlined while it is the current page, lightly filled while hovered, with an orange dot
-// while it needs attention. A click calls the action; the row never changes `active` itself.
+// while it needs attention. A click, a key or a screen reader's toggle emits `chosen`; the row
+// never changes `active` itself.
 class SidebarRow final : public QAbstractButton {
     Q_OBJECT
 
@@ -25,6 +26,9 @@ public:
     bool hovering() const { return m_hovering; }
 
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void chosen();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

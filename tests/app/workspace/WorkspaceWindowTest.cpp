@@ -20,6 +20,7 @@
 #include "ui/StudioPageHeading.h"
 #include "ui/StudioSettingsGroup.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -147,6 +148,17 @@ TEST_F(WorkspaceWindowTest, RowsSwitchPagesAndShowWhichIsActive)
     runUntilIdle();
     EXPECT_TRUE(row(QStringLiteral("navigate-notes"))->active());
     EXPECT_FALSE(row(QStringLiteral("navigate-scratchpad"))->active());
+
+    // A screen reader's only action on a row is its toggle.
+    QAccessibleInterface* dictionary = QAccessible::queryAccessibleInterface(row(QStringLiteral("navigate-dictionary")));
+    ASSERT_NE(dictionary, nullptr);
+    ASSERT_NE(dictionary->actionInterface(), nullptr);
+    dictionary->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    runUntilIdle();
+    EXPECT_EQ(window.state().section, Section::dictionary);
+    EXPECT_TRUE(row(QStringLiteral("navigate-dictionary"))->active());
+    EXPECT_TRUE(row(QStringLiteral("navigate-dictionary"))->isChecked());
+    EXPECT_FALSE(row(QStringLiteral("navigate-notes"))->isChecked());
 }
 
 TEST_F(WorkspaceWindowTest, TwoWindowsShareTheFoldSetting)
