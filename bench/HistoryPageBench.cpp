@@ -3,7 +3,8 @@
 // (offscreen); "ratio_to_contains" sets it against a plain case-insensitive QString::contains
 // scan of the same final and first recognised texts, "budget_share" against a 16 ms frame.
 // The imported history's first page at 100,000 archived rows: the store's page read, as a
-// reload asks for it, to its rows in the list model.
+// reload asks for it, to its rows in the list model. A dictation stored while the page is shown:
+// the upsert and the page's update, at 0 and 100,000 dictations.
 #include "history/CaptureListModel.h"
 #include "history/DictationTimelineSection.h"
 #include "history/ImportedHistorySource.h"
@@ -121,6 +122,35 @@ void BM_RecentSearchKeystroke(benchmark::State& state)
 }
 
 BENCHMARK(BM_RecentSearchKeystroke)->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A dictation stored while the Dictation page is shown, as at each Stop: the store's upsert
+// with the page's update that its change signal runs, on the main thread.
+void BM_DictationArrivesOnTheShownPage(benchmark::State& state)
+{
+    BenchStore store;
+    LibraryData data;
+    data.history = sampleHistory(int(state.range(0)));
+    store->setData(std::move(data));
+    DictationTimelineSection section(*store, {});
+    section.resize(1200, 800);
+    section.show();
+    QCoreApplication::processEvents();
+    std::mt19937 random(11);
+    for (auto _ : state) {
+        CaptureResult capture = sampleDictation(random, 800'000'001.0, SampleSyncOrigins::none);
+        const auto start = std::chrono::steady_clock::now();
+        store->upsertCapture(std::move(capture), false);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+BENCHMARK(BM_DictationArrivesOnTheShownPage)
+    ->Arg(0)
+    ->Arg(100'000)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 QCoro::Task<void> fillFirstPage(ImportedHistorySource& source, CaptureListModel& rows)
 {

@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace cantomelle {
 namespace {
@@ -36,6 +37,18 @@ using bench::DictationDesktop;
 using bench::dictationDesktop;
 using bench::receiptPhase;
 using bench::spinEventsUntil;
+
+// The receipt's phases shown for both sides of a pair, in milliseconds.
+struct PhaseCounter {
+    const char* key;
+    const char* counter;
+};
+constexpr PhaseCounter kPhases[] = {
+    { "stopToRecognition", "finalisationMs" },
+    { "finishing", "finishingMs" },
+    { "historySave", "historySaveMs" },
+    { "insertion", "insertionMs" },
+};
 
 struct StopToText {
     double seconds = 0;
@@ -118,6 +131,8 @@ void BM_StopToInsertionAgainstEmpty(benchmark::State& state)
     std::vector<double> empty;
     std::vector<double> filled;
     std::vector<double> ratios;
+    // Per side (empty, full), each receipt phase's values, to tell which of them grows.
+    std::array<std::array<std::vector<double>, std::size(kPhases)>, 2> phases;
     for (auto _ : state) {
         const int pair = int(ratios.size());
         const double seconds = audioSeconds(pair / 2);
@@ -128,7 +143,10 @@ void BM_StopToInsertionAgainstEmpty(benchmark::State& state)
             const auto measured = dictate(*made, seconds, state);
             if (!measured)
                 return;
-            taken[std::size_t(withHistory)] = measured->seconds;
+            const auto side = std::size_t(withHistory);
+            taken[side] = measured->seconds;
+            for (std::size_t p = 0; p < std::size(kPhases); ++p)
+                phases[side][p].push_back(receiptPhase(measured->receipt, kPhases[p].key));
         }
         state.SetIterationTime(taken[1]);
         empty.push_back(taken[0]);
@@ -143,6 +161,10 @@ void BM_StopToInsertionAgainstEmpty(benchmark::State& state)
     state.counters["pair_ratio"] = bench::median(ratios);
     state.counters["pair_ratio_low"] = bench::percentile(ratios, 0.5 - half);
     state.counters["pair_ratio_high"] = bench::percentile(ratios, 0.5 + half);
+    for (std::size_t p = 0; p < std::size(kPhases); ++p) {
+        state.counters[std::string(kPhases[p].counter) + "_empty"] = bench::median(phases[0][p]);
+        state.counters[std::string(kPhases[p].counter) + "_full"] = bench::median(phases[1][p]);
+    }
 }
 
 BENCHMARK(BM_StopToInsertionAgainstEmpty)

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -189,11 +190,12 @@ void BM_CommitDictation(benchmark::State& state)
     restoreHistory(*store, int(state.range(0)));
 }
 
-// What the main thread spends on a commit: the history's upsert and the snapshot handed to
-// the store's worker. The write itself runs on the worker and is awaited before the next step.
-// With `checkpointFirst`, the dictation was checkpointed at its stop (not counted), as the
-// recorder does it; without, the commit finds no entry of it.
-void commitOnTheMainThread(benchmark::State& state, bool checkpointFirst)
+// What the main thread spends on starting a write of a new dictation: `start` is counted
+// until it first waits; `prepare` (not counted) readies the new dictation, given the one of
+// the step before, once that step's write has ended. The writes themselves run on the worker.
+using Prepare = std::function<void(LibraryStore&, const CaptureResult& before, CaptureResult& next)>;
+using Start = std::function<QCoro::Task<LibraryWriteResult>(LibraryStore&, const CaptureResult&)>;
+void timeMainThreadShare(benchmark::State& state, const Prepare& prepare, const Start& start)
 {
     const Library& lib = library(int(state.range(0)));
     StoreServices services(lib.folder);
@@ -202,23 +204,37 @@ void commitOnTheMainThread(benchmark::State& state, bool checkpointFirst)
     std::mt19937 random(7);
     CaptureResult capture;
     std::optional<QCoro::Task<LibraryWriteResult>> writing;
-    const auto stopped = [&] {
+    const auto prepared = [&] {
         if (writing && !cantomelle::test::waitFor(*writing))
-            state.SkipWithError("commit failed");
+            state.SkipWithError("write failed");
         cantomelle::test::waitFor(store->writesFinished());
-        capture = sampleDictation(random, 788918400.0 + 1.0, SampleSyncOrigins::onHalf);
-        if (checkpointFirst) {
-            capture.cleanupState = QStringLiteral("pending");
-            store->beginCapture(capture.id);
-            if (!cantomelle::test::waitFor(store->writeDictationCheckpoint(capture)))
-                state.SkipWithError("checkpoint failed");
-        }
-        capture.cleanupState = QStringLiteral("cleaned");
+        CaptureResult next = sampleDictation(random, 788918400.0 + 1.0, SampleSyncOrigins::onHalf);
+        prepare(*store, capture, next);
+        capture = std::move(next);
     };
-    measure(state, lib, stopped, [&] { writing.emplace(store->commitDictation(capture)); });
+    measure(state, lib, prepared, [&] { writing.emplace(start(*store, capture)); });
     if (writing)
         (void)cantomelle::test::waitFor(*writing);
     restoreHistory(*store, int(state.range(0)));
+}
+
+// The commit's share: the history's upsert and the snapshot handed to the worker. With
+// `checkpointFirst`, the dictation was checkpointed at its stop (not counted), as the
+// recorder does it; without, the commit finds no entry of it.
+void commitOnTheMainThread(benchmark::State& state, bool checkpointFirst)
+{
+    const auto stopped = [&](LibraryStore& store, const CaptureResult&, CaptureResult& next) {
+        if (checkpointFirst) {
+            next.cleanupState = QStringLiteral("pending");
+            store.beginCapture(next.id);
+            if (!cantomelle::test::waitFor(store.writeDictationCheckpoint(next)))
+                state.SkipWithError("checkpoint failed");
+        }
+        next.cleanupState = QStringLiteral("cleaned");
+    };
+    timeMainThreadShare(state, stopped, [](LibraryStore& store, const CaptureResult& next) {
+        return store.commitDictation(next);
+    });
 }
 
 void BM_CommitDictationMainThread(benchmark::State& state)
@@ -229,6 +245,24 @@ void BM_CommitDictationMainThread(benchmark::State& state)
 void BM_CommitDictationMainThreadAfterCheckpoint(benchmark::State& state)
 {
     commitOnTheMainThread(state, true);
+}
+
+// A stop's checkpoint right after a change that moved the history's places (the dictation
+// before removed, as the history's removal does): its upsert looks the dictation up in the
+// index that the write of that change left behind.
+void BM_StopCheckpointMainThreadAfterRemoval(benchmark::State& state)
+{
+    const auto removed = [](LibraryStore& store, const CaptureResult& before, CaptureResult& next) {
+        cantomelle::test::waitFor(store.commit([id = before.id](LibraryData& data) {
+            data.history.eraseIf([&](const CaptureResult& entry) { return entry.id == id; });
+        }));
+        cantomelle::test::waitFor(store.writesFinished());
+        next.cleanupState = QStringLiteral("pending");
+        store.beginCapture(next.id);
+    };
+    timeMainThreadShare(state, removed, [](LibraryStore& store, const CaptureResult& next) {
+        return store.writeDictationCheckpoint(next);
+    });
 }
 
 void BM_LaunchLoad(benchmark::State& state)
@@ -254,6 +288,7 @@ BENCHMARK(BM_FirstSaveAfterLaunch)->Apply(sizes)->Iterations(10);
 BENCHMARK(BM_CommitDictation)->Apply(sizes)->Iterations(40);
 BENCHMARK(BM_CommitDictationMainThread)->Apply(sizes)->Iterations(40);
 BENCHMARK(BM_CommitDictationMainThreadAfterCheckpoint)->Apply(sizes)->Iterations(40);
+BENCHMARK(BM_StopCheckpointMainThreadAfterRemoval)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_LaunchLoad)->Apply(sizes)->Iterations(5);
 
 int main(int argc, char** argv)

@@ -54,6 +54,18 @@ bool LibraryWrites::writeLibraryFile(const LibraryFiles& files, LibraryEncoder& 
     return LibraryFiles::exists(files.restorePending());
 }
 
+LibraryWrites::WrittenLibrary LibraryWrites::writeAndIndex(const LibraryFiles& files, LibraryEncoder& encoder,
+    const LibraryData& library, std::optional<QUuid> clearingCheckpointOf, bool indexing)
+{
+    WrittenLibrary written;
+    written.restorePending = writeLibraryFile(files, encoder, library, clearingCheckpointOf);
+    if (indexing) {
+        written.index.emplace();
+        written.index->follow(library.history);
+    }
+    return written;
+}
+
 FileDescriptor LibraryWrites::openEncodedFile(const LibraryFiles& files, LibraryEncoder& encoder)
 {
     FileDescriptor file = encoder.file() ? LibraryFiles::openUnchanged(files.library(), *encoder.file()) : FileDescriptor();
@@ -91,16 +103,17 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
     if (!m_state.recoveryReadable)
         clearingCheckpointOf.reset();
     const qint64 generation = m_state.dataGeneration;
-    auto write
-        = [files = m_files, encoder = m_encoder, snapshot = std::make_shared<const LibraryData>(m_state.data),
-              clearingCheckpointOf] { return writeLibraryFile(files, *encoder, *snapshot, clearingCheckpointOf); };
+    auto write = [files = m_files, encoder = m_encoder, snapshot = std::make_shared<const LibraryData>(m_state.data),
+                     clearingCheckpointOf, indexing = !m_state.historyIndex.fits(m_state.data.history)] {
+        return writeAndIndex(files, *encoder, *snapshot, clearingCheckpointOf, indexing);
+    };
     std::optional<LibraryStoreError> failed;
-    bool restorePending = false;
+    WrittenLibrary written;
     // A commit's own save may still run once the commit has answered, when its caller may
     // already have let the store go.
     const QPointer<LibraryWrites> alive(this);
     try {
-        restorePending = co_await runInBackground(std::move(write));
+        written = co_await runInBackground(std::move(write));
     } catch (const LibraryStoreError& error) {
         failed = error;
     }
@@ -111,7 +124,8 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
         co_return failure(LibraryWriteFailure(std::move(*failed)));
     }
     m_state.writtenGeneration = generation;
-    savedLibrary(restorePending);
+    adoptIndex(std::move(written.index));
+    savedLibrary(written.restorePending);
     co_return LibraryWriteResult {};
 }
 
@@ -142,13 +156,15 @@ QCoro::Task<void> LibraryWrites::commitInTurn(
 QCoro::Task<void> LibraryWrites::writeLibraryInTurn(
     std::shared_ptr<const LibraryData> library, std::optional<qint64> generation, LocalChange change)
 {
-    const qint64 written = generation.value_or(m_state.dataGeneration);
-    auto write = [files = m_files, encoder = m_encoder, library = std::move(library)] {
-        return writeLibraryFile(files, *encoder, *library, {});
+    const qint64 writtenGeneration = generation.value_or(m_state.dataGeneration);
+    const bool indexing = !m_state.historyIndex.fits(library->history);
+    auto write = [files = m_files, encoder = m_encoder, library = std::move(library), indexing] {
+        return writeAndIndex(files, *encoder, *library, {}, indexing);
     };
-    const bool restorePending = co_await runInBackground(std::move(write));
-    m_state.writtenGeneration = written;
-    savedLibrary(restorePending, change);
+    WrittenLibrary written = co_await runInBackground(std::move(write));
+    m_state.writtenGeneration = writtenGeneration;
+    adoptIndex(std::move(written.index));
+    savedLibrary(written.restorePending, change);
 }
 
 QCoro::Task<void> LibraryWrites::writeHistoryPrivacyInTurn(HistoryPrivacy privacy)
@@ -244,11 +260,15 @@ QCoro::Task<void> LibraryWrites::primeWrites()
     };
     const QPointer<LibraryWrites> self(this);
     HistoryIndex index = co_await runInBackground(std::move(prime));
-    if (!self)
-        co_return;
-    // Unless a dictation arrived meanwhile and the index in use is already the newer one.
-    if (index.fits(m_state.data.history) && !m_state.historyIndex.fits(m_state.data.history))
-        m_state.historyIndex = std::move(index);
+    if (self)
+        adoptIndex(std::move(index));
+}
+
+void LibraryWrites::adoptIndex(std::optional<HistoryIndex> index)
+{
+    // Unless the history changed meanwhile, or the index in use is already the newer one.
+    if (index && index->fits(m_state.data.history) && !m_state.historyIndex.fits(m_state.data.history))
+        m_state.historyIndex = std::move(*index);
 }
 
 QCoro::Task<LibraryData> LibraryWrites::readLibraryInTurn()

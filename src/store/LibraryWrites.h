@@ -3,6 +3,7 @@
 #include "runtime/Clock.h"
 #include "runtime/SerialQueue.h"
 #include "store/CaptureResult.h"
+#include "store/HistoryIndex.h"
 #include "store/HistoryPrivacy.h"
 #include "store/LibraryData.h"
 #include "store/LibraryEncoder.h"
@@ -89,6 +90,17 @@ private:
     // checkpoint when it holds the given dictation, and answers whether a restore is pending.
     static bool writeLibraryFile(const LibraryFiles& files, LibraryEncoder& encoder, const LibraryData& library,
         std::optional<QUuid> clearingCheckpointOf);
+    // What a write brings back from the worker: whether a restore is pending, and with
+    // `indexing` the index of the history written, so that no dictation builds it on the main
+    // thread after a change that let the one in use go.
+    struct WrittenLibrary {
+        bool restorePending = false;
+        std::optional<HistoryIndex> index;
+    };
+    static WrittenLibrary writeAndIndex(const LibraryFiles& files, LibraryEncoder& encoder, const LibraryData& library,
+        std::optional<QUuid> clearingCheckpointOf, bool indexing);
+    // Takes `index` for the history when it still fits it and the one in use does not.
+    void adoptIndex(std::optional<HistoryIndex> index);
     // The file the encoder knows, open when it is still the version it knows; the records read
     // from it located first.
     static FileDescriptor openEncodedFile(const LibraryFiles& files, LibraryEncoder& encoder);

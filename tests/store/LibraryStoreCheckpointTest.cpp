@@ -156,6 +156,48 @@ TEST_F(LibraryStoreCheckpointTest, AStoredDictationKeepsItsPlaceAndItsOrigin)
     EXPECT_FALSE(exists(libraryPath())) << "nothing is written";
 }
 
+TEST_F(LibraryStoreCheckpointTest, ADictationAfterTheHistoryWasReplacedIsStoredInItsPlaceOnce)
+{
+    auto store = open();
+    const CaptureResult a = stopped(QStringLiteral("A"));
+    const CaptureResult b = stopped(QStringLiteral("B"));
+    const CaptureResult c = stopped(QStringLiteral("C"));
+    LibraryData library = store->data();
+    library.history = { b, a };
+    test::waitFor(store->commit(std::move(library)));
+    // Another replacement, and a removal once it is published, while its write mostly still runs.
+    LibraryData replaced = store->data();
+    replaced.history = { c, b, a };
+    QCoro::Task<void> replacing = store->commit(std::move(replaced));
+    ASSERT_TRUE(test::processEventsUntil([&] { return store->data().history.size() == 3; }));
+    store->changeData([&](LibraryData& data) { data.history.eraseIf([&](const CaptureResult& e) { return e.id == a.id; }); });
+    test::waitFor(replacing);
+    test::waitFor(store->writesFinished());
+
+    const SharedList<CaptureResult> before = store->data().history;
+    for (const CaptureResult& capture : { b, c, a })
+        ASSERT_TRUE(test::waitFor(store->commitDictation(finished(capture))));
+    const SharedList<CaptureResult>& history = store->data().history;
+    for (const CaptureResult& capture : { a, b, c }) {
+        const auto same = [&](const CaptureResult& e) { return e.id == capture.id; };
+        const auto stored = std::find_if(history.begin(), history.end(), same);
+        ASSERT_NE(stored, history.end());
+        EXPECT_EQ(std::count_if(history.begin(), history.end(), same), 1);
+        EXPECT_EQ(stored->text, finished(capture).text);
+        const auto held = std::find_if(before.begin(), before.end(), same);
+        if (held != before.end()) {
+            const auto putInFront = std::ptrdiff_t(history.size() - before.size());
+            EXPECT_EQ(stored - history.begin(), held - before.begin() + putInFront)
+                << "an entry held before keeps its place behind the ones put in front";
+        }
+    }
+    test::waitFor(store->writesFinished());
+    const SharedList<CaptureResult> written = libraryOnDisk().history;
+    ASSERT_EQ(written.size(), history.size());
+    for (std::size_t i = 0; i < history.size(); ++i)
+        EXPECT_TRUE(written[i].id == history[i].id && written[i].text == history[i].text) << i;
+}
+
 TEST_F(LibraryStoreCheckpointTest, AnotherDictationDoesNotTakeTheOriginOfTheOneThatStarted)
 {
     auto store = open();
