@@ -4,6 +4,8 @@
 #include "runtime/NotificationCenter.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
+#include "support/ChildProcess.h"
+#include "support/EventLoop.h"
 #include "support/FakeSpellChecker.h"
 #include "support/Fixtures.h"
 #include "support/sync/PropertyCheck.h"
@@ -124,12 +126,13 @@ std::ostream& operator<<(std::ostream& out, const Step& s)
 // program's bindings, reopened from its files after a kill.
 class Peer {
 public:
-    Peer(QUrl origin, HttpTrust trust, CloudEditingSession session)
-        : m_origin(std::move(origin))
+    Peer(QString home, QUrl origin, HttpTrust trust, CloudEditingSession session)
+        : m_home(std::move(home))
+        , m_origin(std::move(origin))
         , m_trust(std::move(trust))
         , m_session(std::move(session))
-        , m_defaults(home.file(QStringLiteral("defaults.json")))
-        , m_location { home.path(), kFolder }
+        , m_defaults(m_home + QStringLiteral("/defaults.json"))
+        , m_location { m_home, kFolder }
     {
         open();
     }
@@ -138,7 +141,7 @@ public:
     void open()
     {
         store = std::make_unique<LibraryStore>(
-            home.file(QStringLiteral("Cantomelle/mac-library.json")), m_notifications, m_checker, m_defaults);
+            m_home + QStringLiteral("/Cantomelle/mac-library.json"), m_notifications, m_checker, m_defaults);
         test::waitFor(store->writesFinished());
         client = SyncClient::make(
             SyncConfiguration::standard(kSyncKey, kFolder, m_origin, m_location, HttpExchange(m_trust)), m_session);
@@ -277,7 +280,6 @@ public:
         return test::waitFor(store->archive().records(ids));
     }
 
-    test::TemporaryFolder home;
     std::unique_ptr<LibraryStore> store;
     std::shared_ptr<SyncClient> client;
     std::optional<SyncBindings> bindings;
@@ -342,6 +344,7 @@ private:
         return applied;
     }
 
+    QString m_home;
     QUrl m_origin;
     HttpTrust m_trust;
     CloudEditingSession m_session;
@@ -365,16 +368,19 @@ struct Intent {
 
 class StoreSyncConvergence : public SyncClientTest {
 protected:
+    std::unique_ptr<Peer> peer(const test::TemporaryFolder& home)
+    {
+        return std::make_unique<Peer>(
+            home.path(), backend.url(QString()), HttpTrust { { backend.certificate() } }, session(QUuid::createUuid()));
+    }
+
     void runCase(const std::vector<Step>& steps)
     {
         g_made = 0;
         // The account empty again: nothing of an earlier case is left on the server.
         server.edit([this](test::SyncServerModel& model) { model = test::SyncServerModel(account); });
-        const HttpTrust trust { { backend.certificate() } };
-        std::array<std::unique_ptr<Peer>, 2> peers {
-            std::make_unique<Peer>(backend.url(QString()), trust, session(QUuid::createUuid())),
-            std::make_unique<Peer>(backend.url(QString()), trust, session(QUuid::createUuid())),
-        };
+        std::array<test::TemporaryFolder, 2> homes;
+        std::array<std::unique_ptr<Peer>, 2> peers { peer(homes[0]), peer(homes[1]) };
         for (auto& peer : peers)
             peer->enable();
         Intent intent;
@@ -621,6 +627,47 @@ protected:
         RC_ASSERT(values[0] == values[1]);
     }
 };
+
+// The device's own process killed wherever its sync stands: a few steps in, the kill lands
+// inside the next one, between its writes or within one.
+TEST_F(StoreSyncConvergence, ADeviceKilledInsideItsSyncLoadsAgainAndItsNextPassesFinishTheStep)
+{
+    std::array<test::TemporaryFolder, 2> homes;
+    const CloudEditingSession killed = session(QUuid::createUuid());
+    const HttpTrust trust { { backend.certificate() } };
+    Peer(homes[0].path(), backend.url(QString()), trust, killed).enable();
+    const QString pem = homes[1].write(QStringLiteral("backend.pem"), backend.certificate().toPem());
+    test::SpawnedChild child;
+    ASSERT_TRUE(child.start(CANTOMELLE_STORE_SYNC_KILL_CHILD,
+        { homes[0].path().toUtf8(), backend.url(QString()).toString().toUtf8(), pem.toUtf8(),
+            killed.accessToken.toUtf8(), killed.sessionID.toString(QUuid::WithoutBraces).toUtf8(),
+            QByteArray::number(killed.expiresAt, 'f', 3), kSyncKey.toUtf8(), kFolder.toUtf8() }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return child.output().contains("step 2\n") || !child.running(); }, 60000));
+    ASSERT_TRUE(child.running()) << child.output().toStdString();
+    child.kill();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !child.running(); }, 60000));
+    ASSERT_TRUE(child.killed()) << child.output().toStdString();
+
+    std::array<std::unique_ptr<Peer>, 2> peers { std::make_unique<Peer>(
+                                                      homes[0].path(), backend.url(QString()), trust, killed),
+        peer(homes[1]) };
+    const std::vector<WordEntry> made = peers[0]->store->data().words;
+    ASSERT_GE(made.size(), 3u) << "the words of the steps that ended are in the library file";
+    (void)test::waitFor(peers[0]->client->store()->load());
+    peers[1]->enable();
+    quiesce(peers, [] { return false; });
+    std::array<std::vector<QString>, 2> spoken;
+    for (std::size_t i = 0; i < 2; ++i) {
+        for (const WordEntry& word : peers[i]->store->data().words)
+            spoken[i].push_back(word.spoken);
+        std::sort(spoken[i].begin(), spoken[i].end());
+        EXPECT_EQ(std::adjacent_find(spoken[i].begin(), spoken[i].end()), spoken[i].end()) << "a word twice";
+        for (const WordEntry& word : made)
+            EXPECT_TRUE(std::binary_search(spoken[i].begin(), spoken[i].end(), word.spoken)) << word.spoken.toStdString();
+    }
+    EXPECT_EQ(spoken[0], spoken[1]);
+    EXPECT_TRUE(test::waitFor(peers[0]->client->store()->load()).replica.pending.empty());
+}
 
 TEST_F(StoreSyncConvergence, BothDevicesEndWithTheSameItemsNoneTwiceNoneLost)
 {
