@@ -111,7 +111,8 @@ struct Step {
     int key;
     int value;
     // Sync: the state write at which the device dies, none from 9 on. Deletions, by its rest
-    // of 3: 0 applied as the pass finds it, 1 kept on the device, 2 removed from it.
+    // of 3: 0 applied as the pass finds it, 1 kept on the device, 2 removed from it. Archive:
+    // odd also imported on the other computer, and with a rest of 3 by 4 chosen there too.
     int choice;
 };
 
@@ -216,18 +217,8 @@ public:
         std::set<QUuid> open = conflicts;
         for (const auto& [id, conflict] : state.replica.conflicts)
             open.insert(id);
-        for (const QUuid& id : open) {
-            try {
-                const auto review = bindings->decisions.review;
-                const SyncConflictReview reviewed = test::waitFor(review(client, id, {}));
-                const auto decide = chooseCloud() ? bindings->decisions.useCloud : bindings->decisions.useLocal;
-                test::waitFor(decide(client, reviewed, {}));
-                RC_LOG() << "  settled " << id.toString().toStdString() << std::endl;
-                settled = true;
-            } catch (...) {
-                // Settled meanwhile, or no longer the device's to settle.
-            }
-        }
+        for (const QUuid& id : open)
+            settled |= settleOne(id, chooseCloud());
         for (const auto& [id, deletion] : state.privacyDeletions) {
             // A deletion the server refused since the record moved on: asked again over it.
             if (deletion.receipt && deletion.receipt->status == SyncPrivacyReceipt::Status::conflict) {
@@ -248,6 +239,26 @@ public:
                                                                : SyncPrivacyLocalChoice::keepOnDevice);
         }
         return settled;
+    }
+
+    // The person's choice, or the other one when this device refuses it (a record deleted
+    // everywhere cannot be kept over by this device's copy): false when neither settles it,
+    // as when it was settled meanwhile or is no longer the device's to settle.
+    bool settleOne(const QUuid& id, bool cloudFirst)
+    {
+        for (const bool cloud : { cloudFirst, !cloudFirst }) {
+            try {
+                const auto review = bindings->decisions.review;
+                const SyncConflictReview reviewed = test::waitFor(review(client, id, {}));
+                const auto decide = cloud ? bindings->decisions.useCloud : bindings->decisions.useLocal;
+                test::waitFor(decide(client, reviewed, {}));
+                RC_LOG() << "  settled " << id.toString().toStdString() << (cloud ? " cloud" : " local") << std::endl;
+                return true;
+            } catch (const std::exception& e) {
+                RC_LOG() << "  settling " << id.toString().toStdString() << " refused " << e.what() << std::endl;
+            }
+        }
+        return false;
     }
 
     bool resolveDeletion(const SyncPrivacyDeletion& deletion, SyncPrivacyLocalChoice choice)
@@ -337,7 +348,8 @@ private:
                 RC_LOG() << "  deletion applied " << id.toString().toStdString() << std::endl;
                 failedDeletions.erase(id);
                 applied = true;
-            } catch (...) {
+            } catch (const std::exception& e) {
+                RC_LOG() << "  deletion " << id.toString().toStdString() << " refused " << e.what() << std::endl;
                 failedDeletions.insert(id); // this device's copy differs: the person decides
             }
         }
@@ -389,13 +401,13 @@ protected:
         // What both devices hold synced before the people start: one item of each kind and
         // a dictation, all made on A.
         for (int kind = 0; kind < 3; ++kind)
-            perform(*peers[0], Step { Step::item, 0, kind, 2, 0, 0 }, intent, dictations);
-        perform(*peers[0], Step { Step::dictate, 0, 0, 0, 5, 0 }, intent, dictations);
+            perform(*peers[0], nullptr, Step { Step::item, 0, kind, 2, 0, 0 }, intent, dictations);
+        perform(*peers[0], nullptr, Step { Step::dictate, 0, 0, 0, 5, 0 }, intent, dictations);
         for (auto& peer : peers)
             RC_ASSERT(peer->round());
         for (const Step& step : steps) {
             RC_LOG() << step << std::endl;
-            perform(*peers[std::size_t(step.device)], step, intent, dictations);
+            perform(*peers[std::size_t(step.device)], &*peers[std::size_t(1 - step.device)], step, intent, dictations);
         }
         quiesce(peers, chooseCloud);
         judge(peers, intent);
@@ -414,7 +426,19 @@ protected:
         }
     }
 
-    void perform(Peer& peer, const Step& s, Intent& intent, int& dictations)
+    static void importArchived(Peer& peer, const CaptureResult& capture, bool include)
+    {
+        test::waitFor(peer.store->archive().insert({ capture }));
+        (void)test::waitFor(peer.store->sync().recountImported());
+        if (!include)
+            return;
+        const auto review = peer.bindings->reviewArchive;
+        const HistorySelectionReview page = test::waitFor(review(peer.client, 0, {}));
+        const auto including = peer.bindings->includeArchive;
+        test::waitFor(including(peer.client, page, sync::UuidSet { capture.id }, {}));
+    }
+
+    void perform(Peer& peer, Peer* other, const Step& s, Intent& intent, int& dictations)
     {
         const Kind kind = kKinds[s.kind];
         const QString key = keyText(kind, s.key);
@@ -445,12 +469,11 @@ protected:
             capture.text = QStringLiteral("Imported %1").arg(++dictations);
             capture.createdAt = clock.date() - 86'400 - s.value;
             capture.cleanupState = QStringLiteral("cleaned");
-            test::waitFor(peer.store->archive().insert({ capture }));
-            (void)test::waitFor(peer.store->sync().recountImported());
-            const auto review = peer.bindings->reviewArchive;
-            const HistorySelectionReview page = test::waitFor(review(peer.client, 0, {}));
-            const auto include = peer.bindings->includeArchive;
-            test::waitFor(include(peer.client, page, sync::UuidSet { capture.id }, {}));
+            importArchived(peer, capture, true);
+            // The same older history imported on the other computer too, and maybe chosen
+            // there as well.
+            if (other && s.choice % 2 == 1)
+                importArchived(*other, capture, s.choice % 4 == 3);
             intent.dictated.emplace(capture.id, capture.text.toString());
             break;
         }
@@ -588,6 +611,7 @@ protected:
             peer.kill();
             const LibraryData library = peer.libraryWithSpellings();
             RC_ASSERT(library == held);
+            RC_LOG() << "device " << i << " library " << library.toJson(PrivateStorage::on).dump() << std::endl;
             const SyncDeviceState state = test::waitFor(peer.client->store()->load());
             RC_ASSERT(state.replica.pending.empty());
             const std::vector<CaptureResult> archived = peer.archived();
@@ -617,7 +641,6 @@ protected:
                 if (!intent.releasedDictations.contains(id))
                     RC_ASSERT(captures.contains(id));
             }
-            RC_LOG() << "device " << i << " library " << library.toJson(PrivateStorage::on).dump() << std::endl;
             for (const QUuid& id : peer.kept) {
                 const bool inLibrary = LibrarySync::libraryValues(library).contains(id);
                 RC_ASSERT(inLibrary || captures.contains(id));
