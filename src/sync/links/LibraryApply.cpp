@@ -32,12 +32,11 @@ bool deletionAnswered(const SyncPrivacyDeletion& deletion)
     return deletion.receipt && (deletion.receipt->status == Status::deleted || deletion.receipt->status == Status::purged);
 }
 
-// Of two synced items with one primary text, the one whose record came first keeps it; on
-// equal revisions the lower identifier, so that both devices keep the same one.
-bool keepsKey(const QUuid& holder, const SyncRecord& held, const SyncRecord& incoming)
+// Of two synced items with one primary text, the one with the lower identifier keeps it.
+// Revisions cannot decide: an edit raises one, so two devices judging at different times
+// would each keep a different one and stage the other's removal, deleting both everywhere.
+bool keepsKey(const QUuid& holder, const SyncRecord& incoming)
 {
-    if (held.revision != incoming.revision)
-        return held.revision < incoming.revision;
     return sync::UuidOrder()(holder, incoming.id);
 }
 
@@ -188,7 +187,7 @@ std::optional<Verdict> RecordPass::settleDuplicate(const SyncRecord& record, con
     const SyncRecord* held = otherRecord != m_state.replica.records.end() ? &otherRecord->second
         : otherLink && otherLink->baseline                               ? &*otherLink->baseline
                                                                          : nullptr;
-    if (held && keepsKey(*other, *held, record))
+    if (held && keepsKey(*other, record))
         return Verdict::ignore;
     // The other item goes only when this record then comes in.
     if (!m_keys.canAdopt(record.id, value, *other))

@@ -153,11 +153,11 @@ std::vector<ApplyCase> applyCases()
             EXPECT_EQ(itemText(a.library, 3), QStringLiteral("KUBE/Written"));
             EXPECT_EQ(itemText(a.library, 4), QStringLiteral("pod/Written"));
         } });
-    cases.push_back({ "OfTwoSyncedWordsWithOneKeyTheLowerRevisionStays",
+    cases.push_back({ "OfTwoSyncedWordsWithOneKeyTheLowerIdentifierStaysWhateverTheRevisions",
         [] {
             Given g;
-            const SyncRecord older = active(1, 2, spokenWord(QStringLiteral("kube"), QStringLiteral("Old")));
-            const SyncRecord newer = active(2, 5, spokenWord(QStringLiteral("KUBE"), QStringLiteral("New")));
+            const SyncRecord older = active(1, 5, spokenWord(QStringLiteral("kube"), QStringLiteral("Old")));
+            const SyncRecord newer = active(2, 2, spokenWord(QStringLiteral("KUBE"), QStringLiteral("New")));
             g.library.words = { word(1, QStringLiteral("kube"), QStringLiteral("Old")),
                 word(2, QStringLiteral("KUBE"), QStringLiteral("New")) };
             link(g.library, older);
@@ -298,24 +298,40 @@ TEST_P(LibraryApplyTest, AppliesTheReplicaAsTheRulesSay)
 INSTANTIATE_TEST_SUITE_P(EdgeCases, LibraryApplyTest, testing::ValuesIn(applyCases()),
     [](const testing::TestParamInfo<ApplyCase>& info) { return std::string(info.param.name); });
 
-// Two devices each hold their own synced copy of one word at the same revision: both must
-// keep the same one, so that the removals they stage leave that word everywhere.
-TEST(LibraryApplyTieTest, TwoDevicesWithOneWordAtEqualRevisionsKeepTheSameCopy)
-{
-    const SyncRecord x = active(1, 1, spokenWord(QStringLiteral("kube"), QStringLiteral("Kube X")));
-    const SyncRecord y = active(2, 1, spokenWord(QStringLiteral("Kube"), QStringLiteral("Kube Y")));
-    LibraryData a;
-    a.words.push_back(word(1, QStringLiteral("kube"), QStringLiteral("Kube X")));
-    link(a, x);
-    LibraryData b;
-    b.words.push_back(word(2, QStringLiteral("Kube"), QStringLiteral("Kube Y")));
-    link(b, y);
-    SyncDeviceState state = libraryState({ x, y });
+// Two devices each hold their own synced copy of one word, Y on A and X on B: both must keep
+// the same one, so that the removals they stage leave that word everywhere. Each device
+// judges at its own time, with the revisions it has seen then: B's edit of X in between
+// raises its revision past Y's.
+struct TieRow {
+    const char* name;
+    qint64 xOnA, yOnA, xOnB, yOnB;
+};
 
-    (void)LibrarySync::applyRecords(a, state);
-    (void)LibrarySync::applyRecords(b, state);
+class LibraryApplyTieTest : public testing::TestWithParam<TieRow> { };
+
+TEST_P(LibraryApplyTieTest, TwoDevicesWithOneWordKeepTheSameCopy)
+{
+    const TieRow& row = GetParam();
+    const auto x = [](qint64 revision) {
+        return active(1, revision, spokenWord(QStringLiteral("kube"), QStringLiteral("Kube X")));
+    };
+    const auto y = [](qint64 revision) {
+        return active(2, revision, spokenWord(QStringLiteral("Kube"), QStringLiteral("Kube Y")));
+    };
+    LibraryData a;
+    a.words.push_back(word(2, QStringLiteral("Kube"), QStringLiteral("Kube Y")));
+    link(a, y(row.yOnA));
+    LibraryData b;
+    b.words.push_back(word(1, QStringLiteral("kube"), QStringLiteral("Kube X")));
+    link(b, x(row.xOnB));
+    SyncDeviceState onA = libraryState({ x(row.xOnA), y(row.yOnA) });
+    SyncDeviceState onB = libraryState({ x(row.xOnB), y(row.yOnB) });
+    (void)LibrarySync::applyRecords(a, onA);
+    (void)LibrarySync::applyRecords(b, onB);
+
     // Each device sends the removals its candidates give; the server marks them deleted.
-    qint64 revision = 1;
+    SyncDeviceState state = onB;
+    qint64 revision = 100;
     for (LibraryData* device : { &a, &b }) {
         for (const LibrarySyncCandidate& candidate : LibrarySync::candidates(*device, kAccount).candidates) {
             if (candidate.removed)
@@ -333,5 +349,10 @@ TEST(LibraryApplyTieTest, TwoDevicesWithOneWordAtEqualRevisionsKeepTheSameCopy)
     }
     EXPECT_TRUE(state.replica.records.at(uuid(1)).isActive());
 }
+
+INSTANTIATE_TEST_SUITE_P(Revisions, LibraryApplyTieTest,
+    testing::Values(TieRow { "equal", 1, 1, 1, 1 }, TieRow { "lower_identifier_newer", 5, 2, 5, 2 },
+        TieRow { "crossed_by_an_edit_between_the_two_judgements", 5, 6, 8, 6 }),
+    [](const testing::TestParamInfo<TieRow>& info) { return std::string(info.param.name); });
 
 } // namespace
