@@ -74,7 +74,7 @@ void LibrarySyncHandOff::requireStepMayStart(bool force, bool withSpellings) con
         refuse();
 }
 
-QCoro::Task<LibrarySyncStep> LibrarySyncHandOff::beginStep(bool force, bool withSpellings)
+QCoro::Task<LibrarySyncHandOff::CheckedTurn> LibrarySyncHandOff::takeCheckedTurn(bool force, bool withSpellings)
 {
     if (m_writes.closing())
         refuse();
@@ -84,21 +84,26 @@ QCoro::Task<LibrarySyncStep> LibrarySyncHandOff::beginStep(bool force, bool with
     auto reading = m_writes.readLatestInTurn(asWritten);
     LibraryWrites::LatestLibrary latest = co_await std::move(reading);
     requireStepMayStart(force, withSpellings);
-    LibraryData library;
     if (latest.read) {
         // Changed behind the store's back, or memory holds what the file does not yet.
         if (!(*latest.read == m_state.data))
             refuse();
-        library = std::move(*latest.read);
-    } else {
+    } else if (m_state.writtenGeneration != m_state.dataGeneration) {
         // Memory moved on while the file was looked at: its change is not on disk yet.
-        if (m_state.writtenGeneration != m_state.dataGeneration)
-            refuse();
-        library = m_state.data;
+        refuse();
     }
+    co_return CheckedTurn { std::move(turn), std::move(latest) };
+}
+
+QCoro::Task<LibrarySyncStep> LibrarySyncHandOff::beginStep(bool force, bool withSpellings)
+{
+    auto taking = takeCheckedTurn(force, withSpellings);
+    CheckedTurn checked = co_await std::move(taking);
+    LibraryData library = checked.latest.read ? std::move(*checked.latest.read) : m_state.data;
     if (withSpellings)
         library.syncLearnedSpellings = m_state.learnedHints;
-    co_return LibrarySyncStep(std::move(turn), std::move(library), m_state.dataGeneration, latest.exists, withSpellings);
+    co_return LibrarySyncStep(
+        std::move(checked.turn), std::move(library), m_state.dataGeneration, checked.latest.exists, withSpellings);
 }
 
 QCoro::Task<void> LibrarySyncHandOff::finishStep(LibrarySyncStep step, std::optional<LibraryData> planned, Flush flush)
@@ -124,8 +129,8 @@ QCoro::Task<std::unique_ptr<LibraryBusyHold>> LibrarySyncHandOff::holdBusy()
     if (m_state.libraryBusy)
         refuse();
     {
-        auto check = beginStep(false, false);
-        const LibrarySyncStep step = co_await std::move(check);
+        auto check = takeCheckedTurn(false, false);
+        const CheckedTurn checked = co_await std::move(check);
     }
     // Another long operation may have begun while the library was looked at.
     if (m_state.libraryBusy)
