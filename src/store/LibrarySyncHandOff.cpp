@@ -99,11 +99,25 @@ QCoro::Task<LibrarySyncStep> LibrarySyncHandOff::beginStep(bool force, bool with
 {
     auto taking = takeCheckedTurn(force, withSpellings);
     CheckedTurn checked = co_await std::move(taking);
-    LibraryData library = checked.latest.read ? std::move(*checked.latest.read) : m_state.data;
+    // A change of memory while the copy is made is not in it: the step's finish refuses then.
+    const qint64 generation = m_state.dataGeneration;
+    LibraryData library;
+    if (checked.latest.read) {
+        library = std::move(*checked.latest.read);
+    } else {
+        // Memory is what the store last wrote: the copy of a long history's links is made on a
+        // worker from the written value. Only a step before any write since the launch makes
+        // that value here, once.
+        if (!m_state.writtenData)
+            m_state.writtenData = std::make_shared<const LibraryData>(m_state.data);
+        auto copy = [written = m_state.writtenData] { return LibraryData(*written); };
+        auto copying = runInBackground(std::move(copy));
+        library = co_await std::move(copying);
+    }
     if (withSpellings)
         library.syncLearnedSpellings = m_state.learnedHints;
     co_return LibrarySyncStep(
-        std::move(checked.turn), std::move(library), m_state.dataGeneration, checked.latest.exists, withSpellings);
+        std::move(checked.turn), std::move(library), generation, checked.latest.exists, withSpellings);
 }
 
 QCoro::Task<void> LibrarySyncHandOff::finishStep(LibrarySyncStep step, std::optional<LibraryData> planned, Flush flush)

@@ -91,9 +91,12 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
     if (!m_state.recoveryReadable)
         clearingCheckpointOf.reset();
     const qint64 generation = m_state.dataGeneration;
-    auto write
-        = [files = m_files, encoder = m_encoder, snapshot = std::make_shared<const LibraryData>(m_state.data),
-              clearingCheckpointOf] { return writeLibraryFile(files, *encoder, *snapshot, clearingCheckpointOf); };
+    const auto snapshot = std::make_shared<const LibraryData>(m_state.data);
+    // The value last written is let go on the worker: freeing a long history's links takes a while.
+    auto write = [files = m_files, encoder = m_encoder, snapshot, clearingCheckpointOf,
+                     retired = std::move(m_state.writtenData)] {
+        return writeLibraryFile(files, *encoder, *snapshot, clearingCheckpointOf);
+    };
     std::optional<LibraryStoreError> failed;
     bool restorePending = false;
     // A commit's own save may still run once the commit has answered, when its caller may
@@ -111,6 +114,7 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
         co_return failure(LibraryWriteFailure(std::move(*failed)));
     }
     m_state.writtenGeneration = generation;
+    m_state.writtenData = snapshot;
     savedLibrary(restorePending);
     co_return LibraryWriteResult {};
 }
@@ -143,11 +147,12 @@ QCoro::Task<void> LibraryWrites::writeLibraryInTurn(
     std::shared_ptr<const LibraryData> library, std::optional<qint64> generation, LocalChange change)
 {
     const qint64 written = generation.value_or(m_state.dataGeneration);
-    auto write = [files = m_files, encoder = m_encoder, library = std::move(library)] {
+    auto write = [files = m_files, encoder = m_encoder, library, retired = std::move(m_state.writtenData)] {
         return writeLibraryFile(files, *encoder, *library, {});
     };
     const bool restorePending = co_await runInBackground(std::move(write));
     m_state.writtenGeneration = written;
+    m_state.writtenData = std::move(library);
     savedLibrary(restorePending, change);
 }
 
