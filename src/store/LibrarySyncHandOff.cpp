@@ -125,8 +125,11 @@ QCoro::Task<void> LibrarySyncHandOff::finishStep(LibrarySyncStep step, std::opti
     if (planned || !step.fileExists()) {
         // A change made in memory since the snapshot is not in the plan: nothing is written,
         // and the next pass plans over it.
-        if (m_state.dataGeneration != step.generation())
+        if (m_state.dataGeneration != step.generation()) {
+            auto letGo = [spent = std::move(step.library()), unused = std::move(planned)] { };
+            co_await runInBackground(std::move(letGo));
             refuse();
+        }
         LibraryData library = planned ? std::move(*planned) : std::move(step.library());
         std::optional<std::vector<WordEntry>> spellings;
         if (step.withSpellings() && library.syncLearnedSpellings != m_state.learnedHints)
@@ -134,7 +137,11 @@ QCoro::Task<void> LibrarySyncHandOff::finishStep(LibrarySyncStep step, std::opti
         library.syncLearnedSpellings.clear();
         co_await m_writes.commitInTurn(std::move(library), std::move(spellings), withheld);
     }
-    auto flushing = [flush = std::move(flush), path = m_writes.files().library()] { flush(path); };
+    // The step's copy goes with the flush: freeing a long history's links would hold up the
+    // main thread as long as copying them.
+    auto flushing = [flush = std::move(flush), path = m_writes.files().library(), spent = std::move(step.library())] {
+        flush(path);
+    };
     co_await runInBackground(std::move(flushing));
 }
 

@@ -28,7 +28,8 @@ protected:
         ASSERT_EQ(test::waitFor(b->client->readState()).replica.records.size(), std::size_t(kDictations));
     }
 
-    // How many of the account's dictations `library` holds, each counted once however often it is there.
+    // How many of the account's dictations `library` holds, each counted once however often
+    // it is there.
     static int pulled(const LibraryData& library, int* copies = nullptr)
     {
         std::set<QUuid> sent;
@@ -67,8 +68,8 @@ TEST_F(StoreSyncHandoffFirstSyncTest, HundredsOfNewDictationsLandInOneWriteOfThe
     expectEveryDictationOnceOnB();
     EXPECT_FALSE(b->store->libraryBusy());
 
-    // The state was not written by that step (a kill before its write): the next pass finds
-    // every record linked and brings nothing twice.
+    // The step changes nothing in the device state, so a kill before the state's write leaves
+    // it as it is now: the next pass finds every record linked and brings nothing twice.
     EXPECT_EQ(test::waitFor(b->handoff->reconcileHistory(b->client)).changed, 0);
     expectEveryDictationOnceOnB();
 }
