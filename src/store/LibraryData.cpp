@@ -13,9 +13,13 @@ namespace {
 
 template <class T, class Encode> Json uuidMap(const std::map<QUuid, T>& map, Encode&& encode)
 {
+    // The map's keys are unique, so each member is appended: the object's own insert looks
+    // every key up among those before it, which made a long history's links quadratic.
     Json out = Json::object();
+    auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+    members.reserve(map.size());
     for (const auto& [id, value] : map)
-        out[uuidString(id).toStdString()] = encode(value);
+        members.emplace_back(uuidString(id).toStdString(), encode(value));
     return out;
 }
 
