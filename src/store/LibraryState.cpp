@@ -58,6 +58,7 @@ void LibraryState::publishLoaded(LibraryData library)
     loaded = true;
     dataChanged();
     writtenGeneration = dataGeneration;
+    writtenData.reset();
     for (const OneShot<>& waiter : std::exchange(loadEnded, {}))
         waiter.complete();
 }

@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -38,6 +39,10 @@ struct LibraryState {
     qint64 dataGeneration = 0;
     // The generation whose library the store last read from or wrote to its file; -1 before.
     qint64 writtenGeneration = -1;
+    // That library as one value shared with the write that made it, when `data` is still of
+    // its generation it equals `data`: a sync step copies it on a worker rather than copying
+    // `data` here. None until a write or a step made one.
+    std::shared_ptr<const LibraryData> writtenData;
     std::optional<QString> error;
     std::vector<WordEntry> learnedHints;
     std::optional<QString> learningError;

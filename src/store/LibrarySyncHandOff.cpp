@@ -74,7 +74,7 @@ void LibrarySyncHandOff::requireStepMayStart(bool force, bool withSpellings) con
         refuse();
 }
 
-QCoro::Task<LibrarySyncStep> LibrarySyncHandOff::beginStep(bool force, bool withSpellings)
+QCoro::Task<LibrarySyncHandOff::CheckedTurn> LibrarySyncHandOff::takeCheckedTurn(bool force, bool withSpellings)
 {
     if (m_writes.closing())
         refuse();
@@ -84,21 +84,40 @@ QCoro::Task<LibrarySyncStep> LibrarySyncHandOff::beginStep(bool force, bool with
     auto reading = m_writes.readLatestInTurn(asWritten);
     LibraryWrites::LatestLibrary latest = co_await std::move(reading);
     requireStepMayStart(force, withSpellings);
-    LibraryData library;
     if (latest.read) {
         // Changed behind the store's back, or memory holds what the file does not yet.
         if (!(*latest.read == m_state.data))
             refuse();
-        library = std::move(*latest.read);
-    } else {
+    } else if (m_state.writtenGeneration != m_state.dataGeneration) {
         // Memory moved on while the file was looked at: its change is not on disk yet.
-        if (m_state.writtenGeneration != m_state.dataGeneration)
-            refuse();
-        library = m_state.data;
+        refuse();
+    }
+    co_return CheckedTurn { std::move(turn), std::move(latest) };
+}
+
+QCoro::Task<LibrarySyncStep> LibrarySyncHandOff::beginStep(bool force, bool withSpellings)
+{
+    auto taking = takeCheckedTurn(force, withSpellings);
+    CheckedTurn checked = co_await std::move(taking);
+    // A change of memory while the copy is made is not in it: the step's finish refuses then.
+    const qint64 generation = m_state.dataGeneration;
+    LibraryData library;
+    if (checked.latest.read) {
+        library = std::move(*checked.latest.read);
+    } else {
+        // Memory is what the store last wrote: the copy of a long history's links is made on a
+        // worker from the written value. Only a step before any write since the launch makes
+        // that value here, once.
+        if (!m_state.writtenData)
+            m_state.writtenData = std::make_shared<const LibraryData>(m_state.data);
+        auto copy = [written = m_state.writtenData] { return LibraryData(*written); };
+        auto copying = runInBackground(std::move(copy));
+        library = co_await std::move(copying);
     }
     if (withSpellings)
         library.syncLearnedSpellings = m_state.learnedHints;
-    co_return LibrarySyncStep(std::move(turn), std::move(library), m_state.dataGeneration, latest.exists, withSpellings);
+    co_return LibrarySyncStep(
+        std::move(checked.turn), std::move(library), generation, checked.latest.exists, withSpellings);
 }
 
 QCoro::Task<void> LibrarySyncHandOff::finishStep(LibrarySyncStep step, std::optional<LibraryData> planned, Flush flush)
@@ -106,8 +125,11 @@ QCoro::Task<void> LibrarySyncHandOff::finishStep(LibrarySyncStep step, std::opti
     if (planned || !step.fileExists()) {
         // A change made in memory since the snapshot is not in the plan: nothing is written,
         // and the next pass plans over it.
-        if (m_state.dataGeneration != step.generation())
+        if (m_state.dataGeneration != step.generation()) {
+            auto letGo = [spent = std::move(step.library()), unused = std::move(planned)] { };
+            co_await runInBackground(std::move(letGo));
             refuse();
+        }
         LibraryData library = planned ? std::move(*planned) : std::move(step.library());
         std::optional<std::vector<WordEntry>> spellings;
         if (step.withSpellings() && library.syncLearnedSpellings != m_state.learnedHints)
@@ -115,7 +137,11 @@ QCoro::Task<void> LibrarySyncHandOff::finishStep(LibrarySyncStep step, std::opti
         library.syncLearnedSpellings.clear();
         co_await m_writes.commitInTurn(std::move(library), std::move(spellings), withheld);
     }
-    auto flushing = [flush = std::move(flush), path = m_writes.files().library()] { flush(path); };
+    // The step's copy goes with the flush: freeing a long history's links would hold up the
+    // main thread as long as copying them.
+    auto flushing = [flush = std::move(flush), path = m_writes.files().library(), spent = std::move(step.library())] {
+        flush(path);
+    };
     co_await runInBackground(std::move(flushing));
 }
 
@@ -124,8 +150,8 @@ QCoro::Task<std::unique_ptr<LibraryBusyHold>> LibrarySyncHandOff::holdBusy()
     if (m_state.libraryBusy)
         refuse();
     {
-        auto check = beginStep(false, false);
-        const LibrarySyncStep step = co_await std::move(check);
+        auto check = takeCheckedTurn(false, false);
+        const CheckedTurn checked = co_await std::move(check);
     }
     // Another long operation may have begun while the library was looked at.
     if (m_state.libraryBusy)

@@ -69,6 +69,13 @@ public:
 
 private:
     void requireStepMayStart(bool force, bool withSpellings) const;
+    // The write turn once the library may be handed out, with the file as read when it is not
+    // the one the store last wrote (then it equals memory). No copy of the library is made.
+    struct CheckedTurn {
+        SerialQueue::Turn turn;
+        LibraryWrites::LatestLibrary latest;
+    };
+    QCoro::Task<CheckedTurn> takeCheckedTurn(bool force, bool withSpellings);
 
     LibraryState& m_state;
     LibraryWrites& m_writes;

@@ -103,8 +103,10 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
     if (!m_state.recoveryReadable)
         clearingCheckpointOf.reset();
     const qint64 generation = m_state.dataGeneration;
-    auto write = [files = m_files, encoder = m_encoder, snapshot = std::make_shared<const LibraryData>(m_state.data),
-                     clearingCheckpointOf, indexing = !m_state.historyIndex.fits(m_state.data.history)] {
+    const auto snapshot = std::make_shared<const LibraryData>(m_state.data);
+    // The value last written is let go on the worker: freeing a long history's links takes a while.
+    auto write = [files = m_files, encoder = m_encoder, snapshot, clearingCheckpointOf,
+                     indexing = !m_state.historyIndex.fits(m_state.data.history), retired = std::move(m_state.writtenData)] {
         return writeAndIndex(files, *encoder, *snapshot, clearingCheckpointOf, indexing);
     };
     std::optional<LibraryStoreError> failed;
@@ -113,7 +115,8 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
     // already have let the store go.
     const QPointer<LibraryWrites> alive(this);
     try {
-        written = co_await runInBackground(std::move(write));
+        auto writing = runInBackground(std::move(write));
+        written = co_await std::move(writing);
     } catch (const LibraryStoreError& error) {
         failed = error;
     }
@@ -125,6 +128,7 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
     }
     m_state.writtenGeneration = generation;
     adoptIndex(std::move(written.index));
+    m_state.writtenData = snapshot;
     savedLibrary(written.restorePending);
     co_return LibraryWriteResult {};
 }
@@ -158,12 +162,15 @@ QCoro::Task<void> LibraryWrites::writeLibraryInTurn(
 {
     const qint64 writtenGeneration = generation.value_or(m_state.dataGeneration);
     const bool indexing = !m_state.historyIndex.fits(library->history);
-    auto write = [files = m_files, encoder = m_encoder, library = std::move(library), indexing] {
+    // The value last written is let go on the worker, as above.
+    auto write = [files = m_files, encoder = m_encoder, library, indexing, retired = std::move(m_state.writtenData)] {
         return writeAndIndex(files, *encoder, *library, {}, indexing);
     };
-    WrittenLibrary written = co_await runInBackground(std::move(write));
+    auto writing = runInBackground(std::move(write));
+    WrittenLibrary written = co_await std::move(writing);
     m_state.writtenGeneration = writtenGeneration;
     adoptIndex(std::move(written.index));
+    m_state.writtenData = std::move(library);
     savedLibrary(written.restorePending, change);
 }
 

@@ -54,10 +54,13 @@ QCoro::Task<bool> StoreSyncHandoff::storeStep(bool force, bool withSpellings, Pl
         if (!co_await std::move(preparing))
             co_return false;
     }
-    auto planning = [library = step.library(), plan = std::move(plan)]() mutable {
-        LibraryData planned = library;
+    // The working copy is made on the worker: nothing touches the step's library meanwhile,
+    // and copying a long history's links would hold up the main thread.
+    const LibraryData* taken = &step.library();
+    auto planning = [taken, plan = std::move(plan)]() {
+        LibraryData planned = *taken;
         plan(planned);
-        return planned == library ? std::nullopt : std::optional(std::move(planned));
+        return planned == *taken ? std::nullopt : std::optional(std::move(planned));
     };
     auto running = runInBackground(std::move(planning));
     std::optional<LibraryData> planned = co_await std::move(running);

@@ -100,9 +100,10 @@ struct ArchiveSync {
     static constexpr int kMostChangesPerCall = 64;
     // The archive's half of the history apply pass: the replica's dictation records that have
     // sync rows, by id text, at most 64 changes per call. Disabled while history sync is off;
-    // nothing without an archive file.
+    // nothing without an archive file. `state` is read on the archive's worker, uncopied: it
+    // must outlive the task and stay unchanged until it ends.
     static QCoro::Task<LibrarySyncOutcome> applyHistoryRecords(
-        ImportedHistory& archive, SyncDeviceState state, std::set<QUuid> recentIDs, IsVisible isVisible);
+        ImportedHistory& archive, const SyncDeviceState& state, std::set<QUuid> recentIDs, IsVisible isVisible);
     static LibrarySyncOutcome applyHistoryRecordsIn(SQLite::Database& db, const SyncDeviceState& state,
         const std::set<QUuid>& recentIDs, const IsVisible& isVisible);
 };

@@ -195,12 +195,13 @@ LibrarySyncOutcome ArchiveSync::applyHistoryRecordsIn(
 }
 
 QCoro::Task<LibrarySyncOutcome> ArchiveSync::applyHistoryRecords(
-    ImportedHistory& archive, SyncDeviceState state, std::set<QUuid> recentIDs, IsVisible isVisible)
+    ImportedHistory& archive, const SyncDeviceState& state, std::set<QUuid> recentIDs, IsVisible isVisible)
 {
     if (!state.enabledScopes.contains(SyncScope::history))
         fail(SyncFailure::disabled);
-    auto apply = [state = std::move(state), recentIDs = std::move(recentIDs), isVisible = std::move(isVisible)](
-                     SQLite::Database& db) { return applyHistoryRecordsIn(db, state, recentIDs, isVisible); };
+    const SyncDeviceState* read = &state;
+    auto apply = [read, recentIDs = std::move(recentIDs), isVisible = std::move(isVisible)](
+                     SQLite::Database& db) { return applyHistoryRecordsIn(db, *read, recentIDs, isVisible); };
     auto pass = archive.storedSyncTransaction(true, std::move(apply));
     std::optional<LibrarySyncOutcome> outcome = co_await std::move(pass);
     co_return outcome.value_or(LibrarySyncOutcome {});
