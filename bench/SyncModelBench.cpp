@@ -11,21 +11,15 @@
 #include "CoreBenchMain.h"
 #include "StallMonitor.h"
 #include "Timing.h"
-#include "personalize/WritingPreferenceStore.h"
-#include "runtime/NotificationCenter.h"
 #include "runtime/ReferenceDate.h"
-#include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
-#include "support/FakeSpellChecker.h"
 #include "support/ManualClock.h"
 #include "support/net/LoopbackBackend.h"
 #include "support/net/TokenMint.h"
+#include "support/sync/SyncDevice.h"
 #include "sync/SyncLoopbackServer.h"
-#include "sync/client/EmojiSyncReconcile.h"
-#include "sync/client/MakeSyncBindings.h"
 #include "sync/client/SyncClient.h"
-#include "sync/client/SyncModel.h"
 #include "sync/links/LibraryItemValues.h"
 
 #include <QTemporaryDir>
@@ -140,16 +134,16 @@ struct Backend {
     test::SyncLoopbackServer server { backend, kAccount, kSyncKey };
 };
 
-// One computer of the account, always in the foreground: its store over `words` and
-// `dictations`, writing preferences, defaults and a sync model with the program's bindings,
-// once the automatic start turned library and preferences on and every word went up.
-struct Computer {
-    Computer(Backend& backend, int words, int dictations)
-        : defaults(home.filePath(QStringLiteral("defaults.json"))), location { home.path(), kFolder }
+// The folder a computer keeps everything in, made before the computer.
+struct BenchHome {
+    QTemporaryDir home;
+};
+
+// One computer of the account with its store over `words` and `dictations`, once the
+// automatic start turned library and preferences on and every word went up.
+struct Computer : BenchHome, test::SyncDevice {
+    Computer(Backend& backend, int words, int dictations) : SyncDevice(home.path(), kFolder)
     {
-        store = std::make_unique<LibraryStore>(
-            home.filePath(QStringLiteral("Cantomelle/mac-library.json")), notifications, checker, defaults);
-        test::waitFor(store->writesFinished());
         LibraryData library;
         for (int n = 0; n < words; ++n)
             library.words.push_back(word(n));
@@ -158,44 +152,17 @@ struct Computer {
             history.push_back(dictation(n));
         library.history = std::move(history);
         test::waitFor(store->commit(std::move(library)));
-
-        const HttpTrust trust { { backend.backend.certificate() } };
-        client = SyncClient::make(SyncConfiguration::standard(kSyncKey, kFolder, backend.backend.url(QString()),
-                                      location, HttpExchange(trust)),
-            backend.session());
-        const WritingPreferenceLocation where = location;
-        WritingStoreLoader loader = [this, where] {
-            return std::optional(WritingPreferenceStore::standard(defaults, where));
-        };
-        SyncBindings bindings = makeSyncBindings(store.get(), std::move(loader), &notifications);
-        bindings.applyPreferences = emojiReconcileStep(defaults, notifications);
-        model = std::make_unique<SyncModel>();
-        model->setPauseMemory(SyncPauseMemory::overDefaults(defaults));
-        model->installObservers(notifications,
-            ApplicationActivity { .isActive = [] { return true; },
-                .watch = [](QObject*, std::function<void(bool)>) { return QMetaObject::Connection(); } });
-        model->setAutomatic(true);
-        model->useClient(client);
-        model->attachBindings(std::move(bindings));
-        if (!test::processEventsUntil([this] { return settled(); }, 600'000))
+        start({ kSyncKey, backend.backend.url(QString()), HttpTrust { { backend.backend.certificate() } },
+            backend.session(), {} });
+        if (!test::processEventsUntil([this] { return started(); }, 600'000))
             throw std::runtime_error("the automatic start did not end");
         while (!model->needsAnotherPass().empty() || store->data().localSyncLinks.size() < std::size_t(words))
             pass();
     }
 
-    ~Computer()
+    bool started() const
     {
-        model.reset();
-        client.reset();
-        test::waitFor(store->writesFinished());
-        store.reset();
-        test::runUntilIdle();
-    }
-
-    bool settled() const
-    {
-        return !model->loading() && model->lastPassAt().has_value() && !model->changing()
-            && model->enabledScopes() == std::set { SyncScope::library, SyncScope::preferences };
+        return settled() && model->enabledScopes() == std::set { SyncScope::library, SyncScope::preferences };
     }
 
     void pass()
@@ -265,14 +232,6 @@ struct Computer {
             throw std::runtime_error("the words were not saved");
     }
 
-    QTemporaryDir home;
-    UserDefaults defaults;
-    WritingPreferenceLocation location;
-    NotificationCenter notifications;
-    test::FakeSpellChecker checker;
-    std::unique_ptr<LibraryStore> store;
-    std::shared_ptr<SyncClient> client;
-    std::unique_ptr<SyncModel> model;
 };
 
 void BM_PassWithNothingToDo(benchmark::State& bench)

@@ -1,14 +1,9 @@
 #include "SyncClientFixture.h"
 
-#include "personalize/WritingPreferenceStore.h"
 #include "runtime/Background.h"
-#include "runtime/NotificationCenter.h"
-#include "store/LibraryStore.h"
-#include "support/FakeSpellChecker.h"
 #include "support/Fixtures.h"
+#include "support/sync/SyncDevice.h"
 #include "sync/client/EmojiSyncReconcile.h"
-#include "sync/client/MakeSyncBindings.h"
-#include "sync/client/SyncModel.h"
 #include "sync/links/EmojiSync.h"
 
 #include <gtest/gtest.h>
@@ -21,46 +16,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// One computer of the account: its library store, writing preferences, defaults and sync
-// model with the program's bindings, always in the foreground.
-struct Computer {
+// The folder a computer keeps everything in, made before the computer.
+struct Home {
+    test::TemporaryFolder home;
+};
+
+// One computer of the account, with the checks these tests make of it.
+struct Computer : Home, test::SyncDevice {
     Computer(const QUrl& origin, const HttpTrust& trust, const CloudEditingSession& session,
         std::set<SyncScope> pausedBefore = {})
-        : defaults(home.file(QStringLiteral("defaults.json"))),
-          location { home.path(), kFolder }
+        : SyncDevice(home.path(), kFolder)
     {
-        store = std::make_unique<LibraryStore>(
-            home.file(QStringLiteral("Cantomelle/mac-library.json")), notifications, checker, defaults);
-        test::waitFor(store->writesFinished());
-        client = SyncClient::make(
-            SyncConfiguration::standard(kSyncKey, kFolder, origin, location, HttpExchange(trust)), session);
-        const WritingPreferenceLocation where = location;
-        WritingStoreLoader loader = [this, where] {
-            return std::optional(WritingPreferenceStore::standard(defaults, where));
-        };
-        SyncBindings bindings = makeSyncBindings(store.get(), std::move(loader), &notifications);
-        bindings.applyPreferences = emojiReconcileStep(defaults, notifications);
-        model = std::make_unique<SyncModel>();
-        // Remembered as the program remembers it, across launches.
-        SyncPauseMemory memory = SyncPauseMemory::overDefaults(defaults);
-        if (!pausedBefore.empty())
-            memory.setPaused(session.accountID, pausedBefore);
-        model->setPauseMemory(std::move(memory));
-        model->installObservers(notifications,
-            ApplicationActivity { .isActive = [] { return true; },
-                .watch = [](QObject*, std::function<void(bool)>) { return QMetaObject::Connection(); } });
-        model->setAutomatic(true);
-        model->useClient(client);
-        model->attachBindings(std::move(bindings));
-    }
-
-    ~Computer()
-    {
-        model.reset();
-        client.reset();
-        test::waitFor(store->writesFinished());
-        store.reset();
-        test::runUntilIdle();
+        start({ kSyncKey, origin, trust, session, std::move(pausedBefore) });
     }
 
     void change(const std::function<void(LibraryData&)>& edit)
@@ -77,7 +44,6 @@ struct Computer {
         return std::any_of(words.begin(), words.end(), [&](const WordEntry& w) { return w.spoken == spoken; });
     }
 
-    WritingPreferenceStore writing() const { return WritingPreferenceStore::standard(defaults, location); }
     WritingPreferenceState writingState() const
     {
         return test::waitFor(runInBackground([store = writing()] { return store.load(); }));
@@ -91,17 +57,6 @@ struct Computer {
         };
         test::waitFor(runInBackground([store = writing(), pick] { store.transact(false, pick); }));
     }
-
-    bool settled() const { return !model->loading() && model->lastPassAt().has_value() && !model->changing(); }
-
-    test::TemporaryFolder home;
-    UserDefaults defaults;
-    WritingPreferenceLocation location;
-    NotificationCenter notifications;
-    test::FakeSpellChecker checker;
-    std::unique_ptr<LibraryStore> store;
-    std::shared_ptr<SyncClient> client;
-    std::unique_ptr<SyncModel> model;
 };
 
 class SyncAutomaticEndToEnd : public SyncClientTest {
