@@ -127,7 +127,8 @@ QCoro::Task<void> LibrarySyncHandOff::finishStep(LibrarySyncStep step, std::opti
         // and the next pass plans over it.
         if (m_state.dataGeneration != step.generation()) {
             auto letGo = [spent = std::move(step.library()), unused = std::move(planned)] { };
-            co_await runInBackground(std::move(letGo));
+            auto lettingGo = runInBackground(std::move(letGo));
+            co_await std::move(lettingGo);
             refuse();
         }
         LibraryData library = planned ? std::move(*planned) : std::move(step.library());
