@@ -291,14 +291,25 @@ public:
         }
     }
 
+    // What a round of quiescence may still change: the server's head and each device's words.
+    std::string snapshot() const
+    {
+        std::string text = std::to_string(server.model().head());
+        for (int d = 0; d < 2; ++d)
+            for (const WordEntry& entry : devices[d]->store->data().words)
+                text += " " + std::to_string(d) + entry.id.toString().toStdString() + entry.written.toStdString();
+        return text;
+    }
+
     // No reply is lost any more; the user retries saved requests, settles conflicts with the
-    // synced copy and answers every waiting choice by removing this device's copy, until
-    // neither device nor the server has anything left to do.
+    // synced copy and answers every waiting choice by removing this device's copy, until a
+    // whole round of passes changes nothing on the server or either device. (A pass cut short
+    // by the next one leaves what it pulled for a later pass to apply.)
     void quiesce()
     {
         server.setHostility({});
         for (int round = 0; round < 10; ++round) {
-            const qint64 head = server.model().head();
+            const std::string before = snapshot();
             bool idle = true;
             for (int d = 0; d < 2; ++d) {
                 test::waitFor(model(d).retryPrivacyRequests());
@@ -317,7 +328,7 @@ public:
             for (int d = 0; d < 2; ++d)
                 idle = idle && model(d).privacyRequests().empty() && model(d).conflictIDs().empty()
                     && model(d).needsAnotherPass().empty() && model(d).pendingCount() == 0;
-            if (idle && server.model().head() == head)
+            if (idle && snapshot() == before)
                 return;
         }
         RC_FAIL("the devices did not settle: " + left());
@@ -333,6 +344,7 @@ public:
         return text;
     }
 
+    // The device's link and replica record of the word, and the server's history of it.
     std::string describe(int d, int w)
     {
         const SyncDeviceState state = test::waitFor(devices[d]->client->readState());
@@ -349,8 +361,11 @@ public:
         const auto record = state.replica.records.find(id(w));
         if (record != state.replica.records.end())
             text += ", replica revision " + std::to_string(record->second.revision) + (record->second.isActive() ? " active" : " gone");
+        text += std::string(", failure ") + (model(d).failure() ? "yes" : "no") + ", local failures "
+            + std::to_string(model(d).privacyLocalFailures().size()) + ", applied " + std::to_string(model(d).privacyApplied().size());
         text += ", server history:";
-        for (const SyncRecord& r : server.model().historyOf(id(w)))
+        const test::SyncServerModel held = server.model();
+        for (const SyncRecord& r : held.historyOf(id(w)))
             text += " " + std::to_string(r.revision) + (r.isActive() ? "a" : r.isDeleted() ? "d" : "p");
         return text;
     }
