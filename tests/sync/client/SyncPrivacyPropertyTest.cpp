@@ -169,11 +169,17 @@ public:
 
     bool idle(int d) const { return !model(d).loading() && !model(d).changing(); }
 
-    // Both devices' loop passes, 30 s on, whether they went through or failed.
+    // Both devices' loop passes, 30 s on, whether they went through or failed. The clock goes
+    // on in jumps shorter than a request's idle timeout and only while neither device is busy:
+    // a request in flight would otherwise see its timeouts pass and fail. The first jump lets
+    // a change's nudge pass run.
     void passBoth()
     {
         const std::array before { model(0).generation(), model(1).generation() };
-        clock.advance(31s);
+        for (const Seconds jump : { Seconds(2), Seconds(10), Seconds(10), Seconds(9) }) {
+            RC_ASSERT(test::processEventsUntil([&] { return idle(0) && idle(1); }));
+            clock.advance(jump);
+        }
         RC_ASSERT(test::processEventsUntil([&] {
             return idle(0) && idle(1) && model(0).generation() != before[0] && model(1).generation() != before[1];
         }));
@@ -303,8 +309,7 @@ public:
 
     // No reply is lost any more; the user retries saved requests, settles conflicts with the
     // synced copy and answers every waiting choice by removing this device's copy, until a
-    // whole round of passes changes nothing on the server or either device. (A pass cut short
-    // by the next one leaves what it pulled for a later pass to apply.)
+    // whole round of passes changes nothing on the server or either device.
     void quiesce()
     {
         server.setHostility({});
