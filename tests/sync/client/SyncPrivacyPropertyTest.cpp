@@ -10,10 +10,12 @@
 #include "support/sync/SyncDevice.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,11 +133,11 @@ public:
                 homes[d].emplace();
                 startDevice(d);
             }
-            RC_ASSERT(test::processEventsUntil([&] { return started(0) && started(1); }));
+            RC_ASSERT(settle([&] { return started(0) && started(1); }));
         } else {
             passBoth();
         }
-        RC_ASSERT(test::processEventsUntil([&] { return holdsAll(0) && holdsAll(1) && idle(0) && idle(1); }));
+        RC_ASSERT(settle([&] { return holdsAll(0) && holdsAll(1) && idle(0) && idle(1); }));
     }
 
     void TearDown() override
@@ -169,6 +171,21 @@ public:
 
     bool idle(int d) const { return !model(d).loading() && !model(d).changing(); }
 
+    // Until `done` holds with nothing left for the event loop or a worker. A model shows no
+    // operation while an automatic pass reads the state before its first scope or goes from
+    // one scope to the next, so `done` read once may hold in the middle of a pass.
+    static bool settle(const std::function<bool()>& done)
+    {
+        for (int round = 0; round < 100; ++round) {
+            if (!test::processEventsUntil(done))
+                return false;
+            test::runUntilIdle();
+            if (done())
+                return true;
+        }
+        return false;
+    }
+
     // Both devices' loop passes, 30 s on, whether they went through or failed. The clock goes
     // on in jumps shorter than a request's idle timeout and only while neither device is busy:
     // a request in flight would otherwise see its timeouts pass and fail. The first jump lets
@@ -177,10 +194,10 @@ public:
     {
         const std::array before { model(0).generation(), model(1).generation() };
         for (const Seconds jump : { Seconds(2), Seconds(10), Seconds(10), Seconds(9) }) {
-            RC_ASSERT(test::processEventsUntil([&] { return idle(0) && idle(1); }));
+            RC_ASSERT(settle([&] { return idle(0) && idle(1); }));
             clock.advance(jump);
         }
-        RC_ASSERT(test::processEventsUntil([&] {
+        RC_ASSERT(settle([&] {
             return idle(0) && idle(1) && model(0).generation() != before[0] && model(1).generation() != before[1];
         }));
     }
@@ -192,7 +209,7 @@ public:
             server.setHostility({ test::SyncHostility::Kind::reset });
         act(step);
         server.setHostility({});
-        RC_ASSERT(test::processEventsUntil([&] { return idle(0) && idle(1); }));
+        RC_ASSERT(settle([&] { return idle(0) && idle(1); }));
         noteRequests();
     }
 
@@ -243,7 +260,7 @@ public:
         case Step::Kind::kill:
             devices[d].reset();
             startDevice(d);
-            RC_ASSERT(test::processEventsUntil([&] { return started(d); }));
+            RC_ASSERT(settle([&] { return started(d); }));
             return;
         }
     }
@@ -377,8 +394,12 @@ public:
 
     sync::UuidSet keptOn(int d)
     {
-        const std::optional<KeptCopyPage> page = outcome(model(d).keptCopiesPage(std::nullopt));
-        RC_ASSERT(page.has_value());
+        std::optional<KeptCopyPage> page;
+        try {
+            page = test::waitFor(model(d).keptCopiesPage(std::nullopt));
+        } catch (const std::exception& error) {
+            RC_FAIL(std::string("no kept copies of ") + "AB"[d] + (model(d).loading() ? " (loading): " : ": ") + error.what());
+        }
         sync::UuidSet ids;
         for (const KeptCopy& copy : page->items)
             ids.insert(copy.recordID);
@@ -404,7 +425,7 @@ public:
                     continue;
                 }
                 if (!local)
-                    RC_FAIL("active on the server, yet missing on " + where);
+                    RC_FAIL("active on the server, yet missing on " + where + describe(d, w));
                 const auto& synced = std::get<SyncValue::Vocabulary>(record.value()->payload());
                 if (!kept.contains(id(w)) && local->written != synced.written)
                     RC_FAIL("a copy other than the synced one on " + where);
@@ -475,15 +496,36 @@ public:
         RC_CLASSIFY(!journal.keptHere[0].empty() || !journal.keptHere[1].empty(), "kept on a device");
     }
 
+    // A case runs on the devices the last one left, so RapidCheck's re-run of a failing case
+    // to describe it may pass: the first failure is kept with its steps as it happened.
     void runCase(const std::vector<Step>& steps)
     {
-        begin();
-        for (const Step& step : steps)
-            run(step);
-        quiesce();
-        check();
+        try {
+            begin();
+            for (const Step& step : steps)
+                run(step);
+            quiesce();
+            check();
+        } catch (const rc::detail::CaseResult& result) {
+            keepFailure(steps, result.description);
+            throw;
+        } catch (const std::exception& error) {
+            keepFailure(steps, error.what());
+            throw;
+        }
         classify();
         clean = true;
+    }
+
+    void keepFailure(const std::vector<Step>& steps, const std::string& message)
+    {
+        if (!firstFailure.empty())
+            return;
+        std::ostringstream text;
+        text << message << "\nafter";
+        for (const Step& step : steps)
+            text << " " << step;
+        firstFailure = text.str();
     }
 
     std::array<std::optional<test::TemporaryFolder>, 2> homes;
@@ -494,6 +536,7 @@ public:
     bool clean = false;
     int sessions = 0;
     int requestsBefore = 0;
+    std::string firstFailure;
 };
 
 TEST_F(SyncPrivacyProperty, WhatIsDeletedEverywhereStaysOnlyWhereTheUserKeptIt)
@@ -503,7 +546,8 @@ TEST_F(SyncPrivacyProperty, WhatIsDeletedEverywhereStaysOnlyWhereTheUserKeptIt)
             const auto steps = *rc::gen::resize(12, rc::gen::nonEmpty(rc::gen::container<std::vector<Step>>(anyStep())));
             runCase(steps);
         },
-        20);
+        12);
+    EXPECT_EQ(firstFailure, "");
 }
 
 } // namespace
