@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -78,6 +79,9 @@ bool attempt(QCoro::Task<bool>&& task)
 struct Journal {
     // Per device, the records whose own copy the user chose to keep there.
     std::array<sync::UuidSet, 2> keptHere;
+    // Per device, the records whose kept copy the user removed there and did not download
+    // again: they stay off that device even when restored elsewhere.
+    std::array<sync::UuidSet, 2> removedHere;
     // Texts of copies kept on a device: they must never reach the server again.
     std::set<QString> keptTexts;
     // Per device, each deletion request seen in its state: its record and base revision, and
@@ -242,8 +246,9 @@ public:
             const std::optional<KeptCopyPage> page = outcome(model(d).keptCopiesPage(std::nullopt));
             if (!page || page->items.empty())
                 return;
-            if (const std::optional<KeptCopyReview> review = outcome(model(d).reviewKeptCopy(page->items.front())))
-                attempt(model(d).removeKeptCopy(*review));
+            const std::optional<KeptCopyReview> review = outcome(model(d).reviewKeptCopy(page->items.front()));
+            if (review && attempt(model(d).removeKeptCopy(*review)))
+                journal.removedHere[d].insert(review->copy.recordID);
             return;
         }
         case Step::Kind::download: {
@@ -251,7 +256,8 @@ public:
             if (!review || !review->record.isActive())
                 return;
             review->deviceDownload = true;
-            attempt(model(d).resolveConflict(*review, true));
+            if (attempt(model(d).resolveConflict(*review, true)))
+                journal.removedHere[d].erase(id);
             return;
         }
         case Step::Kind::pass:
@@ -392,6 +398,13 @@ public:
         return text;
     }
 
+    bool removedFromDevice(int d, int w) const
+    {
+        const LibraryData data = devices[d]->store->data();
+        const auto link = data.localSyncLinks.find(id(w));
+        return link != data.localSyncLinks.end() && link->second.removedFromDevice;
+    }
+
     sync::UuidSet keptOn(int d)
     {
         std::optional<KeptCopyPage> page;
@@ -424,6 +437,8 @@ public:
                             + describe(d, w));
                     continue;
                 }
+                if (!local && removedFromDevice(d, w) && journal.removedHere[d].contains(id(w)))
+                    continue;
                 if (!local)
                     RC_FAIL("active on the server, yet missing on " + where + describe(d, w));
                 const auto& synced = std::get<SyncValue::Vocabulary>(record.value()->payload());
@@ -526,6 +541,8 @@ public:
         for (const Step& step : steps)
             text << " " << step;
         firstFailure = text.str();
+        // Shown at once too: shrinking a case of this length takes long.
+        std::cerr << "first failure: " << firstFailure << std::endl;
     }
 
     std::array<std::optional<test::TemporaryFolder>, 2> homes;
