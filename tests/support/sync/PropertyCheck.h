@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -24,6 +25,12 @@ template <class Testable> void checkProperty(Testable&& testable, int cases)
     metadata.id = std::string(info->test_suite_name()) + "/" + info->name();
     metadata.description = info->name();
     const rc::detail::TestResult result = rc::detail::checkTestable(std::forward<Testable>(testable), metadata, params);
+    // The tags a property gave its cases, when it gave any.
+    if (rc::detail::SuccessResult success; result.match(success) && !success.distribution.empty()) {
+        std::ostringstream message;
+        rc::detail::printResultMessage(result, message);
+        std::cout << message.str() << std::endl;
+    }
     if (!result.template is<rc::detail::SuccessResult>()) {
         std::ostringstream message;
         rc::detail::printResultMessage(result, message);
