@@ -207,7 +207,8 @@ TEST_F(LibraryContextHistoryTest, AReadThatResumesAfterTheStoreWentEndsUnavailab
     QCoro::Task<void> reading = readAtQuit(history->sourceRecords({ archived.id }, CancelToken()), refused);
     history.reset();
     store.reset();
-    test::runUntilIdle();
+    // The archive's worker may answer after the loop first goes idle on a busy machine.
+    EXPECT_TRUE(test::processEventsUntil([&] { return reading.isReady(); }));
     EXPECT_EQ(refused, LibraryError::unavailable);
 }
 
