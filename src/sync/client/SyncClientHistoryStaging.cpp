@@ -1,6 +1,5 @@
 #include "sync/client/SyncClientStaging.h"
 
-#include "sync/engine/SyncFailure.h"
 #include "sync/engine/SyncHTTPFailure.h"
 #include "sync/links/HistoryDigests.h"
 
@@ -37,18 +36,12 @@ std::optional<SyncValue> syncableValue(const CaptureResult& capture)
     return value;
 }
 
-void requireHistory(const SyncDeviceState& state)
-{
-    if (!state.enabledScopes.contains(SyncScope::history))
-        fail(SyncFailure::disabled);
-}
-
 } // namespace
 
 int stageHistoryRemoval(
     SyncDeviceState& state, const QUuid& accountID, const std::vector<HistorySync::EverywhereDeletion>& removals)
 {
-    requireHistory(state);
+    state.requireScopeEnabled(SyncScope::history, std::nullopt);
     int count = 0;
     for (const HistorySync::EverywhereDeletion& removal : removals) {
         if (removal.accountID != accountID || !changeableDictation(state, removal.recordID))
@@ -63,7 +56,7 @@ int stageHistoryRemoval(
 int stageHistoryEdit(
     SyncDeviceState& state, const QUuid& accountID, const std::vector<HistorySync::PendingUpload>& edits)
 {
-    requireHistory(state);
+    state.requireScopeEnabled(SyncScope::history, std::nullopt);
     int count = 0;
     for (const HistorySync::PendingUpload& edit : edits) {
         if (edit.accountID != accountID)

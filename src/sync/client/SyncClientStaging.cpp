@@ -42,8 +42,7 @@ bool putNeedless(const LibrarySyncCandidate& candidate, const SyncRecord* record
 
 int stageNewDictations(SyncDeviceState& state, const QUuid& accountID, const std::vector<CaptureResult>& dictations)
 {
-    if (!state.enabledScopes.contains(SyncScope::history))
-        fail(SyncFailure::disabled);
+    state.requireScopeEnabled(SyncScope::history, std::nullopt);
     int count = 0;
     sync::UuidSet seen;
     for (const CaptureResult& dictation : dictations) {
@@ -63,8 +62,7 @@ int stageNewDictations(SyncDeviceState& state, const QUuid& accountID, const std
 LibraryStaging stageLibraryCandidates(
     SyncDeviceState& state, const QUuid& accountID, const std::vector<LibrarySyncCandidate>& candidates)
 {
-    if (!state.enabledScopes.contains(SyncScope::library))
-        fail(SyncFailure::disabled);
+    state.requireScopeEnabled(SyncScope::library, std::nullopt);
     LibraryStaging staging;
     sync::UuidSet seen;
     for (const LibrarySyncCandidate& candidate : candidates) {
