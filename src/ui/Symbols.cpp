@@ -12,13 +12,14 @@ namespace {
 
 using Entry = std::pair<const char*, const char*>;
 
-constexpr std::array<Entry, 83> table { {
+constexpr std::array<Entry, 84> table { {
     { "xmark.circle.fill", "edit-clear-symbolic" },
     { "arrow.up.to.line", "go-top-symbolic" },
     { "rectangle.righthalf.inset.filled", "sidebar-show-right-symbolic" },
     { "pencil", "document-edit-symbolic" },
     { "equal.circle", "zoom-original-symbolic" },
     { "tray", "folder-symbolic" },
+    { "tray.full", "folder-documents-symbolic" },
     { "xmark", "window-close-symbolic" },
     { "stop.fill", "media-playback-stop-symbolic" },
     { "doc.on.doc", "edit-copy-symbolic" },

@@ -2,7 +2,7 @@
 
 #include "sync/client/SyncModel.h"
 #include "sync/ui/SyncPrivacyView.h"
-#include "ui/PlainLabel.h"
+#include "sync/ui/SyncScreenLook.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -12,10 +12,8 @@ namespace cantomelle {
 QWidget* makeSyncPrivacyEntry(SyncModel& model, QWidget* parent)
 {
     const QString title = QStringLiteral("Synced items & Recently Deleted");
-    auto* entry = new QPushButton(literalButtonText(title), parent);
-    entry->setAccessibleName(title);
-    entry->setObjectName(QStringLiteral("sync.privacy.open"));
-    entry->setMinimumHeight(44);
+    QPushButton* entry = SyncScreenLook::button(
+        title, QStringLiteral("sync.privacy.open"), parent, QStringLiteral("tray.full"), true);
     const QPointer<SyncModel> held(&model);
     auto follow = [entry, held] { entry->setEnabled(held && held->hasClient()); };
     QObject::connect(&model, &SyncModel::changed, entry, follow);

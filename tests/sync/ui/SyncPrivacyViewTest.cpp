@@ -8,6 +8,8 @@
 #include "sync/ui/SyncPrivacyReviewView.h"
 #include "ui/LazyRowStack.h"
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;
@@ -322,8 +324,13 @@ TEST_F(SyncPrivacyViewTest, TheEntryOpensTheSheetOnlyWithAClient)
     QWidget* entry = makeSyncPrivacyEntry(*model, &page);
     auto* button = qobject_cast<QPushButton*>(entry);
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text(), QStringLiteral("Synced items && Recently Deleted")) << "the & shown, not a mnemonic";
+    auto* words = button->findChild<QLabel*>(QStringLiteral("label"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->text(), QStringLiteral("Synced items & Recently Deleted"));
+    EXPECT_EQ(words->textFormat(), Qt::PlainText) << "the & shown, not a mnemonic";
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Synced items & Recently Deleted"));
+    EXPECT_EQ(button->property("symbol").toString(), QStringLiteral("tray.full"));
+    EXPECT_GE(button->minimumHeight(), 44);
     EXPECT_TRUE(button->isEnabled());
     page.show();
     button->click();
