@@ -114,6 +114,7 @@ void SyncModel::clearPublished()
     m_privacyLocalFailures.clear();
     m_restoringIDs.clear();
     m_privacyCursor.reset();
+    noteNoOperation();
 }
 
 QCoro::Task<void> SyncModel::readOrigin(

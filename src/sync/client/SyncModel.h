@@ -3,6 +3,7 @@
 #include "runtime/ApplicationActivity.h"
 #include "runtime/CancelToken.h"
 #include "runtime/Clock.h"
+#include "runtime/OneShot.h"
 #include "runtime/TaskHandle.h"
 #include "store/CaptureSyncOrigin.h"
 #include "sync/client/SyncBindings.h"
@@ -236,8 +237,13 @@ private:
     // Runs one scope's passes of an automatic pass; false when the whole pass is to end.
     QCoro::Task<bool> automaticScope(SyncScope scope, const std::shared_ptr<SyncClient>& noted, CancelToken token);
     QCoro::Task<void> runPeriodic(CancelToken token);
-    // An automatic pass after `delay`, when the model is still there.
-    static QCoro::Task<void> passAfter(QPointer<SyncModel> self, Seconds delay, CancelToken token);
+    // An automatic pass after `delay`, when the model is still there; with `afterOperation`,
+    // once no operation runs either.
+    static QCoro::Task<void> passAfter(QPointer<SyncModel> self, Seconds delay, bool afterOperation, CancelToken token);
+    // Returns once `loading` is false or the model is gone.
+    static QCoro::Task<void> untilNoOperation(QPointer<SyncModel> self, CancelToken token);
+    // Wakes what waits for `loading` to turn false; called wherever it does.
+    void noteNoOperation();
     using Step = QCoro::Task<void> (SyncModel::*)(CancelToken);
     // Runs `step` of the model, when there still is one, for a task that holds it weakly.
     static QCoro::Task<void> whilePresent(QPointer<SyncModel> self, Step step, CancelToken token);
@@ -276,6 +282,8 @@ private:
     bool m_automatic = false;
     SyncPauseMemory m_pauseMemory = SyncPauseMemory::memoryOnly();
     TaskHandle<void> m_nudgeTask;
+    // What waits for the running operation to end.
+    std::vector<OneShot<>> m_operationEnded;
     TaskHandle<void> m_automaticTask;
     std::set<SyncScope> m_unconfirmedPauses;
     QUuid m_presentationID = QUuid::createUuid();

@@ -84,6 +84,7 @@ void SyncModel::finishOperation(const QPointer<SyncModel>& model, const QUuid& g
     model->m_loading = false;
     model->m_changing.reset();
     model->m_task.reset();
+    model->noteNoOperation();
     Q_EMIT model->changed();
 }
 

@@ -78,7 +78,9 @@ void SyncModel::schedulePass(Seconds delay)
     if (!m_automatic || !m_foreground || !m_client || !m_bindings)
         return;
     m_nudgeTask.reset();
-    auto nudging = [self = QPointer(this), delay](CancelToken token) { return passAfter(self, delay, token); };
+    // Waits for a running operation to end: an automatic pass skips while one runs, and the
+    // change would be left for the loop.
+    auto nudging = [self = QPointer(this), delay](CancelToken token) { return passAfter(self, delay, true, token); };
     m_nudgeTask = spawn(std::move(nudging));
 }
 
@@ -92,11 +94,15 @@ void SyncModel::startPeriodic()
     m_periodic = spawn(std::move(looping));
 }
 
-QCoro::Task<void> SyncModel::passAfter(QPointer<SyncModel> self, Seconds delay, CancelToken token)
+QCoro::Task<void> SyncModel::passAfter(QPointer<SyncModel> self, Seconds delay, bool afterOperation, CancelToken token)
 {
     if (delay > Seconds(0)) {
         QCoro::Task<void> sleeping = Clock::current().sleepFor(delay, token);
         co_await std::move(sleeping);
+    }
+    if (afterOperation) {
+        QCoro::Task<void> waiting = untilNoOperation(self, token);
+        co_await std::move(waiting);
     }
     if (!self || token.isCancelled())
         co_return;
@@ -104,11 +110,27 @@ QCoro::Task<void> SyncModel::passAfter(QPointer<SyncModel> self, Seconds delay, 
     co_await std::move(passing);
 }
 
+QCoro::Task<void> SyncModel::untilNoOperation(QPointer<SyncModel> self, CancelToken token)
+{
+    while (self && self->m_loading) {
+        const OneShot<> ended;
+        self->m_operationEnded.push_back(ended);
+        const CancelRegistration cancelling = ended.cancelOn(token);
+        co_await ended;
+    }
+}
+
+void SyncModel::noteNoOperation()
+{
+    for (const OneShot<>& ended : std::exchange(m_operationEnded, {}))
+        ended.complete();
+}
+
 QCoro::Task<void> SyncModel::runPeriodic(CancelToken token)
 {
     const QPointer<SyncModel> self = this;
     while (self && !token.isCancelled()) {
-        QCoro::Task<void> passing = passAfter(self, passPeriod, token);
+        QCoro::Task<void> passing = passAfter(self, passPeriod, false, token);
         co_await std::move(passing);
     }
 }

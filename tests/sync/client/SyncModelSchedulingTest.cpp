@@ -68,6 +68,18 @@ protected:
 
     void localChange() { notifications.post(Notifications::syncLocalChange); }
 
+    // The user's pass of the library, held after its staging while a local change's nudge is due.
+    QCoro::Task<void> nudgedDuringAPass()
+    {
+        fake.hold("applyLibrary");
+        QCoro::Task<void> user = model->syncScopeNow(SyncScope::library);
+        EXPECT_TRUE(processEventsUntil([&] { return fake.waiting("applyLibrary") == 1; }));
+        localChange();
+        clock.advance(2s);
+        runUntilIdle();
+        return user;
+    }
+
     int passes() const
     {
         int count = 0;
@@ -164,6 +176,30 @@ TEST_F(SyncModelSchedulingTest, GoingToTheBackgroundCancelsTheRunningPassAndEnds
     clock.advance(60s);
     runUntilIdle();
     EXPECT_EQ(fake.count("recover:library"), 1) << "nothing periodic runs in the background";
+}
+
+// The change arrives after the running pass staged the library, so only a later pass sends it.
+TEST_F(SyncModelSchedulingTest, AChangeMadeWhileAPassRunsIsPassedOnceItEndsNotLeftForTheLoop)
+{
+    started();
+    QCoro::Task<void> user = nudgedDuringAPass();
+    EXPECT_EQ(fake.count("recover:library"), 1) << "no pass overlaps the running one";
+    fake.release("applyLibrary");
+    finish(user);
+    passed(SyncScope::preferences);
+    EXPECT_EQ(fake.count("recover:library"), 2);
+    EXPECT_EQ(fake.count("stageLibrary"), 2);
+}
+
+TEST_F(SyncModelSchedulingTest, ANudgeWaitingForARunningOperationEndsWithTheForeground)
+{
+    started();
+    QCoro::Task<void> user = nudgedDuringAPass();
+    activity.set(false);
+    finish(user);
+    fake.release("applyLibrary");
+    runUntilIdle();
+    EXPECT_EQ(passes(), 1);
 }
 
 TEST_F(SyncModelSchedulingTest, AClientSwitchDropsThePendingNudge)
