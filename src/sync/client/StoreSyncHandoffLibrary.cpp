@@ -32,16 +32,17 @@ QCoro::Task<LibrarySyncOutcome> StoreSyncHandoff::applyLibraryRecords(
     std::shared_ptr<SyncClient> client, CancelToken token)
 {
     auto outcome = std::make_shared<LibrarySyncOutcome>();
-    auto step = [this, client, token, outcome](SyncDeviceState& state) -> QCoro::Task<void> {
+    // Only the library changes: the device state is read, never written.
+    auto step = [this, client, token, outcome](const SyncDeviceState& state) -> QCoro::Task<void> {
         leaseFencedVoid(state, *client->lease(), SyncScope::library, token, [](const SyncDeviceState&) { });
-        // The update's state stays untouched on the main thread while the planner reads it.
+        // The read's state stays untouched on the main thread while the planner reads it.
         const SyncDeviceState* planned = &state;
         Plan plan = [planned, outcome](LibraryData& library) { *outcome = LibrarySync::applyRecords(library, *planned); };
         auto stepping = storeStep(false, true, std::move(plan));
         co_await std::move(stepping);
     };
-    auto updating = client->store()->updateAcross(client->lease()->fence(), token, std::move(step));
-    co_await std::move(updating);
+    auto reading = client->store()->readAcross(client->lease()->fence(), token, std::move(step));
+    co_await std::move(reading);
     co_return *outcome;
 }
 

@@ -163,6 +163,19 @@ QCoro::Task<void> SyncStoreQueue::updateWith(bool onWorker, std::shared_ptr<Sync
 QCoro::Task<void> SyncStoreQueue::updateAcross(
     std::shared_ptr<SyncSessionFence> fence, CancelToken token, Step step)
 {
+    return across(std::move(fence), std::move(token), std::move(step), true);
+}
+
+QCoro::Task<void> SyncStoreQueue::readAcross(
+    std::shared_ptr<SyncSessionFence> fence, CancelToken token, ReadStep step)
+{
+    Step reading = [step = std::move(step)](SyncDeviceState& state) { return step(state); };
+    return across(std::move(fence), std::move(token), std::move(reading), false);
+}
+
+QCoro::Task<void> SyncStoreQueue::across(
+    std::shared_ptr<SyncSessionFence> fence, CancelToken token, Step step, bool writes)
+{
     auto beginning = beginOperation();
     const SerialQueue::Turn turn = co_await std::move(beginning);
     fenced(fence, token, [] { });
@@ -170,6 +183,10 @@ QCoro::Task<void> SyncStoreQueue::updateAcross(
     const std::shared_ptr<Opened> opened = co_await std::move(loading);
     auto stepping = step(opened->content.state);
     co_await std::move(stepping);
+    if (!writes) {
+        keep(*opened);
+        co_return;
+    }
     auto writing = write(opened, fence, token, false);
     co_await std::move(writing);
 }

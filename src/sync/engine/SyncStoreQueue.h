@@ -98,6 +98,10 @@ public:
     // of this queue.
     using Step = std::function<QCoro::Task<void>(SyncDeviceState&)>;
     QCoro::Task<void> updateAcross(std::shared_ptr<SyncSessionFence> fence, CancelToken token, Step step);
+    // As `updateAcross` for a step that only reads the state: nothing is written. The state
+    // stays as read until the step returned, since no other operation of this queue runs meanwhile.
+    using ReadStep = std::function<QCoro::Task<void>(const SyncDeviceState&)>;
+    QCoro::Task<void> readAcross(std::shared_ptr<SyncSessionFence> fence, CancelToken token, ReadStep step);
 
 private:
     struct Opened {
@@ -132,6 +136,8 @@ private:
             co_return std::move(*result);
         }
     }
+    // The turn held while `step` runs over the loaded state; the state written after it when `writes`.
+    QCoro::Task<void> across(std::shared_ptr<SyncSessionFence> fence, CancelToken token, Step step, bool writes);
     QCoro::Task<SerialQueue::Turn> beginOperation();
     QCoro::Task<std::shared_ptr<Opened>> openAndLoad(bool copy = false);
     // Writes the opened state and keeps it with its bytes for the next operation.

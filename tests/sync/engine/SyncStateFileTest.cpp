@@ -4,6 +4,7 @@
 
 #include "SyncFixtures.h"
 #include "runtime/MainThread.h"
+#include "runtime/OneShot.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 
@@ -374,6 +375,45 @@ TEST_F(SyncStateFile, AWorkerReadRunsOffTheMainThreadWritesNothingAndNeedsTheSes
     bool ran = false;
     EXPECT_THROW(test::waitFor(queue.readOnWorker(fence, {}, [&](const SyncDeviceState&) { ran = true; })),
         SyncEngineFailureError);
+    EXPECT_FALSE(ran);
+}
+
+// A step that awaits another store's write keeps the state file's turn; the state it read
+// stays what the file holds, and the file is left as it was.
+TEST_F(SyncStateFile, AReadAcrossAStepKeepsItsTurnWritesNothingAndNeedsTheSession)
+{
+    plant(envelope(7));
+    const QByteArray before = stateBytes();
+    const ino_t inode = inodeOf(statePath());
+    const OneShot<> gate;
+    std::vector<QString> order;
+    SyncStoreQueue::ReadStep step = [&](const SyncDeviceState& state) -> QCoro::Task<void> {
+        co_await gate;
+        order.push_back(state.enabledScopes.contains(SyncScope::history) ? "read changed" : "read");
+    };
+    auto fence = std::make_shared<SyncSessionFence>(100, [] { return 10.0; });
+    auto reading = queue.readAcross(fence, {}, step);
+    auto updating = queue.update(nullptr, {}, [&](SyncDeviceState& state) {
+        state.setScope(true, SyncScope::history);
+        order.push_back("update");
+    });
+    test::runUntilIdle();
+    EXPECT_TRUE(order.empty()) << "the update waits for the read's turn";
+    EXPECT_EQ(inodeOf(statePath()), inode);
+    EXPECT_EQ(stateBytes(), before);
+    gate.complete();
+    test::waitFor(std::move(reading));
+    EXPECT_EQ(inodeOf(statePath()), inode) << "a read writes nothing";
+    test::waitFor(std::move(updating));
+    EXPECT_EQ(order, (std::vector<QString> { "read", "update" }));
+
+    fence->invalidate();
+    bool ran = false;
+    SyncStoreQueue::ReadStep refused = [&](const SyncDeviceState&) -> QCoro::Task<void> {
+        ran = true;
+        co_return;
+    };
+    EXPECT_THROW(test::waitFor(queue.readAcross(fence, {}, refused)), SyncEngineFailureError);
     EXPECT_FALSE(ran);
 }
 
