@@ -43,8 +43,16 @@ QCoro::Task<bool> SyncModel::applyConfirmation(Confirmation confirmation)
     m_enabledScopes.erase(confirmation.scope);
     const SyncScope scope = confirmation.scope;
     OperationBody body = [client = m_client, scope](CancelToken token) { return client->enableScope(scope, token); };
+    const QPointer<SyncModel> self = this;
     QCoro::Task<bool> running = runOperation(m_client, scope, {}, std::move(body));
-    co_return co_await std::move(running);
+    const bool turnedOn = co_await std::move(running);
+    // The user's Turn on is the yes for the history already on this device: queue it now, not
+    // at the next launch's automatic start.
+    if (turnedOn && scope == SyncScope::history && self) {
+        QCoro::Task<void> backfilling = self->backfillHistory();
+        co_await std::move(backfilling);
+    }
+    co_return turnedOn;
 }
 
 } // namespace cantomelle

@@ -247,6 +247,25 @@ TEST_F(SyncModelHistorySelectionTest, TheBackfillRunsOnlyWhenAutomaticAndHistory
     EXPECT_FALSE(memory.historyBackfilled(account));
 }
 
+// The automatic start never turns history on, so the user's Turn on is what queues the
+// history already on this device; turning another scope on queues nothing.
+TEST_F(SyncModelHistorySelectionTest, TurningHistoryOnQueuesTheHistoryAlreadyOnThisDevice)
+{
+    ready({});
+    model->setAutomatic(true);
+    selection.offer(Source::recent, captures(3));
+    const auto turnOn = [&](SyncScope scope) {
+        const SyncModel::Confirmation confirmation { model->client()->identity(), model->generation(), scope };
+        return test::waitFor(model->applyConfirmation(confirmation));
+    };
+    ASSERT_TRUE(turnOn(SyncScope::library));
+    EXPECT_TRUE(selection.calls().empty());
+    ASSERT_TRUE(turnOn(SyncScope::history));
+    EXPECT_EQ(selection.committed().size(), 3u);
+    EXPECT_TRUE(memory.historyBackfilled(account));
+    EXPECT_FALSE(model->loading());
+}
+
 TEST_F(SyncModelHistorySelectionTest, TheAutomaticStartBackfillsAHistoryTheUserTurnedOn)
 {
     selection.offer(Source::recent, captures(3));
