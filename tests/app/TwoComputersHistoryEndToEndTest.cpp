@@ -11,6 +11,11 @@
 #include "support/EventLoop.h"
 #include "sync/client/SyncPauseMemory.h"
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -100,6 +105,18 @@ protected:
         desktop.click(row->x(), row->y());
         ASSERT_TRUE(computer.reader->waitForShown(QStringLiteral("History source")))
             << joined(computer.reader->shownNames());
+    }
+
+    // The sheet in front of the computer's window, when the run asks for screenshots.
+    void shootSheet(Computer& computer, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        const std::optional<xcb_window_t> sheet = desktop.topWindowOf(computer.program->pid());
+        ASSERT_TRUE(sheet);
+        runUntilIdle();
+        ASSERT_TRUE(QGuiApplication::primaryScreen()->grabWindow(*sheet).save(QDir(folder).filePath(name + ".png")));
     }
 
     // Until the account's records on the server hold the dictation's text as an active item.
@@ -193,7 +210,7 @@ TEST_F(TwoComputersHistory, DictationsChosenOnTheSheetsReachTheOtherComputerAndT
     ASSERT_TRUE(a.reader->waitForShown(recent[0].text.toString())) << joined(a.reader->shownNames());
     ASSERT_TRUE(a.reader->press(chosenRecent)) << joined(a.reader->shownNames());
     ASSERT_TRUE(a.reader->waitForDescription(chosenRecent, QStringLiteral("Selected")));
-    shoot(a, QStringLiteral("history-a-choose-recent"));
+    shootSheet(a, QStringLiteral("history-a-choose-recent"));
     ASSERT_TRUE(a.reader->press(QStringLiteral("Sync selected (1)…"))) << joined(a.reader->shownNames());
     ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Sync this selected dictation?")));
     ASSERT_TRUE(a.reader->press(QStringLiteral("Queue for sync"))) << joined(a.reader->shownNames());
@@ -206,7 +223,7 @@ TEST_F(TwoComputersHistory, DictationsChosenOnTheSheetsReachTheOtherComputerAndT
         ASSERT_TRUE(a.reader->press(capture.text.toString())) << joined(a.reader->shownNames());
         ASSERT_TRUE(a.reader->waitForDescription(capture.text.toString(), QStringLiteral("Selected")));
     }
-    shoot(a, QStringLiteral("history-a-choose-imported"));
+    shootSheet(a, QStringLiteral("history-a-choose-imported"));
     ASSERT_TRUE(a.reader->press(QStringLiteral("Sync selected (2)…"))) << joined(a.reader->shownNames());
     ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Sync 2 selected dictations?")));
     ASSERT_TRUE(a.reader->press(QStringLiteral("Queue for sync"))) << joined(a.reader->shownNames());
@@ -217,6 +234,8 @@ TEST_F(TwoComputersHistory, DictationsChosenOnTheSheetsReachTheOtherComputerAndT
     for (const QString& text : chosen)
         EXPECT_TRUE(serverHoldsDictation(text)) << text.toStdString();
     EXPECT_EQ(serverDictations().size(), chosen.size()) << "the dictations left unchosen stay on A";
+    ASSERT_NO_FATAL_FAILURE(openDictation(a));
+    EXPECT_TRUE(a.reader->waitForShown(QStringLiteral("Imported (3)"))) << "chosen imports stay in Imported here";
 
     // A has no copy of the archive on B to file them under, so they join B's recent history.
     ASSERT_NO_FATAL_FAILURE(turnOnHistory(b));
@@ -224,6 +243,7 @@ TEST_F(TwoComputersHistory, DictationsChosenOnTheSheetsReachTheOtherComputerAndT
     ASSERT_NO_FATAL_FAILURE(openDictation(b));
     for (const QString& text : chosen)
         EXPECT_TRUE(b.reader->waitForShown(text)) << text.toStdString() << joined(b.reader->shownNames());
+    EXPECT_TRUE(b.reader->waitForShown(QStringLiteral("Imported (0)")));
     const QStringList shownOnB = b.reader->shownNames();
     EXPECT_FALSE(shownOnB.contains(recent[0].text.toString()));
     EXPECT_FALSE(shownOnB.contains(imported[2].text.toString()));
