@@ -230,4 +230,17 @@ bool DesktopUser::windowManagerRuns()
     return check && m_connection->windowProperty(*check, "_NET_SUPPORTING_WM_CHECK") == check;
 }
 
+void DesktopUser::scrollDown(int x, int y, int notches)
+{
+    xcb_connection_t* connection = m_connection->get();
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, false, XCB_CURRENT_TIME, m_connection->root(), qint16(x),
+        qint16(y), 0);
+    // X reports the wheel as the presses of button 5.
+    for (int notch = 0; notch < notches; ++notch) {
+        xcb_test_fake_input(connection, XCB_BUTTON_PRESS, XCB_BUTTON_INDEX_5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, XCB_BUTTON_INDEX_5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    roundTrip();
+}
+
 } // namespace cantomelle::test

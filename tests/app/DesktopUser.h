@@ -66,6 +66,8 @@ public:
     // An EWMH window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window that
     // names itself.
     bool windowManagerRuns();
+    // The mouse wheel turned towards the person, `notches` times, over a point of the screen.
+    void scrollDown(int x, int y, int notches);
 
 private:
     // A 32-bit client message about `window` whose first datum is `first` and second the time.

@@ -107,6 +107,18 @@ protected:
             << joined(computer.reader->shownNames());
     }
 
+    // The Sync screen scrolled by the wheel until its status lines and "Sync now" show.
+    void scrollToStatus(Computer& computer)
+    {
+        const std::optional<QPoint> over = computer.reader->centreOf(QStringLiteral("Dictation history"));
+        const std::optional<QPoint> before = computer.reader->centreOf(QStringLiteral("Sync now"));
+        ASSERT_TRUE(over && before) << joined(computer.reader->shownNames());
+        desktop.scrollDown(over->x(), over->y(), 10);
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return computer.reader->centreOf(QStringLiteral("Sync now"), ATSPI_ROLE_INVALID, 0) != before; },
+            ScreenReader::patience));
+    }
+
     // The sheet in front of the computer's window, when the run asks for screenshots.
     void shootSheet(Computer& computer, const QString& name)
     {
@@ -175,8 +187,10 @@ TEST_F(TwoComputersHistory, HistoryTurnedOnQueuesTheDictationsAlreadyThereAndThe
         },
         ScreenReader::patience))
         << joined(a.reader->shownNames());
-    if (shown)
+    if (shown) {
+        ASSERT_NO_FATAL_FAILURE(scrollToStatus(a));
         shoot(a, QStringLiteral("history-a-sync-pending"));
+    }
     ASSERT_NO_FATAL_FAILURE(passNow(a));
     for (const QString& text : texts)
         EXPECT_TRUE(serverHoldsDictation(text)) << text.toStdString();
