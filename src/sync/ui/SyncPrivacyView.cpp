@@ -160,7 +160,12 @@ QWidget* SyncPrivacyView::buildTabs()
         QPushButton* made
             = button(Listing::tabLabel(tab), QStringLiteral("sync.privacy.tab.") + Listing::tabIdentifier(tab), row);
         made->setCheckable(true);
-        connect(made, &QPushButton::clicked, this, [this, tab] { setTab(tab); });
+        // A screen reader toggles a checkable button without clicking it. A tab turned on shows
+        // itself; the current one turned off is turned on again.
+        connect(made, &QPushButton::toggled, this, [this, tab](bool on) {
+            if (on != (tab == m_tab))
+                setTab(tab);
+        });
         row->addWidget(made);
         m_tabs.push_back(made);
     }

@@ -8,6 +8,7 @@
 #include "sync/ui/SyncPrivacyReviewView.h"
 #include "ui/LazyRowStack.h"
 
+#include <QAccessible>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,24 @@ TEST_F(SyncPrivacyViewTest, ThePageFollowsItemsLeavingAndATabChangeStartsOver)
     EXPECT_EQ(text(sheet, QStringLiteral("sync.privacy.empty")), QStringLiteral("No deletion requests waiting for a sync update."));
     EXPECT_TRUE(find(sheet, QStringLiteral("sync.privacy.retry"))->isVisibleTo(&sheet));
     EXPECT_FALSE(find<QLabel>(sheet, QStringLiteral("sync.privacy.footnote"))->isVisibleTo(&sheet));
+}
+
+TEST_F(SyncPrivacyViewTest, ATabTurnsOnByItsToggleAsAScreenReaderUsesIt)
+{
+    SyncPrivacyView& sheet = open();
+    const auto toggle = [&](const QString& name) {
+        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(find(sheet, name));
+        ASSERT_NE(tab, nullptr);
+        ASSERT_NE(tab->actionInterface(), nullptr);
+        tab->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    toggle(QStringLiteral("sync.privacy.tab.deleted"));
+    EXPECT_EQ(sheet.tab(), Tab::deleted);
+    EXPECT_EQ(text(sheet, QStringLiteral("sync.privacy.empty")), QStringLiteral("No deleted items in this device’s synced copy."));
+    EXPECT_FALSE(find(sheet, QStringLiteral("sync.privacy.tab.synced"))->isChecked());
+    toggle(QStringLiteral("sync.privacy.tab.deleted"));
+    EXPECT_EQ(sheet.tab(), Tab::deleted) << "the current tab stays on";
+    EXPECT_TRUE(find(sheet, QStringLiteral("sync.privacy.tab.deleted"))->isChecked());
 }
 
 struct VisibleCase {
