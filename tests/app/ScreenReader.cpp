@@ -170,15 +170,30 @@ bool ScreenReader::until(
 }
 
 bool ScreenReader::until(const std::function<bool(const QString&)>& named, AtspiRole role, int timeoutMs,
-    const std::function<bool(AtspiAccessible*)>& look)
+    const std::function<bool(AtspiAccessible*)>& look, const std::optional<QString>& window)
 {
+    const auto lookUnder = [&](AtspiAccessible* root) {
+        for (const Held<AtspiAccessible>& element : shownUnder(root))
+            if (matches(element.object, named, role) && look(element.object))
+                return true;
+        return false;
+    };
     QElapsedTimer waited;
     waited.start();
     do {
         const bool held = ask([&](AtspiAccessible* application) {
-            for (const Held<AtspiAccessible>& element : shownUnder(application))
-                if (matches(element.object, named, role) && look(element.object))
+            if (!window)
+                return lookUnder(application);
+            GError* error = nullptr;
+            const int count = atspi_accessible_get_child_count(application, &error);
+            g_clear_error(&error);
+            for (int i = 0; i < count; ++i) {
+                Held<AtspiAccessible> top(atspi_accessible_get_child_at_index(application, i, &error));
+                g_clear_error(&error);
+                if (top.object && nameOf(top.object) == *window && hasState(top.object, ATSPI_STATE_SHOWING)
+                    && lookUnder(top.object))
                     return true;
+            }
             return false;
         });
         if (held)
@@ -290,6 +305,11 @@ QStringList ScreenReader::shownNames()
         return true;
     });
     return names;
+}
+
+bool ScreenReader::pressIn(const QString& window, const QString& name, AtspiRole role, int timeoutMs)
+{
+    return until([&name](const QString& found) { return found == name; }, role, timeoutMs, pressed, window);
 }
 
 } // namespace cantomelle::test

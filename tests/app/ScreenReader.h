@@ -46,13 +46,18 @@ public:
         const QString& name, const QString& description, AtspiRole role = ATSPI_ROLE_INVALID, int timeoutMs = patience);
     // The names of the shown elements, for a failure message.
     QStringList shownNames();
+    // Presses as `press` does, within the window titled `window` only: for a name that several
+    // windows show, a sheet's "Done" over the sheet that opened it.
+    bool pressIn(const QString& window, const QString& name, AtspiRole role = ATSPI_ROLE_INVALID,
+        int timeoutMs = patience);
 
 private:
     // Looks again until `look` holds for a shown element named so.
     bool until(const QString& name, AtspiRole role, int timeoutMs,
         const std::function<bool(AtspiAccessible*)>& look);
+    // Within the shown window titled `window` only, when one is given.
     bool until(const std::function<bool(const QString&)>& named, AtspiRole role, int timeoutMs,
-        const std::function<bool(AtspiAccessible*)>& look);
+        const std::function<bool(AtspiAccessible*)>& look, const std::optional<QString>& window = std::nullopt);
     // Runs `work` on the accessibility thread over this program's application element, and
     // waits for it: `work` may hold what the caller holds.
     bool ask(const std::function<bool(AtspiAccessible*)>& work);

@@ -1,0 +1,325 @@
+// The account's synced items as a person looks after them from one computer: a word deleted
+// everywhere and its request followed, a deleted snippet brought back, a copy kept on this
+// computer only and removed again, and a synced copy downloaded back onto this computer.
+
+#include "TwoComputers.h"
+
+#include "support/EventLoop.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace cantomelle;
+using namespace cantomelle::test;
+
+namespace {
+
+const QString syncedItems = QStringLiteral("Synced items & Recently Deleted");
+const QString applied
+    = QStringLiteral("Deleted from cloud. This device has applied the request. Sync to update Recently Deleted.");
+const QString needsReview = QStringLiteral(
+    "Deleted from cloud. This device’s copy needs review before the local step can finish.");
+const QString noRequests = QStringLiteral("No deletion requests waiting for a sync update.");
+
+class TwoComputersPrivacy : public TwoComputersEndToEnd {
+protected:
+    static bool shows(const QStringList& names, const QString& name)
+    {
+        return std::any_of(names.begin(), names.end(), [&](const QString& shown) { return shown.endsWith(": " + name); });
+    }
+
+    // The Sync screen of the Account page; the page keeps showing it once it was opened.
+    void openSyncScreen(Computer& computer)
+    {
+        ASSERT_NO_FATAL_FAILURE(bringForward(computer));
+        const std::optional<QPoint> row = computer.reader->centreOf(QStringLiteral("Account"), ATSPI_ROLE_CHECK_BOX);
+        ASSERT_TRUE(row) << joined(computer.reader->shownNames());
+        desktop.click(row->x(), row->y());
+        QStringList names;
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                names = computer.reader->shownNames();
+                return shows(names, syncedItems) || shows(names, headingOf(QStringLiteral("Account")));
+            },
+            ScreenReader::patience))
+            << joined(names);
+        if (!shows(names, syncedItems)) {
+            ASSERT_TRUE(computer.reader->press(QStringLiteral("Sync across devices")));
+        }
+        ASSERT_TRUE(computer.reader->waitForShown(syncedItems)) << joined(computer.reader->shownNames());
+    }
+
+    // "Sync now", also on a computer whose Account page already shows its Sync screen.
+    void syncAgain(Computer& computer)
+    {
+        ASSERT_NO_FATAL_FAILURE(openSyncScreen(computer));
+        ASSERT_TRUE(computer.reader->press(QStringLiteral("Sync now")));
+    }
+
+    void openSyncedItems(Computer& computer)
+    {
+        ASSERT_NO_FATAL_FAILURE(openSyncScreen(computer));
+        ASSERT_TRUE(computer.reader->press(syncedItems));
+        ASSERT_TRUE(computer.reader->waitForShown(QStringLiteral("Your synced items")));
+    }
+
+    // Until a shown button's name holds `fragment` (a row names its item's whole preview), or
+    // with `shown` false until none does.
+    static bool waitForButtonWith(Computer& computer, const QString& fragment, bool shown = true)
+    {
+        const QString role = QStringLiteral("push button: ");
+        return processEventsUntil(
+            [&] {
+                const QStringList names = computer.reader->shownNames();
+                const bool found = std::any_of(names.begin(), names.end(),
+                    [&](const QString& name) { return name.startsWith(role) && name.contains(fragment); });
+                return found == shown;
+            },
+            ScreenReader::patience);
+    }
+
+    // The program's window titled so, as it shows now, when the run asks for screenshots: the
+    // sheets are windows of their own over the workspace.
+    void shootSheet(Computer& computer, const QString& title, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        std::optional<xcb_window_t> window;
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return (window = desktop.shownWindowTitled(computer.program->pid(), title)).has_value(); },
+            ScreenReader::patience))
+            << title.toStdString() << " is not shown on " << computer.name.toStdString();
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(*window);
+        ASSERT_TRUE(shot.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    }
+
+    void showTab(Computer& computer, const QString& tab)
+    {
+        ASSERT_TRUE(computer.reader->press(tab)) << joined(computer.reader->shownNames());
+        ASSERT_TRUE(computer.reader->waitForState(tab, ATSPI_STATE_CHECKED)) << tab.toStdString();
+    }
+
+    // On the open list of synced items: the row holding `fragment`, its review, both questions.
+    void deleteEverywhere(Computer& computer, const QString& fragment, const QString& shot)
+    {
+        ASSERT_TRUE(computer.reader->pressNamedWith(fragment, ATSPI_ROLE_PUSH_BUTTON))
+            << joined(computer.reader->shownNames());
+        ASSERT_TRUE(computer.reader->waitForShown(QStringLiteral("Delete…")));
+        shootSheet(computer, QStringLiteral("Delete from all devices?"), shot);
+        ASSERT_TRUE(computer.reader->press(QStringLiteral("Delete…")));
+        ASSERT_TRUE(computer.reader->press(QStringLiteral("Delete from all devices")))
+            << joined(computer.reader->shownNames());
+        // Closing the review shows the saved request.
+        ASSERT_TRUE(computer.reader->waitForState(QStringLiteral("Requests"), ATSPI_STATE_CHECKED));
+    }
+
+    void setLibrarySync(Computer& computer, bool on)
+    {
+        ASSERT_NO_FATAL_FAILURE(openSyncScreen(computer));
+        const QString turnOn = QStringLiteral("Turn on library sync");
+        const QString pause = QStringLiteral("Pause library sync");
+        ASSERT_TRUE(computer.reader->press(on ? turnOn : pause)) << joined(computer.reader->shownNames());
+        ASSERT_TRUE(computer.reader->waitForShown(on ? pause : turnOn)) << joined(computer.reader->shownNames());
+    }
+
+    // The Dictionary page's one word edited: `added` typed at the end of its spelling.
+    void editSpelling(Computer& computer, const QString& written, const QString& added)
+    {
+        const QString field = QStringLiteral("Preferred spelling");
+        ASSERT_NO_FATAL_FAILURE(bringForward(computer));
+        ASSERT_NO_FATAL_FAILURE(open(computer, QStringLiteral("Dictionary")));
+        ASSERT_TRUE(computer.reader->press(QStringLiteral("Edit"), ATSPI_ROLE_PUSH_BUTTON));
+        ASSERT_TRUE(computer.reader->waitForText(field, written));
+        const std::optional<QPoint> where = computer.reader->centreOf(field);
+        ASSERT_TRUE(where);
+        desktop.click(where->x(), where->y());
+        ASSERT_TRUE(computer.reader->waitForState(field, ATSPI_STATE_FOCUSED));
+        constexpr quint32 end = 0xff57; // XK_End
+        desktop.tapTimed({ { end, std::chrono::milliseconds(8), std::chrono::milliseconds(8) } });
+        type(added);
+        ASSERT_TRUE(computer.reader->waitForText(field, written + added));
+        ASSERT_TRUE(computer.reader->press(QStringLiteral("Save changes")));
+        ASSERT_TRUE(computer.reader->waitForShown(written + added));
+    }
+
+    // A synced word that A edits while its library sync is paused, then deletes everywhere from
+    // the list of synced items: the deletion meets the edit, A keeps its copy on this computer,
+    // then removes it from the copies kept here. Leaves the list of synced items open.
+    void keepThenRemoveEditedWord(const QString& spoken, const QString& written, const QString& added)
+    {
+        ASSERT_NO_FATAL_FAILURE(launch(a));
+        ASSERT_NO_FATAL_FAILURE(signIn(a));
+        ASSERT_NO_FATAL_FAILURE(addWord(a, spoken, written));
+        ASSERT_NO_FATAL_FAILURE(syncAgain(a));
+        ASSERT_TRUE(serverHolds(SyncValue(SyncValue::Vocabulary { spoken, written })));
+        // Paused, the edit stays on this computer: no pass sends it before the deletion.
+        ASSERT_NO_FATAL_FAILURE(setLibrarySync(a, false));
+        ASSERT_NO_FATAL_FAILURE(editSpelling(a, written, added));
+
+        ASSERT_NO_FATAL_FAILURE(openSyncedItems(a));
+        ASSERT_NO_FATAL_FAILURE(deleteEverywhere(a, QStringLiteral("→ ") + written, QStringLiteral("privacy-edited-delete")));
+        EXPECT_TRUE(serverHolds(SyncValue(SyncValue::Vocabulary { spoken, written }), true));
+        ASSERT_TRUE(a.reader->waitForShown(needsReview)) << joined(a.reader->shownNames());
+        shootSheet(a, QStringLiteral("Your synced items"), QStringLiteral("privacy-requests-needs-review"));
+
+        ASSERT_TRUE(a.reader->press(QStringLiteral("Review this device’s copy")));
+        ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Keep on this device…")));
+        ASSERT_TRUE(a.reader->waitForShown(spoken + QStringLiteral("\n→ ") + written + added))
+            << "the review shows the edited copy:\n" << joined(a.reader->shownNames());
+        shootSheet(a, QStringLiteral("This device’s copy"), QStringLiteral("privacy-local-review"));
+        ASSERT_TRUE(a.reader->press(QStringLiteral("Keep on this device…")));
+        ASSERT_TRUE(a.reader->press(QStringLiteral("Keep on this device"), ATSPI_ROLE_PUSH_BUTTON));
+        ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Copy kept on this device")));
+        shootSheet(a, QStringLiteral("This device’s copy"), QStringLiteral("privacy-local-kept"));
+        ASSERT_TRUE(a.reader->pressIn(QStringLiteral("This device’s copy"), QStringLiteral("Done")));
+        ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Copy kept on this device")));
+
+        ASSERT_TRUE(a.reader->press(QStringLiteral("Kept on this device"), ATSPI_ROLE_PUSH_BUTTON));
+        ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Vocabulary"), ATSPI_ROLE_PUSH_BUTTON))
+            << joined(a.reader->shownNames());
+        shootSheet(a, QStringLiteral("Kept on this device"), QStringLiteral("privacy-kept-copies"));
+        ASSERT_TRUE(a.reader->press(QStringLiteral("Vocabulary"), ATSPI_ROLE_PUSH_BUTTON));
+        ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Remove from this device…")));
+        shootSheet(a, QStringLiteral("This device’s copy"), QStringLiteral("privacy-kept-review"));
+        ASSERT_TRUE(a.reader->press(QStringLiteral("Remove from this device…")));
+        ASSERT_TRUE(a.reader->press(QStringLiteral("Remove from this device"), ATSPI_ROLE_PUSH_BUTTON));
+        ASSERT_TRUE(a.reader->waitForShown(
+            QStringLiteral("The reviewed copy was removed from this device. Cloud data is unchanged.")));
+        shootSheet(a, QStringLiteral("This device’s copy"), QStringLiteral("privacy-kept-removed"));
+        ASSERT_TRUE(a.reader->pressIn(QStringLiteral("This device’s copy"), QStringLiteral("Done")));
+        EXPECT_TRUE(a.reader->waitForShown(QStringLiteral("No kept copies on this page.")))
+            << joined(a.reader->shownNames());
+        shootSheet(a, QStringLiteral("Kept on this device"), QStringLiteral("privacy-kept-copies-empty"));
+        ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Kept on this device"), QStringLiteral("Done")));
+        ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("No kept copies on this page.")));
+    }
+};
+
+TEST_F(TwoComputersPrivacy, AWordDeletedEverywhereIsFollowedUnderRequestsUntilThisComputerHasAppliedIt)
+{
+    ASSERT_NO_FATAL_FAILURE(launch(a));
+    ASSERT_NO_FATAL_FAILURE(signIn(a));
+    const QString spoken = QStringLiteral("pell ham");
+    const QString written = QStringLiteral("pelham");
+    ASSERT_NO_FATAL_FAILURE(addWord(a, spoken, written));
+    ASSERT_NO_FATAL_FAILURE(syncAgain(a));
+    ASSERT_TRUE(serverHolds(SyncValue(SyncValue::Vocabulary { spoken, written })));
+
+    ASSERT_NO_FATAL_FAILURE(openSyncedItems(a));
+    ASSERT_TRUE(waitForButtonWith(a, written)) << joined(a.reader->shownNames());
+    shootSheet(a, QStringLiteral("Your synced items"), QStringLiteral("privacy-synced"));
+    ASSERT_NO_FATAL_FAILURE(deleteEverywhere(a, written, QStringLiteral("privacy-review-delete")));
+    EXPECT_TRUE(a.reader->waitForShown(applied)) << joined(a.reader->shownNames());
+    shootSheet(a, QStringLiteral("Your synced items"), QStringLiteral("privacy-requests-applied"));
+
+    // Once the pass has brought the deletion down, the request is done and the word waits in
+    // Recently Deleted.
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Check for sync updates")));
+    EXPECT_TRUE(a.reader->waitForShown(noRequests)) << joined(a.reader->shownNames());
+    ASSERT_NO_FATAL_FAILURE(showTab(a, QStringLiteral("Recently Deleted")));
+    EXPECT_TRUE(waitForButtonWith(a, written)) << joined(a.reader->shownNames());
+    shootSheet(a, QStringLiteral("Your synced items"), QStringLiteral("privacy-recently-deleted"));
+    ASSERT_NO_FATAL_FAILURE(showTab(a, QStringLiteral("Synced")));
+    EXPECT_TRUE(waitForButtonWith(a, written, false)) << joined(a.reader->shownNames());
+}
+
+TEST_F(TwoComputersPrivacy, ASnippetRestoredFromRecentlyDeletedIsBackOnTheOtherComputerAfterItsPass)
+{
+    ASSERT_NO_FATAL_FAILURE(signInBoth());
+    const QString trigger = QStringLiteral("sign off");
+    const QString expansion = QStringLiteral("with warm wishes from the harbour");
+    const SyncValue snippet(SyncValue::Snippet { trigger, expansion });
+    ASSERT_NO_FATAL_FAILURE(bringForward(a));
+    ASSERT_NO_FATAL_FAILURE(addSnippet(a, trigger, expansion));
+    ASSERT_NO_FATAL_FAILURE(syncAgain(a));
+    ASSERT_TRUE(serverHolds(snippet));
+    ASSERT_NO_FATAL_FAILURE(syncAgain(b));
+    ASSERT_NO_FATAL_FAILURE(open(b, QStringLiteral("Snippets")));
+    ASSERT_TRUE(b.reader->waitForShown(trigger)) << joined(b.reader->shownNames());
+
+    ASSERT_NO_FATAL_FAILURE(openSyncedItems(a));
+    ASSERT_NO_FATAL_FAILURE(deleteEverywhere(a, expansion, QStringLiteral("privacy-snippet-delete")));
+    ASSERT_TRUE(serverHolds(snippet, true));
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Check for sync updates")));
+    ASSERT_TRUE(a.reader->waitForShown(noRequests)) << joined(a.reader->shownNames());
+    ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Your synced items"), QStringLiteral("Done")));
+    ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Your synced items")));
+    ASSERT_NO_FATAL_FAILURE(syncAgain(b));
+    ASSERT_NO_FATAL_FAILURE(open(b, QStringLiteral("Snippets")));
+    ASSERT_TRUE(b.reader->waitUntilGone(trigger)) << joined(b.reader->shownNames());
+
+    ASSERT_NO_FATAL_FAILURE(openSyncedItems(a));
+    ASSERT_NO_FATAL_FAILURE(showTab(a, QStringLiteral("Recently Deleted")));
+    ASSERT_TRUE(a.reader->pressNamedWith(expansion, ATSPI_ROLE_PUSH_BUTTON)) << joined(a.reader->shownNames());
+    ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Restore…")));
+    shootSheet(a, QStringLiteral("Restore this item?"), QStringLiteral("privacy-review-restore"));
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Restore…")));
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Queue restore"))) << joined(a.reader->shownNames());
+    ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Restore…")));
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Check for sync updates")));
+    EXPECT_TRUE(serverHolds(snippet));
+
+    ASSERT_NO_FATAL_FAILURE(syncAgain(b));
+    ASSERT_NO_FATAL_FAILURE(open(b, QStringLiteral("Snippets")));
+    EXPECT_TRUE(b.reader->waitForShown(trigger)) << joined(b.reader->shownNames());
+    shoot(b, QStringLiteral("privacy-b-snippet-restored"));
+}
+
+TEST_F(TwoComputersPrivacy, AWordEditedJustBeforeItsDeletionIsKeptOnThisComputerThenRemovedFromThere)
+{
+    const QString spoken = QStringLiteral("tarn ish");
+    const QString written = QStringLiteral("tarnish");
+    ASSERT_NO_FATAL_FAILURE(keepThenRemoveEditedWord(spoken, written, QStringLiteral("e")));
+    ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Your synced items"), QStringLiteral("Done")));
+    ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Your synced items")));
+    ASSERT_NO_FATAL_FAILURE(open(a, QStringLiteral("Dictionary")));
+    EXPECT_TRUE(a.reader->waitUntilGone(written + QStringLiteral("e"))) << joined(a.reader->shownNames());
+}
+
+// Removed from this computer only, the word comes back on the account when it is restored,
+// but not here: the synced copy is downloaded by hand.
+TEST_F(TwoComputersPrivacy, ASyncedCopyRemovedFromThisComputerOnlyIsDownloadedBackOntoIt)
+{
+    const QString spoken = QStringLiteral("brem ner");
+    const QString written = QStringLiteral("bremner");
+    const SyncValue word(SyncValue::Vocabulary { spoken, written });
+    ASSERT_NO_FATAL_FAILURE(keepThenRemoveEditedWord(spoken, written, QStringLiteral("s")));
+    ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Your synced items"), QStringLiteral("Done")));
+    ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Your synced items")));
+    ASSERT_NO_FATAL_FAILURE(setLibrarySync(a, true));
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Sync now")));
+
+    ASSERT_TRUE(a.reader->press(syncedItems));
+    ASSERT_NO_FATAL_FAILURE(showTab(a, QStringLiteral("Recently Deleted")));
+    ASSERT_TRUE(a.reader->pressNamedWith(QStringLiteral("→ ") + written, ATSPI_ROLE_PUSH_BUTTON))
+        << joined(a.reader->shownNames());
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Restore…")));
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Queue restore"))) << joined(a.reader->shownNames());
+    ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Restore…")));
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Check for sync updates")));
+    ASSERT_TRUE(serverHolds(word));
+
+    ASSERT_NO_FATAL_FAILURE(showTab(a, QStringLiteral("Synced")));
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Download to this device…"))) << joined(a.reader->shownNames());
+    ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("No copy on this device.")));
+    ASSERT_TRUE(a.reader->waitForShown(spoken + QStringLiteral("\n→ ") + written)) << joined(a.reader->shownNames());
+    shootSheet(a, QStringLiteral("Download a synced copy"), QStringLiteral("privacy-download"));
+    ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Download a synced copy"), QStringLiteral("Download to this device…")));
+    ASSERT_TRUE(a.reader->press(QStringLiteral("Download"), ATSPI_ROLE_PUSH_BUTTON));
+    ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Copy downloaded to this device")))
+        << joined(a.reader->shownNames());
+    shootSheet(a, QStringLiteral("Download a synced copy"), QStringLiteral("privacy-downloaded"));
+    ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Download a synced copy"), QStringLiteral("Done")));
+    ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Copy downloaded to this device")));
+    ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Your synced items"), QStringLiteral("Done")));
+    ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Your synced items")));
+    ASSERT_NO_FATAL_FAILURE(open(a, QStringLiteral("Dictionary")));
+    EXPECT_TRUE(a.reader->waitForShown(written)) << joined(a.reader->shownNames());
+}
+
+} // namespace
