@@ -11,6 +11,9 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <functional>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;
@@ -24,6 +27,11 @@ const QString applied
 const QString needsReview = QStringLiteral(
     "Deleted from cloud. This device’s copy needs review before the local step can finish.");
 const QString noRequests = QStringLiteral("No deletion requests waiting for a sync update.");
+const QString reviewFailure
+    = QStringLiteral("The request did not finish. Close this review and check Requests before trying again.");
+const QString localFailure = QStringLiteral(
+    "The choice could not be confirmed. Close this sheet and review the current copy before trying again.");
+const QString localCopy = QStringLiteral("This device’s copy");
 
 class TwoComputersPrivacy : public TwoComputersEndToEnd {
 protected:
@@ -104,18 +112,59 @@ protected:
         ASSERT_TRUE(computer.reader->waitForState(tab, ATSPI_STATE_CHECKED)) << tab.toStdString();
     }
 
-    // On the open list of synced items: the row holding `fragment`, its review, both questions.
+    // One decision on the review sheet titled `title`: `open` shows the sheet, its `action` and
+    // the alert's `confirm` carry the decision out, until `outcome` shows or, without one, the
+    // sheet closes. The program refuses a decision while a pass of its own runs, and the sheet
+    // then asks for a new review with `failure`: as a person does, it is closed and opened again.
+    void decide(Computer& computer, const QString& title, const std::function<void()>& open, const QString& action,
+        const QString& confirm, const QString& failure, const std::optional<QString>& outcome = std::nullopt)
+    {
+        for (int attempt = 1;; ++attempt) {
+            ASSERT_NO_FATAL_FAILURE(open());
+            ASSERT_TRUE(computer.reader->pressIn(title, action)) << joined(computer.reader->shownNames());
+            ASSERT_TRUE(computer.reader->press(confirm, ATSPI_ROLE_PUSH_BUTTON)) << joined(computer.reader->shownNames());
+            QStringList names;
+            ASSERT_TRUE(processEventsUntil(
+                [&] {
+                    names = computer.reader->shownNames();
+                    return shows(names, failure) || (outcome ? shows(names, *outcome) : !shows(names, title));
+                },
+                ScreenReader::patience))
+                << joined(names);
+            if (!shows(names, failure))
+                return;
+            ASSERT_LT(attempt, 5) << failure.toStdString();
+            ASSERT_TRUE(computer.reader->pressIn(title, QStringLiteral("Cancel")));
+            ASSERT_TRUE(computer.reader->waitUntilGone(title));
+        }
+    }
+
+    // On the open list of synced items: the review of the row holding `fragment`, `action`
+    // and `confirm` on it.
+    void decideOnRow(Computer& computer, const QString& fragment, const QString& title, const QString& action,
+        const QString& confirm, const QString& shot)
+    {
+        const auto opening = [&] {
+            ASSERT_TRUE(computer.reader->pressNamedWith(fragment, ATSPI_ROLE_PUSH_BUTTON))
+                << joined(computer.reader->shownNames());
+            ASSERT_TRUE(computer.reader->waitForShown(action));
+            shootSheet(computer, title, shot);
+        };
+        decide(computer, title, opening, action, confirm, reviewFailure);
+    }
+
     void deleteEverywhere(Computer& computer, const QString& fragment, const QString& shot)
     {
-        ASSERT_TRUE(computer.reader->pressNamedWith(fragment, ATSPI_ROLE_PUSH_BUTTON))
-            << joined(computer.reader->shownNames());
-        ASSERT_TRUE(computer.reader->waitForShown(QStringLiteral("Delete…")));
-        shootSheet(computer, QStringLiteral("Delete from all devices?"), shot);
-        ASSERT_TRUE(computer.reader->press(QStringLiteral("Delete…")));
-        ASSERT_TRUE(computer.reader->press(QStringLiteral("Delete from all devices")))
-            << joined(computer.reader->shownNames());
+        ASSERT_NO_FATAL_FAILURE(decideOnRow(computer, fragment, QStringLiteral("Delete from all devices?"),
+            QStringLiteral("Delete…"), QStringLiteral("Delete from all devices"), shot));
         // Closing the review shows the saved request.
         ASSERT_TRUE(computer.reader->waitForState(QStringLiteral("Requests"), ATSPI_STATE_CHECKED));
+    }
+
+    void restore(Computer& computer, const QString& fragment, const QString& shot)
+    {
+        ASSERT_NO_FATAL_FAILURE(decideOnRow(computer, fragment, QStringLiteral("Restore this item?"),
+            QStringLiteral("Restore…"), QStringLiteral("Queue restore"), shot));
     }
 
     void setLibrarySync(Computer& computer, bool on)
@@ -135,10 +184,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(open(computer, QStringLiteral("Dictionary")));
         ASSERT_TRUE(computer.reader->press(QStringLiteral("Edit"), ATSPI_ROLE_PUSH_BUTTON));
         ASSERT_TRUE(computer.reader->waitForText(field, written));
-        const std::optional<QPoint> where = computer.reader->centreOf(field);
-        ASSERT_TRUE(where);
-        desktop.click(where->x(), where->y());
-        ASSERT_TRUE(computer.reader->waitForState(field, ATSPI_STATE_FOCUSED));
+        // The editor settles after Edit; a click that came before it is made again.
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                const std::optional<QPoint> where = computer.reader->centreOf(field);
+                if (!where)
+                    return false;
+                desktop.click(where->x(), where->y());
+                return computer.reader->waitForState(field, ATSPI_STATE_FOCUSED, 2000);
+            },
+            ScreenReader::patience))
+            << joined(computer.reader->shownNames());
         constexpr quint32 end = 0xff57; // XK_End
         desktop.tapTimed({ { end, std::chrono::milliseconds(8), std::chrono::milliseconds(8) } });
         type(added);
@@ -167,14 +223,15 @@ protected:
         ASSERT_TRUE(a.reader->waitForShown(needsReview)) << joined(a.reader->shownNames());
         shootSheet(a, QStringLiteral("Your synced items"), QStringLiteral("privacy-requests-needs-review"));
 
-        ASSERT_TRUE(a.reader->press(QStringLiteral("Review this device’s copy")));
-        ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Keep on this device…")));
-        ASSERT_TRUE(a.reader->waitForShown(spoken + QStringLiteral("\n→ ") + written + added))
-            << "the review shows the edited copy:\n" << joined(a.reader->shownNames());
-        shootSheet(a, QStringLiteral("This device’s copy"), QStringLiteral("privacy-local-review"));
-        ASSERT_TRUE(a.reader->press(QStringLiteral("Keep on this device…")));
-        ASSERT_TRUE(a.reader->press(QStringLiteral("Keep on this device"), ATSPI_ROLE_PUSH_BUTTON));
-        ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Copy kept on this device")));
+        const auto reviewing = [&] {
+            ASSERT_TRUE(a.reader->press(QStringLiteral("Review this device’s copy")));
+            ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Keep on this device…")));
+            ASSERT_TRUE(a.reader->waitForShown(spoken + QStringLiteral("\n→ ") + written + added))
+                << "the review shows the edited copy:\n" << joined(a.reader->shownNames());
+            shootSheet(a, localCopy, QStringLiteral("privacy-local-review"));
+        };
+        ASSERT_NO_FATAL_FAILURE(decide(a, localCopy, reviewing, QStringLiteral("Keep on this device…"),
+            QStringLiteral("Keep on this device"), localFailure, QStringLiteral("Copy kept on this device")));
         shootSheet(a, QStringLiteral("This device’s copy"), QStringLiteral("privacy-local-kept"));
         ASSERT_TRUE(a.reader->pressIn(QStringLiteral("This device’s copy"), QStringLiteral("Done")));
         ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Copy kept on this device")));
@@ -183,12 +240,13 @@ protected:
         ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Vocabulary"), ATSPI_ROLE_PUSH_BUTTON))
             << joined(a.reader->shownNames());
         shootSheet(a, QStringLiteral("Kept on this device"), QStringLiteral("privacy-kept-copies"));
-        ASSERT_TRUE(a.reader->press(QStringLiteral("Vocabulary"), ATSPI_ROLE_PUSH_BUTTON));
-        ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Remove from this device…")));
-        shootSheet(a, QStringLiteral("This device’s copy"), QStringLiteral("privacy-kept-review"));
-        ASSERT_TRUE(a.reader->press(QStringLiteral("Remove from this device…")));
-        ASSERT_TRUE(a.reader->press(QStringLiteral("Remove from this device"), ATSPI_ROLE_PUSH_BUTTON));
-        ASSERT_TRUE(a.reader->waitForShown(
+        const auto openingKept = [&] {
+            ASSERT_TRUE(a.reader->press(QStringLiteral("Vocabulary"), ATSPI_ROLE_PUSH_BUTTON));
+            ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Remove from this device…")));
+            shootSheet(a, localCopy, QStringLiteral("privacy-kept-review"));
+        };
+        ASSERT_NO_FATAL_FAILURE(decide(a, localCopy, openingKept, QStringLiteral("Remove from this device…"),
+            QStringLiteral("Remove from this device"), localFailure,
             QStringLiteral("The reviewed copy was removed from this device. Cloud data is unchanged.")));
         shootSheet(a, QStringLiteral("This device’s copy"), QStringLiteral("privacy-kept-removed"));
         ASSERT_TRUE(a.reader->pressIn(QStringLiteral("This device’s copy"), QStringLiteral("Done")));
@@ -255,12 +313,7 @@ TEST_F(TwoComputersPrivacy, ASnippetRestoredFromRecentlyDeletedIsBackOnTheOtherC
 
     ASSERT_NO_FATAL_FAILURE(openSyncedItems(a));
     ASSERT_NO_FATAL_FAILURE(showTab(a, QStringLiteral("Recently Deleted")));
-    ASSERT_TRUE(a.reader->pressNamedWith(expansion, ATSPI_ROLE_PUSH_BUTTON)) << joined(a.reader->shownNames());
-    ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Restore…")));
-    shootSheet(a, QStringLiteral("Restore this item?"), QStringLiteral("privacy-review-restore"));
-    ASSERT_TRUE(a.reader->press(QStringLiteral("Restore…")));
-    ASSERT_TRUE(a.reader->press(QStringLiteral("Queue restore"))) << joined(a.reader->shownNames());
-    ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Restore…")));
+    ASSERT_NO_FATAL_FAILURE(restore(a, expansion, QStringLiteral("privacy-review-restore")));
     ASSERT_TRUE(a.reader->press(QStringLiteral("Check for sync updates")));
     EXPECT_TRUE(serverHolds(snippet));
 
@@ -296,23 +349,23 @@ TEST_F(TwoComputersPrivacy, ASyncedCopyRemovedFromThisComputerOnlyIsDownloadedBa
 
     ASSERT_TRUE(a.reader->press(syncedItems));
     ASSERT_NO_FATAL_FAILURE(showTab(a, QStringLiteral("Recently Deleted")));
-    ASSERT_TRUE(a.reader->pressNamedWith(QStringLiteral("→ ") + written, ATSPI_ROLE_PUSH_BUTTON))
-        << joined(a.reader->shownNames());
-    ASSERT_TRUE(a.reader->press(QStringLiteral("Restore…")));
-    ASSERT_TRUE(a.reader->press(QStringLiteral("Queue restore"))) << joined(a.reader->shownNames());
-    ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Restore…")));
+    ASSERT_NO_FATAL_FAILURE(restore(a, QStringLiteral("→ ") + written, QStringLiteral("privacy-review-restore-word")));
     ASSERT_TRUE(a.reader->press(QStringLiteral("Check for sync updates")));
     ASSERT_TRUE(serverHolds(word));
 
     ASSERT_NO_FATAL_FAILURE(showTab(a, QStringLiteral("Synced")));
-    ASSERT_TRUE(a.reader->press(QStringLiteral("Download to this device…"))) << joined(a.reader->shownNames());
-    ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("No copy on this device.")));
-    ASSERT_TRUE(a.reader->waitForShown(spoken + QStringLiteral("\n→ ") + written)) << joined(a.reader->shownNames());
-    shootSheet(a, QStringLiteral("Download a synced copy"), QStringLiteral("privacy-download"));
-    ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Download a synced copy"), QStringLiteral("Download to this device…")));
-    ASSERT_TRUE(a.reader->press(QStringLiteral("Download"), ATSPI_ROLE_PUSH_BUTTON));
-    ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Copy downloaded to this device")))
-        << joined(a.reader->shownNames());
+    const QString download = QStringLiteral("Download to this device…");
+    const QString sheet = QStringLiteral("Download a synced copy");
+    const auto opening = [&] {
+        ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Your synced items"), download)) << joined(a.reader->shownNames());
+        ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("No copy on this device.")));
+        ASSERT_TRUE(a.reader->waitForShown(spoken + QStringLiteral("\n→ ") + written)) << joined(a.reader->shownNames());
+        shootSheet(a, sheet, QStringLiteral("privacy-download"));
+    };
+    ASSERT_NO_FATAL_FAILURE(decide(a, sheet, opening, download, QStringLiteral("Download"),
+        QStringLiteral("The download could not finish. Close this review, check sync and history retention settings, "
+                       "then review the current copies. Saved choices remain available to retry."),
+        QStringLiteral("Copy downloaded to this device")));
     shootSheet(a, QStringLiteral("Download a synced copy"), QStringLiteral("privacy-downloaded"));
     ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Download a synced copy"), QStringLiteral("Done")));
     ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Copy downloaded to this device")));
