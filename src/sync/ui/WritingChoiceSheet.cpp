@@ -281,8 +281,11 @@ void WritingChoiceSheet::addRow(QVBoxLayout* stack, const QString& title, const 
     row->setAccessibleDescription(preview);
     stack->addWidget(row);
     m_rows.push_back({ row, selection, std::move(allowed) });
-    connect(row, &QAbstractButton::clicked, this, [this, selection] {
-        m_selected = selection;
+    // A screen reader's toggle checks the row without a click; a click on the chosen row
+    // unchecks it, and the refresh checks it again.
+    connect(row, &QAbstractButton::toggled, this, [this, selection](bool checked) {
+        if (checked)
+            m_selected = selection;
         refresh();
     });
 }

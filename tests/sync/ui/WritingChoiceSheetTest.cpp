@@ -7,6 +7,7 @@
 #include "sync/ui/SyncChoiceRow.h"
 #include "sync/ui/SyncValuePreviewText.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -323,6 +324,30 @@ TEST_F(WritingChoiceSheetTest, AFailureLeavesOnlyCancel)
     row(cloudRow(kFirst))->click();
     confirm().click();
     EXPECT_EQ(answers->asked.size(), 1u) << "one decision per sheet";
+}
+
+// A screen reader checks a row by its toggle action, which clicks nothing.
+TEST_F(WritingChoiceSheetTest, ARowToggledByAScreenReaderIsTheChoice)
+{
+    openWith(review({ writingRecord(kFirst, Style::notes), writingRecord(kSecond, Style::social) }));
+    const auto toggle = [&](const QUuid& id) {
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(row(cloudRow(id)));
+        ASSERT_TRUE(shown && shown->actionInterface());
+        shown->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    toggle(kSecond);
+    EXPECT_TRUE(row(cloudRow(kSecond))->isChecked());
+    EXPECT_TRUE(confirm().isEnabled());
+    toggle(kFirst);
+    EXPECT_TRUE(row(cloudRow(kFirst))->isChecked());
+    EXPECT_FALSE(row(cloudRow(kSecond))->isChecked());
+    toggle(kFirst);
+    EXPECT_TRUE(row(cloudRow(kFirst))->isChecked()) << "the chosen row stays chosen";
+    row(cloudRow(kFirst))->click();
+    EXPECT_TRUE(row(cloudRow(kFirst))->isChecked()) << "a click on the chosen row too";
+    apply();
+    ASSERT_TRUE(processEventsUntil([&] { return answers->asked.size() == 1; }));
+    EXPECT_EQ(answers->asked[0], Selection(SyncWritingChoice::cloud(kFirst)));
 }
 
 TEST_F(WritingChoiceSheetTest, ALateAnswerAfterANewSessionChangesNothing)
