@@ -49,10 +49,14 @@ CaptureRowDelegate::CaptureRowDelegate(CaptureListModel::Rows rows, QObject* par
 
 QSize CaptureRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
+    return QSize(option.rect.width(), rowHeight());
+}
+
+int CaptureRowDelegate::rowHeight() const
+{
     const int title = QFontMetrics(m_metrics.title).lineSpacing() * kTitleLines;
     const int date = QFontMetrics(m_metrics.date).height();
-    return QSize(option.rect.width(),
-        m_metrics.padding.top() + title + m_metrics.spacing + date + m_metrics.padding.bottom());
+    return m_metrics.padding.top() + title + m_metrics.spacing + date + m_metrics.padding.bottom();
 }
 
 void CaptureRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

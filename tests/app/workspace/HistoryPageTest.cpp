@@ -100,6 +100,10 @@ TEST_F(HistoryPageTest, ARowOpensItsDictationAndBackReturnsToTheList)
     runUntilIdle();
     EXPECT_EQ(history.mode(), HistoryPage::Mode::list);
     EXPECT_FALSE(window.state().historyVisible);
+    // For a person to look at when CANTOMELLE_SCREENSHOTS names a folder.
+    const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(QStringLiteral("history-page-list.png")));
 }
 
 TEST_F(HistoryPageTest, ADictationTheBackendCleanedSaysSoInItsDetail)
