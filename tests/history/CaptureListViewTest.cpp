@@ -4,6 +4,7 @@
 #include "history/CaptureRowDelegate.h"
 #include "support/EventLoop.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
 #include <QScrollBar>
@@ -174,6 +175,30 @@ TEST_P(AgainstTheStockList, TheRowsLookTheSame)
             theirs.save(QDir(folder).filePath(name.arg(QStringLiteral("stock"))));
         }
         EXPECT_TRUE(ours == theirs) << value;
+    }
+}
+
+TEST_P(AgainstTheStockList, AssistiveTechnologySeesTheSameRows)
+{
+    show(40);
+    scrollBoth(45);
+    list.setCurrentIndex(list.rows().index(3));
+    stock.setCurrentIndex(stockRows.index(3));
+    QAccessibleInterface* oursSeen = QAccessible::queryAccessibleInterface(&list);
+    QAccessibleInterface* theirsSeen = QAccessible::queryAccessibleInterface(&stock);
+    ASSERT_TRUE(oursSeen && theirsSeen);
+    EXPECT_EQ(oursSeen->role(), theirsSeen->role());
+    ASSERT_EQ(oursSeen->childCount(), theirsSeen->childCount());
+    for (int child = 0; child < theirsSeen->childCount(); ++child) {
+        const QAccessibleInterface* row = oursSeen->child(child);
+        const QAccessibleInterface* stockRow = theirsSeen->child(child);
+        ASSERT_TRUE(row && stockRow);
+        EXPECT_EQ(row->role(), stockRow->role()) << child;
+        EXPECT_EQ(row->text(QAccessible::Name), stockRow->text(QAccessible::Name)) << child;
+        EXPECT_EQ(row->state().selected, stockRow->state().selected) << child;
+        EXPECT_EQ(row->state().invisible, stockRow->state().invisible) << child;
+        EXPECT_EQ(row->rect().top() - oursSeen->rect().top(), stockRow->rect().top() - theirsSeen->rect().top())
+            << child;
     }
 }
 
