@@ -87,8 +87,10 @@ SyncKeptCopiesView::SyncKeptCopiesView(SyncModel& model, QWidget* parent)
     m_refresh = new QPushButton(QStringLiteral("Refresh"), paging);
     m_refresh->setObjectName(QStringLiteral("sync.privacy.kept.refresh"));
     m_next = new QPushButton(QStringLiteral("Next"), paging);
-    for (QPushButton* button : { m_previousButton, m_refresh, m_next })
+    for (QPushButton* button : { m_previousButton, m_refresh, m_next }) {
+        button->setMinimumHeight(kButtonHeight);
         paging->addWidget(button);
+    }
     connect(m_previousButton, &QPushButton::clicked, this, [this] {
         if (!m_previous.empty())
             load(m_previous.back(), -1);

@@ -290,6 +290,10 @@ TEST_F(KeptCopiesTest, NextAndPreviousWalkTheCursorsAndRefreshKeepsTheOne)
             next = button;
     }
     ASSERT_TRUE(previous && next);
+    // As easy to hit as the sheet's other buttons.
+    for (QWidget* paging : { static_cast<QWidget*>(previous), static_cast<QWidget*>(next),
+             static_cast<QWidget*>(find(sheet, QStringLiteral("sync.privacy.kept.refresh"))) })
+        EXPECT_GE(paging->minimumHeight(), 44) << paging->objectName().toStdString();
     EXPECT_FALSE(previous->isEnabled());
     EXPECT_TRUE(next->isEnabled());
     next->click();
