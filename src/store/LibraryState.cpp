@@ -1,5 +1,6 @@
 #include "store/LibraryState.h"
 
+#include "runtime/Background.h"
 #include "runtime/Clock.h"
 #include "store/HistoryRetention.h"
 #include "store/LibraryStoreMessages.h"
@@ -14,12 +15,33 @@ void LibraryState::changed() const
         notify();
 }
 
+namespace {
+
+// Freeing a long library's links takes a while: the last hold of it goes on a worker.
+void letGoOnWorker(std::shared_ptr<const LibraryData> library)
+{
+    if (library)
+        detail::startOnWorker([spent = std::move(library)]() mutable { spent.reset(); });
+}
+
+} // namespace
+
 void LibraryState::dataChanged()
 {
     // The index holds no record the history let go of, and is built again only when asked.
     historyIndex.letGoUnlessItFits(data.history);
     ++dataGeneration;
+    letGoOnWorker(std::move(writtenData));
     changed();
+}
+
+void LibraryState::wrote(std::shared_ptr<const LibraryData> library, qint64 generation)
+{
+    writtenGeneration = generation;
+    if (generation == dataGeneration)
+        writtenData = std::move(library);
+    else
+        letGoOnWorker(std::move(library));
 }
 
 void LibraryState::setError(std::optional<QString> message)
@@ -58,7 +80,6 @@ void LibraryState::publishLoaded(LibraryData library)
     loaded = true;
     dataChanged();
     writtenGeneration = dataGeneration;
-    writtenData.reset();
     for (const OneShot<>& waiter : std::exchange(loadEnded, {}))
         waiter.complete();
 }

@@ -39,9 +39,10 @@ struct LibraryState {
     qint64 dataGeneration = 0;
     // The generation whose library the store last read from or wrote to its file; -1 before.
     qint64 writtenGeneration = -1;
-    // That library as one value shared with the write that made it, when `data` is still of
-    // its generation it equals `data`: a sync step copies it on a worker rather than copying
-    // `data` here. None until a write or a step made one.
+    // That library as one value shared with the write that made it, kept only while `data` is
+    // still of its generation and so equals it: a sync step copies it on a worker rather than
+    // copying `data` here. None until a write or a step made one, and again once `data` moves
+    // on, when it would only hold a second copy of the library.
     std::shared_ptr<const LibraryData> writtenData;
     std::optional<QString> error;
     std::vector<WordEntry> learnedHints;
@@ -71,6 +72,8 @@ struct LibraryState {
     void setHistoryError(std::optional<QString> message);
     void setLearningError(std::optional<QString> message);
     void setHistory(SharedList<CaptureResult> history);
+    // A write of `library`, the library of `generation`, ended.
+    void wrote(std::shared_ptr<const LibraryData> library, qint64 generation);
     // Publishes `library` as what the file holds and resumes those waiting for it.
     void publishLoaded(LibraryData library);
     void setLibraryBusy(bool busy);

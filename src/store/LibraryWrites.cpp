@@ -103,7 +103,7 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
     if (!m_state.recoveryReadable)
         clearingCheckpointOf.reset();
     const qint64 generation = m_state.dataGeneration;
-    const auto snapshot = std::make_shared<const LibraryData>(m_state.data);
+    auto snapshot = std::make_shared<const LibraryData>(m_state.data);
     // The value last written is let go on the worker: freeing a long history's links takes a while.
     auto write = [files = m_files, encoder = m_encoder, snapshot, clearingCheckpointOf,
                      indexing = !m_state.historyIndex.fits(m_state.data.history), retired = std::move(m_state.writtenData)] {
@@ -126,9 +126,8 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
         m_state.setError(LibraryStoreMessages::saveFailed());
         co_return failure(LibraryWriteFailure(std::move(*failed)));
     }
-    m_state.writtenGeneration = generation;
     adoptIndex(std::move(written.index));
-    m_state.writtenData = snapshot;
+    m_state.wrote(std::move(snapshot), generation);
     savedLibrary(written.restorePending);
     co_return LibraryWriteResult {};
 }
@@ -168,9 +167,8 @@ QCoro::Task<void> LibraryWrites::writeLibraryInTurn(
     };
     auto writing = runInBackground(std::move(write));
     WrittenLibrary written = co_await std::move(writing);
-    m_state.writtenGeneration = writtenGeneration;
     adoptIndex(std::move(written.index));
-    m_state.writtenData = std::move(library);
+    m_state.wrote(std::move(library), writtenGeneration);
     savedLibrary(written.restorePending, change);
 }
 
