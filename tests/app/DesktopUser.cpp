@@ -243,4 +243,9 @@ void DesktopUser::scrollDown(int x, int y, int notches)
     roundTrip();
 }
 
+void DesktopUser::selectAll()
+{
+    pressChord({ X11KeySym::controlL, quint32('a') });
+}
+
 } // namespace cantomelle::test

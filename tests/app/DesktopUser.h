@@ -68,6 +68,8 @@ public:
     bool windowManagerRuns();
     // The mouse wheel turned towards the person, `notches` times, over a point of the screen.
     void scrollDown(int x, int y, int notches);
+    // Control+A: the focused field's text selected, to be typed over.
+    void selectAll();
 
 private:
     // A 32-bit client message about `window` whose first datum is `first` and second the time.

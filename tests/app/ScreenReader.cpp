@@ -117,6 +117,14 @@ std::optional<QString> textIn(AtspiAccessible* accessible)
     return read;
 }
 
+bool describedAs(AtspiAccessible* accessible, const QString& description)
+{
+    GError* error = nullptr;
+    const QString found = taken(atspi_accessible_get_description(accessible, &error));
+    g_clear_error(&error);
+    return found == description;
+}
+
 // One thread for every reader of the process, kept to its end: libatspi is not thread-safe.
 // Its connections' messages (applications coming and going) are read by this thread's loop,
 // not the main one's, so they never run beside a read.
@@ -284,12 +292,7 @@ bool ScreenReader::waitUntilGone(const QString& name, AtspiRole role, int timeou
 
 bool ScreenReader::waitForDescription(const QString& name, const QString& description, AtspiRole role, int timeoutMs)
 {
-    return until(name, role, timeoutMs, [&description](AtspiAccessible* element) {
-        GError* error = nullptr;
-        const QString found = taken(atspi_accessible_get_description(element, &error));
-        g_clear_error(&error);
-        return found == description;
-    });
+    return until(name, role, timeoutMs, [&description](AtspiAccessible* element) { return describedAs(element, description); });
 }
 
 QStringList ScreenReader::shownNames()
@@ -310,6 +313,12 @@ QStringList ScreenReader::shownNames()
 bool ScreenReader::pressIn(const QString& window, const QString& name, AtspiRole role, int timeoutMs)
 {
     return until([&name](const QString& found) { return found == name; }, role, timeoutMs, pressed, window);
+}
+
+bool ScreenReader::pressDescribed(const QString& name, const QString& description, AtspiRole role, int timeoutMs)
+{
+    return until(name, role, timeoutMs,
+        [&description](AtspiAccessible* element) { return describedAs(element, description) && pressed(element); });
 }
 
 } // namespace cantomelle::test

@@ -50,6 +50,10 @@ public:
     // windows show, a sheet's "Done" over the sheet that opened it.
     bool pressIn(const QString& window, const QString& name, AtspiRole role = ATSPI_ROLE_INVALID,
         int timeoutMs = patience);
+    // Presses the shown, enabled element named `name` with this description, where several
+    // share the name ("Synced style": "Email", "Synced style": "Message").
+    bool pressDescribed(const QString& name, const QString& description, AtspiRole role = ATSPI_ROLE_INVALID,
+        int timeoutMs = patience);
 
 private:
     // Looks again until `look` holds for a shown element named so.

@@ -194,4 +194,34 @@ void TwoComputersEndToEnd::shoot(Computer& computer, const QString& name)
     ASSERT_TRUE(shot.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }
 
+void TwoComputersEndToEnd::shootSheet(Computer& computer, const QString& name, const QString& title)
+{
+    const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    std::optional<xcb_window_t> window;
+    if (title.isEmpty())
+        window = desktop.topWindowOf(computer.program->pid());
+    else
+        processEventsUntil(
+            [&] { return (window = desktop.shownWindowTitled(computer.program->pid(), title)).has_value(); },
+            ScreenReader::patience);
+    ASSERT_TRUE(window) << name.toStdString() << ": no sheet " << title.toStdString() << " on "
+                        << computer.name.toStdString();
+    runUntilIdle();
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(*window);
+    ASSERT_TRUE(shot.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
+void TwoComputersEndToEnd::openSync(Computer& computer)
+{
+    ASSERT_NO_FATAL_FAILURE(bringForward(computer));
+    if (computer.reader->waitForShown(QStringLiteral("Dictation history"), ATSPI_ROLE_INVALID, 0))
+        return;
+    ASSERT_NO_FATAL_FAILURE(open(computer, QStringLiteral("Account")));
+    ASSERT_TRUE(computer.reader->press(QStringLiteral("Sync across devices")));
+    ASSERT_TRUE(computer.reader->waitForShown(QStringLiteral("Dictation history")))
+        << joined(computer.reader->shownNames());
+}
+
 } // namespace cantomelle::test

@@ -63,6 +63,11 @@ protected:
     static std::optional<WritingPreferenceStyle> storedStyle(const Computer& computer);
     // The computer's window as it shows now, when the run asks for screenshots.
     void shoot(Computer& computer, const QString& name);
+    // The same of a sheet over the workspace: the window titled `title` once it shows, or else
+    // the computer's window on top.
+    void shootSheet(Computer& computer, const QString& name, const QString& title = QString());
+    // The Account page's Sync screen, in front; the Account row does not leave it for the page.
+    void openSync(Computer& computer);
 
     DesktopUser desktop;
     LoopbackAuth auth { backend };

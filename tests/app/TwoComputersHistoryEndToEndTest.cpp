@@ -11,11 +11,6 @@
 #include "support/EventLoop.h"
 #include "sync/client/SyncPauseMemory.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -68,18 +63,6 @@ protected:
         defaults.setBoolean(SyncPauseMemory::backfilledKey(LoopbackAuth::accountOf(email)), true);
     }
 
-    // The Account page's Sync screen, in front; the Account row does not leave it for the page.
-    void openSync(Computer& computer)
-    {
-        ASSERT_NO_FATAL_FAILURE(bringForward(computer));
-        if (computer.reader->waitForShown(QStringLiteral("Dictation history"), ATSPI_ROLE_INVALID, 0))
-            return;
-        ASSERT_NO_FATAL_FAILURE(open(computer, QStringLiteral("Account")));
-        ASSERT_TRUE(computer.reader->press(QStringLiteral("Sync across devices")));
-        ASSERT_TRUE(computer.reader->waitForShown(QStringLiteral("Dictation history")))
-            << joined(computer.reader->shownNames());
-    }
-
     // "Sync now", also from the Sync screen itself.
     void passNow(Computer& computer)
     {
@@ -117,18 +100,6 @@ protected:
         ASSERT_TRUE(processEventsUntil(
             [&] { return computer.reader->centreOf(QStringLiteral("Sync now"), ATSPI_ROLE_INVALID, 0) != before; },
             ScreenReader::patience));
-    }
-
-    // The sheet in front of the computer's window, when the run asks for screenshots.
-    void shootSheet(Computer& computer, const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        const std::optional<xcb_window_t> sheet = desktop.topWindowOf(computer.program->pid());
-        ASSERT_TRUE(sheet);
-        runUntilIdle();
-        ASSERT_TRUE(QGuiApplication::primaryScreen()->grabWindow(*sheet).save(QDir(folder).filePath(name + ".png")));
     }
 
     // Until the account's records on the server hold the dictation's text as an active item.

@@ -6,11 +6,6 @@
 
 #include "support/EventLoop.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
-
 #include <functional>
 #include <optional>
 
@@ -92,20 +87,6 @@ protected:
 
     // The program's window titled so, as it shows now, when the run asks for screenshots: the
     // sheets are windows of their own over the workspace.
-    void shootSheet(Computer& computer, const QString& title, const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        std::optional<xcb_window_t> window;
-        ASSERT_TRUE(processEventsUntil(
-            [&] { return (window = desktop.shownWindowTitled(computer.program->pid(), title)).has_value(); },
-            ScreenReader::patience))
-            << title.toStdString() << " is not shown on " << computer.name.toStdString();
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(*window);
-        ASSERT_TRUE(shot.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-    }
-
     void showTab(Computer& computer, const QString& tab)
     {
         ASSERT_TRUE(computer.reader->press(tab)) << joined(computer.reader->shownNames());
@@ -148,7 +129,7 @@ protected:
             ASSERT_TRUE(computer.reader->pressNamedWith(fragment, ATSPI_ROLE_PUSH_BUTTON))
                 << joined(computer.reader->shownNames());
             ASSERT_TRUE(computer.reader->waitForShown(action));
-            shootSheet(computer, title, shot);
+            shootSheet(computer, shot, title);
         };
         decide(computer, title, opening, action, confirm, reviewFailure);
     }
@@ -221,38 +202,38 @@ protected:
         ASSERT_NO_FATAL_FAILURE(deleteEverywhere(a, QStringLiteral("→ ") + written, QStringLiteral("privacy-edited-delete")));
         EXPECT_TRUE(serverHolds(SyncValue(SyncValue::Vocabulary { spoken, written }), true));
         ASSERT_TRUE(a.reader->waitForShown(needsReview)) << joined(a.reader->shownNames());
-        shootSheet(a, QStringLiteral("Your synced items"), QStringLiteral("privacy-requests-needs-review"));
+        shootSheet(a, QStringLiteral("privacy-requests-needs-review"), QStringLiteral("Your synced items"));
 
         const auto reviewing = [&] {
             ASSERT_TRUE(a.reader->press(QStringLiteral("Review this device’s copy")));
             ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Keep on this device…")));
             ASSERT_TRUE(a.reader->waitForShown(spoken + QStringLiteral("\n→ ") + written + added))
                 << "the review shows the edited copy:\n" << joined(a.reader->shownNames());
-            shootSheet(a, localCopy, QStringLiteral("privacy-local-review"));
+            shootSheet(a, QStringLiteral("privacy-local-review"), localCopy);
         };
         ASSERT_NO_FATAL_FAILURE(decide(a, localCopy, reviewing, QStringLiteral("Keep on this device…"),
             QStringLiteral("Keep on this device"), localFailure, QStringLiteral("Copy kept on this device")));
-        shootSheet(a, QStringLiteral("This device’s copy"), QStringLiteral("privacy-local-kept"));
+        shootSheet(a, QStringLiteral("privacy-local-kept"), QStringLiteral("This device’s copy"));
         ASSERT_TRUE(a.reader->pressIn(QStringLiteral("This device’s copy"), QStringLiteral("Done")));
         ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Copy kept on this device")));
 
         ASSERT_TRUE(a.reader->press(QStringLiteral("Kept on this device"), ATSPI_ROLE_PUSH_BUTTON));
         ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Vocabulary"), ATSPI_ROLE_PUSH_BUTTON))
             << joined(a.reader->shownNames());
-        shootSheet(a, QStringLiteral("Kept on this device"), QStringLiteral("privacy-kept-copies"));
+        shootSheet(a, QStringLiteral("privacy-kept-copies"), QStringLiteral("Kept on this device"));
         const auto openingKept = [&] {
             ASSERT_TRUE(a.reader->press(QStringLiteral("Vocabulary"), ATSPI_ROLE_PUSH_BUTTON));
             ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Remove from this device…")));
-            shootSheet(a, localCopy, QStringLiteral("privacy-kept-review"));
+            shootSheet(a, QStringLiteral("privacy-kept-review"), localCopy);
         };
         ASSERT_NO_FATAL_FAILURE(decide(a, localCopy, openingKept, QStringLiteral("Remove from this device…"),
             QStringLiteral("Remove from this device"), localFailure,
             QStringLiteral("The reviewed copy was removed from this device. Cloud data is unchanged.")));
-        shootSheet(a, QStringLiteral("This device’s copy"), QStringLiteral("privacy-kept-removed"));
+        shootSheet(a, QStringLiteral("privacy-kept-removed"), QStringLiteral("This device’s copy"));
         ASSERT_TRUE(a.reader->pressIn(QStringLiteral("This device’s copy"), QStringLiteral("Done")));
         EXPECT_TRUE(a.reader->waitForShown(QStringLiteral("No kept copies on this page.")))
             << joined(a.reader->shownNames());
-        shootSheet(a, QStringLiteral("Kept on this device"), QStringLiteral("privacy-kept-copies-empty"));
+        shootSheet(a, QStringLiteral("privacy-kept-copies-empty"), QStringLiteral("Kept on this device"));
         ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Kept on this device"), QStringLiteral("Done")));
         ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("No kept copies on this page.")));
     }
@@ -270,10 +251,10 @@ TEST_F(TwoComputersPrivacy, AWordDeletedEverywhereIsFollowedUnderRequestsUntilTh
 
     ASSERT_NO_FATAL_FAILURE(openSyncedItems(a));
     ASSERT_TRUE(waitForButtonWith(a, written)) << joined(a.reader->shownNames());
-    shootSheet(a, QStringLiteral("Your synced items"), QStringLiteral("privacy-synced"));
+    shootSheet(a, QStringLiteral("privacy-synced"), QStringLiteral("Your synced items"));
     ASSERT_NO_FATAL_FAILURE(deleteEverywhere(a, written, QStringLiteral("privacy-review-delete")));
     EXPECT_TRUE(a.reader->waitForShown(applied)) << joined(a.reader->shownNames());
-    shootSheet(a, QStringLiteral("Your synced items"), QStringLiteral("privacy-requests-applied"));
+    shootSheet(a, QStringLiteral("privacy-requests-applied"), QStringLiteral("Your synced items"));
 
     // Once the pass has brought the deletion down, the request is done and the word waits in
     // Recently Deleted.
@@ -281,7 +262,7 @@ TEST_F(TwoComputersPrivacy, AWordDeletedEverywhereIsFollowedUnderRequestsUntilTh
     EXPECT_TRUE(a.reader->waitForShown(noRequests)) << joined(a.reader->shownNames());
     ASSERT_NO_FATAL_FAILURE(showTab(a, QStringLiteral("Recently Deleted")));
     EXPECT_TRUE(waitForButtonWith(a, written)) << joined(a.reader->shownNames());
-    shootSheet(a, QStringLiteral("Your synced items"), QStringLiteral("privacy-recently-deleted"));
+    shootSheet(a, QStringLiteral("privacy-recently-deleted"), QStringLiteral("Your synced items"));
     ASSERT_NO_FATAL_FAILURE(showTab(a, QStringLiteral("Synced")));
     EXPECT_TRUE(waitForButtonWith(a, written, false)) << joined(a.reader->shownNames());
 }
@@ -360,13 +341,13 @@ TEST_F(TwoComputersPrivacy, ASyncedCopyRemovedFromThisComputerOnlyIsDownloadedBa
         ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Your synced items"), download)) << joined(a.reader->shownNames());
         ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("No copy on this device.")));
         ASSERT_TRUE(a.reader->waitForShown(spoken + QStringLiteral("\n→ ") + written)) << joined(a.reader->shownNames());
-        shootSheet(a, sheet, QStringLiteral("privacy-download"));
+        shootSheet(a, QStringLiteral("privacy-download"), sheet);
     };
     ASSERT_NO_FATAL_FAILURE(decide(a, sheet, opening, download, QStringLiteral("Download"),
         QStringLiteral("The download could not finish. Close this review, check sync and history retention settings, "
                        "then review the current copies. Saved choices remain available to retry."),
         QStringLiteral("Copy downloaded to this device")));
-    shootSheet(a, QStringLiteral("Download a synced copy"), QStringLiteral("privacy-downloaded"));
+    shootSheet(a, QStringLiteral("privacy-downloaded"), QStringLiteral("Download a synced copy"));
     ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Download a synced copy"), QStringLiteral("Done")));
     ASSERT_TRUE(a.reader->waitUntilGone(QStringLiteral("Copy downloaded to this device")));
     ASSERT_TRUE(a.reader->pressIn(QStringLiteral("Your synced items"), QStringLiteral("Done")));
