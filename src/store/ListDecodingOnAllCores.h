@@ -4,6 +4,7 @@
 #include "runtime/JsonValue.h"
 #include "runtime/SharedList.h"
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -12,6 +13,11 @@
 #include <vector>
 
 namespace cantomelle {
+
+// The decoding's own threads, one a core. Not Qt's global pool: Qt's painting splits a large
+// fill over that pool and waits for it, and a decode holds each thread it takes until the
+// whole list is read, so a window painted meanwhile would wait for the whole library.
+QThreadPool& listDecodingPool();
 
 // JsonObjectReader::decodeList for the long lists of a library or a backup (an array read
 // with JsonObjectReader::array): the elements are decoded on all cores, and a failure is the
@@ -39,7 +45,7 @@ std::vector<T> decodeListOnAllCores(const JsonValue& array, const QString& name,
     std::vector<Slice> slices;
     for (std::size_t start = 0; start < elements.size(); start += kSlice)
         slices.push_back(Slice { start, 0, {} });
-    QtConcurrent::blockingMap(slices, [&](Slice& slice) {
+    QtConcurrent::blockingMap(&listDecodingPool(), slices, [&](Slice& slice) {
         const std::size_t end = std::min(elements.size(), slice.start + kSlice);
         for (std::size_t i = slice.start; i < end; ++i) {
             try {
