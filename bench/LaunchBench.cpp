@@ -4,7 +4,7 @@
 // its resident memory 5 s after ready, with the warm decoder's share apart; and the delay
 // from the shortcut press to the start cue on the speakers. Run it through scripts/x11-session.
 // `bench_launch --write-sample-home FOLDER 100000` writes the same library into a home of yours.
-#include "SampleDictations.h"
+#include "SampleLibrary.h"
 #include "Timing.h"
 #include "app/AppProcess.h"
 #include "app/DesktopUser.h"
@@ -20,7 +20,6 @@
 #include "support/TextWindowProcess.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -29,7 +28,6 @@
 
 #include <cstdio>
 #include <map>
-#include <random>
 
 namespace cantomelle::test {
 namespace {
@@ -40,6 +38,7 @@ const QString kWriteSampleHome = QStringLiteral("--write-sample-home");
 constexpr int kTimeoutMs = 60000;
 
 using bench::median;
+using bench::writeSampleLibrary;
 
 std::optional<double> residentMegabytes(qint64 pid)
 {
@@ -93,27 +92,6 @@ int buildLibraryStoreOnly(const QString& libraryFile)
     return 0;
 }
 
-// One home per history size, its library written once and reused by every launch. Recent
-// dictations, so retention keeps them all.
-// The benchmark's library of `dictations` sample dictations, one a minute back from now.
-void writeSampleLibrary(const QString& libraryFile, const QString& scratchFolder, int dictations)
-{
-    std::mt19937 random { unsigned(dictations) };
-    LibraryData data;
-    const double now = double(QDateTime::currentSecsSinceEpoch()) - 978307200.0;
-    for (int i = 0; i < dictations; ++i)
-        data.history.push_back(sampleDictation(random, now - 60.0 - 60.0 * i, SampleSyncOrigins::none));
-    QDir().mkpath(QFileInfo(libraryFile).absolutePath());
-    NotificationCenter notifications;
-    HunspellSpellChecker checker;
-    UserDefaults defaults(scratchFolder + QStringLiteral("/defaults.json"));
-    LibraryStore store(libraryFile, notifications, checker, defaults);
-    auto written = store.commit(std::move(data));
-    test::waitFor(written);
-    auto finished = store.writesFinished();
-    test::waitFor(finished);
-}
-
 // Writes the benchmark's library into a home of the caller's, for the program started by hand
 // over it (HOME and XDG_DATA_HOME pointed there).
 int writeSampleHome(const QString& home, const QString& count)
@@ -129,6 +107,7 @@ int writeSampleHome(const QString& home, const QString& count)
     return 0;
 }
 
+// One home per history size, its library written once and reused by every launch.
 AppHome& homeWith(int dictations)
 {
     static std::map<int, std::unique_ptr<AppHome>> homes;
