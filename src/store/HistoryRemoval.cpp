@@ -157,7 +157,9 @@ QCoro::Task<void> HistoryRemoval::retryHistoryRemoval(double now)
 QCoro::Task<void> HistoryRemoval::finishHistoryRemoval(double now)
 {
     qint64 countBefore = 0;
-    std::vector<QUuid> idsBefore;
+    // Kept whole rather than read into identifiers: a copy of the list shares its records, and
+    // comparing it with the list afterwards skips what both still share.
+    SharedList<CaptureResult> historyBefore;
     bool errorBefore = false;
     bool pendingBefore = false;
     try {
@@ -165,7 +167,7 @@ QCoro::Task<void> HistoryRemoval::finishHistoryRemoval(double now)
             const SerialQueue::Turn turn = co_await m_writes.take();
             // In the turn: after the launch has read the history, and after every write before.
             countBefore = m_state.importedCount;
-            idsBefore = historyIDs(m_state.data.history);
+            historyBefore = m_state.data.history;
             errorBefore = m_state.historyError.has_value();
             pendingBefore = removalPending(m_state.privacy);
             co_await applyRetentionInTurn(now);
@@ -179,8 +181,9 @@ QCoro::Task<void> HistoryRemoval::finishHistoryRemoval(double now)
         }
         const qint64 count = co_await m_archive.storedCount();
         m_state.setImportedCount(count);
-        const bool unchanged = removed == 0 && count == countBefore && historyIDs(m_state.data.history) == idsBefore
-            && !errorBefore && !pendingBefore;
+        const bool sameHistory = m_state.data.history.matchesPlaceByPlace(
+            historyBefore, [](const CaptureResult& a, const CaptureResult& b) { return a.id == b.id; });
+        const bool unchanged = removed == 0 && count == countBefore && sameHistory && !errorBefore && !pendingBefore;
         if (!unchanged)
             m_state.raiseHistoryRevision();
     } catch (...) {

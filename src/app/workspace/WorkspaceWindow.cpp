@@ -46,11 +46,11 @@ constexpr int unfoldedWidth = 232;
 constexpr int foldMilliseconds = 220;
 const QString doubleTapKey = QStringLiteral("macDoubleTapKey");
 
-std::vector<QUuid> historyIds(const LibraryStore& store)
+std::vector<QUuid> historyIds(const SharedList<CaptureResult>& history)
 {
     std::vector<QUuid> ids;
-    ids.reserve(store.data().history.size());
-    for (const CaptureResult& capture : store.data().history)
+    ids.reserve(history.size());
+    for (const CaptureResult& capture : history)
         ids.push_back(capture.id);
     return ids;
 }
@@ -74,7 +74,8 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceWindows& group, std::optional<Section>
     const QScreen* screen = QGuiApplication::primaryScreen();
     resize(WorkspaceRules::fittedWindowSize(size, minimumWindowSize, screen ? screen->availableGeometry() : QRect()));
     m_state.windowWidth = width();
-    m_historyIds = historyIds(services().store);
+    m_history = services().store.data().history;
+    m_historyIds = historyIds(m_history);
 
     buildLayout();
     installShortcuts();
@@ -377,7 +378,13 @@ void WorkspaceWindow::syncSelection()
 
 void WorkspaceWindow::followHistoryChange()
 {
-    std::vector<QUuid> ids = historyIds(services().store);
+    const SharedList<CaptureResult>& history = services().store.data().history;
+    // Most changes of the library leave the history's records as they were, which its chunks
+    // tell at once; reading every identifier would walk a long history at each change.
+    if (history.sharesRecordsWith(m_history))
+        return;
+    m_history = history;
+    std::vector<QUuid> ids = historyIds(m_history);
     if (ids == m_historyIds)
         return;
     std::vector<QUuid> before = std::exchange(m_historyIds, std::move(ids));

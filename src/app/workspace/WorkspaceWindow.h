@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/workspace/WorkspaceState.h"
+#include "runtime/SharedList.h"
+#include "store/CaptureResult.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -138,6 +140,8 @@ private:
     std::optional<Section> m_startSection;
     WorkspaceState m_state;
     std::vector<QUuid> m_historyIds;
+    // The history those identifiers were read from.
+    SharedList<CaptureResult> m_history;
     QWidget* m_sidebarColumn = nullptr;
     Sidebar* m_sidebar = nullptr;
     QVariantAnimation* m_foldAnimation = nullptr;
