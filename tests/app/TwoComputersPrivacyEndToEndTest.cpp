@@ -27,6 +27,8 @@ const QString reviewFailure
 const QString localFailure = QStringLiteral(
     "The choice could not be confirmed. Close this sheet and review the current copy before trying again.");
 const QString localCopy = QStringLiteral("This device’s copy");
+const QString recordFailure = QStringLiteral("This item needs a fresh sync or a changed-copy review. Restore also "
+                                             "needs sync enabled. No change was requested.");
 
 class TwoComputersPrivacy : public TwoComputersEndToEnd {
 protected:
@@ -125,13 +127,32 @@ protected:
     void decideOnRow(Computer& computer, const QString& fragment, const QString& title, const QString& action,
         const QString& confirm, const QString& shot)
     {
-        const auto opening = [&] {
-            ASSERT_TRUE(computer.reader->pressNamedWith(fragment, ATSPI_ROLE_PUSH_BUTTON))
-                << joined(computer.reader->shownNames());
-            ASSERT_TRUE(computer.reader->waitForShown(action));
+        // A press that lands as a pass of the program's own begins does nothing (the rows wait
+        // while it runs), and a review refused meanwhile says so: a person opens it again.
+        const QString opening = QStringLiteral("Opening review…");
+        const auto open = [&] {
+            QStringList names;
+            ASSERT_TRUE(processEventsUntil(
+                [&] {
+                    names = computer.reader->shownNames();
+                    if (shows(names, action))
+                        return true;
+                    if (!computer.reader->pressNamedWith(fragment, ATSPI_ROLE_PUSH_BUTTON, 2000))
+                        return false;
+                    // A press that took shows "Opening review…" at once; a review that opens ends it.
+                    const auto answered = [&] {
+                        names = computer.reader->shownNames();
+                        return shows(names, action) || shows(names, recordFailure);
+                    };
+                    if (processEventsUntil([&] { return answered() || shows(names, opening); }, 5000))
+                        processEventsUntil(answered, ScreenReader::patience);
+                    return shows(names, action);
+                },
+                ScreenReader::patience))
+                << joined(names);
             shootSheet(computer, shot, title);
         };
-        decide(computer, title, opening, action, confirm, reviewFailure);
+        decide(computer, title, open, action, confirm, reviewFailure);
     }
 
     void deleteEverywhere(Computer& computer, const QString& fragment, const QString& shot)
