@@ -184,8 +184,9 @@ LibrarySyncOutcome ArchiveSync::applyHistoryRecordsIn(
             continue;
         }
         LibraryData updated = loaded;
+        // loadCapture has checked the value's links, and the state was checked above.
         const LibrarySyncOutcome applied
-            = HistorySync::applyArchiveRecords(updated, state, { id }, {}, isVisible);
+            = HistorySync::applyCheckedArchiveRecords(updated, state, { id }, {}, isVisible);
         if (!(updated == loaded))
             writeCaptureAndSyncRow(db, updated, loaded, id, *row);
         outcome.changed += applied.changed;

@@ -77,12 +77,20 @@ public:
 
     LibrarySyncOutcome run()
     {
-        for (const auto& [id, record] : m_state.replica.records) {
-            if (record.kind != SyncValue::Kind::dictation || !m_candidates.contains(id))
-                continue;
-            if (m_outcome.changed == kMostChangesPerCall)
-                break;
-            applyRecord(record);
+        // Both are ordered by identifier text; a few candidates (the archive's one per call)
+        // are looked up rather than walked to.
+        const auto& records = m_state.replica.records;
+        if (m_candidates.size() < records.size()) {
+            for (const QUuid& id : m_candidates) {
+                const auto record = records.find(id);
+                if (record != records.end() && !visit(record->second))
+                    break;
+            }
+        } else {
+            for (const auto& [id, record] : records) {
+                if (m_candidates.contains(id) && !visit(record))
+                    break;
+            }
         }
         return m_outcome;
     }
@@ -107,6 +115,17 @@ public:
 
 private:
     enum class Outcome { skip, conflict, count };
+
+    // False once the call's changes are used up.
+    bool visit(const SyncRecord& record)
+    {
+        if (record.kind != SyncValue::Kind::dictation)
+            return true;
+        if (m_outcome.changed == kMostChangesPerCall)
+            return false;
+        applyRecord(record);
+        return true;
+    }
 
     void applyRecord(const SyncRecord& record)
     {
@@ -274,24 +293,31 @@ private:
 
 } // namespace
 
+LibrarySyncOutcome applyCheckedArchiveRecords(LibraryData& library, const SyncDeviceState& state,
+    const sync::UuidSet& candidates, const sync::UuidSet& archived, const KeepTest& keep)
+{
+    if (!state.enabledScopes.contains(SyncScope::history))
+        fail(SyncFailure::disabled);
+    RecordsPass pass(library, state, candidates, archived, keep);
+    // The pass only reads the caller's value, so a throw leaves it as it was.
+    LibrarySyncOutcome outcome = pass.run();
+    pass.finishInto(library);
+    return outcome;
+}
+
 LibrarySyncOutcome applyArchiveRecords(LibraryData& library, const SyncDeviceState& state,
     const sync::UuidSet& candidates, const sync::UuidSet& archived, const KeepTest& keep)
 {
     if (!state.enabledScopes.contains(SyncScope::history))
         fail(SyncFailure::disabled);
     validateLinks(library);
-    // A pass over a few records (the archive's, one per call) checks and walks only what
-    // decides them; the decisions read the state by the record's id alone.
-    std::optional<SyncDeviceState> slice;
+    // The decisions read the state by the candidates' ids alone, so a few of them are checked
+    // against their slice of it, at what they cost rather than what the whole replica does.
     if (candidates.size() < state.replica.records.size())
-        slice.emplace(stateSlice(state, candidates));
-    const SyncDeviceState& decided = slice ? *slice : state;
-    decided.validate();
-    RecordsPass pass(library, decided, candidates, archived, keep);
-    // The pass only reads the caller's value, so a throw leaves it as it was.
-    LibrarySyncOutcome outcome = pass.run();
-    pass.finishInto(library);
-    return outcome;
+        stateSlice(state, candidates).validate();
+    else
+        state.validate();
+    return applyCheckedArchiveRecords(library, state, candidates, archived, keep);
 }
 
 LibrarySyncOutcome applyRecentRecords(LibraryData& library, const SyncDeviceState& state,

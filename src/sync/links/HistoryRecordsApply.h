@@ -23,5 +23,10 @@ LibrarySyncOutcome applyRecentRecords(LibraryData& library, const SyncDeviceStat
 // The same over one archived capture and its link, with the store's rule handed down.
 LibrarySyncOutcome applyArchiveRecords(LibraryData& library, const SyncDeviceState& state,
     const sync::UuidSet& candidates, const sync::UuidSet& archived, const KeepTest& keep);
+// The same for a caller that has already checked the library's links and the whole state
+// and changed neither since: the archive's row pass, whose rows are checked as they load and
+// whose state is checked once for the pass.
+LibrarySyncOutcome applyCheckedArchiveRecords(LibraryData& library, const SyncDeviceState& state,
+    const sync::UuidSet& candidates, const sync::UuidSet& archived, const KeepTest& keep);
 
 } // namespace cantomelle::HistorySync
