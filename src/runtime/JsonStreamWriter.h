@@ -36,6 +36,8 @@ public:
     void tree(const Json& value);
 
     void reserve(qsizetype bytes) { m_out.reserve(bytes); }
+    // The bytes written so far: where the next value starts after a key.
+    qsizetype size() const { return m_out.size(); }
     QByteArray take() { return std::move(m_out); }
 
 private:

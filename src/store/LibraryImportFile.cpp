@@ -60,11 +60,20 @@ std::optional<LibraryBackup> validBackup(const JsonValue& root)
 QString sha256DigestHex(const QByteArray& bytes)
 {
     // OpenSSL's digest uses the processor's SHA instructions: several times Qt's own speed.
+    // The algorithm is looked up once: on a short text the lookup costs more than the hash.
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (EVP_Digest(bytes.constData(), std::size_t(bytes.size()), digest, &size, EVP_sha256(), nullptr) != 1)
+    if (!sha256 || EVP_Digest(bytes.constData(), std::size_t(bytes.size()), digest, &size, sha256, nullptr) != 1)
         return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(size)).toHex());
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    QString hex(qsizetype(size) * 2, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(hex.data());
+    for (unsigned int i = 0; i < size; ++i) {
+        *out++ = kDigits[digest[i] >> 4];
+        *out++ = kDigits[digest[i] & 0xF];
+    }
+    return hex;
 }
 
 LibraryImportFile LibraryImportFile::read(const QString& path, double now)

@@ -1,6 +1,9 @@
 #include "sync/links/HistoryDigests.h"
 
 #include "runtime/JsonCoding.h"
+#include "runtime/JsonStreamWriter.h"
+#include "runtime/RawValueEnum.h"
+#include "store/LibraryImportFile.h"
 #include "sync/links/SyncDigest.h"
 
 #include <algorithm>
@@ -24,6 +27,57 @@ bool isDigestText(const QString& text)
 
 namespace cantomelle::HistorySync {
 
+namespace {
+
+// The digest encoding of a dictation value (keys sorted, slashes as they are) written straight
+// from it, without a tree: the digests of every history link and capture go through here.
+void writeDigestEncoding(JsonStreamWriter& out, const SyncValue::Dictation& value)
+{
+    out.beginObject();
+    out.key(utf8RawValue(SyncValue::Kind::dictation));
+    out.beginObject();
+    out.key("createdAt");
+    out.real(value.createdAt);
+    if (value.originalText) {
+        out.key("originalText");
+        out.string(*value.originalText);
+    }
+    out.key("text");
+    out.string(value.text);
+    out.endObject();
+    out.endObject();
+}
+
+// An active record of a dictation value. Sorted, the record's keys keep the order written
+// here and its value comes last: one encoding gives both texts to hash.
+void setActiveDigests(HistorySyncLink& link, const SyncRecord& record, const SyncValue::Dictation& value)
+{
+    JsonStreamWriter out(false);
+    out.beginObject();
+    out.key("id");
+    out.uuid(record.id);
+    out.key("kind");
+    out.string(utf8RawValue(record.kind));
+    out.key("revision");
+    out.integer(record.revision);
+    out.key("state");
+    out.beginObject();
+    out.key("active");
+    out.beginObject();
+    out.key("_0");
+    const qsizetype valueStart = out.size();
+    writeDigestEncoding(out, value);
+    const qsizetype valueEnd = out.size();
+    out.endObject();
+    out.endObject();
+    out.endObject();
+    const QByteArray bytes = out.take();
+    link.valueDigest = sha256DigestHex(QByteArray::fromRawData(bytes.constData() + valueStart, valueEnd - valueStart));
+    link.recordDigest = sha256DigestHex(bytes);
+}
+
+} // namespace
+
 SyncValue dictationValue(const CaptureResult& capture)
 {
     std::optional<QString> original;
@@ -34,7 +88,10 @@ SyncValue dictationValue(const CaptureResult& capture)
 
 QString dictationDigest(const CaptureResult& capture)
 {
-    return syncDigest(dictationValue(capture).toJson());
+    const SyncValue value = dictationValue(capture);
+    JsonStreamWriter out(false);
+    writeDigestEncoding(out, std::get<SyncValue::Dictation>(value.payload()));
+    return sha256DigestHex(out.take());
 }
 
 QString tombstoneDigest(const QUuid& recordID, qint64 revision, HistorySyncLink::State state)
@@ -51,8 +108,12 @@ HistorySyncLink linkDigests(const SyncRecord& record, const QUuid& accountID)
     link.revision = record.revision;
     if (const auto* active = std::get_if<SyncRecord::Active>(&record.state)) {
         link.state = HistorySyncLink::State::active;
-        link.valueDigest = syncDigest(active->value.toJson());
-        link.recordDigest = syncDigest(record.toJson());
+        if (const auto* dictation = std::get_if<SyncValue::Dictation>(&active->value.payload())) {
+            setActiveDigests(link, record, *dictation);
+        } else {
+            link.valueDigest = syncDigest(active->value.toJson());
+            link.recordDigest = syncDigest(record.toJson());
+        }
     } else {
         link.state = record.isDeleted() ? HistorySyncLink::State::deleted : HistorySyncLink::State::purged;
         link.recordDigest = tombstoneDigest(record.id, record.revision, link.state);

@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace cantomelle;
@@ -52,6 +54,45 @@ TEST(HistoryDigestsTest, AnActiveBaselineDigestsTheValueAndTheRecord)
     EXPECT_EQ(HistorySync::dictationDigest(c), *link.valueDigest);
     c.text = QStringLiteral("edited");
     EXPECT_NE(HistorySync::dictationDigest(c), *link.valueDigest);
+}
+
+// The digests are written without building the JSON trees; the trees' sorted encodings are
+// what they must hash, whatever the text, time and revision.
+TEST(HistoryDigestsTest, DigestsHashTheSortedEncodingsOfValueAndRecord)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        std::optional<QString> originalText;
+        double createdAt;
+        qint64 revision;
+    };
+    const QString unpaired = QStringLiteral("half ") + QChar(0xD83D) + QStringLiteral(" a pair");
+    const std::vector<Case> cases {
+        { "plain", QStringLiteral("text 1"), QStringLiteral("text one"), 1, 1 },
+        { "no first text", QStringLiteral("only text"), std::nullopt, 700000000.25, 2 },
+        { "empty first text", QStringLiteral("t"), QString(), 0, 3 },
+        { "escapes and slashes", QStringLiteral("a/b \"q\" \\ \n\ttab\x01"), QStringLiteral("</x>"), -1.5, 9 },
+        { "beyond ASCII", QStringLiteral("Grüße 日本 🎉"), QStringLiteral("é"), 1e-7, 1LL << 53 },
+        { "unpaired surrogate", unpaired, unpaired, -0.0, std::numeric_limits<qint64>::max() },
+        { "large time", QStringLiteral("x"), std::nullopt, 1.7976931348623157e308, 5 },
+    };
+    const auto sorted = [](const Json& json) {
+        return sha256Hex(JsonWriter::writeOrThrow(json, { .sortedKeys = true, .escapeSlashes = false }));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureResult local = capture(1);
+        local.text = c.text;
+        local.originalText = c.originalText;
+        local.createdAt = c.createdAt;
+        const SyncValue value = HistorySync::dictationValue(local);
+        const SyncRecord record { local.id, SyncValue::Kind::dictation, c.revision, SyncRecord::Active { value } };
+        const HistorySyncLink link = HistorySync::linkDigests(record, kHistoryAccount);
+        EXPECT_EQ(link.valueDigest, sorted(value.toJson()));
+        EXPECT_EQ(link.recordDigest, sorted(record.toJson()));
+        EXPECT_EQ(HistorySync::dictationDigest(local), sorted(value.toJson()));
+    }
 }
 
 TEST(HistoryDigestsTest, ASnapshotOfNothingIsTheEmptyObjectAndLeavesTheOriginToItsOwnKey)
