@@ -6,16 +6,19 @@
 #include "store/LibraryImportFile.h"
 #include "sync/links/SyncDigest.h"
 
-#include <algorithm>
-
 namespace cantomelle {
 
 bool containsNonLowercaseHexDigit(const QString& text)
 {
     // A character outside ASCII has no UTF-8 byte in the two ranges, so walking the UTF-16
-    // units gives the same answer as walking the bytes.
-    return std::any_of(
-        text.begin(), text.end(), [](QChar c) { return !((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')); });
+    // units gives the same answer as walking the bytes. Every link's digests pass through
+    // here: without a branch or an early exit the compiler tests several units at once.
+    unsigned outside = 0;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        outside |= unsigned(char16_t(unit - u'0') > 9) & unsigned(char16_t(unit - u'a') > 5);
+    }
+    return outside != 0;
 }
 
 bool isDigestText(const QString& text)

@@ -113,6 +113,12 @@ TEST(HistoryDigestsTest, DigestTextIsSixtyFourLowerCaseHexDigits)
     EXPECT_FALSE(containsNonLowercaseHexDigit(QStringLiteral("0123456789abcdef")));
     EXPECT_TRUE(containsNonLowercaseHexDigit(QStringLiteral("abcA")));
     EXPECT_TRUE(containsNonLowercaseHexDigit(QStringLiteral("ab\u00e9")));
+    // Each unit just outside the two ranges, and units whose low byte lies inside them.
+    for (const char16_t unit :
+        { u'/', u':', u'`', u'g', u'A', u'F', char16_t(0x130), char16_t(0x166), char16_t(0xD861), char16_t(0xFF39) }) {
+        SCOPED_TRACE(int(unit));
+        EXPECT_TRUE(containsNonLowercaseHexDigit(QStringLiteral("0a") + QChar(unit) + QStringLiteral("f9")));
+    }
     EXPECT_TRUE(isDigestText(QString(64, u'a')));
     EXPECT_FALSE(isDigestText(QString(63, u'a')));
 }
