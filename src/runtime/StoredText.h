@@ -32,7 +32,14 @@ public:
 
     // Same scalar values, as QString's == compares code units; canonical equivalence is textEquals.
     friend bool operator==(const StoredText& a, const StoredText& b) { return a.m_utf8 == b.m_utf8; }
-    friend bool operator==(const StoredText& a, const QString& b) { return QAnyStringView::equal(QUtf8StringView(a.m_utf8), b); }
+    // A text has as many UTF-8 bytes as UTF-16 units only when it is ASCII, which then
+    // compares unit for unit without decoding.
+    friend bool operator==(const StoredText& a, const QString& b)
+    {
+        if (a.m_utf8.size() == b.size() && a.isAscii())
+            return QLatin1StringView(a.m_utf8) == b;
+        return QAnyStringView::equal(QUtf8StringView(a.m_utf8), b);
+    }
 
 private:
     QByteArray m_utf8;

@@ -21,7 +21,8 @@ constexpr int kMostChangesPerCall = 64;
 
 using Link = HistorySyncLink;
 
-// The captures by identifier, looked up without copying any.
+// The captures by identifier, looked up without copying any. Records come in identifier
+// order, as the index is sorted, so the entry after the last one looked at is tried first.
 class CaptureIndex {
 public:
     explicit CaptureIndex(const SharedList<CaptureResult>& history)
@@ -29,31 +30,61 @@ public:
         m_entries.reserve(history.size());
         for (const CaptureResult& capture : history)
             m_entries.emplace_back(capture.id, &capture);
-        std::stable_sort(m_entries.begin(), m_entries.end(),
+        std::sort(m_entries.begin(), m_entries.end(),
             [](const Entry& a, const Entry& b) { return sync::UuidOrder {}(a.first, b.first); });
+        m_next = m_entries.begin();
     }
 
-    const CaptureResult* find(const QUuid& id) const
+    bool hasDuplicates() const
     {
-        const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), id,
-            [](const Entry& entry, const QUuid& key) { return sync::UuidOrder {}(entry.first, key); });
-        return at != m_entries.end() && at->first == id ? at->second : nullptr;
+        return std::adjacent_find(m_entries.begin(), m_entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.first == b.first; })
+            != m_entries.end();
+    }
+
+    const CaptureResult* find(const QUuid& id)
+    {
+        if (m_next == m_entries.end() || m_next->first != id)
+            m_next = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                [](const Entry& entry, const QUuid& key) { return sync::UuidOrder {}(entry.first, key); });
+        if (m_next == m_entries.end() || m_next->first != id)
+            return nullptr;
+        return (m_next++)->second;
     }
 
 private:
     using Entry = std::pair<QUuid, const CaptureResult*>;
     std::vector<Entry> m_entries;
+    std::vector<Entry>::const_iterator m_next;
 };
 
-// The local digest against an active value: when the capture would be written byte for byte
-// as the value, it is the value's digest and needs no hashing.
-QString localDigest(const CaptureResult& capture, const SyncValue::Dictation& value, const QString& remoteDigest)
+// The links by identifier. For identifiers of one variant the map's order is the records',
+// so the entry after the last one looked at is tried before a search.
+class LinkCursor {
+public:
+    explicit LinkCursor(const std::map<QUuid, HistorySyncLink>& links) : m_links(links), m_next(links.begin()) { }
+
+    const HistorySyncLink* find(const QUuid& id)
+    {
+        if (m_next == m_links.end() || m_next->first != id)
+            m_next = m_links.lower_bound(id);
+        if (m_next == m_links.end() || m_next->first != id)
+            return nullptr;
+        return &(m_next++)->second;
+    }
+
+private:
+    const std::map<QUuid, HistorySyncLink>& m_links;
+    std::map<QUuid, HistorySyncLink>::const_iterator m_next;
+};
+
+// Whether the capture would be written byte for byte as the value: its local digest is then
+// the value's, with no hashing, and setting the value's fields on it changes nothing.
+bool holdsValue(const CaptureResult& capture, const SyncValue::Dictation& value)
 {
-    const bool sameBytes = capture.text == value.text
-        && capture.originalText.has_value() == value.originalText.has_value()
+    return capture.text == value.text && capture.originalText.has_value() == value.originalText.has_value()
         && (!capture.originalText || *capture.originalText == *value.originalText)
         && std::bit_cast<quint64>(capture.createdAt) == std::bit_cast<quint64>(value.createdAt);
-    return sameBytes ? remoteDigest : dictationDigest(capture);
 }
 
 bool linkMatchesLocal(const Link* link, const QString& local)
@@ -66,13 +97,31 @@ bool sameCapture(const CaptureResult* a, const std::optional<CaptureResult>& b)
     return a ? b && *a == *b : !b;
 }
 
+enum class LinkChecks { done, whileVisiting };
+
 class RecordsPass {
 public:
     RecordsPass(const LibraryData& library, const SyncDeviceState& state, const sync::UuidSet& candidates,
-        const sync::UuidSet& archived, const KeepTest& keep)
+        const sync::UuidSet& archived, const KeepTest& keep, LinkChecks checks)
         : m_library(library), m_state(state), m_candidates(candidates), m_archived(archived), m_keep(keep),
-          m_account(state.accountID()), m_captures(library.history)
+          m_account(state.accountID()), m_captures(library.history), m_links(library.localHistorySyncLinks),
+          m_checksLinks(checks == LinkChecks::whileVisiting)
     {
+    }
+
+    bool hasDuplicateCaptures() const { return m_captures.hasDuplicates(); }
+
+    // The links no visited record found.
+    void checkUnvisitedLinks()
+    {
+        const auto& links = m_library.localHistorySyncLinks;
+        if (!m_checksLinks || m_checkedLinks.size() == links.size())
+            return;
+        std::sort(m_checkedLinks.begin(), m_checkedLinks.end());
+        for (const auto& [id, link] : links) {
+            if (!std::binary_search(m_checkedLinks.begin(), m_checkedLinks.end(), &link))
+                validateLink(id, link);
+        }
     }
 
     LibrarySyncOutcome run()
@@ -87,8 +136,13 @@ public:
                     break;
             }
         } else {
+            auto candidate = m_candidates.begin();
             for (const auto& [id, record] : records) {
-                if (m_candidates.contains(id) && !visit(record))
+                while (candidate != m_candidates.end() && sync::UuidOrder {}(*candidate, id))
+                    ++candidate;
+                if (candidate == m_candidates.end())
+                    break;
+                if (*candidate == id && !visit(record))
                     break;
             }
         }
@@ -129,8 +183,11 @@ private:
 
     void applyRecord(const SyncRecord& record)
     {
-        const auto linkAt = m_library.localHistorySyncLinks.find(record.id);
-        const Link* link = linkAt == m_library.localHistorySyncLinks.end() ? nullptr : &linkAt->second;
+        const Link* link = m_links.find(record.id);
+        if (link && m_checksLinks) {
+            validateLink(record.id, *link);
+            m_checkedLinks.push_back(link);
+        }
         const CaptureResult* capture = m_captures.find(record.id);
         switch (decide(record, link, capture)) {
         case Outcome::skip:
@@ -235,13 +292,22 @@ private:
             return Outcome::conflict;
         }
         const QString& remote = *baseline.valueDigest;
+        const bool heldAlready = capture && holdsValue(*capture, *dictation);
         std::optional<QString> local;
         if (capture) {
-            local = localDigest(*capture, *dictation, remote);
+            local = heldAlready ? remote : dictationDigest(*capture);
             if (*local != remote && !linkMatchesLocal(link, *local))
                 return Outcome::conflict;
         } else if (link && link->valueDigest) {
             return Outcome::conflict;
+        }
+        // Most records of a pass: the capture stays as it is, kept or hidden.
+        if (heldAlready && capture->localSyncOrigin) {
+            const bool kept = m_keep(*capture);
+            baseline.removedFromDevice = !kept;
+            if (kept && link && *link == baseline)
+                return Outcome::skip;
+            return replace(id, capture, kept ? std::optional(*capture) : std::nullopt, std::move(baseline));
         }
 
         CaptureResult updated;
@@ -284,12 +350,26 @@ private:
     const sync::UuidSet& m_archived;
     const KeepTest& m_keep;
     const QUuid m_account;
-    const CaptureIndex m_captures;
+    CaptureIndex m_captures;
+    LinkCursor m_links;
+    // A link is checked where its record first reads it, while its digests are in the cache.
+    const bool m_checksLinks;
+    std::vector<const Link*> m_checkedLinks;
     // None where the capture leaves the history.
     sync::UuidMap<std::optional<CaptureResult>> m_captureChanges;
     sync::UuidMap<Link> m_linkChanges;
     LibrarySyncOutcome m_outcome;
 };
+
+void validateState(const SyncDeviceState& state, const sync::UuidSet& candidates)
+{
+    // The decisions read the state by the candidates' ids alone, so a few of them are checked
+    // against their slice of it, at what they cost rather than what the whole replica does.
+    if (candidates.size() < state.replica.records.size())
+        stateSlice(state, candidates).validate();
+    else
+        state.validate();
+}
 
 } // namespace
 
@@ -298,7 +378,7 @@ LibrarySyncOutcome applyCheckedArchiveRecords(LibraryData& library, const SyncDe
 {
     if (!state.enabledScopes.contains(SyncScope::history))
         fail(SyncFailure::disabled);
-    RecordsPass pass(library, state, candidates, archived, keep);
+    RecordsPass pass(library, state, candidates, archived, keep, LinkChecks::done);
     // The pass only reads the caller's value, so a throw leaves it as it was.
     LibrarySyncOutcome outcome = pass.run();
     pass.finishInto(library);
@@ -310,14 +390,22 @@ LibrarySyncOutcome applyArchiveRecords(LibraryData& library, const SyncDeviceSta
 {
     if (!state.enabledScopes.contains(SyncScope::history))
         fail(SyncFailure::disabled);
-    validateLinks(library);
-    // The decisions read the state by the candidates' ids alone, so a few of them are checked
-    // against their slice of it, at what they cost rather than what the whole replica does.
-    if (candidates.size() < state.replica.records.size())
-        stateSlice(state, candidates).validate();
-    else
-        state.validate();
-    return applyCheckedArchiveRecords(library, state, candidates, archived, keep);
+    RecordsPass pass(library, state, candidates, archived, keep, LinkChecks::whileVisiting);
+    LibrarySyncOutcome outcome;
+    try {
+        if (pass.hasDuplicateCaptures())
+            fail(SyncFailure::invalidRecord);
+        validateState(state, candidates);
+        outcome = pass.run();
+        pass.checkUnvisitedLinks();
+    } catch (...) {
+        // A damaged link is reported before the state's faults and the records', as when
+        // every link is checked first.
+        validateLinks(library);
+        throw;
+    }
+    pass.finishInto(library);
+    return outcome;
 }
 
 LibrarySyncOutcome applyRecentRecords(LibraryData& library, const SyncDeviceState& state,

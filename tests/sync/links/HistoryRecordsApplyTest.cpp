@@ -285,6 +285,53 @@ TEST(HistoryRecordsApplyTest, RefusesWholeBeforeReadingAnything)
     }
 }
 
+// The links are checked as the records reach them; the failure reported is still the one
+// checking every link first, then the state, then the records, would give.
+TEST(HistoryRecordsApplyTest, ADamagedLinkIsReportedFirstWhereverThePassMeetsIt)
+{
+    const CaptureResult first = capture(1);
+    const HistorySyncLink damaged = with(syncedLink(capture(3)), [](HistorySyncLink& l) { l.revision = 0; });
+    const SyncRecord older = syncedRecord(first, 3);
+    struct Case {
+        const char* name;
+        LibraryData before;
+        std::vector<SyncRecord> records;
+        std::string failure;
+    };
+    const std::vector<Case> cases {
+        { "a link no record reaches", libraryOf({ first }, { { uuid(1), syncedLink(first) }, { uuid(9), damaged } }),
+            { syncedRecord(first) }, "sync.corruptSnapshot" },
+        { "a link after a record older than its own",
+            libraryOf({ first }, { { uuid(1), syncedLink(first, 5) }, { uuid(3), damaged } }),
+            { older, dictationRecord(3, 1, kRemote) }, "sync.corruptSnapshot" },
+        { "a link with a damaged record in the state", libraryOf({}, { { uuid(3), damaged } }),
+            { dictationRecord(2, 0, kRemote), dictationRecord(3, 1, kRemote) }, "sync.corruptSnapshot" },
+        { "a damaged record after one older than its link", libraryOf({ first }, { { uuid(1), syncedLink(first, 5) } }),
+            { older, dictationRecord(5, 0, kRemote) }, "sync.invalidRevision" },
+        { "a link beyond the call's last change", libraryOf({}, { { uuid(99), damaged } }), {},
+            "sync.corruptSnapshot" },
+    };
+    for (const Case& test : cases) {
+        std::vector<SyncRecord> records = test.records;
+        sync::UuidSet candidates;
+        for (const SyncRecord& record : records)
+            candidates.insert(record.id);
+        if (records.empty()) {
+            for (int i = 1; i <= 70; ++i) {
+                records.push_back(dictationRecord(i, 1, kRemote));
+                candidates.insert(uuid(i));
+            }
+            records.push_back(dictationRecord(99, 1, kRemote));
+            candidates.insert(uuid(99));
+        }
+        LibraryData library = test.before;
+        EXPECT_EQ(failureOf([&] { applyRecentRecords(library, historyState(records), candidates, {}, showsAll()); }),
+            test.failure)
+            << test.name;
+        EXPECT_EQ(library, test.before) << test.name;
+    }
+}
+
 TEST(HistoryRecordsApplyTest, AReplicaWithoutDictationsReturnsTheHistoryNewestFirst)
 {
     LibraryData library = libraryOf({ capture(1), capture(3), capture(2) }, { { uuid(1), syncedLink(capture(1)) } });
