@@ -32,6 +32,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredTextCases,
         TextCase { "nulInside", QString(QStringLiteral("a\0b").data(), 3) }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// As many UTF-16 units as UTF-8 bytes: equal only when both hold the same ASCII.
+TEST(StoredTextTest, ATextOfAsManyUnitsAsBytesEqualsOnlyItsOwnText)
+{
+    const std::vector<std::tuple<const char*, StoredText, QString, bool>> cases {
+        { "the same ASCII", StoredText(QStringLiteral("ab")), QStringLiteral("ab"), true },
+        { "an accent for a letter", StoredText(QStringLiteral("ab")), QStringLiteral("a\u00E9"), false },
+        { "the bytes read as Latin-1", StoredText(QStringLiteral("\u00E9")), QStringLiteral("\u00C3\u00A9"), false },
+        { "a stand-in for an unpaired surrogate", StoredText(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")),
+            QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), false },
+    };
+    for (const auto& [name, stored, text, equal] : cases)
+        EXPECT_EQ(stored == text, equal) << name;
+}
+
 TEST(StoredTextTest, IllFormedInputBecomesWhatAQStringWouldHold)
 {
     const QByteArray illFormed("bad \xff\xfe end");

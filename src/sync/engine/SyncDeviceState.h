@@ -36,6 +36,9 @@ struct SyncDeviceState {
     // Runs before every write of the state; linear in its size. The replica's own failure
     // passes through, every other broken rule is corruptSnapshot.
     void validate() const;
+    // The same less the replica's records, for a caller that checks each of them with
+    // SyncReplica::validateRecord as it walks them.
+    void validateAllButRecords() const;
 
     // Guards shared by the transitions. An absent consent id skips its test.
     void requireScopeEnabled(SyncScope scope, const std::optional<QUuid>& consentID) const;

@@ -116,7 +116,14 @@ void checkDeletions(const SyncDeviceState& state)
 
 void SyncDeviceState::validate() const
 {
-    replica.validate();
+    for (const auto& [key, record] : replica.records)
+        SyncReplica::validateRecord(key, record);
+    validateAllButRecords();
+}
+
+void SyncDeviceState::validateAllButRecords() const
+{
+    replica.validateAllButRecords();
     requireSound(remoteAdoptions.size() <= SyncRemoteAdoption::mostPerState);
     requireSound(outstandingPrivacyDeletions() <= mostOutstandingPrivacyDeletions);
     checkAdoptions(*this);

@@ -34,6 +34,10 @@ struct SyncReplica {
 
     // Every invariant, in order; the first broken one throws.
     void validate() const;
+    // The two halves of validate, for a caller that walks the records anyway: each record
+    // under its key, and everything else.
+    static void validateRecord(const QUuid& key, const SyncRecord& record);
+    void validateAllButRecords() const;
 
     SyncMutation stagePut(const QUuid& recordID, const SyncValue& value);
     SyncMutation stageDelete(const QUuid& recordID);

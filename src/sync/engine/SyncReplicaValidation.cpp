@@ -34,11 +34,19 @@ bool fitsAsPending(const SyncMutation& m, const SyncRecord& record)
 
 void SyncReplica::validate() const
 {
-    for (const auto& [key, record] : records) {
-        requireSound(key == record.id);
-        record.validate();
-    }
+    for (const auto& [key, record] : records)
+        validateRecord(key, record);
+    validateAllButRecords();
+}
 
+void SyncReplica::validateRecord(const QUuid& key, const SyncRecord& record)
+{
+    requireSound(key == record.id);
+    record.validate();
+}
+
+void SyncReplica::validateAllButRecords() const
+{
     sync::UuidSet seenIDs;
     for (const auto* map : { &pending, &conflicts }) {
         for (const auto& [key, m] : *map) {

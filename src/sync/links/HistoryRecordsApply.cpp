@@ -98,14 +98,17 @@ bool sameCapture(const CaptureResult* a, const std::optional<CaptureResult>& b)
 }
 
 enum class LinkChecks { done, whileVisiting };
+enum class RecordChecks { done, whileWalking };
 
 class RecordsPass {
 public:
     RecordsPass(const LibraryData& library, const SyncDeviceState& state, const sync::UuidSet& candidates,
-        const sync::UuidSet& archived, const KeepTest& keep, LinkChecks checks)
+        const sync::UuidSet& archived, const KeepTest& keep, LinkChecks checks,
+        RecordChecks recordChecks = RecordChecks::done)
         : m_library(library), m_state(state), m_candidates(candidates), m_archived(archived), m_keep(keep),
           m_account(state.accountID()), m_captures(library.history), m_links(library.localHistorySyncLinks),
-          m_checksLinks(checks == LinkChecks::whileVisiting)
+          m_checksLinks(checks == LinkChecks::whileVisiting),
+          m_checksRecords(recordChecks == RecordChecks::whileWalking)
     {
     }
 
@@ -137,13 +140,21 @@ public:
             }
         } else {
             auto candidate = m_candidates.begin();
-            for (const auto& [id, record] : records) {
+            auto at = records.begin();
+            for (; at != records.end(); ++at) {
+                const auto& [id, record] = *at;
+                if (m_checksRecords)
+                    SyncReplica::validateRecord(id, record);
                 while (candidate != m_candidates.end() && sync::UuidOrder {}(*candidate, id))
                     ++candidate;
                 if (candidate == m_candidates.end())
                     break;
                 if (*candidate == id && !visit(record))
                     break;
+            }
+            if (m_checksRecords && at != records.end()) {
+                for (++at; at != records.end(); ++at)
+                    SyncReplica::validateRecord(at->first, at->second);
             }
         }
         return m_outcome;
@@ -354,6 +365,8 @@ private:
     LinkCursor m_links;
     // A link is checked where its record first reads it, while its digests are in the cache.
     const bool m_checksLinks;
+    // Each record is checked as the walk reaches it, before anything reads it.
+    const bool m_checksRecords;
     std::vector<const Link*> m_checkedLinks;
     // None where the capture leaves the history.
     sync::UuidMap<std::optional<CaptureResult>> m_captureChanges;
@@ -361,11 +374,16 @@ private:
     LibrarySyncOutcome m_outcome;
 };
 
+// The decisions read the state by the candidates' ids alone, so a few of them are checked
+// against their slice of it, at what they cost rather than what the whole replica does.
+bool checksSlice(const SyncDeviceState& state, const sync::UuidSet& candidates)
+{
+    return candidates.size() < state.replica.records.size();
+}
+
 void validateState(const SyncDeviceState& state, const sync::UuidSet& candidates)
 {
-    // The decisions read the state by the candidates' ids alone, so a few of them are checked
-    // against their slice of it, at what they cost rather than what the whole replica does.
-    if (candidates.size() < state.replica.records.size())
+    if (checksSlice(state, candidates))
         stateSlice(state, candidates).validate();
     else
         state.validate();
@@ -390,18 +408,24 @@ LibrarySyncOutcome applyArchiveRecords(LibraryData& library, const SyncDeviceSta
 {
     if (!state.enabledScopes.contains(SyncScope::history))
         fail(SyncFailure::disabled);
-    RecordsPass pass(library, state, candidates, archived, keep, LinkChecks::whileVisiting);
+    const bool slice = checksSlice(state, candidates);
+    RecordsPass pass(library, state, candidates, archived, keep, LinkChecks::whileVisiting,
+        slice ? RecordChecks::done : RecordChecks::whileWalking);
     LibrarySyncOutcome outcome;
     try {
         if (pass.hasDuplicateCaptures())
             fail(SyncFailure::invalidRecord);
-        validateState(state, candidates);
+        if (slice)
+            stateSlice(state, candidates).validate();
+        else
+            state.validateAllButRecords();
         outcome = pass.run();
         pass.checkUnvisitedLinks();
     } catch (...) {
-        // A damaged link is reported before the state's faults and the records', as when
-        // every link is checked first.
+        // A damaged link is reported before the state's faults, and those before the
+        // records', as when all of them are checked first.
         validateLinks(library);
+        validateState(state, candidates);
         throw;
     }
     pass.finishInto(library);
