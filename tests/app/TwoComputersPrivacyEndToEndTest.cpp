@@ -184,6 +184,8 @@ protected:
         const QString field = QStringLiteral("Preferred spelling");
         ASSERT_NO_FATAL_FAILURE(bringForward(computer));
         ASSERT_NO_FATAL_FAILURE(open(computer, QStringLiteral("Dictionary")));
+        // The form empties once the word's addition is on disk; an edit begun before asks to discard it.
+        ASSERT_TRUE(computer.reader->waitForText(field, QString()));
         ASSERT_TRUE(computer.reader->press(QStringLiteral("Edit"), ATSPI_ROLE_PUSH_BUTTON));
         ASSERT_TRUE(computer.reader->waitForText(field, written));
         // The editor settles after Edit; a click that came before it is made again.
