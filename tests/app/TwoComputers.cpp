@@ -125,7 +125,7 @@ void TwoComputersEndToEnd::syncNow(Computer& computer)
 {
     ASSERT_NO_FATAL_FAILURE(bringForward(computer));
     ASSERT_NO_FATAL_FAILURE(open(computer, QStringLiteral("Account")));
-    ASSERT_TRUE(computer.reader->press(QStringLiteral("Sync across devices")));
+    ASSERT_NO_FATAL_FAILURE(enterSyncScreen(computer, QStringLiteral("Sync now")));
     ASSERT_TRUE(computer.reader->press(QStringLiteral("Sync now"))) << joined(computer.reader->shownNames());
 }
 
@@ -219,9 +219,21 @@ void TwoComputersEndToEnd::openSync(Computer& computer)
     if (computer.reader->waitForShown(QStringLiteral("Dictation history"), ATSPI_ROLE_INVALID, 0))
         return;
     ASSERT_NO_FATAL_FAILURE(open(computer, QStringLiteral("Account")));
-    ASSERT_TRUE(computer.reader->press(QStringLiteral("Sync across devices")));
-    ASSERT_TRUE(computer.reader->waitForShown(QStringLiteral("Dictation history")))
-        << joined(computer.reader->shownNames());
+    ASSERT_NO_FATAL_FAILURE(enterSyncScreen(computer, QStringLiteral("Dictation history")));
+}
+
+void TwoComputersEndToEnd::enterSyncScreen(Computer& computer, const QString& shownThere)
+{
+    const QString entry = QStringLiteral("Sync across devices");
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            if (computer.reader->waitForShown(shownThere, ATSPI_ROLE_INVALID, 0))
+                return true;
+            computer.reader->press(entry, ATSPI_ROLE_INVALID, 2000);
+            return computer.reader->waitForShown(shownThere, ATSPI_ROLE_INVALID, 5000);
+        },
+        ScreenReader::patience))
+        << shownThere.toStdString() << ":\n" << joined(computer.reader->shownNames());
 }
 
 } // namespace cantomelle::test

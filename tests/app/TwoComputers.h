@@ -68,6 +68,9 @@ protected:
     void shootSheet(Computer& computer, const QString& name, const QString& title = QString());
     // The Account page's Sync screen, in front; the Account row does not leave it for the page.
     void openSync(Computer& computer);
+    // "Sync across devices" on the shown Account page until `shownThere` shows: a press that
+    // lands while the page is still changing does nothing, and a person presses again.
+    void enterSyncScreen(Computer& computer, const QString& shownThere);
 
     DesktopUser desktop;
     LoopbackAuth auth { backend };

@@ -52,10 +52,7 @@ protected:
             },
             ScreenReader::patience))
             << joined(names);
-        if (!shows(names, syncedItems)) {
-            ASSERT_TRUE(computer.reader->press(QStringLiteral("Sync across devices")));
-        }
-        ASSERT_TRUE(computer.reader->waitForShown(syncedItems)) << joined(computer.reader->shownNames());
+        ASSERT_NO_FATAL_FAILURE(enterSyncScreen(computer, syncedItems));
     }
 
     // "Sync now", also on a computer whose Account page already shows its Sync screen.
