@@ -45,9 +45,10 @@ Setup linkedHistory(int linked, int fresh)
         capture.text = std::get<SyncValue::Dictation>(value.payload()).text;
         capture.originalText = *std::get<SyncValue::Dictation>(value.payload()).originalText;
         capture.createdAt = createdAt;
-        capture.cleanupState = QStringLiteral("cleaned");
+        // Labels shared as the store's decoding shares them.
+        capture.cleanupState = StoredLabel::shared(QStringLiteral("cleaned"));
         capture.cleanupMilliseconds = 120;
-        capture.recognitionLocale = QStringLiteral("en-US");
+        capture.recognitionLocale = StoredLabel::shared(QStringLiteral("en-US"));
         capture.localSyncOrigin = CaptureSyncOrigin { kAccount, kConsent, CaptureSyncOrigin::Source::newDictation };
         history.push_back(capture);
         setup.library.localHistorySyncLinks.emplace(id, HistorySync::linkDigests(record, kAccount));
@@ -87,7 +88,9 @@ void BM_UnchangedAgainstBaselineDigests(benchmark::State& bench)
 {
     measure(bench, int(bench.range(0)), 0);
 }
-BENCHMARK(BM_UnchangedAgainstBaselineDigests)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+// A pass reads three structures the floor never touches, so where they lie in memory moves
+// each run's figures: enough runs for a steady median.
+BENCHMARK(BM_UnchangedAgainstBaselineDigests)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_SixtyFourNewAgainstBaselineDigests(benchmark::State& bench)
 {
@@ -97,7 +100,7 @@ BENCHMARK(BM_SixtyFourNewAgainstBaselineDigests)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(15);
 
 } // namespace
 

@@ -9,13 +9,18 @@
 
 namespace cantomelle::HistorySync {
 
-void validateLink(const QUuid& recordID, const HistorySyncLink& link)
+void validateLink(const QUuid& recordID, const HistorySyncLink& link, const HistorySyncLink* computed)
 {
     if (link.privacyMarker)
         link.privacyMarker->validate(recordID, link.accountID);
+    const auto isDigest = [](const QString& text, const QString* known) {
+        return (known && text == *known) || isDigestText(text);
+    };
+    const QString* record = computed ? &computed->recordDigest : nullptr;
+    const QString* value = computed && computed->valueDigest ? &*computed->valueDigest : nullptr;
     const bool active = link.state == HistorySyncLink::State::active;
-    const bool consistent = link.revision >= 1 && isDigestText(link.recordDigest)
-        && (active ? link.valueDigest && isDigestText(*link.valueDigest) : !link.valueDigest);
+    const bool consistent = link.revision >= 1 && isDigest(link.recordDigest, record)
+        && (active ? link.valueDigest && isDigest(*link.valueDigest, value) : !link.valueDigest);
     if (!consistent)
         fail(SyncFailure::corruptSnapshot);
 }

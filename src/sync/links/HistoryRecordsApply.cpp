@@ -49,10 +49,25 @@ public:
                 [](const Entry& entry, const QUuid& key) { return sync::UuidOrder {}(entry.first, key); });
         if (m_next == m_entries.end() || m_next->first != id)
             return nullptr;
+        fetchAhead();
         return (m_next++)->second;
     }
 
 private:
+    // The captures and their texts lie apart in memory: those the walk reads next are fetched
+    // while this one is decided, a capture first, its texts' bytes once it has arrived.
+    void fetchAhead() const
+    {
+        static constexpr std::ptrdiff_t kCaptures = 8;
+        const std::ptrdiff_t left = m_entries.end() - m_next;
+        if (left > kCaptures) {
+            const CaptureResult* capture = (m_next + kCaptures)->second;
+            __builtin_prefetch(&capture->text);
+            __builtin_prefetch(&capture->cleanupState);
+            __builtin_prefetch(&capture->localSyncOrigin);
+        }
+    }
+
     using Entry = std::pair<QUuid, const CaptureResult*>;
     std::vector<Entry> m_entries;
     std::vector<Entry>::const_iterator m_next;
@@ -62,20 +77,48 @@ private:
 // so the entry after the last one looked at is tried before a search.
 class LinkCursor {
 public:
-    explicit LinkCursor(const std::map<QUuid, HistorySyncLink>& links) : m_links(links), m_next(links.begin()) { }
+    explicit LinkCursor(const std::map<QUuid, HistorySyncLink>& links)
+        : m_links(links), m_next(links.begin()), m_ahead(m_next)
+    {
+    }
 
     const HistorySyncLink* find(const QUuid& id)
     {
-        if (m_next == m_links.end() || m_next->first != id)
+        if (m_next == m_links.end() || m_next->first != id) {
             m_next = m_links.lower_bound(id);
+            m_ahead = m_next;
+            m_lead = 0;
+        }
         if (m_next == m_links.end() || m_next->first != id)
             return nullptr;
+        fetchAhead();
         return &(m_next++)->second;
     }
 
 private:
+    // Each link's digests lie apart from it: those of a link a few places on are fetched
+    // while this one is checked, m_ahead staying m_lead places past m_next.
+    void fetchAhead()
+    {
+        static constexpr int kLinks = 4;
+        while (m_ahead != m_links.end() && m_lead < kLinks) {
+            ++m_ahead;
+            ++m_lead;
+        }
+        if (m_ahead != m_links.end()) {
+            const HistorySyncLink& link = m_ahead->second;
+            __builtin_prefetch(link.recordDigest.constData());
+            if (link.valueDigest)
+                __builtin_prefetch(link.valueDigest->constData());
+        }
+        if (m_lead > 0)
+            --m_lead;
+    }
+
     const std::map<QUuid, HistorySyncLink>& m_links;
     std::map<QUuid, HistorySyncLink>::const_iterator m_next;
+    std::map<QUuid, HistorySyncLink>::const_iterator m_ahead;
+    int m_lead = 0;
 };
 
 // Whether the capture would be written byte for byte as the value: its local digest is then
@@ -164,12 +207,12 @@ public:
     void finishInto(LibraryData& library) const
     {
         SharedList<CaptureResult> history = m_library.history;
-        if (!m_captureChanges.empty()) {
+        if (m_replacesCaptures)
             history.eraseIf([&](const CaptureResult& capture) { return m_captureChanges.contains(capture.id); });
-            for (const auto& [id, capture] : m_captureChanges) {
-                if (capture)
-                    history.push_back(*capture);
-            }
+        // Each capture kept goes in at its place, so an ordered history needs no sort.
+        for (const auto& [id, capture] : m_captureChanges) {
+            if (capture)
+                history.insert(std::upper_bound(history.begin(), history.end(), *capture, newerFirst), *capture);
         }
         if (!std::is_sorted(history.begin(), history.end(), newerFirst))
             sortNewestFirst(history);
@@ -195,12 +238,14 @@ private:
     void applyRecord(const SyncRecord& record)
     {
         const Link* link = m_links.find(record.id);
+        // Mostly the link's own digests: equal, they need no character check.
+        Link baseline = linkDigests(record, m_account);
         if (link && m_checksLinks) {
-            validateLink(record.id, *link);
+            validateLink(record.id, *link, &baseline);
             m_checkedLinks.push_back(link);
         }
         const CaptureResult* capture = m_captures.find(record.id);
-        switch (decide(record, link, capture)) {
+        switch (decide(record, link, capture, std::move(baseline))) {
         case Outcome::skip:
             break;
         case Outcome::conflict:
@@ -212,7 +257,7 @@ private:
         }
     }
 
-    Outcome decide(const SyncRecord& record, const Link* link, const CaptureResult* capture)
+    Outcome decide(const SyncRecord& record, const Link* link, const CaptureResult* capture, Link baseline)
     {
         const QUuid& id = record.id;
         if (link && link->accountID != m_account)
@@ -228,7 +273,6 @@ private:
         if (origin && !*origin)
             return Outcome::conflict;
 
-        Link baseline = linkDigests(record, m_account);
         baseline.appliedDecisionID = link ? link->appliedDecisionID : std::nullopt;
         if (link && link->privacyMarker && !link->privacyMarker->isSatisfied(record))
             return Outcome::conflict;
@@ -351,6 +395,7 @@ private:
     {
         if (before || after)
             m_captureChanges.insert_or_assign(id, std::move(after));
+        m_replacesCaptures = m_replacesCaptures || before;
         m_linkChanges.insert_or_assign(id, std::move(link));
         return Outcome::count;
     }
@@ -370,6 +415,8 @@ private:
     std::vector<const Link*> m_checkedLinks;
     // None where the capture leaves the history.
     sync::UuidMap<std::optional<CaptureResult>> m_captureChanges;
+    // Whether a change leaves a capture of the history or takes its place.
+    bool m_replacesCaptures = false;
     sync::UuidMap<Link> m_linkChanges;
     LibrarySyncOutcome m_outcome;
 };

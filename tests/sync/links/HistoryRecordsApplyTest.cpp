@@ -228,15 +228,46 @@ TEST(HistoryRecordsApplyTest, SeventyNewDictationsComeSixtyFourAtATimeByIdentifi
     EXPECT_EQ(first.changed, 64);
     ASSERT_EQ(library.history.size(), 64u);
     EXPECT_FALSE(library.localHistorySyncLinks.contains(uuid(65)));
-    for (std::size_t i = 1; i < library.history.size(); ++i) {
-        const CaptureResult& a = library.history[i - 1];
-        const CaptureResult& b = library.history[i];
-        EXPECT_TRUE(a.createdAt > b.createdAt || (a.createdAt == b.createdAt && sync::UuidOrder {}(a.id, b.id)));
-    }
+    const auto expectNewestFirst = [&] {
+        for (std::size_t i = 1; i < library.history.size(); ++i) {
+            const CaptureResult& a = library.history[i - 1];
+            const CaptureResult& b = library.history[i];
+            EXPECT_TRUE(a.createdAt > b.createdAt || (a.createdAt == b.createdAt && sync::UuidOrder {}(a.id, b.id)))
+                << i;
+        }
+    };
+    expectNewestFirst();
+    // The last six go in among the first 64, each at its date's place.
     const LibrarySyncOutcome second = applyRecentRecords(library, state, candidates, {}, showsAll());
     EXPECT_EQ(second.changed, 6);
     EXPECT_EQ(library.history.size(), 70u);
+    expectNewestFirst();
     EXPECT_EQ(applyRecentRecords(library, state, candidates, {}, showsAll()).changed, 0);
+}
+
+TEST(HistoryRecordsApplyTest, ARemoteDateChangeMovesTheCaptureToItsNewPlace)
+{
+    std::vector<CaptureResult> captures;
+    std::map<QUuid, HistorySyncLink> links;
+    std::vector<SyncRecord> records;
+    for (int i = 5; i >= 1; --i) {
+        captures.push_back(capture(i));
+        links.emplace(uuid(i), syncedLink(capture(i)));
+        records.push_back(syncedRecord(capture(i)));
+    }
+    CaptureResult moved = capture(2);
+    moved.createdAt = 4;
+    records[3] = syncedRecord(moved, 2);
+    LibraryData library = libraryOf(captures, links);
+    const LibrarySyncOutcome outcome
+        = applyRecentRecords(library, historyState(records), idsOf({ 1, 2, 3, 4, 5 }), {}, showsAll());
+    EXPECT_EQ(outcome.changed, 1);
+    std::vector<QUuid> order;
+    for (const CaptureResult& c : library.history)
+        order.push_back(c.id);
+    // Equal dates by identifier text: 2 before 4.
+    EXPECT_EQ(order, (std::vector { uuid(5), uuid(2), uuid(4), uuid(3), uuid(1) }));
+    EXPECT_EQ(library.history[1].createdAt, 4);
 }
 
 TEST(HistoryRecordsApplyTest, AFailureLaterInTheCallKeepsNothingOfWhatCameBefore)
