@@ -85,11 +85,19 @@ void TwoComputersEndToEnd::typeInto(Computer& computer, const QString& field, co
 
 void TwoComputersEndToEnd::open(Computer& computer, const QString& page)
 {
-    const std::optional<QPoint> row = computer.reader->centreOf(page, ATSPI_ROLE_CHECK_BOX);
-    ASSERT_TRUE(row) << page.toStdString() << " on " << computer.name.toStdString() << ":\n"
-                     << joined(computer.reader->shownNames());
-    desktop.click(row->x(), row->y());
-    ASSERT_TRUE(computer.reader->waitForShown(headingOf(page))) << page.toStdString();
+    // A click that lands while the window is still taking the focus does nothing: a person
+    // clicks again.
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            const std::optional<QPoint> row = computer.reader->centreOf(page, ATSPI_ROLE_CHECK_BOX, 2000);
+            if (!row)
+                return false;
+            desktop.click(row->x(), row->y());
+            return computer.reader->waitForShown(headingOf(page), ATSPI_ROLE_INVALID, 5000);
+        },
+        ScreenReader::patience))
+        << page.toStdString() << " on " << computer.name.toStdString() << ":\n"
+        << joined(computer.reader->shownNames());
 }
 
 QString TwoComputersEndToEnd::headingOf(const QString& page)

@@ -41,14 +41,20 @@ protected:
     void openSyncScreen(Computer& computer)
     {
         ASSERT_NO_FATAL_FAILURE(bringForward(computer));
-        const std::optional<QPoint> row = computer.reader->centreOf(QStringLiteral("Account"), ATSPI_ROLE_CHECK_BOX);
-        ASSERT_TRUE(row) << joined(computer.reader->shownNames());
-        desktop.click(row->x(), row->y());
         QStringList names;
+        const auto shown = [&] {
+            names = computer.reader->shownNames();
+            return shows(names, syncedItems) || shows(names, headingOf(QStringLiteral("Account")));
+        };
+        // A click that lands while the window is still taking the focus does nothing.
         ASSERT_TRUE(processEventsUntil(
             [&] {
-                names = computer.reader->shownNames();
-                return shows(names, syncedItems) || shows(names, headingOf(QStringLiteral("Account")));
+                const std::optional<QPoint> row
+                    = computer.reader->centreOf(QStringLiteral("Account"), ATSPI_ROLE_CHECK_BOX, 2000);
+                if (!row)
+                    return false;
+                desktop.click(row->x(), row->y());
+                return processEventsUntil(shown, 5000);
             },
             ScreenReader::patience))
             << joined(names);
