@@ -54,8 +54,8 @@ public:
     }
 
 private:
-    // The captures and their texts lie apart in memory: those the walk reads next are fetched
-    // while this one is decided, a capture first, its texts' bytes once it has arrived.
+    // The captures lie apart in memory: what the walk reads of one a few places on is fetched
+    // while this one is decided.
     void fetchAhead() const
     {
         static constexpr std::ptrdiff_t kCaptures = 8;
