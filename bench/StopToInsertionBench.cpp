@@ -2,8 +2,10 @@
 // pocketsphinx recordings, with the engine's finalisation, the cleanup, the finishing, the
 // history's save and the insertion shown apiece (from the delivery receipt), with 0 and 100,000
 // dictations in the history so that the two can be set side by side in one run. The audio is
-// played at three times real speed, which the decoder keeps up with, so that Stop finds the
-// engine as a live dictation would.
+// played at one and a half times real speed, which the decoder keeps up with (it takes about
+// 0.45 s of a core for a second of audio), so that Stop finds the engine as a live dictation
+// would: at a speed it cannot keep up with, the finalisation times the decoding of the audio
+// still queued, which swings several times more than the decoder's own speed.
 // The ratio of 100,000 to 0 dictations also comes from pairs taken in turn (one recording per
 // pair, in the order empty-full, full-empty, ...), so that the machine's drift and the length
 // of the recording fall on both sides: the pairs' median ratio with its 95 % interval.
@@ -30,7 +32,7 @@ namespace {
 constexpr int kDictations = 20;
 constexpr double kShortest = 5;
 constexpr double kLongest = 20;
-constexpr double kPlaySpeed = 3;
+constexpr double kPlaySpeed = 1.5;
 constexpr int kPairs = 40;
 
 using bench::DictationDesktop;
