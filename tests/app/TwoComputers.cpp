@@ -85,15 +85,20 @@ void TwoComputersEndToEnd::typeInto(Computer& computer, const QString& field, co
 
 void TwoComputersEndToEnd::open(Computer& computer, const QString& page)
 {
-    // A click that lands while the window is still taking the focus does nothing: a person
-    // clicks again.
+    ASSERT_NO_FATAL_FAILURE(clickRowUntil(computer, page, [&] {
+        return computer.reader->waitForShown(headingOf(page), ATSPI_ROLE_INVALID, 0);
+    }));
+}
+
+void TwoComputersEndToEnd::clickRowUntil(Computer& computer, const QString& page, const std::function<bool()>& shown)
+{
     ASSERT_TRUE(processEventsUntil(
         [&] {
             const std::optional<QPoint> row = computer.reader->centreOf(page, ATSPI_ROLE_CHECK_BOX, 2000);
             if (!row)
                 return false;
             desktop.click(row->x(), row->y());
-            return computer.reader->waitForShown(headingOf(page), ATSPI_ROLE_INVALID, 5000);
+            return processEventsUntil(shown, 5000);
         },
         ScreenReader::patience))
         << page.toStdString() << " on " << computer.name.toStdString() << ":\n"

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ protected:
     void typeInto(Computer& computer, const QString& field, const QString& text);
     // A click on the sidebar's row of the page (its rows offer a screen reader only a toggle).
     void open(Computer& computer, const QString& page);
+    // Clicks on the page's sidebar row until `shown` holds: a click that lands while the window
+    // is still taking the focus does nothing, and a person clicks again.
+    void clickRowUntil(Computer& computer, const QString& page, const std::function<bool()>& shown);
     static QString headingOf(const QString& page);
     // The email link, opened from the mail as the desktop opens it: by the installed program,
     // which hands it to the one running on that home.

@@ -41,23 +41,10 @@ protected:
     void openSyncScreen(Computer& computer)
     {
         ASSERT_NO_FATAL_FAILURE(bringForward(computer));
-        QStringList names;
-        const auto shown = [&] {
-            names = computer.reader->shownNames();
+        ASSERT_NO_FATAL_FAILURE(clickRowUntil(computer, QStringLiteral("Account"), [&] {
+            const QStringList names = computer.reader->shownNames();
             return shows(names, syncedItems) || shows(names, headingOf(QStringLiteral("Account")));
-        };
-        // A click that lands while the window is still taking the focus does nothing.
-        ASSERT_TRUE(processEventsUntil(
-            [&] {
-                const std::optional<QPoint> row
-                    = computer.reader->centreOf(QStringLiteral("Account"), ATSPI_ROLE_CHECK_BOX, 2000);
-                if (!row)
-                    return false;
-                desktop.click(row->x(), row->y());
-                return processEventsUntil(shown, 5000);
-            },
-            ScreenReader::patience))
-            << joined(names);
+        }));
         ASSERT_NO_FATAL_FAILURE(enterSyncScreen(computer, syncedItems));
     }
 
