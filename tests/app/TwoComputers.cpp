@@ -13,11 +13,41 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace cantomelle::test {
+
+namespace {
+
+// Where a program that no longer answers its screen reader stands: its main thread's stack.
+std::string mainThreadStack(qint64 pid)
+{
+    const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    if (gdb.isEmpty())
+        return "(no gdb to read its stack)";
+    QProcess reading;
+    reading.setProcessChannelMode(QProcess::MergedChannels);
+    reading.start(gdb,
+        { QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"), QStringLiteral("-ex"),
+            QStringLiteral("thread 1"), QStringLiteral("-ex"), QStringLiteral("bt 40") });
+    if (!reading.waitForFinished(60000)) {
+        reading.kill();
+        reading.waitForFinished();
+    }
+    QStringList frames;
+    for (const QString& line : QString::fromLocal8Bit(reading.readAll()).split(u'\n'))
+        if (line.startsWith(u'#'))
+            frames.append(line);
+    return frames.isEmpty() ? "(its stack could not be read)" : joined(frames);
+}
+
+} // namespace
 
 void TwoComputersEndToEnd::SetUp()
 {
@@ -37,6 +67,23 @@ void TwoComputersEndToEnd::SetUp()
     ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
     pem.write(backend.certificate().toPem());
     m_certificate = pem.fileName();
+}
+
+void TwoComputersEndToEnd::TearDown()
+{
+    if (HasFailure())
+        for (const Computer* computer : { &a, &b }) {
+            if (!computer->program)
+                continue;
+            const QStringList lines = computer->program->lines();
+            const bool running = computer->program->running();
+            ADD_FAILURE() << computer->name.toStdString() << " "
+                          << (running ? "still runs; its main thread:\n" + mainThreadStack(computer->program->pid())
+                                      : computer->program->exitDescription().toStdString())
+                          << "\nits last lines:\n"
+                          << joined(lines.mid(std::max<qsizetype>(0, lines.size() - 60)));
+        }
+    LoopbackTest::TearDown();
 }
 
 void TwoComputersEndToEnd::launch(Computer& computer)

@@ -36,6 +36,9 @@ protected:
     inline static const QString publishableKey = QStringLiteral("sb_publishable_loopback-Key_01");
 
     void SetUp() override;
+    // After a failure, each program's state and last lines: a sanitizer's report, or why a
+    // screen reader found nothing on it.
+    void TearDown() override;
 
     void launch(Computer& computer);
     std::optional<xcb_window_t> workspaceOf(const Computer& computer);
