@@ -77,7 +77,9 @@ void TwoComputersEndToEnd::TearDown()
                 continue;
             const QStringList lines = computer->program->lines();
             const bool running = computer->program->running();
-            ADD_FAILURE() << computer->name.toStdString() << " "
+            // Nothing shown on either program points at the accessibility bus, not at one of them.
+            const qsizetype shown = computer->reader ? computer->reader->shownNames().size() : 0;
+            ADD_FAILURE() << computer->name.toStdString() << " shows " << shown << " elements and "
                           << (running ? "still runs; its main thread:\n" + mainThreadStack(computer->program->pid())
                                       : computer->program->exitDescription().toStdString())
                           << "\nits last lines:\n"
