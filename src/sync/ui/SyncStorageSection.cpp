@@ -15,7 +15,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace cantomelle {
 
@@ -102,16 +105,28 @@ SyncStorageSection::SyncStorageSection(SyncModel& model, QWidget* parent) : QWid
 
 SyncStorageSection::~SyncStorageSection()
 {
-    if (m_model)
-        m_model->resetStorageCheck();
+    if (!m_model)
+        return;
+    disconnect(m_model, nullptr, this, nullptr);
+    m_model->resetStorageCheck();
+}
+
+void SyncStorageSection::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_outOfSight, false))
+        refresh();
 }
 
 void SyncStorageSection::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     // A minimised window still shows the section when it comes back.
-    if (!event->spontaneous() && m_model)
-        m_model->resetStorageCheck();
+    if (event->spontaneous() || !m_model)
+        return;
+    // Its window may be going: nothing is built until the section shows again.
+    m_outOfSight = true;
+    m_model->resetStorageCheck();
 }
 
 QWidget* SyncStorageSection::buildHeader()
@@ -136,7 +151,7 @@ QWidget* SyncStorageSection::buildHeader()
 
 void SyncStorageSection::refresh()
 {
-    if (!m_model)
+    if (!m_model || m_outOfSight)
         return;
     QWidget* next = buildStateArea();
     if (m_state) {

@@ -22,6 +22,7 @@ public:
     ~SyncStorageSection() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -35,6 +36,8 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_state = nullptr;
     QPushButton* m_check = nullptr;
+    // Left out of sight: the state area is built again when the section shows.
+    bool m_outOfSight = false;
 };
 
 } // namespace cantomelle

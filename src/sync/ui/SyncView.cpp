@@ -132,6 +132,14 @@ SyncView::SyncView(SyncModel& model, bool isPreview, PrivacyEntryFactory privacy
     refresh();
 }
 
+// What goes with the page (a storage check reset by its section, a reload cancelled) may
+// change the model while the page is half taken down: it no longer hears the model.
+SyncView::~SyncView()
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+}
+
 SyncConflictSheet* SyncView::conflictSheet() const
 {
     return m_conflictSheet.data();

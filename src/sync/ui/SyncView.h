@@ -41,6 +41,7 @@ public:
     static constexpr int columnWidth = 760;
 
     SyncView(SyncModel& model, bool isPreview, PrivacyEntryFactory privacyEntry = {}, QWidget* parent = nullptr);
+    ~SyncView() override;
 
     // The page's own error line, shown first in the status block.
     const std::optional<QString>& message() const { return m_message; }

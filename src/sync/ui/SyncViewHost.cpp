@@ -19,6 +19,13 @@ SyncViewHost::SyncViewHost(SyncModel& model, SyncView::PrivacyEntryFactory priva
     connect(&model, &SyncModel::changed, this, &SyncViewHost::follow);
 }
 
+// Its page's going may change the model; the host, half taken down, no longer hears it.
+SyncViewHost::~SyncViewHost()
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+}
+
 void SyncViewHost::follow()
 {
     if (!m_model || m_model->presentationID() == m_presentation)

@@ -16,6 +16,7 @@ class SyncViewHost final : public QWidget {
 
 public:
     SyncViewHost(SyncModel& model, SyncView::PrivacyEntryFactory privacyEntry, QWidget* parent = nullptr);
+    ~SyncViewHost() override;
 
     SyncView* view() const { return m_view; }
 

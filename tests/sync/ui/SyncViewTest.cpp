@@ -624,6 +624,38 @@ TEST_F(SyncViewActionsTest, TheHostBuildsAFreshPageForEachPresentation)
     EXPECT_NE(withEntry.findChild<QWidget*>(QStringLiteral("sync.privacy.open")), nullptr);
 }
 
+// Leaving the page while its storage check runs resets the check; the page, already being
+// taken down, hears nothing of that reset, whether it goes as the Account page's child or as
+// a window of its own.
+TEST_F(SyncViewTest, APageLeftWhileItsStorageCheckRunsGoesWithoutHearingTheReset)
+{
+    SyncDeviceState state = stateWith({ SyncScope::library });
+    for (int n = 0; n < 3; ++n)
+        state.replica.conflicts.emplace(numbered(n), putOf(numbered(n)));
+    for (const bool child : { true, false }) {
+        SCOPED_TRACE(child ? "a child of the page" : "a window");
+        QWidget page;
+        SyncView* shown = child ? new SyncView(*model, false, {}, &page) : &open();
+        if (child) {
+            page.resize(640, 900);
+            page.show();
+            ASSERT_TRUE(processEventsUntil([&] { return !shown->reloadingPrivacy(); }));
+        }
+        showState(state);
+        ASSERT_NE(shown->findChild<QPushButton*>(QStringLiteral("sync.review.") + uuidString(numbered(0))), nullptr);
+        QCoro::Task<void> checking = heldCheck();
+        ASSERT_EQ(model->storageState().kind, SyncStorageState::Kind::checking);
+        if (child)
+            delete shown;
+        else
+            view.reset();
+        EXPECT_EQ(model->storageState(), SyncStorageState::unchecked());
+        server.releaseAnswer(lastToken);
+        finish(checking);
+        server.holdAnswers(lastToken, false);
+    }
+}
+
 // A deletion of `record` the server completed, stored in the client's sync state.
 void plantCompletedDeletion(SyncClient& client, const QUuid& request, const QUuid& record)
 {
