@@ -1,5 +1,6 @@
 #include "sync/links/HistoryRecordsApply.h"
 
+#include "runtime/FetchAhead.h"
 #include "sync/engine/SyncFailure.h"
 #include "sync/engine/SyncHTTPFailure.h"
 #include "sync/links/HistoryDigests.h"
@@ -21,64 +22,83 @@ constexpr int kMostChangesPerCall = 64;
 
 using Link = HistorySyncLink;
 
+void fetchText(const QString& text)
+{
+    fetchBytes(text.constData(), std::size_t(text.size()) * sizeof(QChar));
+}
+
+void fetchText(const StoredText& text)
+{
+    fetchBytes(text.utf8().constData(), std::size_t(text.utf8().size()));
+}
+
 // The captures by identifier, looked up without copying any. Records come in identifier
 // order, as the index is sorted, so the entry after the last one looked at is tried first.
 class CaptureIndex {
+    using Entry = std::pair<QUuid, const CaptureResult*>;
+    using Entries = std::vector<Entry>;
+
 public:
     explicit CaptureIndex(const SharedList<CaptureResult>& history)
+        : m_entries(sortedEntries(history)), m_next(m_entries.begin()),
+          m_ahead(m_next, m_entries.end(), fetchCapture, fetchTexts)
     {
-        m_entries.reserve(history.size());
-        for (const CaptureResult& capture : history)
-            m_entries.emplace_back(capture.id, &capture);
-        std::sort(m_entries.begin(), m_entries.end(),
-            [](const Entry& a, const Entry& b) { return sync::UuidOrder {}(a.first, b.first); });
-        m_next = m_entries.begin();
     }
 
     bool hasDuplicates() const
     {
-        return std::adjacent_find(m_entries.begin(), m_entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.first == b.first; })
-            != m_entries.end();
+        return std::adjacent_find(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+            return a.first == b.first;
+        }) != m_entries.end();
     }
 
     const CaptureResult* find(const QUuid& id)
     {
-        if (m_next == m_entries.end() || m_next->first != id)
+        if (m_next == m_entries.end() || m_next->first != id) {
             m_next = std::lower_bound(m_entries.begin(), m_entries.end(), id,
                 [](const Entry& entry, const QUuid& key) { return sync::UuidOrder {}(entry.first, key); });
+            m_ahead.restart(m_next);
+        }
         if (m_next == m_entries.end() || m_next->first != id)
             return nullptr;
-        fetchAhead();
+        m_ahead.step();
         return (m_next++)->second;
     }
 
 private:
-    // The captures lie apart in memory: what the walk reads of one a few places on is fetched
-    // while this one is decided.
-    void fetchAhead() const
+    static Entries sortedEntries(const SharedList<CaptureResult>& history)
     {
-        static constexpr std::ptrdiff_t kCaptures = 8;
-        const std::ptrdiff_t left = m_entries.end() - m_next;
-        if (left > kCaptures) {
-            const CaptureResult* capture = (m_next + kCaptures)->second;
-            __builtin_prefetch(&capture->text);
-            __builtin_prefetch(&capture->cleanupState);
-            __builtin_prefetch(&capture->localSyncOrigin);
-        }
+        Entries entries;
+        entries.reserve(history.size());
+        for (const CaptureResult& capture : history)
+            entries.emplace_back(capture.id, &capture);
+        std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return sync::UuidOrder {}(a.first, b.first); });
+        return entries;
     }
 
-    using Entry = std::pair<QUuid, const CaptureResult*>;
-    std::vector<Entry> m_entries;
-    std::vector<Entry>::const_iterator m_next;
+    static void fetchCapture(const Entries::const_iterator& entry) { fetchBytes(entry->second, sizeof(CaptureResult)); }
+
+    static void fetchTexts(const Entries::const_iterator& entry)
+    {
+        fetchText(entry->second->text);
+        if (entry->second->originalText)
+            fetchText(*entry->second->originalText);
+    }
+
+    const Entries m_entries;
+    Entries::const_iterator m_next;
+    FetchAhead<Entries::const_iterator> m_ahead;
 };
 
 // The links by identifier. For identifiers of one variant the map's order is the records',
 // so the entry after the last one looked at is tried before a search.
 class LinkCursor {
+    using Links = std::map<QUuid, HistorySyncLink>;
+
 public:
-    explicit LinkCursor(const std::map<QUuid, HistorySyncLink>& links)
-        : m_links(links), m_next(links.begin()), m_ahead(m_next)
+    explicit LinkCursor(const Links& links)
+        : m_links(links), m_next(links.begin()), m_ahead(m_next, links.end(), fetchNode, fetchDigests)
     {
     }
 
@@ -86,39 +106,27 @@ public:
     {
         if (m_next == m_links.end() || m_next->first != id) {
             m_next = m_links.lower_bound(id);
-            m_ahead = m_next;
-            m_lead = 0;
+            m_ahead.restart(m_next);
         }
         if (m_next == m_links.end() || m_next->first != id)
             return nullptr;
-        fetchAhead();
+        m_ahead.step();
         return &(m_next++)->second;
     }
 
 private:
-    // Each link's digests lie apart from it: those of a link a few places on are fetched
-    // while this one is checked, m_ahead staying m_lead places past m_next.
-    void fetchAhead()
+    static void fetchNode(const Links::const_iterator& at) { fetchTreeNode(*at); }
+
+    static void fetchDigests(const Links::const_iterator& at)
     {
-        static constexpr int kLinks = 4;
-        while (m_ahead != m_links.end() && m_lead < kLinks) {
-            ++m_ahead;
-            ++m_lead;
-        }
-        if (m_ahead != m_links.end()) {
-            const HistorySyncLink& link = m_ahead->second;
-            __builtin_prefetch(link.recordDigest.constData());
-            if (link.valueDigest)
-                __builtin_prefetch(link.valueDigest->constData());
-        }
-        if (m_lead > 0)
-            --m_lead;
+        fetchText(at->second.recordDigest);
+        if (at->second.valueDigest)
+            fetchText(*at->second.valueDigest);
     }
 
-    const std::map<QUuid, HistorySyncLink>& m_links;
-    std::map<QUuid, HistorySyncLink>::const_iterator m_next;
-    std::map<QUuid, HistorySyncLink>::const_iterator m_ahead;
-    int m_lead = 0;
+    const Links& m_links;
+    Links::const_iterator m_next;
+    FetchAhead<Links::const_iterator> m_ahead;
 };
 
 // Whether the capture would be written byte for byte as the value: its local digest is then
@@ -183,13 +191,18 @@ public:
             }
         } else {
             auto candidate = m_candidates.begin();
+            FetchAhead<Candidates::const_iterator> candidatesAhead(
+                candidate, m_candidates.end(), fetchCandidate, fetchNothing);
             auto at = records.begin();
-            for (; at != records.end(); ++at) {
+            FetchAhead<Records::const_iterator> recordsAhead(at, records.end(), fetchRecord, fetchRecordTexts);
+            for (; at != records.end(); ++at, recordsAhead.step()) {
                 const auto& [id, record] = *at;
                 if (m_checksRecords)
                     SyncReplica::validateRecord(id, record);
-                while (candidate != m_candidates.end() && sync::UuidOrder {}(*candidate, id))
+                while (candidate != m_candidates.end() && sync::UuidOrder {}(*candidate, id)) {
                     ++candidate;
+                    candidatesAhead.step();
+                }
                 if (candidate == m_candidates.end())
                     break;
                 if (*candidate == id && !visit(record))
@@ -223,6 +236,24 @@ public:
 
 private:
     enum class Outcome { skip, conflict, count };
+    using Records = decltype(SyncReplica::records);
+    using Candidates = sync::UuidSet;
+
+    static void fetchRecord(const Records::const_iterator& at) { fetchTreeNode(*at); }
+
+    static void fetchRecordTexts(const Records::const_iterator& at)
+    {
+        const SyncValue* value = at->second.value();
+        const auto* dictation = value ? std::get_if<SyncValue::Dictation>(&value->payload()) : nullptr;
+        if (!dictation)
+            return;
+        fetchText(dictation->text);
+        if (dictation->originalText)
+            fetchText(*dictation->originalText);
+    }
+
+    static void fetchCandidate(const Candidates::const_iterator& at) { fetchTreeNode(*at); }
+    static void fetchNothing(const Candidates::const_iterator&) { }
 
     // False once the call's changes are used up.
     bool visit(const SyncRecord& record)

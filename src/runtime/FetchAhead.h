@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+
+namespace cantomelle {
+
+// Asks for the bytes [at, at + size) to be brought into the cache; never faults, whatever
+// the address.
+inline void fetchBytes(const void* at, std::size_t size)
+{
+    if (size == 0)
+        return;
+    const char* begin = static_cast<const char*>(at);
+    for (std::size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(begin + offset);
+    __builtin_prefetch(begin + size - 1);
+}
+
+// A tree node of the standard maps and sets keeps its colour and three links just before its
+// value; a wrong guess only fetches the wrong bytes.
+template <class Value> void fetchTreeNode(const Value& value)
+{
+    constexpr std::size_t kNodeLinks = sizeof(int) * 2 + sizeof(void*) * 3;
+    fetchBytes(reinterpret_cast<const char*>(&value) - kNodeLinks, kNodeLinks + sizeof(Value));
+}
+
+// Two scouts ahead of a walk's cursor, for entries that lie apart in memory: the far one
+// fetches each entry it reaches (`fetchEntry`); the near one, finding that entry in the cache
+// by then, fetches what it points to (`fetchParts`). The walk's own reads then rarely wait on
+// memory.
+template <class Iterator> class FetchAhead {
+public:
+    using Fetch = void (*)(const Iterator&);
+
+    FetchAhead(Iterator at, Iterator end, Fetch fetchEntry, Fetch fetchParts)
+        : m_end(end), m_fetchEntry(fetchEntry), m_fetchParts(fetchParts)
+    {
+        restart(at);
+    }
+
+    // The cursor jumped to `at`.
+    void restart(Iterator at)
+    {
+        m_near = m_far = at;
+        m_nearLead = m_farLead = 0;
+        fill();
+    }
+
+    // The cursor moved one place on.
+    void step()
+    {
+        if (m_nearLead > 0)
+            --m_nearLead;
+        if (m_farLead > 0)
+            --m_farLead;
+        fill();
+    }
+
+private:
+    static constexpr int kNear = 4;
+    static constexpr int kFar = 8;
+
+    void fill()
+    {
+        while (m_far != m_end && m_farLead < kFar) {
+            ++m_far;
+            ++m_farLead;
+            if (m_far != m_end)
+                m_fetchEntry(m_far);
+        }
+        while (m_near != m_end && m_nearLead < kNear) {
+            ++m_near;
+            ++m_nearLead;
+            if (m_near != m_end)
+                m_fetchParts(m_near);
+        }
+    }
+
+    Iterator m_end;
+    Fetch m_fetchEntry;
+    Fetch m_fetchParts;
+    Iterator m_near;
+    Iterator m_far;
+    int m_nearLead = 0;
+    int m_farLead = 0;
+};
+
+} // namespace cantomelle
