@@ -4,6 +4,17 @@
 
 namespace cantomelle {
 
+// Asks for the cache line holding `at`. Written out, as the compiler drops a built-in
+// prefetch whose use it cannot see.
+inline void fetchLine(const char* at)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*at));
+#else
+    __builtin_prefetch(at);
+#endif
+}
+
 // Asks for the bytes [at, at + size) to be brought into the cache; never faults, whatever
 // the address.
 inline void fetchBytes(const void* at, std::size_t size)
@@ -12,8 +23,8 @@ inline void fetchBytes(const void* at, std::size_t size)
         return;
     const char* begin = static_cast<const char*>(at);
     for (std::size_t offset = 0; offset < size; offset += 64)
-        __builtin_prefetch(begin + offset);
-    __builtin_prefetch(begin + size - 1);
+        fetchLine(begin + offset);
+    fetchLine(begin + size - 1);
 }
 
 // A tree node of the standard maps and sets keeps its colour and three links just before its
