@@ -27,12 +27,17 @@ inline void fetchBytes(const void* at, std::size_t size)
     fetchLine(begin + size - 1);
 }
 
-// A tree node of the standard maps and sets keeps its colour and three links just before its
-// value; a wrong guess only fetches the wrong bytes.
-template <class Value> void fetchTreeNode(const Value& value)
+// The entry a map or set iterator stands at. A tree node keeps its colour and three links
+// just before its value; a wrong guess only fetches the wrong bytes.
+template <class Iterator> void fetchTreeEntry(const Iterator& at)
 {
     constexpr std::size_t kNodeLinks = sizeof(int) * 2 + sizeof(void*) * 3;
-    fetchBytes(reinterpret_cast<const char*>(&value) - kNodeLinks, kNodeLinks + sizeof(Value));
+    fetchBytes(reinterpret_cast<const char*>(&*at) - kNodeLinks, kNodeLinks + sizeof(*at));
+}
+
+// For entries that point to nothing worth fetching.
+template <class Iterator> void fetchNothing(const Iterator&)
+{
 }
 
 // Two scouts ahead of a walk's cursor, for entries that lie apart in memory: the far one

@@ -98,7 +98,7 @@ class LinkCursor {
 
 public:
     explicit LinkCursor(const Links& links)
-        : m_links(links), m_next(links.begin()), m_ahead(m_next, links.end(), fetchNode, fetchDigests)
+        : m_links(links), m_next(links.begin()), m_ahead(m_next, links.end(), fetchTreeEntry, fetchDigests)
     {
     }
 
@@ -115,8 +115,6 @@ public:
     }
 
 private:
-    static void fetchNode(const Links::const_iterator& at) { fetchTreeNode(*at); }
-
     static void fetchDigests(const Links::const_iterator& at)
     {
         fetchText(at->second.recordDigest);
@@ -192,9 +190,9 @@ public:
         } else {
             auto candidate = m_candidates.begin();
             FetchAhead<Candidates::const_iterator> candidatesAhead(
-                candidate, m_candidates.end(), fetchCandidate, fetchNothing);
+                candidate, m_candidates.end(), fetchTreeEntry, fetchNothing);
             auto at = records.begin();
-            FetchAhead<Records::const_iterator> recordsAhead(at, records.end(), fetchRecord, fetchRecordTexts);
+            FetchAhead<Records::const_iterator> recordsAhead(at, records.end(), fetchTreeEntry, fetchRecordTexts);
             for (; at != records.end(); ++at, recordsAhead.step()) {
                 const auto& [id, record] = *at;
                 if (m_checksRecords)
@@ -239,8 +237,6 @@ private:
     using Records = decltype(SyncReplica::records);
     using Candidates = sync::UuidSet;
 
-    static void fetchRecord(const Records::const_iterator& at) { fetchTreeNode(*at); }
-
     static void fetchRecordTexts(const Records::const_iterator& at)
     {
         const SyncValue* value = at->second.value();
@@ -251,9 +247,6 @@ private:
         if (dictation->originalText)
             fetchText(*dictation->originalText);
     }
-
-    static void fetchCandidate(const Candidates::const_iterator& at) { fetchTreeNode(*at); }
-    static void fetchNothing(const Candidates::const_iterator&) { }
 
     // False once the call's changes are used up.
     bool visit(const SyncRecord& record)
