@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cstring>
+
 namespace cantomelle::test {
 
 namespace {
@@ -130,7 +132,9 @@ QString AppProcess::exitDescription() const
     if (running())
         return QStringLiteral("still running");
     if (m_process.exitStatus() == QProcess::CrashExit)
-        return QStringLiteral("ended by a signal");
+        return QStringLiteral("ended by signal %1 (%2)")
+            .arg(m_process.exitCode())
+            .arg(QString::fromUtf8(strsignal(m_process.exitCode())));
     return QStringLiteral("exit code %1").arg(m_process.exitCode());
 }
 

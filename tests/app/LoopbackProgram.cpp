@@ -9,13 +9,50 @@
 #include <QFile>
 #include <QSslCertificate>
 
+#include <csignal>
 #include <cstdio>
+#include <execinfo.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace cantomelle;
 
+namespace {
+
+// A program the tests drive that dies by a signal says where, in the standard error they
+// keep, then dies by it as it would have.
+void tellWhereAndDie(int signal)
+{
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    const char* title = "fatal|the program ends by a signal; its stack:\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, title, __builtin_strlen(title));
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Only where nothing (a sanitizer) handles the signal already.
+void tellWhereOnFatalSignals()
+{
+    for (const int signal : { SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGPIPE }) {
+        struct sigaction current { };
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL
+            || (current.sa_flags & SA_SIGINFO))
+            continue;
+        struct sigaction telling { };
+        telling.sa_handler = tellWhereAndDie;
+        sigemptyset(&telling.sa_mask);
+        telling.sa_flags = SA_RESETHAND;
+        sigaction(signal, &telling, nullptr);
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    tellWhereOnFatalSignals();
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s <backend URL> <certificate file> [arguments...]\n", argv[0]);
         return 2;
