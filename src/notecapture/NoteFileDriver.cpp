@@ -26,6 +26,12 @@ std::function<QString()> copying(QString folder, QString source, std::function<v
     };
 }
 
+// Media libraries that do not load open no file: that is this computer's fault, not the file's.
+bool isFileFault(const AudioFileReadError& error)
+{
+    return error.reason != AudioFileError::librariesMissing;
+}
+
 // What the file holds as audio, or nothing when it does not open as audio.
 std::function<std::optional<AudioFileInfo>()> probing(AudioFileOpener open, QString path, CancelToken token)
 {
@@ -33,7 +39,9 @@ std::function<std::optional<AudioFileInfo>()> probing(AudioFileOpener open, QStr
                token = std::move(token)]() -> std::optional<AudioFileInfo> {
         try {
             return open(path, std::nullopt, token)->info();
-        } catch (const AudioFileReadError&) {
+        } catch (const AudioFileReadError& error) {
+            if (!isFileFault(error))
+                throw;
             return std::nullopt;
         }
     };
@@ -54,6 +62,8 @@ std::function<void()> extracting(AudioStreamExporter exportAudio, QString source
         } catch (const AudioFileReadError& error) {
             if (token.isCancelled())
                 throw Cancelled {};
+            if (!isFileFault(error))
+                throw;
             throw NoteImportError(error.reason == AudioFileError::videoWithoutSound ? NoteImportFailure::noAudio
                                                                                      : NoteImportFailure::unreadableFile);
         }

@@ -20,11 +20,16 @@ enum class AudioFileError {
     videoWithoutSound, // a video stream decodes, but there is no audio stream
     undecodable,       // an audio stream whose codec is missing or will not open
     readFailed,        // the file could not be read further (an input/output error)
+    librariesMissing,  // the media libraries of this computer could not be loaded: no file opens
 };
 
 struct AudioFileReadError : std::exception {
     explicit AudioFileReadError(AudioFileError reason) : reason(reason) {}
-    const char* what() const noexcept override { return "audio file unreadable"; }
+    const char* what() const noexcept override
+    {
+        return reason == AudioFileError::librariesMissing ? "the media libraries could not be loaded"
+                                                          : "audio file unreadable";
+    }
     AudioFileError reason;
 };
 

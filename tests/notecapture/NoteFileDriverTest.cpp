@@ -87,7 +87,7 @@ protected:
 
     NoteFileDriverServices services() const
     {
-        return NoteFileDriverServices {
+        NoteFileDriverServices services {
             .stagingFolder = staging(),
             .openAudio = ffmpegAudioFileOpener(),
             .exportAudio = ffmpegAudioStreamExporter(),
@@ -95,6 +95,18 @@ protected:
             .supportedLocale = SphinxModel::supportedLocale,
             .makeConverter = SwrAudioConverter::make,
         };
+        if (mediaLibrariesMissing) {
+            // What the FFmpeg layer answers on a computer where its libraries do not load.
+            services.openAudio = [](const QString&, std::optional<AudioFormat>,
+                                     const CancelToken&) -> std::unique_ptr<AudioFileReader> {
+                throw AudioFileReadError(AudioFileError::librariesMissing);
+            };
+            services.exportAudio = [](const QString&, const QString&, const CancelToken&,
+                                       const std::function<void()>&) {
+                throw AudioFileReadError(AudioFileError::librariesMissing);
+            };
+        }
+        return services;
     }
 
     NoteSession& session()
@@ -156,6 +168,7 @@ protected:
     test::TemporaryFolder folder;
     std::shared_ptr<WarmSphinxDecoder> decoders = std::make_shared<WarmSphinxDecoder>(SphinxModel::installed());
     QLocale speechLocale { QStringLiteral("en_US") };
+    bool mediaLibrariesMissing = false;
     QStringList messages;
     std::function<void()> onChange;
 
@@ -320,6 +333,21 @@ TEST_F(NoteImportTest, aLanguageTheEngineLacksIsRefusedBeforeAnySpeechWork)
     EXPECT_EQ(session().message(), QStringLiteral("On-device speech isn’t available for your dictation language."));
     EXPECT_FALSE(messages.contains(kPreparing));
     EXPECT_TRUE(stagingEmpty());
+}
+
+TEST_F(NoteImportTest, mediaLibrariesThatDoNotLoadStopTheImportWithoutBlamingTheFile)
+{
+    mediaLibrariesMissing = true;
+    const QString source = goForwardWav();
+    const test::ExpectWarning logged { QStringLiteral("Note stopped category=other code=0") };
+    import(source);
+
+    EXPECT_EQ(session().phase(), NoteSession::Phase::idle);
+    EXPECT_EQ(session().message(),
+              QStringLiteral("The import stopped before it finished. Nothing was saved; try importing it again."));
+    EXPECT_FALSE(messages.contains(kExtracting));
+    EXPECT_TRUE(stagingEmpty());
+    EXPECT_TRUE(QFileInfo::exists(source));
 }
 
 TEST_F(NoteImportTest, aCancelDuringTheCopyLetsItEndThenDeletesIt)

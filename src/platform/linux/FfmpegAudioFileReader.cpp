@@ -1,11 +1,10 @@
 #include "platform/linux/FfmpegAudioFileReader.h"
 
+#include "platform/linux/FfmpegFunctions.h"
 #include "platform/linux/FfmpegInput.h"
 #include "platform/linux/FfmpegSampleFormat.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
@@ -46,6 +45,8 @@ void defaultLayoutUnlessKnown(AVChannelLayout& layout, const AVChannelLayout& gi
 std::unique_ptr<AudioFileReader> FfmpegAudioFileReader::open(
     const QString& path, std::optional<AudioFormat> output, const CancelToken& token)
 {
+    // Loaded before there is a reader to free through them.
+    ffmpeg();
     std::unique_ptr<FfmpegAudioFileReader> reader(new FfmpegAudioFileReader);
     reader->openStream(path, token);
     reader->openDecoder();
@@ -67,8 +68,8 @@ FfmpegAudioFileReader::~FfmpegAudioFileReader()
     av_audio_fifo_free(m_queue);
     swr_free(&m_resampler);
     av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_decoder);
+    ffmpeg().av_packet_free(&m_packet);
+    ffmpeg().avcodec_free_context(&m_decoder);
 }
 
 void FfmpegAudioFileReader::openStream(const QString& path, const CancelToken& token)
@@ -79,7 +80,7 @@ void FfmpegAudioFileReader::openStream(const QString& path, const CancelToken& t
         fail(AudioFileError::unreadable);
     m_format = m_input->get();
     m_info.hasVideo = hasPlayableVideo(*m_format);
-    m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    m_stream = ffmpeg().av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (m_stream >= 0)
         return;
     if (m_info.hasVideo)
@@ -90,15 +91,16 @@ void FfmpegAudioFileReader::openStream(const QString& path, const CancelToken& t
 void FfmpegAudioFileReader::openDecoder()
 {
     const AVStream* stream = m_format->streams[m_stream];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec* codec = ffmpeg().avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
         fail(AudioFileError::undecodable);
-    m_decoder = avcodec_alloc_context3(codec);
-    m_packet = av_packet_alloc();
+    m_decoder = ffmpeg().avcodec_alloc_context3(codec);
+    m_packet = ffmpeg().av_packet_alloc();
     m_frame = av_frame_alloc();
     if (!m_decoder || !m_packet || !m_frame)
         throw std::bad_alloc();
-    if (avcodec_parameters_to_context(m_decoder, stream->codecpar) < 0 || avcodec_open2(m_decoder, codec, nullptr) < 0)
+    if (ffmpeg().avcodec_parameters_to_context(m_decoder, stream->codecpar) < 0
+        || ffmpeg().avcodec_open2(m_decoder, codec, nullptr) < 0)
         fail(AudioFileError::undecodable);
     const int rate = m_decoder->sample_rate;
     const int channels = m_decoder->ch_layout.nb_channels;
@@ -118,15 +120,15 @@ std::int64_t FfmpegAudioFileReader::countFrames(const CancelToken& token)
     const std::unique_ptr<LocalInput> pass = LocalInput::open(m_path, token);
     if (!pass)
         return 0;
-    AVPacket* packet = av_packet_alloc();
+    AVPacket* packet = ffmpeg().av_packet_alloc();
     const AVRational rate{1, m_decoder->sample_rate};
     std::int64_t frames = 0;
-    while (packet && av_read_frame(pass->get(), packet) >= 0) {
+    while (packet && ffmpeg().av_read_frame(pass->get(), packet) >= 0) {
         if (packet->stream_index == m_stream && packet->duration > 0)
             frames += av_rescale_q(packet->duration, (*pass)->streams[m_stream]->time_base, rate);
-        av_packet_unref(packet);
+        ffmpeg().av_packet_unref(packet);
     }
-    av_packet_free(&packet);
+    ffmpeg().av_packet_free(&packet);
     return frames;
 }
 
@@ -160,7 +162,7 @@ void FfmpegAudioFileReader::fill(const CancelToken& token)
         decodeQueued();
         if (m_decoded || av_audio_fifo_size(m_queue) >= int(maxFramesPerRead) || m_demuxed)
             continue;
-        const int got = av_read_frame(m_format, m_packet);
+        const int got = ffmpeg().av_read_frame(m_format, m_packet);
         if (got == AVERROR_EXIT)
             throw Cancelled {};
         if (got == AVERROR(EIO))
@@ -168,20 +170,20 @@ void FfmpegAudioFileReader::fill(const CancelToken& token)
         if (got < 0) {
             // The end, or a damaged tail: what decoded so far is the audio.
             m_demuxed = true;
-            avcodec_send_packet(m_decoder, nullptr);
+            ffmpeg().avcodec_send_packet(m_decoder, nullptr);
             continue;
         }
         // A damaged packet is skipped; the decoder takes up again at the next one.
         if (m_packet->stream_index == m_stream)
-            avcodec_send_packet(m_decoder, m_packet);
-        av_packet_unref(m_packet);
+            ffmpeg().avcodec_send_packet(m_decoder, m_packet);
+        ffmpeg().av_packet_unref(m_packet);
     }
 }
 
 void FfmpegAudioFileReader::decodeQueued()
 {
     for (;;) {
-        const int got = avcodec_receive_frame(m_decoder, m_frame);
+        const int got = ffmpeg().avcodec_receive_frame(m_decoder, m_frame);
         if (got == AVERROR(EAGAIN) && !m_demuxed)
             return;
         if (got < 0 && (m_demuxed || got == AVERROR_EOF)) {

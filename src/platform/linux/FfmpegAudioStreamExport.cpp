@@ -1,13 +1,9 @@
 #include "platform/linux/FfmpegAudioStreamExport.h"
 
 #include "platform/AudioFileReader.h"
+#include "platform/linux/FfmpegFunctions.h"
 #include "platform/linux/FfmpegInput.h"
 #include "runtime/FileDescriptor.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include <QFile>
 
@@ -62,13 +58,13 @@ struct OutputCloser {
     {
         if (context->pb) {
             av_freep(&context->pb->buffer);
-            avio_context_free(&context->pb);
+            ffmpeg().avio_context_free(&context->pb);
         }
-        avformat_free_context(context);
+        ffmpeg().avformat_free_context(context);
     }
 };
 struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { ffmpeg().av_packet_free(&packet); }
 };
 
 using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
@@ -76,20 +72,20 @@ using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
 Output openOutput(Sink& sink, const AVStream& source)
 {
     AVFormatContext* context = nullptr;
-    if (avformat_alloc_output_context2(&context, nullptr, "matroska", nullptr) < 0 || !context)
+    if (ffmpeg().avformat_alloc_output_context2(&context, nullptr, "matroska", nullptr) < 0 || !context)
         throw std::bad_alloc();
     Output output(context);
     auto* buffer = static_cast<unsigned char*>(av_malloc(kWriteBufferBytes));
     if (!buffer)
         throw std::bad_alloc();
-    output->pb = avio_alloc_context(buffer, kWriteBufferBytes, 1, &sink, nullptr, writeToSink, seekInSink);
+    output->pb = ffmpeg().avio_alloc_context(buffer, kWriteBufferBytes, 1, &sink, nullptr, writeToSink, seekInSink);
     if (!output->pb) {
         av_free(buffer);
         throw std::bad_alloc();
     }
     output->flags |= AVFMT_FLAG_CUSTOM_IO;
-    AVStream* stream = avformat_new_stream(output.get(), nullptr);
-    if (!stream || avcodec_parameters_copy(stream->codecpar, source.codecpar) < 0)
+    AVStream* stream = ffmpeg().avformat_new_stream(output.get(), nullptr);
+    if (!stream || ffmpeg().avcodec_parameters_copy(stream->codecpar, source.codecpar) < 0)
         throw std::bad_alloc();
     stream->codecpar->codec_tag = 0;
     stream->time_base = source.time_base;
@@ -98,21 +94,21 @@ Output openOutput(Sink& sink, const AVStream& source)
 
 void copyPackets(AVFormatContext& input, int index, AVFormatContext& output, const CancelToken& token)
 {
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    std::unique_ptr<AVPacket, PacketFreer> packet(ffmpeg().av_packet_alloc());
     if (!packet)
         throw std::bad_alloc();
     const AVRational from = input.streams[index]->time_base;
     const AVRational to = output.streams[0]->time_base;
-    while (av_read_frame(&input, packet.get()) >= 0) {
+    while (ffmpeg().av_read_frame(&input, packet.get()) >= 0) {
         token.throwIfCancelled();
         if (packet->stream_index == index) {
-            av_packet_rescale_ts(packet.get(), from, to);
+            ffmpeg().av_packet_rescale_ts(packet.get(), from, to);
             packet->stream_index = 0;
             packet->pos = -1;
-            if (av_interleaved_write_frame(&output, packet.get()) < 0)
+            if (ffmpeg().av_interleaved_write_frame(&output, packet.get()) < 0)
                 fail(AudioFileError::unreadable);
         }
-        av_packet_unref(packet.get());
+        ffmpeg().av_packet_unref(packet.get());
     }
     // A cancel also ends the reading: what was copied is no whole stream.
     token.throwIfCancelled();
@@ -122,12 +118,12 @@ void remux(AVFormatContext& input, int index, int fd, const CancelToken& token, 
 {
     Sink sink { fd, &progress };
     Output output = openOutput(sink, *input.streams[index]);
-    if (avformat_write_header(output.get(), nullptr) < 0)
+    if (ffmpeg().avformat_write_header(output.get(), nullptr) < 0)
         fail(AudioFileError::unreadable);
     copyPackets(input, index, *output, token);
-    if (av_write_trailer(output.get()) < 0)
+    if (ffmpeg().av_write_trailer(output.get()) < 0)
         fail(AudioFileError::unreadable);
-    avio_flush(output->pb);
+    ffmpeg().avio_flush(output->pb);
     if (sink.failed || output->pb->error < 0)
         fail(AudioFileError::unreadable);
 }
@@ -139,7 +135,7 @@ void exportAudioStream(const QString& source, const QString& destination, const 
     const std::unique_ptr<LocalInput> input = LocalInput::open(source, token);
     if (!input)
         fail(AudioFileError::unreadable);
-    const int index = av_find_best_stream(input->get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int index = ffmpeg().av_find_best_stream(input->get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0)
         fail(hasPlayableVideo(**input) ? AudioFileError::videoWithoutSound : AudioFileError::unreadable);
     const QByteArray path = QFile::encodeName(destination);

@@ -1,8 +1,8 @@
 #include "platform/linux/FfmpegInput.h"
 
+#include "platform/linux/FfmpegFunctions.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/mem.h>
 }
 
@@ -29,7 +29,7 @@ constexpr std::size_t kLargestAllocation = std::size_t(256) << 20;
 bool isPlayableVideo(const AVStream& stream)
 {
     return stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC)
-        && avcodec_find_decoder(stream.codecpar->codec_id);
+        && ffmpeg().avcodec_find_decoder(stream.codecpar->codec_id);
 }
 
 bool isRegularFile(int fd)
@@ -50,6 +50,8 @@ std::unique_ptr<LocalInput> LocalInput::open(const QString& path, const CancelTo
 {
     static const bool bounded = (av_max_alloc(kLargestAllocation), true);
     (void)bounded;
+    // Loaded before there is an input to close through them.
+    ffmpeg();
     token.throwIfCancelled();
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // Non-blocking, so that a pipe in the file's place is refused instead of waited on.
@@ -67,8 +69,9 @@ bool LocalInput::demux(const QString& path)
     auto* buffer = static_cast<unsigned char*>(av_malloc(kReadBufferBytes));
     if (!buffer)
         throw std::bad_alloc();
-    m_io = avio_alloc_context(buffer, kReadBufferBytes, 0, this, &LocalInput::read, nullptr, &LocalInput::seek);
-    m_context = avformat_alloc_context();
+    m_io = ffmpeg().avio_alloc_context(
+        buffer, kReadBufferBytes, 0, this, &LocalInput::read, nullptr, &LocalInput::seek);
+    m_context = ffmpeg().avformat_alloc_context();
     if (!m_io || !m_context) {
         if (!m_io)
             av_free(buffer);
@@ -80,9 +83,9 @@ bool LocalInput::demux(const QString& path)
     m_context->io_open = openNothing;
     // The name only helps the probe guess the format from its extension.
     const QByteArray name = QFile::encodeName(path);
-    if (avformat_open_input(&m_context, name.constData(), nullptr, nullptr) < 0)
+    if (ffmpeg().avformat_open_input(&m_context, name.constData(), nullptr, nullptr) < 0)
         return false; // the context is freed already
-    const bool probed = avformat_find_stream_info(m_context, nullptr) >= 0;
+    const bool probed = ffmpeg().avformat_find_stream_info(m_context, nullptr) >= 0;
     m_probing = false;
     // A probe cut at its bound decided without what it could not read.
     return probed && !m_probeCut;
@@ -90,10 +93,10 @@ bool LocalInput::demux(const QString& path)
 
 LocalInput::~LocalInput()
 {
-    avformat_close_input(&m_context);
+    ffmpeg().avformat_close_input(&m_context);
     if (m_io)
         av_freep(&m_io->buffer);
-    avio_context_free(&m_io);
+    ffmpeg().avio_context_free(&m_io);
 }
 
 int LocalInput::read(void* opaque, std::uint8_t* buffer, int size)
