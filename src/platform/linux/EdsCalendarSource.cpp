@@ -3,8 +3,10 @@
 #include "platform/linux/EdsCalendarWatch.h"
 #include "platform/linux/EdsCalls.h"
 #include "platform/linux/EdsDetachedOccurrences.h"
+#include "platform/linux/EdsFunctions.h"
 #include "platform/linux/GObjectPtr.h"
 #include "runtime/AnswerWithin.h"
+#include "runtime/Background.h"
 #include "runtime/ReferenceDate.h"
 
 #include <cmath>
@@ -21,9 +23,9 @@ namespace {
 
 ICalTimezone* icalZone(const QTimeZone& zone)
 {
-    if (ICalTimezone* builtin = i_cal_timezone_get_builtin_timezone(zone.id().constData()))
+    if (ICalTimezone* builtin = eds().i_cal_timezone_get_builtin_timezone(zone.id().constData()))
         return builtin;
-    return i_cal_timezone_get_utc_timezone();
+    return eds().i_cal_timezone_get_utc_timezone();
 }
 
 time_t unixTime(double seconds)
@@ -35,18 +37,23 @@ time_t unixTime(double seconds)
 std::vector<std::shared_ptr<ESource>> enabledCalendars(ESourceRegistry* registry)
 {
     std::vector<std::shared_ptr<ESource>> calendars;
-    GList* sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_CALENDAR);
+    GList* sources = eds().e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_CALENDAR);
     for (GList* item = sources; item; item = item->next)
-        calendars.push_back(shareObject(refObject(E_SOURCE(item->data))));
+        calendars.push_back(shareObject(refObject(eds().cast<ESource>(item->data))));
     g_list_free_full(sources, g_object_unref);
     return calendars;
+}
+
+bool clientLibrariesLoad()
+{
+    return loadEdsFunctions() != nullptr;
 }
 
 } // namespace
 
 EdsCalendarSource::EdsCalendarSource(const QTimeZone& zone) : m_state(std::make_shared<State>())
 {
-    m_state->zone = icalZone(zone);
+    m_state->timeZone = zone;
     m_state->cancellable.reset(g_cancellable_new());
 }
 
@@ -75,6 +82,15 @@ QCoro::Task<CalendarAccess> EdsCalendarSource::connect(std::weak_ptr<State> stat
 {
     if (const std::shared_ptr<State> known = state.lock(); known && known->registry)
         co_return CalendarAccess::granted;
+    // Without the client libraries there is no service to reach. Loading them reads the disk.
+    QCoro::Task<bool> loading = runInBackground(clientLibrariesLoad);
+    const bool loaded = co_await loading;
+    if (!loaded)
+        co_return CalendarAccess::denied;
+    if (const std::shared_ptr<State> known = state.lock(); !known)
+        co_return CalendarAccess::denied;
+    else if (!known->zone)
+        known->zone = icalZone(known->timeZone);
     QCoro::Task<std::shared_ptr<ESourceRegistry>> connecting = connectRegistry(cancellable.get());
     QCoro::Task<std::shared_ptr<ESourceRegistry>> bounded
         = answerWithin(std::move(connecting), answerLimit, std::shared_ptr<ESourceRegistry>());
@@ -100,7 +116,7 @@ QCoro::Task<std::vector<CalendarEntry>> EdsCalendarSource::readWindow(
         const EdsUserAddresses identities = mailIdentities(shared->registry.get());
         // Every calendar reads at once; one that stays silent past the deadline is left out.
         for (const std::shared_ptr<ESource>& source : enabledCalendars(shared->registry.get())) {
-            const QString uid = QString::fromUtf8(e_source_get_uid(source.get()));
+            const QString uid = QString::fromUtf8(eds().e_source_get_uid(source.get()));
             const auto known = shared->calendars.find(uid);
             reads.push_back(readCalendar(source, known == shared->calendars.end() ? Calendar {} : known->second,
                 unixTime(from), unixTime(to), shared->zone, identities, shared->cancellable.get()));
@@ -126,13 +142,13 @@ QCoro::Task<EdsCalendarSource::CalendarRead> EdsCalendarSource::readCalendar(std
 {
     // The cancellable may outlive the source until the service answers.
     GObjectPtr<GCancellable> cancel = refObject(cancellable);
-    CalendarRead read { QString::fromUtf8(e_source_get_uid(source.get())), std::move(known), {} };
+    CalendarRead read { QString::fromUtf8(eds().e_source_get_uid(source.get())), std::move(known), {} };
     if (!read.calendar.client) {
         QCoro::Task<std::shared_ptr<ECalClient>> connecting = connectCalendar(source.get(), cancel.get());
         read.calendar.client = co_await connecting;
         if (!read.calendar.client)
             co_return read;
-        e_cal_client_set_default_timezone(read.calendar.client.get(), zone);
+        eds().e_cal_client_set_default_timezone(read.calendar.client.get(), zone);
         QCoro::Task<QString> asking = calendarAddress(read.calendar.client, cancel.get());
         read.calendar.address = co_await asking;
     }

@@ -19,9 +19,10 @@ class EdsCalendarWatch;
 
 // The desktop's calendars through Evolution Data Server. Linux asks no per-application
 // permission: access is granted once the calendar registry answers on the session bus and
-// denied when it cannot be reached; asking for access is the same attempt. Every call to the
-// service is asynchronous and bounded; destroying the source cancels what is in flight and
-// drops the views, the calendars and the registry.
+// denied when it cannot be reached or the client libraries, loaded by the first attempt, do
+// not load; asking for access is the same attempt. Every call to the service is asynchronous
+// and bounded; destroying the source cancels what is in flight and drops the views, the
+// calendars and the registry.
 class EdsCalendarSource final : public CalendarSource {
 public:
     // How long the registry, and each calendar in one read, may take to answer.
@@ -48,6 +49,8 @@ private:
     // What the calls share. A call in flight holds it weakly: what answers after the source
     // is gone is dropped.
     struct State {
+        QTimeZone timeZone;
+        // The calendar library's own zone, found once the library is loaded.
         ICalTimezone* zone = nullptr;
         GObjectPtr<GCancellable> cancellable;
         std::shared_ptr<ESourceRegistry> registry;

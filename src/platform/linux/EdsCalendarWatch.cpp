@@ -1,6 +1,7 @@
 #include "platform/linux/EdsCalendarWatch.h"
 
 #include "platform/linux/EdsCalls.h"
+#include "platform/linux/EdsFunctions.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ EdsCalendarWatch::~EdsCalendarWatch()
             continue;
         g_signal_handlers_disconnect_by_data(view.get(), this);
         GError* error = nullptr;
-        e_cal_client_view_stop(view.get(), &error);
+        eds().e_cal_client_view_stop(view.get(), &error);
         g_clear_error(&error);
     }
 }
@@ -69,12 +70,12 @@ std::size_t EdsCalendarWatch::startedViews() const
 void EdsCalendarWatch::addView(const QString& sourceUid, std::shared_ptr<ECalClientView> view)
 {
     GError* error = nullptr;
-    e_cal_client_view_set_flags(view.get(), E_CAL_CLIENT_VIEW_FLAGS_NONE, &error);
+    eds().e_cal_client_view_set_flags(view.get(), E_CAL_CLIENT_VIEW_FLAGS_NONE, &error);
     g_clear_error(&error);
     for (const char* name : viewSignals)
         g_signal_connect(view.get(), name, G_CALLBACK(&EdsCalendarWatch::viewChanged), this);
     g_signal_connect(view.get(), "complete", G_CALLBACK(&EdsCalendarWatch::viewCompleted), this);
-    e_cal_client_view_start(view.get(), &error);
+    eds().e_cal_client_view_start(view.get(), &error);
     g_clear_error(&error);
     m_views[sourceUid] = std::move(view);
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/EdsCalls.h"
 
+#include "platform/linux/EdsFunctions.h"
 #include "platform/linux/GObjectPtr.h"
 #include "runtime/OneShot.h"
 
@@ -33,9 +34,9 @@ gboolean occurrenceFound(ICalComponent* component, ICalTime* start, ICalTime* en
                          GError**)
 {
     auto* read = static_cast<OccurrenceRead*>(data);
-    const char* uid = i_cal_component_get_uid(component);
+    const char* uid = eds().i_cal_component_get_uid(component);
     GObjectPtr<ICalProperty> recurrence
-        = adoptObject(i_cal_component_get_first_property(component, I_CAL_RECURRENCEID_PROPERTY));
+        = adoptObject(eds().i_cal_component_get_first_property(component, I_CAL_RECURRENCEID_PROPERTY));
     read->entries.push_back({ edsEntry(component, start, end, read->sourceUid, read->zone, read->user),
         QString::fromUtf8(uid ? uid : ""), bool(recurrence) });
     return TRUE;
@@ -53,11 +54,11 @@ QCoro::Task<std::shared_ptr<ESourceRegistry>> connectRegistry(GCancellable* canc
 {
     using Reply = OneShot<std::shared_ptr<ESourceRegistry>>;
     Reply done;
-    e_source_registry_new(
+    eds().e_source_registry_new(
         cancellable,
         [](GObject*, GAsyncResult* result, gpointer data) {
             GError* error = nullptr;
-            ESourceRegistry* registry = e_source_registry_new_finish(result, &error);
+            ESourceRegistry* registry = eds().e_source_registry_new_finish(result, &error);
             g_clear_error(&error);
             takeReply<std::shared_ptr<ESourceRegistry>>(data)->complete(sharedOrNone(registry));
         },
@@ -71,13 +72,13 @@ QCoro::Task<std::shared_ptr<ECalClient>> connectCalendar(ESource* source, GCance
     Reply done;
     // No wait of its own for the backend to come online: a wait stalls even a local calendar
     // for its whole length when offline; the caller bounds the call instead.
-    e_cal_client_connect(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), cancellable,
+    eds().e_cal_client_connect(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), cancellable,
         [](GObject*, GAsyncResult* result, gpointer data) {
             GError* error = nullptr;
-            EClient* client = e_cal_client_connect_finish(result, &error);
+            EClient* client = eds().e_cal_client_connect_finish(result, &error);
             g_clear_error(&error);
             takeReply<std::shared_ptr<ECalClient>>(data)->complete(
-                sharedOrNone(client ? E_CAL_CLIENT(client) : nullptr));
+                sharedOrNone(client ? eds().cast<ECalClient>(client) : nullptr));
         },
         new Reply(done));
     co_return co_await done;
@@ -87,12 +88,14 @@ QCoro::Task<QString> calendarAddress(std::shared_ptr<ECalClient> client, GCancel
 {
     using Reply = OneShot<QString>;
     Reply done;
-    e_client_get_backend_property(E_CLIENT(client.get()), E_CAL_BACKEND_PROPERTY_CAL_EMAIL_ADDRESS, cancellable,
+    eds().e_client_get_backend_property(eds().cast<EClient>(client.get()), E_CAL_BACKEND_PROPERTY_CAL_EMAIL_ADDRESS,
+        cancellable,
         [](GObject* object, GAsyncResult* result, gpointer data) {
             gchar* value = nullptr;
             GError* error = nullptr;
             QString address;
-            if (e_client_get_backend_property_finish(E_CLIENT(object), result, &value, &error) && value)
+            if (eds().e_client_get_backend_property_finish(eds().cast<EClient>(object), result, &value, &error)
+                && value)
                 address = QString::fromUtf8(value);
             g_free(value);
             g_clear_error(&error);
@@ -107,7 +110,7 @@ QCoro::Task<std::vector<EdsOccurrence>> calendarOccurrences(std::shared_ptr<ECal
 {
     auto* read = new OccurrenceRead { {}, {}, std::move(sourceUid), defaultZone, std::move(user) };
     OneShot<std::vector<EdsOccurrence>> done = read->done;
-    e_cal_client_generate_instances(client.get(), from, to, cancellable, occurrenceFound, read, occurrencesEnded);
+    eds().e_cal_client_generate_instances(client.get(), from, to, cancellable, occurrenceFound, read, occurrencesEnded);
     co_return co_await done;
 }
 
@@ -117,18 +120,19 @@ QCoro::Task<std::vector<std::shared_ptr<ICalComponent>>> eventComponents(
     using Components = std::vector<std::shared_ptr<ICalComponent>>;
     using Reply = OneShot<Components>;
     Reply done;
-    e_cal_client_get_objects_for_uid(client.get(), uid.toUtf8().constData(), cancellable,
+    eds().e_cal_client_get_objects_for_uid(client.get(), uid.toUtf8().constData(), cancellable,
         [](GObject* object, GAsyncResult* result, gpointer data) {
             GSList* list = nullptr;
             GError* error = nullptr;
             Components components;
-            if (e_cal_client_get_objects_for_uid_finish(E_CAL_CLIENT(object), result, &list, &error)) {
+            if (eds().e_cal_client_get_objects_for_uid_finish(eds().cast<ECalClient>(object), result, &list, &error)) {
                 for (GSList* item = list; item; item = item->next) {
-                    ICalComponent* component = e_cal_component_get_icalcomponent(E_CAL_COMPONENT(item->data));
+                    ICalComponent* component
+                        = eds().e_cal_component_get_icalcomponent(eds().cast<ECalComponent>(item->data));
                     components.push_back(shareObject(refObject(component)));
                 }
             }
-            e_client_util_free_object_slist(list);
+            eds().e_client_util_free_object_slist(list);
             g_clear_error(&error);
             takeReply<Components>(data)->complete(std::move(components));
         },
@@ -140,11 +144,11 @@ QCoro::Task<std::shared_ptr<ECalClientView>> calendarView(std::shared_ptr<ECalCl
 {
     using Reply = OneShot<std::shared_ptr<ECalClientView>>;
     Reply done;
-    e_cal_client_get_view(client.get(), "#t", cancellable,
+    eds().e_cal_client_get_view(client.get(), "#t", cancellable,
         [](GObject* object, GAsyncResult* result, gpointer data) {
             ECalClientView* view = nullptr;
             GError* error = nullptr;
-            if (!e_cal_client_get_view_finish(E_CAL_CLIENT(object), result, &view, &error))
+            if (!eds().e_cal_client_get_view_finish(eds().cast<ECalClient>(object), result, &view, &error))
                 view = nullptr;
             g_clear_error(&error);
             takeReply<std::shared_ptr<ECalClientView>>(data)->complete(sharedOrNone(view));
@@ -156,12 +160,12 @@ QCoro::Task<std::shared_ptr<ECalClientView>> calendarView(std::shared_ptr<ECalCl
 EdsUserAddresses mailIdentities(ESourceRegistry* registry)
 {
     EdsUserAddresses user;
-    GList* identities = e_source_registry_list_sources(registry, E_SOURCE_EXTENSION_MAIL_IDENTITY);
+    GList* identities = eds().e_source_registry_list_sources(registry, E_SOURCE_EXTENSION_MAIL_IDENTITY);
     for (GList* item = identities; item; item = item->next) {
-        auto* identity = E_SOURCE_MAIL_IDENTITY(
-            e_source_get_extension(E_SOURCE(item->data), E_SOURCE_EXTENSION_MAIL_IDENTITY));
-        user.add(e_source_mail_identity_get_address(identity));
-        if (GHashTable* aliases = e_source_mail_identity_get_aliases_as_hash_table(identity)) {
+        auto* identity = eds().cast<ESourceMailIdentity>(
+            eds().e_source_get_extension(eds().cast<ESource>(item->data), E_SOURCE_EXTENSION_MAIL_IDENTITY));
+        user.add(eds().e_source_mail_identity_get_address(identity));
+        if (GHashTable* aliases = eds().e_source_mail_identity_get_aliases_as_hash_table(identity)) {
             GHashTableIter iter;
             gpointer alias = nullptr;
             g_hash_table_iter_init(&iter, aliases);

@@ -1,5 +1,6 @@
 #include "platform/linux/EdsDetachedOccurrences.h"
 
+#include "platform/linux/EdsFunctions.h"
 #include "platform/linux/GObjectPtr.h"
 
 #include <QSet>
@@ -26,7 +27,7 @@ void applyDetachedInstances(std::vector<EdsOccurrence>& occurrences,
     for (const std::shared_ptr<ICalComponent>& component : components) {
         ICalComponent* detached = component.get();
         const std::optional<double> replaces = edsPropertySeconds(detached, I_CAL_RECURRENCEID_PROPERTY, defaultZone);
-        const char* uid = i_cal_component_get_uid(detached);
+        const char* uid = eds().i_cal_component_get_uid(detached);
         if (!replaces || !uid)
             continue;
         const QString eventUid = QString::fromUtf8(uid);
@@ -34,8 +35,8 @@ void applyDetachedInstances(std::vector<EdsOccurrence>& occurrences,
             if (!occurrence.recurring || occurrence.uid != eventUid || occurrence.entry.start != *replaces)
                 continue;
             const double length = occurrence.entry.end - occurrence.entry.start;
-            GObjectPtr<ICalTime> start = adoptObject(i_cal_component_get_dtstart(detached));
-            GObjectPtr<ICalTime> end = adoptObject(i_cal_component_get_dtend(detached));
+            GObjectPtr<ICalTime> start = adoptObject(eds().i_cal_component_get_dtstart(detached));
+            GObjectPtr<ICalTime> end = adoptObject(eds().i_cal_component_get_dtend(detached));
             if (!start)
                 continue;
             CalendarEntry entry

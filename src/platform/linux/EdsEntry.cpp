@@ -1,5 +1,6 @@
 #include "platform/linux/EdsEntry.h"
 
+#include "platform/linux/EdsFunctions.h"
 #include "platform/linux/GObjectPtr.h"
 #include "runtime/ReferenceDate.h"
 
@@ -24,8 +25,8 @@ QString addressOf(const char* participantUrl)
 
 std::optional<QString> urlOf(ICalComponent* component)
 {
-    GObjectPtr<ICalProperty> url = adoptObject(i_cal_component_get_first_property(component, I_CAL_URL_PROPERTY));
-    return url ? textOf(i_cal_property_get_url(url.get())) : std::nullopt;
+    GObjectPtr<ICalProperty> url = adoptObject(eds().i_cal_component_get_first_property(component, I_CAL_URL_PROPERTY));
+    return url ? textOf(eds().i_cal_property_get_url(url.get())) : std::nullopt;
 }
 
 CalendarParticipant participantOf(ICalProperty* property, const char* url, const EdsUserAddresses& user)
@@ -33,11 +34,12 @@ CalendarParticipant participantOf(ICalProperty* property, const char* url, const
     CalendarParticipant participant;
     participant.url = QString::fromUtf8(url ? url : "");
     participant.isCurrentUser = url && user.contains(url);
-    if (GObjectPtr<ICalParameter> cn = adoptObject(i_cal_property_get_first_parameter(property, I_CAL_CN_PARAMETER)))
-        participant.name = textOf(i_cal_parameter_get_cn(cn.get()));
+    if (GObjectPtr<ICalParameter> cn
+        = adoptObject(eds().i_cal_property_get_first_parameter(property, I_CAL_CN_PARAMETER)))
+        participant.name = textOf(eds().i_cal_parameter_get_cn(cn.get()));
     if (GObjectPtr<ICalParameter> cutype
-        = adoptObject(i_cal_property_get_first_parameter(property, I_CAL_CUTYPE_PARAMETER))) {
-        switch (i_cal_parameter_get_cutype(cutype.get())) {
+        = adoptObject(eds().i_cal_property_get_first_parameter(property, I_CAL_CUTYPE_PARAMETER))) {
+        switch (eds().i_cal_parameter_get_cutype(cutype.get())) {
         case I_CAL_CUTYPE_ROOM:
             participant.kind = CalendarParticipant::Kind::room;
             break;
@@ -49,8 +51,8 @@ CalendarParticipant participantOf(ICalProperty* property, const char* url, const
         }
     }
     if (GObjectPtr<ICalParameter> partstat
-        = adoptObject(i_cal_property_get_first_parameter(property, I_CAL_PARTSTAT_PARAMETER)))
-        participant.declined = i_cal_parameter_get_partstat(partstat.get()) == I_CAL_PARTSTAT_DECLINED;
+        = adoptObject(eds().i_cal_property_get_first_parameter(property, I_CAL_PARTSTAT_PARAMETER)))
+        participant.declined = eds().i_cal_parameter_get_partstat(partstat.get()) == I_CAL_PARTSTAT_DECLINED;
     return participant;
 }
 
@@ -58,10 +60,10 @@ std::vector<CalendarParticipant> attendeesOf(ICalComponent* component, const Eds
 {
     std::vector<CalendarParticipant> attendees;
     GObjectPtr<ICalProperty> property
-        = adoptObject(i_cal_component_get_first_property(component, I_CAL_ATTENDEE_PROPERTY));
+        = adoptObject(eds().i_cal_component_get_first_property(component, I_CAL_ATTENDEE_PROPERTY));
     while (property) {
-        attendees.push_back(participantOf(property.get(), i_cal_property_get_attendee(property.get()), user));
-        property = adoptObject(i_cal_component_get_next_property(component, I_CAL_ATTENDEE_PROPERTY));
+        attendees.push_back(participantOf(property.get(), eds().i_cal_property_get_attendee(property.get()), user));
+        property = adoptObject(eds().i_cal_component_get_next_property(component, I_CAL_ATTENDEE_PROPERTY));
     }
     return attendees;
 }
@@ -69,10 +71,10 @@ std::vector<CalendarParticipant> attendeesOf(ICalComponent* component, const Eds
 std::optional<CalendarParticipant> organizerOf(ICalComponent* component, const EdsUserAddresses& user)
 {
     GObjectPtr<ICalProperty> property
-        = adoptObject(i_cal_component_get_first_property(component, I_CAL_ORGANIZER_PROPERTY));
+        = adoptObject(eds().i_cal_component_get_first_property(component, I_CAL_ORGANIZER_PROPERTY));
     if (!property)
         return std::nullopt;
-    return participantOf(property.get(), i_cal_property_get_organizer(property.get()), user);
+    return participantOf(property.get(), eds().i_cal_property_get_organizer(property.get()), user);
 }
 
 } // namespace
@@ -90,26 +92,26 @@ bool EdsUserAddresses::contains(const char* participantUrl) const
 
 double edsSeconds(const ICalTime* time, ICalTimezone* defaultZone)
 {
-    ICalTimezone* zone = i_cal_time_is_date(time) ? nullptr : i_cal_time_get_timezone(time);
-    const time_t seconds = i_cal_time_as_timet_with_zone(time, zone ? zone : defaultZone);
+    ICalTimezone* zone = eds().i_cal_time_is_date(time) ? nullptr : eds().i_cal_time_get_timezone(time);
+    const time_t seconds = eds().i_cal_time_as_timet_with_zone(time, zone ? zone : defaultZone);
     return double(seconds) - ReferenceDate::secondsFrom1970;
 }
 
 std::optional<double> edsPropertySeconds(ICalComponent* component, ICalPropertyKind kind, ICalTimezone* defaultZone)
 {
-    GObjectPtr<ICalProperty> property = adoptObject(i_cal_component_get_first_property(component, kind));
+    GObjectPtr<ICalProperty> property = adoptObject(eds().i_cal_component_get_first_property(component, kind));
     if (!property)
         return std::nullopt;
     GObjectPtr<ICalTime> time;
     switch (kind) {
     case I_CAL_DTSTART_PROPERTY:
-        time = adoptObject(i_cal_property_get_dtstart(property.get()));
+        time = adoptObject(eds().i_cal_property_get_dtstart(property.get()));
         break;
     case I_CAL_DTEND_PROPERTY:
-        time = adoptObject(i_cal_property_get_dtend(property.get()));
+        time = adoptObject(eds().i_cal_property_get_dtend(property.get()));
         break;
     case I_CAL_RECURRENCEID_PROPERTY:
-        time = adoptObject(i_cal_property_get_recurrenceid(property.get()));
+        time = adoptObject(eds().i_cal_property_get_recurrenceid(property.get()));
         break;
     default:
         return std::nullopt;
@@ -117,14 +119,15 @@ std::optional<double> edsPropertySeconds(ICalComponent* component, ICalPropertyK
     if (!time)
         return std::nullopt;
     ICalTimezone* zone = defaultZone;
-    if (i_cal_time_is_utc(time.get())) {
-        zone = i_cal_timezone_get_utc_timezone();
-    } else if (gchar* tzid = i_cal_property_get_parameter_as_string(property.get(), "TZID")) {
-        if (ICalTimezone* named = i_cal_timezone_get_builtin_timezone(tzid))
+    if (eds().i_cal_time_is_utc(time.get())) {
+        zone = eds().i_cal_timezone_get_utc_timezone();
+    } else if (gchar* tzid = eds().i_cal_property_get_parameter_as_string(property.get(), "TZID")) {
+        if (ICalTimezone* named = eds().i_cal_timezone_get_builtin_timezone(tzid))
             zone = named;
         g_free(tzid);
     }
-    return double(i_cal_time_as_timet_with_zone(time.get(), i_cal_time_is_date(time.get()) ? defaultZone : zone))
+    ICalTimezone* readIn = eds().i_cal_time_is_date(time.get()) ? defaultZone : zone;
+    return double(eds().i_cal_time_as_timet_with_zone(time.get(), readIn))
         - ReferenceDate::secondsFrom1970;
 }
 
@@ -132,16 +135,16 @@ CalendarEntry edsEntry(ICalComponent* component, const ICalTime* start, const IC
                        ICalTimezone* defaultZone, const EdsUserAddresses& user)
 {
     CalendarEntry entry;
-    if (const char* uid = i_cal_component_get_uid(component))
+    if (const char* uid = eds().i_cal_component_get_uid(component))
         entry.identifier = sourceUid + QLatin1Char('/') + QString::fromUtf8(uid);
-    entry.title = textOf(i_cal_component_get_summary(component));
+    entry.title = textOf(eds().i_cal_component_get_summary(component));
     entry.start = edsSeconds(start, defaultZone);
     entry.end = edsSeconds(end, defaultZone);
-    entry.isAllDay = i_cal_time_is_date(start);
-    entry.isCancelled = i_cal_component_get_status(component) == I_CAL_STATUS_CANCELLED;
+    entry.isAllDay = eds().i_cal_time_is_date(start);
+    entry.isCancelled = eds().i_cal_component_get_status(component) == I_CAL_STATUS_CANCELLED;
     entry.url = urlOf(component);
-    entry.location = textOf(i_cal_component_get_location(component));
-    entry.notes = textOf(i_cal_component_get_description(component));
+    entry.location = textOf(eds().i_cal_component_get_location(component));
+    entry.notes = textOf(eds().i_cal_component_get_description(component));
     entry.attendees = attendeesOf(component, user);
     entry.organizer = organizerOf(component, user);
     return entry;
