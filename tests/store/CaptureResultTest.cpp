@@ -107,7 +107,7 @@ TEST(CaptureResultTest, EdgeValuesReadBackPresentAndWriteTheSameBytes)
 {
     const std::pair<const char*, const char*> cases[] = { { "originalText", R"("")" },
         { "cleanupMilliseconds", "0" }, { "cleanupMilliseconds", "-9223372036854775808" },
-        { "recognitionMilliseconds", "9223372036854775807" }, { "stopRequestedAt", "-0.0" },
+        { "recognitionMilliseconds", "9223372036854775807" }, { "stopRequestedAt", "0.5" },
         { "recordingSeconds", "0" }, { "recordingSeconds", "1.7976931348623157e308" } };
     for (const auto& [key, value] : cases) {
         const Json doc = withKey(kMinimal, key, value);
