@@ -18,7 +18,7 @@ bool tooLong(const std::optional<QString>& text, qsizetype limit)
     return text && text->toUtf8().size() > limit;
 }
 
-bool tooLong(const std::optional<StoredText>& text, qsizetype limit)
+bool tooLong(const OptionalStoredText& text, qsizetype limit)
 {
     return text && text->utf8().size() > limit;
 }

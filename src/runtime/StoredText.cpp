@@ -23,9 +23,4 @@ bool textEquals(const StoredText& a, const StoredText& b)
     return textEquals(a.toString(), b.toString());
 }
 
-bool textEquals(const std::optional<StoredText>& a, const std::optional<StoredText>& b)
-{
-    return a.has_value() == b.has_value() && (!a || textEquals(*a, *b));
-}
-
 } // namespace cantomelle

@@ -5,8 +5,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <optional>
-
 namespace cantomelle {
 
 // A text kept as its UTF-8 bytes (implicitly shared), half the memory of a mostly ASCII
@@ -47,7 +45,5 @@ private:
 
 // Canonical equivalence, as textEquals compares QStrings.
 bool textEquals(const StoredText& a, const StoredText& b);
-// Absent equals only absent.
-bool textEquals(const std::optional<StoredText>& a, const std::optional<StoredText>& b);
 
 } // namespace cantomelle

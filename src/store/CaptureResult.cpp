@@ -5,11 +5,20 @@
 
 namespace cantomelle {
 
+// A long history holds one per dictation, each in a block with 16 bytes of reference counts.
+static_assert(sizeof(CaptureResult) <= 152);
+
 namespace {
 
 StoredText storedText(std::string_view utf8)
 {
     return StoredText::fromUtf8(QByteArray(utf8.data(), qsizetype(utf8.size())));
+}
+
+template <class Number> void putOptional(Json& object, const char* key, const PackedOptional<Number>& value)
+{
+    if (value)
+        object[key] = *value;
 }
 
 } // namespace
@@ -26,7 +35,7 @@ Json CaptureResult::toJson(PrivateStorage flag) const
     putOptional(out, "recognitionLocale", recognitionLocale);
     putOptional(out, "recordingSeconds", recordingSeconds);
     if (flag == PrivateStorage::on)
-        putOptional(out, "localSyncOrigin", localSyncOrigin);
+        putOptional(out, "localSyncOrigin", localSyncOrigin.toOptional());
     putOptional(out, "cleanupStyle", cleanupStyle);
     putOptional(out, "cleanupErrorKind", cleanupErrorKind);
     return out;

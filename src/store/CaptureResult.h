@@ -1,6 +1,9 @@
 #pragma once
 
 #include "runtime/JsonValue.h"
+#include "runtime/OptionalStoredText.h"
+#include "runtime/PackedOptional.h"
+#include "runtime/SharedOptional.h"
 #include "runtime/StoredLabel.h"
 #include "runtime/StoredText.h"
 #include "store/CaptureSyncOrigin.h"
@@ -8,8 +11,6 @@
 
 #include <QString>
 #include <QUuid>
-
-#include <optional>
 
 namespace cantomelle {
 
@@ -21,19 +22,20 @@ struct CaptureResult {
     // Orders the history (newest first); retention tests it.
     double createdAt = 0;
     // The text as first recognised, before cleanup.
-    std::optional<StoredText> originalText;
+    OptionalStoredText originalText;
     // Provenance key of the cleanup outcome, kept verbatim ("cleaned", "pending", "original:…").
     StoredLabel cleanupState;
-    std::optional<qint64> cleanupMilliseconds;
-    std::optional<double> stopRequestedAt;
-    std::optional<qint64> recognitionMilliseconds;
     StoredLabel recognitionLocale;
-    // Must stay finite: the JSON writer refuses other numbers.
-    std::optional<double> recordingSeconds;
-    // Coded only with the private-storage flag.
-    std::optional<CaptureSyncOrigin> localSyncOrigin;
     StoredLabel cleanupStyle;
     StoredLabel cleanupErrorKind;
+    // The numbers side by side, so that their presence flags pack together.
+    PackedOptional<qint64> cleanupMilliseconds;
+    PackedOptional<double> stopRequestedAt;
+    PackedOptional<qint64> recognitionMilliseconds;
+    // Must stay finite: the JSON writer refuses other numbers.
+    PackedOptional<double> recordingSeconds;
+    // Coded only with the private-storage flag.
+    SharedOptional<CaptureSyncOrigin> localSyncOrigin;
 
     Json toJson(PrivateStorage flag = PrivateStorage::off) const;
     // Throws JsonDecodingError; without the flag a stored sync origin is not even looked at.

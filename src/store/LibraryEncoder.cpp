@@ -23,7 +23,7 @@ bool sameUnits(const StoredText& a, const StoredText& b)
     return a.sharesBytesWith(b) || a == b;
 }
 
-template <class Text> bool sameUnits(const std::optional<Text>& a, const std::optional<Text>& b)
+bool sameUnits(const OptionalStoredText& a, const OptionalStoredText& b)
 {
     return a.has_value() == b.has_value() && (!a || sameUnits(*a, *b));
 }
@@ -39,7 +39,7 @@ bool sameBits(double a, double b)
     return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
 }
 
-bool sameBits(const std::optional<double>& a, const std::optional<double>& b)
+bool sameBits(const PackedOptional<double>& a, const PackedOptional<double>& b)
 {
     return a.has_value() == b.has_value() && (!a || sameBits(*a, *b));
 }

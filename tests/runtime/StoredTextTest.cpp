@@ -1,4 +1,5 @@
 #include "runtime/StoredText.h"
+#include "runtime/OptionalStoredText.h"
 
 #include <gtest/gtest.h>
 

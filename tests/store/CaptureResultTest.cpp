@@ -102,6 +102,22 @@ TEST(CaptureResultTest, TheSyncOriginStaysInsideThePrivateFile)
     EXPECT_THROW(CaptureResult::fromJson(JsonValue(damaged), PrivateStorage::on), JsonDecodingError);
 }
 
+// Values at the edges of what a file holds read back present and are written as they were read.
+TEST(CaptureResultTest, EdgeValuesReadBackPresentAndWriteTheSameBytes)
+{
+    const std::pair<const char*, const char*> cases[] = { { "originalText", R"("")" },
+        { "cleanupMilliseconds", "0" }, { "cleanupMilliseconds", "-9223372036854775808" },
+        { "recognitionMilliseconds", "9223372036854775807" }, { "stopRequestedAt", "0.5" },
+        { "recordingSeconds", "0" }, { "recordingSeconds", "1.7976931348623157e308" } };
+    for (const auto& [key, value] : cases) {
+        const Json doc = withKey(kMinimal, key, value);
+        const CaptureResult c = CaptureResult::fromJson(JsonValue(doc));
+        EXPECT_TRUE(c.toJson().contains(key)) << key << " " << value;
+        EXPECT_EQ(JsonWriter::write(c.toJson()).value(), JsonWriter::write(doc).value()) << key << " " << value;
+        EXPECT_EQ(CaptureResult::fromJson(JsonValue(c.toJson())), c) << key << " " << value;
+    }
+}
+
 TEST(CaptureResultTest, ALowerCaseIdReadsBackAndIsWrittenUpperCase)
 {
     Json doc = parsed(kMinimal);

@@ -80,13 +80,13 @@ bool widthHidesOriginal(double viewportWidth, bool historyVisible)
     return viewportWidth < originalPanelWidth && historyVisible;
 }
 
-std::optional<QUuid> syncedSelection(const std::optional<QUuid>& selected, const std::vector<QUuid>& history)
+std::optional<QUuid> syncedSelection(const std::optional<QUuid>& selected, const SharedList<CaptureResult>& history)
 {
-    if (selected && std::find(history.begin(), history.end(), *selected) != history.end())
+    if (selected && std::ranges::find(history, *selected, &CaptureResult::id) != history.end())
         return selected;
     if (history.empty())
         return std::nullopt;
-    return history.front();
+    return history.front().id;
 }
 
 QSize fittedWindowSize(QSize wanted, QSize minimum, const QRect& available)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/workspace/Section.h"
+#include "runtime/SharedList.h"
+#include "store/CaptureResult.h"
 
 #include <QPoint>
 #include <QRect>
@@ -59,7 +61,7 @@ bool selectionClosesHistory(double viewportWidth, const std::optional<QUuid>& be
 bool widthHidesOriginal(double viewportWidth, bool historyVisible);
 
 // The selection kept by `syncSelection`: the current one while it is still in the history.
-std::optional<QUuid> syncedSelection(const std::optional<QUuid>& selected, const std::vector<QUuid>& history);
+std::optional<QUuid> syncedSelection(const std::optional<QUuid>& selected, const SharedList<CaptureResult>& history);
 
 // Room kept for the window manager's frame around a window that opens as large as it may.
 inline constexpr QSize windowFrameAllowance { 16, 48 };

@@ -46,13 +46,9 @@ constexpr int unfoldedWidth = 232;
 constexpr int foldMilliseconds = 220;
 const QString doubleTapKey = QStringLiteral("macDoubleTapKey");
 
-std::vector<QUuid> historyIds(const SharedList<CaptureResult>& history)
+bool sameIds(const CaptureResult& a, const CaptureResult& b)
 {
-    std::vector<QUuid> ids;
-    ids.reserve(history.size());
-    for (const CaptureResult& capture : history)
-        ids.push_back(capture.id);
-    return ids;
+    return a.id == b.id;
 }
 
 } // namespace
@@ -75,7 +71,6 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceWindows& group, std::optional<Section>
     resize(WorkspaceRules::fittedWindowSize(size, minimumWindowSize, screen ? screen->availableGeometry() : QRect()));
     m_state.windowWidth = width();
     m_history = services().store.data().history;
-    m_historyIds = historyIds(m_history);
 
     buildLayout();
     installShortcuts();
@@ -373,7 +368,7 @@ void WorkspaceWindow::setViewportWidth(double width)
 
 void WorkspaceWindow::syncSelection()
 {
-    setSelected(WorkspaceRules::syncedSelection(m_state.selected, m_historyIds));
+    setSelected(WorkspaceRules::syncedSelection(m_state.selected, m_history));
 }
 
 void WorkspaceWindow::followHistoryChange()
@@ -383,12 +378,10 @@ void WorkspaceWindow::followHistoryChange()
     // tell at once; reading every identifier would walk a long history at each change.
     if (history.sharesRecordsWith(m_history))
         return;
-    m_history = history;
-    std::vector<QUuid> ids = historyIds(m_history);
-    if (ids == m_historyIds)
+    const SharedList<CaptureResult> before = std::exchange(m_history, history);
+    if (m_history.matchesPlaceByPlace(before, sameIds))
         return;
-    std::vector<QUuid> before = std::exchange(m_historyIds, std::move(ids));
-    setSelected(reconcileSelectedID(m_state.selected, before, m_historyIds));
+    setSelected(reconcileSelectedID(m_state.selected, before, m_history, &CaptureResult::id));
 }
 
 void WorkspaceWindow::handleExitCommand()

@@ -139,8 +139,7 @@ private:
     WorkspaceWindows& m_group;
     std::optional<Section> m_startSection;
     WorkspaceState m_state;
-    std::vector<QUuid> m_historyIds;
-    // The history those identifiers were read from.
+    // The history the selection was last reconciled with.
     SharedList<CaptureResult> m_history;
     QWidget* m_sidebarColumn = nullptr;
     Sidebar* m_sidebar = nullptr;

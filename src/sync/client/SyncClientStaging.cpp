@@ -10,7 +10,7 @@ namespace {
 
 bool eligibleAsNew(const CaptureResult& dictation, const QUuid& accountID)
 {
-    const std::optional<CaptureSyncOrigin>& origin = dictation.localSyncOrigin;
+    const auto& origin = dictation.localSyncOrigin;
     return origin && origin->accountID == accountID && origin->source == CaptureSyncOrigin::Source::newDictation
         && dictation.cleanupState != QStringLiteral("pending");
 }

@@ -288,7 +288,7 @@ private:
             return Outcome::skip;
         if (link && link->privacyMarker && link->privacyMarker->keptLocalCopy == true)
             return Outcome::skip;
-        const std::optional<CaptureSyncOrigin>* origin = capture ? &capture->localSyncOrigin : nullptr;
+        const SharedOptional<CaptureSyncOrigin>* origin = capture ? &capture->localSyncOrigin : nullptr;
         if (origin && *origin && (*origin)->accountID != m_account)
             return Outcome::skip;
         if (origin && *origin && (*origin)->source == CaptureSyncOrigin::Source::selectedHistory

@@ -175,9 +175,11 @@ TEST(SyncSelection, KeepsAListedSelectionElseTakesTheNewest)
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
     const QUuid gone = QUuid::createUuid();
-    EXPECT_EQ(syncedSelection(b, { a, b }), b);
-    EXPECT_EQ(syncedSelection(gone, { a, b }), a);
-    EXPECT_EQ(syncedSelection(std::nullopt, { a, b }), a);
+    const SharedList<CaptureResult> history { CaptureResult { a, QStringLiteral("newest"), 2 },
+        CaptureResult { b, QStringLiteral("older"), 1 } };
+    EXPECT_EQ(syncedSelection(b, history), b);
+    EXPECT_EQ(syncedSelection(gone, history), a);
+    EXPECT_EQ(syncedSelection(std::nullopt, history), a);
     EXPECT_EQ(syncedSelection(a, {}), std::nullopt);
 }
 
