@@ -43,7 +43,9 @@ Setup linkedHistory(int linked, int fresh)
         CaptureResult capture;
         capture.id = id;
         capture.text = std::get<SyncValue::Dictation>(value.payload()).text;
-        capture.originalText = *std::get<SyncValue::Dictation>(value.payload()).originalText;
+        // Held as the store holds a record it read or took from a sync.
+        capture.originalText = OptionalStoredText::derivedFrom(
+            capture.text, StoredText(*std::get<SyncValue::Dictation>(value.payload()).originalText));
         capture.createdAt = createdAt;
         // Labels shared as the store's decoding shares them.
         capture.cleanupState = StoredLabel::shared(QStringLiteral("cleaned"));

@@ -38,7 +38,8 @@ CaptureResult sampleDictation(std::mt19937& random, double createdAt, SampleSync
         text += (i ? QStringLiteral(" ") : QString()) + sentence(random);
     capture.createdAt = createdAt;
     capture.text = text;
-    capture.originalText = text.toLower().remove(QLatin1Char('.'));
+    // Held as the program holds a dictation it made or read.
+    capture.originalText = OptionalStoredText::derivedFrom(capture.text, StoredText(text.toLower().remove(QLatin1Char('.'))));
     capture.cleanupState = QStringLiteral("cleaned");
     capture.cleanupMilliseconds = qint64(random() % 900);
     capture.stopRequestedAt = createdAt - 0.4;

@@ -9,7 +9,7 @@ CaptureResult recognisedCapture(const QUuid& id, const QString& text, double cre
     capture.id = id;
     capture.text = text;
     capture.createdAt = createdAt;
-    capture.originalText = text;
+    capture.originalText = capture.text;
     capture.cleanupState = state;
     capture.recognitionLocale = locale;
     capture.recordingSeconds = recordingSeconds;

@@ -4,6 +4,11 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace cantomelle {
 
@@ -30,6 +35,43 @@ char asciiLower(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
+bool restMatches(const char* at, QByteArrayView folded)
+{
+    for (qsizetype k = 1; k < folded.size(); ++k) {
+        if (asciiLower(at[k]) != folded[k])
+            return false;
+    }
+    return true;
+}
+
+// `folded` is lower case ASCII; a history search reads every text for each keystroke, so
+// the first letter is looked for sixteen bytes at a time, in either case.
+bool asciiFind(QByteArrayView text, QByteArrayView folded)
+{
+    const qsizetype last = text.size() - folded.size();
+    const char first = folded.front();
+    const char caseBit = first >= 'a' && first <= 'z' ? 0x20 : 0;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(first);
+    const __m128i fold = _mm_set1_epi8(caseBit);
+    for (; i + 16 <= last + 1; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        auto candidates = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, fold), wanted)));
+        while (candidates) {
+            if (restMatches(text.data() + i + std::countr_zero(candidates), folded))
+                return true;
+            candidates &= candidates - 1;
+        }
+    }
+#endif
+    for (; i <= last; ++i) {
+        if (char(text[i] | caseBit) == first && restMatches(text.data() + i, folded))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CaseInsensitiveSearch::CaseInsensitiveSearch(const QString& needle, const QLocale& locale)
@@ -39,18 +81,21 @@ CaseInsensitiveSearch::CaseInsensitiveSearch(const QString& needle, const QLocal
         m_asciiFolded = m_folded.toLatin1();
 }
 
-bool CaseInsensitiveSearch::isFoundIn(const StoredText& text) const
+bool CaseInsensitiveSearch::isFoundIn(const OptionalStoredText& text) const
+{
+    OptionalStoredText::Scratch scratch;
+    return text && isFoundInUtf8(text.utf8(scratch));
+}
+
+bool CaseInsensitiveSearch::isFoundInUtf8(QByteArrayView bytes) const
 {
     // An ASCII text folds to its ASCII lower case, except for the Turkic dotless i.
-    if (m_turkic || m_folded.isEmpty() || !text.isAscii())
-        return isFoundIn(text.toString());
+    if (m_turkic || m_folded.isEmpty() || !QtPrivate::isAscii(QLatin1StringView(bytes)))
+        return isFoundIn(QString::fromUtf8(bytes));
     // Nor can its folding hold a needle that folds to anything outside ASCII.
     if (m_asciiFolded.isEmpty())
         return false;
-    const QByteArray& bytes = text.utf8();
-    const auto found = std::search(bytes.begin(), bytes.end(), m_asciiFolded.begin(), m_asciiFolded.end(),
-        [](char inText, char inNeedle) { return asciiLower(inText) == inNeedle; });
-    return found != bytes.end();
+    return asciiFind(bytes, m_asciiFolded);
 }
 
 bool CaseInsensitiveSearch::isFoundIn(QStringView text) const

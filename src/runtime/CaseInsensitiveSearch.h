@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/OptionalStoredText.h"
 #include "runtime/StoredText.h"
 
 #include <QLocale>
@@ -19,9 +20,13 @@ public:
     bool isFoundIn(QStringView text) const;
     bool isFoundIn(const QString& text) const { return isFoundIn(QStringView(text)); }
     // An ASCII text is searched in its own bytes, without decoding or folding it.
-    bool isFoundIn(const StoredText& text) const;
+    bool isFoundIn(const StoredText& text) const { return isFoundInUtf8(QByteArrayView(text.utf8())); }
+    // Found nowhere when absent.
+    bool isFoundIn(const OptionalStoredText& text) const;
 
 private:
+    bool isFoundInUtf8(QByteArrayView utf8) const;
+
     bool m_turkic = false;
     QString m_folded;
     // The folded needle, when it is ASCII and so can be found in an ASCII text's bytes.

@@ -2,15 +2,29 @@
 
 #include "runtime/StoredText.h"
 
+#include <QVarLengthArray>
+
 #include <optional>
 
 namespace cantomelle {
 
-// An optional StoredText in the size of one: absent is the null byte array, and a present
-// text is never null (an empty one holds an empty buffer), so a long history saves a word
-// per record over a std::optional. Reads as an optional.
+// An optional StoredText in one pointer, shared between copies. A text that mostly repeats
+// another (a dictation as recognised beside its cleaned-up text) can be held as the steps
+// that rebuild it from that other text, at a few bytes instead of its own; it reads back
+// byte for byte. Reads as an optional, though each read of a held-as-steps text rebuilds it.
 class OptionalStoredText {
 public:
+    // What -> reads through: the text, held for the expression's length.
+    class Arrow {
+    public:
+        const StoredText* operator->() const { return &m_text; }
+
+    private:
+        friend class OptionalStoredText;
+        explicit Arrow(StoredText text) : m_text(std::move(text)) { }
+        StoredText m_text;
+    };
+
     OptionalStoredText() = default;
     OptionalStoredText(std::nullopt_t) { }
     OptionalStoredText(StoredText text);
@@ -23,34 +37,62 @@ public:
         : OptionalStoredText(text ? OptionalStoredText(*text) : OptionalStoredText())
     {
     }
+    OptionalStoredText(const OptionalStoredText& other);
+    OptionalStoredText(OptionalStoredText&& other) noexcept : m_held(std::exchange(other.m_held, nullptr)) { }
+    OptionalStoredText& operator=(const OptionalStoredText& other);
+    OptionalStoredText& operator=(OptionalStoredText&& other) noexcept;
+    ~OptionalStoredText();
 
-    bool has_value() const { return !m_text.utf8().isNull(); }
+    // `text`, held as its steps from `base` when they are much smaller; a text equal to the
+    // base shares its bytes.
+    static OptionalStoredText derivedFrom(const StoredText& base, const StoredText& text);
+    // The same from bytes; ill-formed sequences become U+FFFD, as through StoredText::fromUtf8.
+    static OptionalStoredText derivedFromUtf8(const StoredText& base, QByteArrayView utf8);
+    static OptionalStoredText derivedFrom(const StoredText& base, const std::optional<QString>& text);
+
+    bool has_value() const { return m_held != nullptr; }
     explicit operator bool() const { return has_value(); }
     // Only when present, as for an optional.
-    const StoredText& operator*() const { return m_text; }
-    const StoredText* operator->() const { return &m_text; }
+    StoredText operator*() const;
+    Arrow operator->() const { return Arrow(**this); }
     // Throws std::bad_optional_access when absent.
-    const StoredText& value() const;
-    StoredText value_or(const StoredText& absent) const { return has_value() ? m_text : absent; }
-    void reset() { m_text = StoredText(); }
-    std::optional<StoredText> toOptional() const { return has_value() ? std::optional(m_text) : std::nullopt; }
+    StoredText value() const;
+    StoredText value_or(const StoredText& absent) const { return has_value() ? **this : absent; }
+    void reset();
+    std::optional<StoredText> toOptional() const { return has_value() ? std::optional(**this) : std::nullopt; }
     operator std::optional<StoredText>() const { return toOptional(); }
+    bool isHeldAsSteps() const;
+    using Scratch = QVarLengthArray<char, 1024>;
+    // A present text's bytes without making a StoredText of them: rebuilt into `scratch`
+    // when held as steps. Valid while both live.
+    QByteArrayView utf8(Scratch& scratch) const;
+    // Where the value lies, for a walk that fetches memory ahead of its reads.
+    const void* storage() const { return m_held; }
+    // Whether the two hold one value, which says they are equal without reading it.
+    bool sharesValueWith(const OptionalStoredText& other) const { return m_held == other.m_held; }
 
     // As optionals compare: absent equals only absent, texts as StoredText's ==.
     friend bool operator==(const OptionalStoredText& a, const OptionalStoredText& b)
     {
-        return a.has_value() == b.has_value() && (!a || *a == *b);
+        return a.has_value() == b.has_value() && (!a || a.sharesValueWith(b) || *a == *b);
     }
     friend bool operator==(const OptionalStoredText& a, const std::optional<StoredText>& b)
     {
         return a == OptionalStoredText(b);
     }
     friend bool operator==(const OptionalStoredText& a, const StoredText& b) { return a && *a == b; }
-    friend bool operator==(const OptionalStoredText& a, const QString& b) { return a && *a == b; }
+    friend bool operator==(const OptionalStoredText& a, const QString& b)
+    {
+        Scratch scratch;
+        return a && StoredText::utf8Equals(a.utf8(scratch), b);
+    }
     friend bool operator==(const OptionalStoredText& a, std::nullopt_t) { return !a; }
 
 private:
-    StoredText m_text;
+    struct Held;
+    explicit OptionalStoredText(Held* held) : m_held(held) { }
+
+    Held* m_held = nullptr;
 };
 
 // Canonical equivalence; absent equals only absent.

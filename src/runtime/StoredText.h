@@ -32,14 +32,24 @@ public:
     friend bool operator==(const StoredText& a, const StoredText& b) { return a.m_utf8 == b.m_utf8; }
     // A text has as many UTF-8 bytes as UTF-16 units only when it is ASCII, which then
     // compares unit for unit without decoding.
-    friend bool operator==(const StoredText& a, const QString& b)
+    friend bool operator==(const StoredText& a, const QString& b) { return utf8Equals(QByteArrayView(a.m_utf8), b); }
+    static bool utf8Equals(QByteArrayView utf8, const QString& text)
     {
-        if (a.m_utf8.size() == b.size() && a.isAscii())
-            return QLatin1StringView(a.m_utf8) == b;
-        return QAnyStringView::equal(QUtf8StringView(a.m_utf8), b);
+        if (utf8.size() == text.size() && QtPrivate::isAscii(QLatin1StringView(utf8)))
+            return QLatin1StringView(utf8) == text;
+        return QAnyStringView::equal(QUtf8StringView(utf8), text);
     }
 
 private:
+    friend class OptionalStoredText;
+    // Bytes known to be well formed, as those rebuilt from a text that was.
+    static StoredText fromWellFormedUtf8(QByteArray utf8)
+    {
+        StoredText text;
+        text.m_utf8 = std::move(utf8);
+        return text;
+    }
+
     QByteArray m_utf8;
 };
 

@@ -6,7 +6,7 @@
 namespace cantomelle {
 
 // A long history holds one per dictation, each in a block with 16 bytes of reference counts.
-static_assert(sizeof(CaptureResult) <= 152);
+static_assert(sizeof(CaptureResult) <= 136);
 
 namespace {
 
@@ -48,11 +48,11 @@ CaptureResult CaptureResult::fromJson(const JsonValue& value, PrivateStorage fla
     capture.id = r.uuid("id");
     capture.text = storedText(r.utf8String("text"));
     capture.createdAt = r.date("createdAt");
-    if (r.has("originalText"))
-        capture.originalText = storedText(r.utf8String("originalText"));
-    // A text left as it was recognised is held once.
-    if (capture.originalText && *capture.originalText == capture.text)
-        capture.originalText = capture.text;
+    if (r.has("originalText")) {
+        const std::string_view original = r.utf8String("originalText");
+        capture.originalText = OptionalStoredText::derivedFromUtf8(
+            capture.text, QByteArrayView(original.data(), qsizetype(original.size())));
+    }
     capture.cleanupState = StoredLabel::shared(r.optionalString("cleanupState"));
     capture.cleanupMilliseconds = r.optionalInteger("cleanupMilliseconds");
     capture.stopRequestedAt = r.optionalDate("stopRequestedAt");

@@ -25,7 +25,7 @@ bool sameUnits(const StoredText& a, const StoredText& b)
 
 bool sameUnits(const OptionalStoredText& a, const OptionalStoredText& b)
 {
-    return a.has_value() == b.has_value() && (!a || sameUnits(*a, *b));
+    return a.has_value() == b.has_value() && (!a || a.sharesValueWith(b) || sameUnits(*a, *b));
 }
 
 // StoredLabel's == compares code units already.

@@ -65,7 +65,7 @@ QCoro::Task<DictationEditOutcome> StoreVocabulary::saveTranscriptEdit(
         CaptureResult& changed = library.history.edit(*place);
         changed.text = edited;
         if (!changed.originalText)
-            changed.originalText = previous;
+            changed.originalText = OptionalStoredText::derivedFrom(changed.text, StoredText(previous));
         HistorySync::markEditToSend(library, id);
         co_await m_writes.commitInTurn(std::move(library));
     }

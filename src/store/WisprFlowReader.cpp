@@ -242,7 +242,7 @@ void readHistory(Connection& connection, const WisprFlowTimes& times, WisprFlowS
         capture.createdAt = *createdAt;
         const QString raw = row.text(2);
         if (!raw.isEmpty() && raw != text && graphemeCount(raw) <= kMaxHistoryText)
-            capture.originalText = raw;
+            capture.originalText = OptionalStoredText::derivedFrom(capture.text, StoredText(raw));
         snapshot.history.push_back(std::move(capture));
     }
 }

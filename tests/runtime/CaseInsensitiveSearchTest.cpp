@@ -22,6 +22,11 @@ TEST_P(CaseInsensitiveSearchCases, FindsTheNeedleAcrossCaseOnly)
     EXPECT_EQ(search.isFoundIn(QString::fromUtf8(c.text)), c.found);
     // Stored texts, ASCII ones searched in their bytes, find the same.
     EXPECT_EQ(search.isFoundIn(StoredText::fromUtf8(c.text)), c.found);
+    // And a text held as its steps from another, as a dictation's original is.
+    const OptionalStoredText derived = OptionalStoredText::derivedFrom(
+        StoredText::fromUtf8(QByteArray(c.text).toUpper() + " and more"), StoredText::fromUtf8(c.text));
+    EXPECT_EQ(search.isFoundIn(derived), c.found);
+    EXPECT_FALSE(search.isFoundIn(OptionalStoredText()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,7 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"asciiNeedleInComposedText", "cafe", "Cafe\xcc\x81", false},
                       SearchCase{"accentedNeedleInAsciiText", "caf\xc3\xa9", "CAFE CAFE", false},
                       SearchCase{"asciiAtTheEnd", "END", "the end", true},
-                      SearchCase{"longerThanText", "the ends", "the end", false}),
+                      SearchCase{"longerThanText", "the ends", "the end", false},
+                      SearchCase{"acrossSixteenBytes", "meeting", "tomorrow's team MEETing moved", true},
+                      SearchCase{"lastBytesOfALongText", "ay", "we will talk again on thursDAY", true},
+                      SearchCase{"firstLetterOftenThenFound", "tea", "tt tu tx ty tz tq tr ts TEAm", true},
+                      SearchCase{"firstLetterOftenNeverFound", "tea", "tt tu tx ty tz tq tr ts team!"
+                                 "ta tb tc td te tf", true},
+                      SearchCase{"nearMissInALongText", "teams", "the team said the teamwork was done", false},
+                      SearchCase{"caseBitOfAPunctuationMark", "`x", "a long text with @x in it", false},
+                      SearchCase{"punctuationFirst", "@x", "a long text with @X in it", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CaseInsensitiveSearchTest, TurkishLocaleFoldsDottedAndDotlessI)

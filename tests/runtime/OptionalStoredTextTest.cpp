@@ -4,7 +4,7 @@
 
 using namespace cantomelle;
 
-static_assert(sizeof(OptionalStoredText) == sizeof(StoredText));
+static_assert(sizeof(OptionalStoredText) == sizeof(void*));
 
 // An empty text however made, even from a null QString or null bytes, is present.
 TEST(OptionalStoredTextTest, ReadsAsTheOptionalItHolds)
@@ -41,4 +41,40 @@ TEST(OptionalStoredTextTest, AssignsAsAnOptionalAndSharesTheBytes)
     EXPECT_TRUE(text && text->isEmpty());
     text = std::nullopt;
     EXPECT_FALSE(text);
+}
+
+// A text as recognised is held as its steps from the cleaned-up text and reads back byte for
+// byte, after the cleaned-up text it came from is gone; copies share it. Texts equal to the
+// base share its bytes; unlike or ill-formed ones are held as they are.
+TEST(OptionalStoredTextTest, HoldsATextAsItsStepsFromAnotherAndReadsItBackExactly)
+{
+    const QString recognised = QStringLiteral("so i think we should uh ship it on friday and then rest");
+    OptionalStoredText original;
+    {
+        const StoredText cleaned(QStringLiteral("So I think we should ship it on Friday, and then rest."));
+        original = OptionalStoredText::derivedFrom(cleaned, StoredText(recognised));
+        EXPECT_TRUE(original.isHeldAsSteps());
+        const OptionalStoredText fromBytes = OptionalStoredText::derivedFromUtf8(cleaned, recognised.toUtf8());
+        EXPECT_TRUE(fromBytes.isHeldAsSteps());
+        EXPECT_EQ(fromBytes, original);
+        EXPECT_TRUE(textEquals(fromBytes, original));
+
+        const OptionalStoredText same = OptionalStoredText::derivedFromUtf8(cleaned, cleaned.utf8());
+        EXPECT_TRUE(same->sharesBytesWith(cleaned));
+        EXPECT_FALSE(same.isHeldAsSteps());
+        const OptionalStoredText unlike
+            = OptionalStoredText::derivedFrom(cleaned, StoredText(QStringLiteral("Bitte rufen Sie mich an.")));
+        EXPECT_FALSE(unlike.isHeldAsSteps());
+        EXPECT_EQ(*unlike, QStringLiteral("Bitte rufen Sie mich an."));
+        const OptionalStoredText illFormed = OptionalStoredText::derivedFromUtf8(cleaned, QByteArray("so i \xff think"));
+        EXPECT_EQ(*illFormed, QStringLiteral("so i \uFFFD think"));
+        EXPECT_FALSE(OptionalStoredText::derivedFrom(cleaned, std::optional<QString>()));
+        for (const OptionalStoredText& empty : { OptionalStoredText::derivedFromUtf8(cleaned, QByteArrayView("")),
+                 OptionalStoredText::derivedFrom(cleaned, StoredText(QString())) })
+            EXPECT_TRUE(empty && empty->isEmpty());
+    }
+    EXPECT_EQ(original->utf8(), recognised.toUtf8());
+    const OptionalStoredText copy = original;
+    EXPECT_TRUE(copy.sharesValueWith(original));
+    EXPECT_EQ(copy.value().toString(), recognised);
 }

@@ -249,7 +249,7 @@ QCoro::Task<void> finish(const Current& current, const FinalCleanupJob& job, Cle
     result.id = job.captureID;
     result.text = text;
     result.createdAt = job.createdAt;
-    result.originalText = job.raw;
+    result.originalText = OptionalStoredText::derivedFrom(result.text, StoredText(job.raw));
     result.cleanupState = outcome.state;
     result.cleanupMilliseconds = outcome.milliseconds;
     result.recognitionLocale = job.locale;

@@ -32,7 +32,7 @@ CaptureResult adopted(
     else
         out.id = id;
     out.text = value.text;
-    out.originalText = value.originalText ? std::optional<StoredText>(*value.originalText) : std::nullopt;
+    out.originalText = OptionalStoredText::derivedFrom(out.text, value.originalText);
     out.createdAt = value.createdAt;
     out.cleanupState = QStringLiteral("synced");
     if (!out.localSyncOrigin)

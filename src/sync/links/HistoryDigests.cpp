@@ -84,8 +84,9 @@ void setActiveDigests(HistorySyncLink& link, const SyncRecord& record, const Syn
 SyncValue dictationValue(const CaptureResult& capture)
 {
     std::optional<QString> original;
+    OptionalStoredText::Scratch scratch;
     if (capture.originalText)
-        original = capture.originalText->toString();
+        original = QString::fromUtf8(capture.originalText.utf8(scratch));
     return SyncValue(SyncValue::Dictation { capture.text.toString(), std::move(original), capture.createdAt });
 }
 

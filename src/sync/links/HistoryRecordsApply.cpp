@@ -82,8 +82,9 @@ private:
     static void fetchTexts(const Entries::const_iterator& entry)
     {
         fetchText(entry->second->text);
+        // An original held as steps rebuilds from the text just fetched.
         if (entry->second->originalText)
-            fetchText(*entry->second->originalText);
+            fetchBytes(entry->second->originalText.storage(), 64);
     }
 
     const Entries m_entries;
@@ -132,7 +133,7 @@ private:
 bool holdsValue(const CaptureResult& capture, const SyncValue::Dictation& value)
 {
     return capture.text == value.text && capture.originalText.has_value() == value.originalText.has_value()
-        && (!capture.originalText || *capture.originalText == *value.originalText)
+        && (!capture.originalText || capture.originalText == *value.originalText)
         && std::bit_cast<quint64>(capture.createdAt) == std::bit_cast<quint64>(value.createdAt);
 }
 
@@ -396,8 +397,7 @@ private:
             updated.id = id;
         }
         updated.text = dictation->text;
-        updated.originalText
-            = dictation->originalText ? std::optional<StoredText>(*dictation->originalText) : std::nullopt;
+        updated.originalText = OptionalStoredText::derivedFrom(updated.text, dictation->originalText);
         updated.createdAt = dictation->createdAt;
         if (local != remote)
             updated.cleanupState = QStringLiteral("synced");
