@@ -9,6 +9,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Logging.h"
 #include "runtime/QtClock.h"
+#include "ui/AccessibleScrollArea.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioStyle.h"
 
@@ -42,6 +43,7 @@ int runProgram(int& argc, char** argv, const std::function<void(AppPlatform&)>& 
     QApplication::setStyle(new StudioStyle);
     // The tray icon keeps the program running with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
+    installAccessibleScrollAreas();
 
     if (const std::optional<QString> reason = UserFolders::unusableHomeReason()) {
         complain(reason.value());
