@@ -27,20 +27,25 @@ char asciiLower(char c)
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
 }
 
+#ifdef __SSE2__
+__m128i lowered(__m128i bytes)
+{
+    // Signed compares leave every byte from 0x80 up out of the range.
+    const __m128i upper
+        = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+    return _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+}
+#endif
+
 // A search reads every text it finds held as steps, so the common step goes sixteen bytes
 // at a time.
 void lowerAscii(const char* from, char* to, qsizetype length)
 {
     qsizetype k = 0;
 #ifdef __SSE2__
-    const __m128i beforeA = _mm_set1_epi8('A' - 1);
-    const __m128i afterZ = _mm_set1_epi8('Z' + 1);
-    const __m128i caseBit = _mm_set1_epi8(0x20);
     for (; k + 16 <= length; k += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
-        // Signed compares leave every byte from 0x80 up out of the range.
-        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(bytes, beforeA), _mm_cmplt_epi8(bytes, afterZ));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_or_si128(bytes, _mm_and_si128(upper, caseBit)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), lowered(bytes));
     }
 #endif
     for (; k < length; ++k)
@@ -50,6 +55,28 @@ void lowerAscii(const char* from, char* to, qsizetype length)
 bool lowers(char from, char to)
 {
     return asciiLower(from) == to;
+}
+
+// How many bytes from the start continue a run of `kind` (copy or lower): the long
+// stretches between two differences go sixteen bytes at a time.
+qsizetype agreeingRun(Kind kind, QByteArrayView base, QByteArrayView text)
+{
+    const qsizetype most = std::min(base.size(), text.size());
+    qsizetype k = 0;
+#ifdef __SSE2__
+    for (; k + 16 <= most; k += 16) {
+        const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base.data() + k));
+        const __m128i to = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
+        const __m128i made = kind == lower ? lowered(from) : from;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(made, to)) != 0xffff)
+            break;
+    }
+#endif
+    for (; k < most; ++k) {
+        if (kind == lower ? !lowers(base[k], text[k]) : base[k] != text[k])
+            break;
+    }
+    return k;
 }
 
 class StepWriter {
@@ -105,20 +132,12 @@ template <class Visit> bool walk(QByteArrayView base, QByteArrayView steps, Visi
 
 bool rebuildsExactly(QByteArrayView base, QByteArrayView steps, QByteArrayView text)
 {
-    qsizetype out = 0;
-    bool same = true;
-    const bool whole = walk(base, steps, [&](Kind kind, qsizetype at, qsizetype length, const char* bytes) {
-        if (!same || out + length > text.size()) {
-            same = false;
-            return;
-        }
-        for (qsizetype k = 0; k < length; ++k) {
-            const char made = kind == insert ? bytes[k] : kind == lower ? asciiLower(base[at + k]) : base[at + k];
-            same = same && made == text[out + k];
-        }
-        out += length;
-    });
-    return whole && same && out == text.size();
+    if (!walk(base, steps, [](Kind, qsizetype, qsizetype, const char*) { })
+        || TextDerivation::rebuiltSize(steps) != text.size())
+        return false;
+    QVarLengthArray<char, 1024> made(text.size());
+    TextDerivation::rebuildInto(base, steps, made.data());
+    return std::memcmp(made.data(), text.data(), size_t(text.size())) == 0;
 }
 
 } // namespace
@@ -149,14 +168,24 @@ bool TextDerivation::describe(QByteArrayView base, QByteArrayView text, Steps& s
     while (j < text.size()) {
         if (steps.size() > worthIt || budget < 0)
             return false;
+        if (length > 0) {
+            const qsizetype agreeing = agreeingRun(kind, base.sliced(i), text.sliced(j));
+            length += agreeing;
+            i += agreeing;
+            j += agreeing;
+            budget -= agreeing / 16;
+            if (j >= text.size())
+                break;
+        }
         if (i < base.size()) {
             const char b = base[i];
             const char t = text[j];
             const bool sameByte = b == t;
-            const bool lowered = lowers(b, t);
-            if ((kind == lower && length > 0 && lowered) || sameByte || lowered) {
-                const Kind next = (kind == lower && length > 0 && lowered) || !sameByte ? lower : copy;
-                if (next != kind || length == kLongestStep) {
+            const bool lowersTo = lowers(b, t);
+            if (sameByte || lowersTo) {
+                // A lower-case run goes on through bytes that are the same either way.
+                const Kind next = (kind == lower && length > 0 && lowersTo) || !sameByte ? lower : copy;
+                if (next != kind) {
                     writer.run(kind, length);
                     kind = next;
                     length = 0;
