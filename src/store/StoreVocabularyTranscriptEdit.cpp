@@ -64,8 +64,10 @@ QCoro::Task<DictationEditOutcome> StoreVocabulary::saveTranscriptEdit(
         // A copy of this record alone: the library in memory and any write under way keep theirs.
         CaptureResult& changed = library.history.edit(*place);
         changed.text = edited;
-        if (!changed.originalText)
-            changed.originalText = OptionalStoredText::derivedFrom(changed.text, StoredText(previous));
+        // Steps from the new text, so that the text it replaced is not kept for them.
+        changed.originalText = changed.originalText
+            ? OptionalStoredText::derivedFrom(changed.text, *changed.originalText)
+            : OptionalStoredText::derivedFrom(changed.text, StoredText(previous));
         HistorySync::markEditToSend(library, id);
         co_await m_writes.commitInTurn(std::move(library));
     }
