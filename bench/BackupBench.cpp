@@ -95,7 +95,7 @@ std::vector<Row> rowsOf(const LibraryBackup& backup)
     // The history is a shared list and the imported one a vector.
     const auto add = [&rows](const auto& list) {
         for (const CaptureResult& capture : list) {
-            rows.push_back(Row { uuidString(capture.id).toStdString(), capture.text.utf8().toStdString(), capture.createdAt,
+            rows.push_back(Row { uuidString(capture.id).toStdString(), capture.text.toStdString(), capture.createdAt,
                 isPlainCapture(capture) ? QByteArray() : encodedPayload(capture) });
         }
     };

@@ -20,14 +20,14 @@ bool tooLong(const std::optional<QString>& text, qsizetype limit)
 
 bool tooLong(const OptionalStoredText& text, qsizetype limit)
 {
-    return text && text->utf8().size() > limit;
+    return text && text->utf8Size() > limit;
 }
 
 } // namespace
 
 ContextSourceReference reference(const CaptureResult& record)
 {
-    if (!std::isfinite(record.createdAt) || record.text.utf8().size() > maxTextBytes
+    if (!std::isfinite(record.createdAt) || record.text.utf8Size() > maxTextBytes
         || tooLong(record.originalText, maxTextBytes) || tooLong(record.recognitionLocale, maxLocaleBytes))
         throw ContextFailure(ContextError::invalidDocument);
 
@@ -35,9 +35,9 @@ ContextSourceReference reference(const CaptureResult& record)
     content["schema"] = "cantomelle-history-context-v1";
     content["recordID"] = toJson(record.id);
     content["createdBits"] = std::bit_cast<std::uint64_t>(record.createdAt);
-    content["text"] = record.text.utf8().toStdString();
+    content["text"] = record.text.toStdString();
     if (record.originalText)
-        content["originalText"] = record.originalText->utf8().toStdString();
+        content["originalText"] = record.originalText->toStdString();
     putOptional(content, "recognitionLocale", record.recognitionLocale);
     const QByteArray encoded
         = JsonWriter::writeOrThrow(content, JsonWriteOptions { .sortedKeys = true, .escapeSlashes = false });

@@ -20,7 +20,11 @@ public:
     bool isFoundIn(QStringView text) const;
     bool isFoundIn(const QString& text) const { return isFoundIn(QStringView(text)); }
     // An ASCII text is searched in its own bytes, without decoding or folding it.
-    bool isFoundIn(const StoredText& text) const { return isFoundInUtf8(QByteArrayView(text.utf8())); }
+    bool isFoundIn(const StoredText& text) const
+    {
+        StoredText::Scratch scratch;
+        return isFoundInUtf8(text.utf8(scratch));
+    }
     // Found nowhere when absent.
     bool isFoundIn(const OptionalStoredText& text) const;
 

@@ -39,9 +39,9 @@ struct OptionalStoredText::Held {
 
 OptionalStoredText::OptionalStoredText(StoredText text)
 {
-    // QByteArray("") is empty and not null.
-    if (text.utf8().isNull())
-        text = StoredText::fromUtf8(QByteArray(""));
+    // A present text is never null, as QByteArray("") is empty and not null.
+    if (text.isNull())
+        text = StoredText::fromUtf8(QByteArrayView("", 0));
     m_held = Held::make(std::move(text));
 }
 
@@ -76,21 +76,25 @@ OptionalStoredText OptionalStoredText::derivedFrom(const StoredText& base, const
     if (text.isEmpty())
         return OptionalStoredText(text);
     TextDerivation::Steps steps;
-    if (!TextDerivation::describe(QByteArrayView(base.utf8()), QByteArrayView(text.utf8()), steps))
+    StoredText::Scratch baseScratch;
+    StoredText::Scratch textScratch;
+    if (!TextDerivation::describe(base.utf8(baseScratch), text.utf8(textScratch), steps))
         return OptionalStoredText(text);
     return OptionalStoredText(Held::make(base, QByteArrayView(steps.data(), steps.size())));
 }
 
 OptionalStoredText OptionalStoredText::derivedFromUtf8(const StoredText& base, QByteArrayView utf8)
 {
-    if (utf8 == QByteArrayView(base.utf8()))
+    StoredText::Scratch baseScratch;
+    const QByteArrayView baseBytes = base.utf8(baseScratch);
+    if (utf8 == baseBytes)
         return OptionalStoredText(base);
     // No steps is how a text held as it is reads, never an empty derivation.
     if (utf8.isEmpty())
         return OptionalStoredText(StoredText());
     TextDerivation::Steps steps;
-    if (!utf8.isValidUtf8() || !TextDerivation::describe(QByteArrayView(base.utf8()), utf8, steps))
-        return OptionalStoredText(StoredText::fromUtf8(utf8.toByteArray()));
+    if (!utf8.isValidUtf8() || !TextDerivation::describe(baseBytes, utf8, steps))
+        return OptionalStoredText(StoredText::fromUtf8(utf8));
     return OptionalStoredText(Held::make(base, QByteArrayView(steps.data(), steps.size())));
 }
 
@@ -103,7 +107,8 @@ StoredText OptionalStoredText::operator*() const
 {
     if (m_held->stepsSize == 0)
         return m_held->text;
-    return StoredText::fromWellFormedUtf8(TextDerivation::rebuild(QByteArrayView(m_held->text.utf8()), m_held->steps()));
+    Scratch scratch;
+    return StoredText::fromWellFormedUtf8(utf8(scratch));
 }
 
 StoredText OptionalStoredText::value() const
@@ -121,9 +126,11 @@ void OptionalStoredText::reset()
 QByteArrayView OptionalStoredText::utf8(Scratch& scratch) const
 {
     if (m_held->stepsSize == 0)
-        return QByteArrayView(m_held->text.utf8());
+        return m_held->text.utf8(scratch);
+    StoredText::Scratch baseScratch;
+    const QByteArrayView base = m_held->text.utf8(baseScratch);
     scratch.resize(TextDerivation::rebuiltSize(m_held->steps()));
-    TextDerivation::rebuildInto(QByteArrayView(m_held->text.utf8()), m_held->steps(), scratch.data());
+    TextDerivation::rebuildInto(base, m_held->steps(), scratch.data());
     return QByteArrayView(scratch.data(), scratch.size());
 }
 

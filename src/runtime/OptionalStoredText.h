@@ -62,7 +62,7 @@ public:
     std::optional<StoredText> toOptional() const { return has_value() ? std::optional(**this) : std::nullopt; }
     operator std::optional<StoredText>() const { return toOptional(); }
     bool isHeldAsSteps() const;
-    using Scratch = QVarLengthArray<char, 1024>;
+    using Scratch = StoredText::Scratch;
     // A present text's bytes without making a StoredText of them: rebuilt into `scratch`
     // when held as steps. Valid while both live.
     QByteArrayView utf8(Scratch& scratch) const;

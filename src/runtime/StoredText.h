@@ -1,38 +1,62 @@
 #pragma once
 
-#include <QByteArray>
 #include <QAnyStringView>
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QVarLengthArray>
+
+#include <string>
 
 namespace cantomelle {
 
-// A text kept as its UTF-8 bytes (implicitly shared), half the memory of a mostly ASCII
-// QString; it is decoded when read. Lengths and positions are those of toString(), never of
-// the bytes. An unpaired surrogate becomes "?", as it does in the file.
+// A text kept as its UTF-8 bytes in one shared block behind one pointer, half the memory of
+// a mostly ASCII QString; it is decoded when read. Lengths and positions are those of
+// toString(), never of the bytes. An unpaired surrogate becomes "?", as it does in the file.
+// A null text (no bytes at all) stays apart from an empty one, as a null QByteArray does.
 class StoredText {
 public:
-    StoredText() = default;
-    StoredText(const QString& text) : m_utf8(text.toUtf8()) { }
-    // Ill-formed sequences become U+FFFD, as they would through a QString.
-    static StoredText fromUtf8(QByteArray utf8);
+    using Scratch = QVarLengthArray<char, 1024>;
 
-    QString toString() const { return QString::fromUtf8(m_utf8); }
-    const QByteArray& utf8() const { return m_utf8; }
-    bool isEmpty() const { return m_utf8.isEmpty(); }
-    // Then every byte is one UTF-16 unit and the text is in every normal form.
-    bool isAscii() const { return QtPrivate::isAscii(QLatin1StringView(m_utf8)); }
-    // Whether the two hold one buffer, which says they are equal without reading it.
-    bool sharesBytesWith(const StoredText& other) const
+    StoredText() = default;
+    StoredText(const QString& text);
+    StoredText(const StoredText& other) : m_block(other.m_block) { retain(); }
+    StoredText(StoredText&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) { }
+    StoredText& operator=(const StoredText& other);
+    StoredText& operator=(StoredText&& other) noexcept
     {
-        return m_utf8.constData() == other.m_utf8.constData() && m_utf8.size() == other.m_utf8.size();
+        std::swap(m_block, other.m_block);
+        return *this;
     }
+    ~StoredText() { release(); }
+
+    // Ill-formed sequences become U+FFFD, as they would through a QString.
+    static StoredText fromUtf8(QByteArrayView utf8);
+
+    QString toString() const;
+    // The bytes, read where they lie or written out into `scratch`. Valid while both live.
+    QByteArrayView utf8(Scratch& scratch) const;
+    QByteArray toUtf8() const;
+    std::string toStdString() const;
+    qsizetype utf8Size() const;
+    bool isEmpty() const { return storedSize() == 0; }
+    bool isNull() const { return m_block == nullptr; }
+    // Then every byte is one UTF-16 unit and the text is in every normal form.
+    bool isAscii() const;
+    // The bytes as held, for a walk that fetches memory ahead of its reads.
+    QByteArrayView storage() const;
+    // Whether the two hold one block, which says they are equal without reading it.
+    bool sharesBytesWith(const StoredText& other) const { return m_block == other.m_block; }
 
     // Same scalar values, as QString's == compares code units; canonical equivalence is textEquals.
-    friend bool operator==(const StoredText& a, const StoredText& b) { return a.m_utf8 == b.m_utf8; }
+    friend bool operator==(const StoredText& a, const StoredText& b);
     // A text has as many UTF-8 bytes as UTF-16 units only when it is ASCII, which then
     // compares unit for unit without decoding.
-    friend bool operator==(const StoredText& a, const QString& b) { return utf8Equals(QByteArrayView(a.m_utf8), b); }
+    friend bool operator==(const StoredText& a, const QString& b)
+    {
+        Scratch scratch;
+        return utf8Equals(a.utf8(scratch), b);
+    }
     static bool utf8Equals(QByteArrayView utf8, const QString& text)
     {
         if (utf8.size() == text.size() && QtPrivate::isAscii(QLatin1StringView(utf8)))
@@ -42,15 +66,16 @@ public:
 
 private:
     friend class OptionalStoredText;
+    struct Block;
     // Bytes known to be well formed, as those rebuilt from a text that was.
-    static StoredText fromWellFormedUtf8(QByteArray utf8)
-    {
-        StoredText text;
-        text.m_utf8 = std::move(utf8);
-        return text;
-    }
+    static StoredText fromWellFormedUtf8(QByteArrayView utf8);
+    explicit StoredText(Block* block) : m_block(block) { }
 
-    QByteArray m_utf8;
+    qsizetype storedSize() const;
+    void retain() const;
+    void release();
+
+    Block* m_block = nullptr;
 };
 
 // Canonical equivalence, as textEquals compares QStrings.

@@ -245,13 +245,6 @@ qsizetype TextDerivation::rebuiltSize(QByteArrayView steps)
     return size;
 }
 
-QByteArray TextDerivation::rebuild(QByteArrayView base, QByteArrayView steps)
-{
-    QByteArray text(rebuiltSize(steps), Qt::Uninitialized);
-    rebuildInto(base, steps, text.data());
-    return text;
-}
-
 void TextDerivation::rebuildInto(QByteArrayView base, QByteArrayView steps, char* out)
 {
     [[maybe_unused]] const char* const end = out + rebuiltSize(steps);

@@ -17,9 +17,8 @@ public:
     // texts' length whatever they hold: texts too unlike each other give up early.
     static bool describe(QByteArrayView base, QByteArrayView text, Steps& steps);
     static qsizetype rebuiltSize(QByteArrayView steps);
-    // `steps` must come from describe() with the same base.
-    static QByteArray rebuild(QByteArrayView base, QByteArrayView steps);
-    // Into `out`, which has room for rebuiltSize(steps) bytes.
+    // Into `out`, which has room for rebuiltSize(steps) bytes; `steps` must come from
+    // describe() with the same base.
     static void rebuildInto(QByteArrayView base, QByteArrayView steps, char* out);
 };
 

@@ -73,7 +73,7 @@ public:
         m_done = QtConcurrent::map(m_run, [](Encoding& encoding) {
             try {
                 encoding.id = uuidString(encoding.capture->id).toStdString();
-                encoding.text = encoding.capture->text.utf8().toStdString();
+                encoding.text = encoding.capture->text.toStdString();
                 encoding.payload = encodedPayload(*encoding.capture);
             } catch (...) {
                 encoding.failure = std::current_exception();

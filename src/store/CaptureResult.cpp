@@ -12,7 +12,7 @@ namespace {
 
 StoredText storedText(std::string_view utf8)
 {
-    return StoredText::fromUtf8(QByteArray(utf8.data(), qsizetype(utf8.size())));
+    return StoredText::fromUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
 template <class Number> void putOptional(Json& object, const char* key, const PackedOptional<Number>& value)
@@ -25,9 +25,9 @@ template <class Number> void putOptional(Json& object, const char* key, const Pa
 
 Json CaptureResult::toJson(PrivateStorage flag) const
 {
-    Json out = { { "id", cantomelle::toJson(id) }, { "text", text.utf8().toStdString() }, { "createdAt", createdAt } };
+    Json out = { { "id", cantomelle::toJson(id) }, { "text", text.toStdString() }, { "createdAt", createdAt } };
     if (originalText)
-        out["originalText"] = originalText->utf8().toStdString();
+        out["originalText"] = originalText->toStdString();
     putOptional(out, "cleanupState", cleanupState);
     putOptional(out, "cleanupMilliseconds", cleanupMilliseconds);
     putOptional(out, "stopRequestedAt", stopRequestedAt);

@@ -59,7 +59,7 @@ TEST(OptionalStoredTextTest, HoldsATextAsItsStepsFromAnotherAndReadsItBackExactl
         EXPECT_EQ(fromBytes, original);
         EXPECT_TRUE(textEquals(fromBytes, original));
 
-        const OptionalStoredText same = OptionalStoredText::derivedFromUtf8(cleaned, cleaned.utf8());
+        const OptionalStoredText same = OptionalStoredText::derivedFromUtf8(cleaned, cleaned.toUtf8());
         EXPECT_TRUE(same->sharesBytesWith(cleaned));
         EXPECT_FALSE(same.isHeldAsSteps());
         const OptionalStoredText unlike
@@ -73,7 +73,7 @@ TEST(OptionalStoredTextTest, HoldsATextAsItsStepsFromAnotherAndReadsItBackExactl
                  OptionalStoredText::derivedFrom(cleaned, StoredText(QString())) })
             EXPECT_TRUE(empty && empty->isEmpty());
     }
-    EXPECT_EQ(original->utf8(), recognised.toUtf8());
+    EXPECT_EQ(original->toUtf8(), recognised.toUtf8());
     const OptionalStoredText copy = original;
     EXPECT_TRUE(copy.sharesValueWith(original));
     EXPECT_EQ(copy.value().toString(), recognised);

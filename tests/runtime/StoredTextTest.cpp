@@ -19,7 +19,7 @@ TEST_P(StoredTextCases, KeepsTheTextAsItsUtf8)
     const QString& text = GetParam().text;
     const StoredText stored(text);
     EXPECT_EQ(stored.toString(), text);
-    EXPECT_EQ(stored.utf8(), text.toUtf8());
+    EXPECT_EQ(stored.toUtf8(), text.toUtf8());
     EXPECT_EQ(stored.isEmpty(), text.isEmpty());
     EXPECT_EQ(stored.isAscii(), QtPrivate::isAscii(QStringView(text)));
     EXPECT_TRUE(stored == text);
@@ -52,7 +52,7 @@ TEST(StoredTextTest, IllFormedInputBecomesWhatAQStringWouldHold)
     const QByteArray illFormed("bad \xff\xfe end");
     const StoredText stored = StoredText::fromUtf8(illFormed);
     EXPECT_EQ(stored.toString(), QString::fromUtf8(illFormed));
-    EXPECT_EQ(stored.utf8(), QString::fromUtf8(illFormed).toUtf8());
+    EXPECT_EQ(stored.toUtf8(), QString::fromUtf8(illFormed).toUtf8());
     const QString unpaired = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
     EXPECT_EQ(StoredText(unpaired).toString(), QStringLiteral("a?b"));
 }

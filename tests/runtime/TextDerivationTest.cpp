@@ -16,7 +16,9 @@ QByteArray rebuilt(const QByteArray& base, const QByteArray& text, bool* describ
     if (!*described)
         return text;
     EXPECT_EQ(TextDerivation::rebuiltSize(view), text.size());
-    return TextDerivation::rebuild(base, view);
+    QByteArray out(TextDerivation::rebuiltSize(view), Qt::Uninitialized);
+    TextDerivation::rebuildInto(base, view, out.data());
+    return out;
 }
 
 } // namespace

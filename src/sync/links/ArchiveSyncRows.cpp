@@ -128,7 +128,7 @@ void ArchiveSync::writeCaptureAndSyncRow(SQLite::Database& db, const LibraryData
             } else {
                 SQLite::Statement write(db, "INSERT OR REPLACE INTO history(id,text,created,payload) VALUES(?,?,?,?)");
                 write.bind(1, idText(id));
-                write.bind(2, stored->text.utf8().toStdString());
+                write.bind(2, stored->text.toStdString());
                 write.bind(3, stored->createdAt);
                 const QByteArray payload = encodedPayload(*stored);
                 write.bind(4, payload.constData(), int(payload.size()));

@@ -29,7 +29,8 @@ void fetchText(const QString& text)
 
 void fetchText(const StoredText& text)
 {
-    fetchBytes(text.utf8().constData(), std::size_t(text.utf8().size()));
+    const QByteArrayView bytes = text.storage();
+    fetchBytes(bytes.data(), std::size_t(bytes.size()));
 }
 
 // The captures by identifier, looked up without copying any. Records come in identifier
