@@ -52,7 +52,7 @@ SharedList<CaptureResult> DictationTimelineSection::filter(
     const CaseInsensitiveSearch search(query);
     SharedList<CaptureResult> kept = history;
     kept.eraseIf([&](const CaptureResult& capture) {
-        return !search.isFoundIn(capture.text) && !search.isFoundIn(capture.originalText);
+        return !search.isFoundInEither(capture.text, capture.originalText);
     });
     return kept;
 }

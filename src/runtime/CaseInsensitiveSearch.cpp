@@ -87,6 +87,16 @@ bool CaseInsensitiveSearch::isFoundIn(const OptionalStoredText& text) const
     return text && isFoundInUtf8(text.utf8(scratch));
 }
 
+bool CaseInsensitiveSearch::isFoundInEither(const StoredText& text, const OptionalStoredText& other) const
+{
+    StoredText::Scratch textScratch;
+    const QByteArrayView textBytes = text.utf8(textScratch);
+    if (isFoundInUtf8(textBytes))
+        return true;
+    OptionalStoredText::Scratch otherScratch;
+    return other && isFoundInUtf8(other.utf8(otherScratch, text, textBytes));
+}
+
 bool CaseInsensitiveSearch::isFoundInUtf8(QByteArrayView bytes) const
 {
     // An ASCII text folds to its ASCII lower case, except for the Turkic dotless i.

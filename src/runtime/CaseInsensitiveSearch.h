@@ -27,6 +27,9 @@ public:
     }
     // Found nowhere when absent.
     bool isFoundIn(const OptionalStoredText& text) const;
+    // In a text or in another held as steps from it (a dictation and its original), reading
+    // the first text's bytes once for both.
+    bool isFoundInEither(const StoredText& text, const OptionalStoredText& other) const;
 
 private:
     bool isFoundInUtf8(QByteArrayView utf8) const;

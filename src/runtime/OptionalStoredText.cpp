@@ -134,6 +134,15 @@ QByteArrayView OptionalStoredText::utf8(Scratch& scratch) const
     return QByteArrayView(scratch.data(), scratch.size());
 }
 
+QByteArrayView OptionalStoredText::utf8(Scratch& scratch, const StoredText& base, QByteArrayView baseBytes) const
+{
+    if (m_held->stepsSize == 0 || !m_held->text.sharesBytesWith(base))
+        return utf8(scratch);
+    scratch.resize(TextDerivation::rebuiltSize(m_held->steps()));
+    TextDerivation::rebuildInto(baseBytes, m_held->steps(), scratch.data());
+    return QByteArrayView(scratch.data(), scratch.size());
+}
+
 bool OptionalStoredText::isHeldAsSteps() const
 {
     return m_held && m_held->stepsSize > 0;

@@ -66,6 +66,9 @@ public:
     // A present text's bytes without making a StoredText of them: rebuilt into `scratch`
     // when held as steps. Valid while both live.
     QByteArrayView utf8(Scratch& scratch) const;
+    // The same when `baseBytes` are the bytes of `base`, read already: a text held as steps
+    // from `base` is rebuilt from them without reading `base` again.
+    QByteArrayView utf8(Scratch& scratch, const StoredText& base, QByteArrayView baseBytes) const;
     // Where the value lies, for a walk that fetches memory ahead of its reads.
     const void* storage() const { return m_held; }
     // Whether the two hold one value, which says they are equal without reading it.

@@ -1,6 +1,7 @@
 #include "runtime/StoredText.h"
 
 #include "runtime/Text.h"
+#include "runtime/TextPacking.h"
 
 #include <QAtomicInt>
 
@@ -10,9 +11,12 @@
 namespace cantomelle {
 
 // The count, the size with two flags, then the bytes. A text of a gigabyte or more keeps its
-// size in a second word, so that every usual text pays eight bytes of header.
+// size in a second word, so that every usual text pays eight bytes of header. An ASCII text
+// is held packed whenever that makes it smaller, so that one text has one form and equal
+// texts hold equal bytes.
 struct StoredText::Block {
     static constexpr quint32 kAscii = 1u << 31;
+    static constexpr quint32 kPacked = 1u << 30;
     static constexpr quint32 kLarge = (1u << 30) - 1;
     static constexpr quint32 kSizeMask = (1u << 30) - 1;
 
@@ -33,18 +37,31 @@ struct StoredText::Block {
         return reinterpret_cast<const char*>(this + 1) + (isLarge() ? sizeof(qint64) : 0);
     }
 
+    bool isPacked() const { return header & kPacked; }
+
     static Block* make(QByteArrayView utf8, bool ascii)
     {
-        const bool large = utf8.size() >= qsizetype(kLarge);
+        if (!ascii)
+            return holding(utf8, 0);
+        Scratch packed(utf8.size());
+        const qsizetype size = TextPacking::packInto(utf8, packed.data());
+        if (size < 0 || size >= utf8.size())
+            return holding(utf8, kAscii);
+        return holding(QByteArrayView(packed.data(), size), kAscii | kPacked);
+    }
+
+    static Block* holding(QByteArrayView bytes, quint32 flags)
+    {
+        const bool large = bytes.size() >= qsizetype(kLarge);
         const size_t head = sizeof(Block) + (large ? sizeof(qint64) : 0);
-        void* memory = ::operator new(head + size_t(utf8.size()));
+        void* memory = ::operator new(head + size_t(bytes.size()));
         Block* block = new (memory) Block;
-        block->header = (ascii ? kAscii : 0) | (large ? kLarge : quint32(utf8.size()));
+        block->header = flags | (large ? kLarge : quint32(bytes.size()));
         if (large) {
-            const qint64 size = utf8.size();
+            const qint64 size = bytes.size();
             std::memcpy(static_cast<char*>(memory) + sizeof(Block), &size, sizeof size);
         }
-        std::memcpy(static_cast<char*>(memory) + head, utf8.data(), size_t(utf8.size()));
+        std::memcpy(static_cast<char*>(memory) + head, bytes.data(), size_t(bytes.size()));
         return block;
     }
 };
@@ -103,32 +120,43 @@ QByteArrayView StoredText::storage() const
     return QByteArrayView(m_block->bytes(), m_block->size());
 }
 
-QByteArrayView StoredText::utf8(Scratch&) const
+QByteArrayView StoredText::utf8(Scratch& scratch) const
 {
-    return storage();
+    if (!m_block || !m_block->isPacked())
+        return storage();
+    const QByteArrayView packed = storage();
+    const qsizetype size = TextPacking::unpackedSize(packed);
+    scratch.resize(size + TextPacking::unpackSpare);
+    TextPacking::unpackInto(packed, scratch.data());
+    return QByteArrayView(scratch.data(), size);
 }
 
 QString StoredText::toString() const
 {
-    const QByteArrayView bytes = storage();
-    if (!bytes.isEmpty() && isAscii())
-        return QString::fromLatin1(bytes);
-    return QString::fromUtf8(bytes);
+    if (isEmpty())
+        return QString::fromUtf8(storage());
+    Scratch scratch;
+    const QByteArrayView bytes = utf8(scratch);
+    return isAscii() ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
 }
 
 QByteArray StoredText::toUtf8() const
 {
-    return storage().toByteArray();
+    Scratch scratch;
+    return utf8(scratch).toByteArray();
 }
 
 std::string StoredText::toStdString() const
 {
-    const QByteArrayView bytes = storage();
+    Scratch scratch;
+    const QByteArrayView bytes = utf8(scratch);
     return std::string(bytes.data(), size_t(bytes.size()));
 }
 
 qsizetype StoredText::utf8Size() const
 {
+    if (m_block && m_block->isPacked())
+        return TextPacking::unpackedSize(storage());
     return storedSize();
 }
 
@@ -139,7 +167,12 @@ bool StoredText::isAscii() const
 
 bool operator==(const StoredText& a, const StoredText& b)
 {
-    return a.sharesBytesWith(b) || a.storage() == b.storage();
+    if (a.sharesBytesWith(b))
+        return true;
+    // Packed bytes can read as another text's UTF-8: the forms must agree too.
+    const bool aPacked = a.m_block && a.m_block->isPacked();
+    const bool bPacked = b.m_block && b.m_block->isPacked();
+    return aPacked == bPacked && a.storage() == b.storage();
 }
 
 bool textEquals(const StoredText& a, const StoredText& b)

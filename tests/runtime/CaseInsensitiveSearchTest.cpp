@@ -29,6 +29,30 @@ TEST_P(CaseInsensitiveSearchCases, FindsTheNeedleAcrossCaseOnly)
     EXPECT_FALSE(search.isFoundIn(OptionalStoredText()));
 }
 
+// A dictation's original, held as steps from its text, is searched in the text's bytes read
+// once; one held from another text is read on its own.
+TEST(CaseInsensitiveSearchTest, FindsANeedleInEitherTextOfADictation)
+{
+    const StoredText text(QStringLiteral("Send the budget to Sarah on Friday."));
+    const StoredText other(QStringLiteral("send the budget to sarah on friday um before noon"));
+    const OptionalStoredText original = OptionalStoredText::derivedFrom(text, StoredText(QStringLiteral("um send the budget to sarah on friday")));
+    const OptionalStoredText fromOther = OptionalStoredText::derivedFrom(other, StoredText(QStringLiteral("send the budget to sarah um on friday before noon")));
+    ASSERT_TRUE(original.isHeldAsSteps());
+    ASSERT_TRUE(fromOther.isHeldAsSteps());
+    const std::vector<std::tuple<const char*, const OptionalStoredText*, bool>> cases {
+        { "BUDGET", &original, true },
+        { "um send", &original, true },
+        { "noon", &original, false },
+        { "um on", &fromOther, true },
+        { "um before", &fromOther, false },
+        { "noon", nullptr, false },
+    };
+    for (const auto& [needle, second, found] : cases) {
+        const CaseInsensitiveSearch search(QString::fromUtf8(needle));
+        EXPECT_EQ(search.isFoundInEither(text, second ? *second : OptionalStoredText()), found) << needle;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaseInsensitiveSearchCases,
     ::testing::Values(SearchCase{"sameCase", "world", "hello world", true},
