@@ -5,8 +5,8 @@ namespace cantomelle {
 std::optional<std::size_t> HistoryIndex::find(const SharedList<CaptureResult>& history, const QUuid& id)
 {
     follow(history);
-    const auto place = m_fromOldest.constFind(id);
-    if (place == m_fromOldest.constEnd())
+    const auto place = m_places.find(m_indexed, id);
+    if (!place)
         return std::nullopt;
     return history.size() - 1 - *place;
 }
@@ -22,8 +22,8 @@ void HistoryIndex::insertedAtFront(const SharedList<CaptureResult>& history)
         rebuild(history);
         return;
     }
-    m_fromOldest.insert(history.front().id, history.size() - 1);
     m_indexed = history;
+    m_places.addFront(m_indexed);
 }
 
 bool HistoryIndex::fits(const SharedList<CaptureResult>& history) const
@@ -48,20 +48,13 @@ void HistoryIndex::letGoUnlessItFits(const SharedList<CaptureResult>& history)
     }
     // The index of an empty list: the next lookup in a longer one builds it again.
     m_indexed.clear();
-    m_fromOldest = {};
+    m_places.clear();
 }
 
 void HistoryIndex::rebuild(const SharedList<CaptureResult>& history)
 {
-    m_fromOldest.clear();
-    m_fromOldest.reserve(qsizetype(history.size()));
-    // Oldest first, so that of two entries with one id the newer is found, as a walk finds it.
-    std::size_t fromOldest = 0;
-    for (auto capture = history.end(); capture != history.begin();) {
-        --capture;
-        m_fromOldest.insert(capture->id, fromOldest++);
-    }
     m_indexed = history;
+    m_places.build(m_indexed);
 }
 
 } // namespace cantomelle

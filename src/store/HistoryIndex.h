@@ -2,8 +2,8 @@
 
 #include "runtime/SharedList.h"
 #include "store/CaptureResult.h"
+#include "store/HistoryPlaces.h"
 
-#include <QHash>
 #include <QUuid>
 
 #include <cstddef>
@@ -35,7 +35,7 @@ private:
 
     // Shares the records of the list indexed; unchanged places are found without a walk.
     SharedList<CaptureResult> m_indexed;
-    QHash<QUuid, std::size_t> m_fromOldest;
+    HistoryPlaces m_places;
 };
 
 } // namespace cantomelle

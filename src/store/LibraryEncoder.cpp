@@ -7,6 +7,9 @@
 
 namespace cantomelle {
 
+// One per dictation of a long history: the record's pointer and its span in one word.
+static_assert(sizeof(PlacedRecord) == sizeof(std::shared_ptr<const CaptureResult>) + sizeof(quint64));
+
 namespace {
 
 // How far ahead of the expected place an unchanged record is looked for, so that removed
@@ -129,11 +132,12 @@ std::vector<qsizetype> LibraryEncoder::reusableRecords(const SharedList<CaptureR
     for (std::size_t i = 0; i < history.size(); ++i) {
         const CaptureResult& record = history[i];
         for (qsizetype j = next; j < known && j < next + kLookAhead; ++j) {
-            const CaptureResult& known = *m_records[std::size_t(j)].record;
+            const PlacedRecord& placed = m_records[std::size_t(j)];
+            const CaptureResult& known = placed.record();
             if (known.id != record.id)
                 continue;
             // The same shared record is unchanged without comparing its fields.
-            if (&known == &record || encodesIdentically(known, record))
+            if (placed.span() && (&known == &record || encodesIdentically(known, record)))
                 reuse[i] = j;
             next = j + 1;
             break;
@@ -189,7 +193,7 @@ Result<EncodedLibrary, JsonWriteError> LibraryEncoder::encode(const LibraryData&
     std::size_t nextFresh = 0;
     for (std::size_t i = 0; i < history.size(); ++i) {
         const bool copied = reuse[i] >= 0;
-        const ByteSpan from = copied ? m_records[std::size_t(reuse[i])].span : freshSpans[nextFresh++];
+        const ByteSpan from = copied ? *m_records[std::size_t(reuse[i])].span() : freshSpans[nextFresh++];
         if (i)
             ++written; // the comma before it
         if (run && run->copied == copied && from.offset == run->span.end() + 1) {

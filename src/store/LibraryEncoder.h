@@ -6,20 +6,33 @@
 #include "runtime/Result.h"
 #include "store/CaptureResult.h"
 #include "store/LibraryData.h"
+#include "store/PackedSpan.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace cantomelle {
 
 // A history record (shared with the library, not copied) and where its bytes lie in a file.
-struct PlacedRecord {
-    std::shared_ptr<const CaptureResult> record;
-    ByteSpan span;
+// A long history keeps one per dictation.
+class PlacedRecord {
+public:
+    PlacedRecord(std::shared_ptr<const CaptureResult> record, ByteSpan span) : m_record(std::move(record)), m_span(span)
+    {
+    }
+
+    const CaptureResult& record() const { return *m_record; }
+    // None when the span lies beyond what is kept: the record is encoded again.
+    std::optional<ByteSpan> span() const { return m_span.unpacked(); }
+
+private:
+    std::shared_ptr<const CaptureResult> m_record;
+    PackedSpan m_span;
 };
 
 // The bytes of an encoded library as pieces to be written in order: bytes it holds, or spans

@@ -204,6 +204,20 @@ TEST(LibraryEncoderTest, StaysExactThroughALongRunOfEdits)
     }
 }
 
+// A record too long for the span kept of it is encoded again each time rather than copied.
+TEST(LibraryEncoderTest, EncodesARecordOf16MiBAgainEachTime)
+{
+    LibraryEncoder encoder;
+    SavedFile file;
+    LibraryData data = library();
+    data.history.edit(2).text = QString(1 << 24, QLatin1Char('w'));
+    ASSERT_EQ(file.save(encoder, data), plainEncoding(data));
+    data.history.edit(0).text = QStringLiteral("edited");
+    EXPECT_EQ(file.save(encoder, data), plainEncoding(data));
+    data.history.insert(data.history.begin(), record(QStringLiteral("newest"), 788918401.0));
+    EXPECT_EQ(file.save(encoder, data), plainEncoding(data));
+}
+
 TEST(LibraryEncoderTest, RefusesANonFiniteNumber)
 {
     LibraryEncoder encoder;
