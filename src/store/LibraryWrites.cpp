@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <malloc.h>
+
 #include <utility>
 
 namespace cantomelle {
@@ -261,6 +263,9 @@ QCoro::Task<void> LibraryWrites::primeWrites()
         (void)openEncodedFile(files, *encoder);
         HistoryIndex index;
         index.follow(history);
+        // The load's decode on every core and this pass each worked in an allocator arena of
+        // their thread's: what their scratch left free goes back to the system, not resident.
+        malloc_trim(0);
         return index;
     };
     const QPointer<LibraryWrites> self(this);
