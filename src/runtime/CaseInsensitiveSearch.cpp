@@ -87,14 +87,38 @@ bool CaseInsensitiveSearch::isFoundIn(const OptionalStoredText& text) const
     return text && isFoundInUtf8(text.utf8(scratch));
 }
 
+bool CaseInsensitiveSearch::isFoundIn(const StoredText& text) const
+{
+    StoredText::Scratch scratch;
+    QByteArrayView read;
+    return isFoundInStored(text, scratch, read);
+}
+
 bool CaseInsensitiveSearch::isFoundInEither(const StoredText& text, const OptionalStoredText& other) const
 {
     StoredText::Scratch textScratch;
-    const QByteArrayView textBytes = text.utf8(textScratch);
-    if (isFoundInUtf8(textBytes))
+    QByteArrayView textBytes;
+    if (isFoundInStored(text, textScratch, textBytes))
         return true;
     OptionalStoredText::Scratch otherScratch;
     return other && isFoundInUtf8(other.utf8(otherScratch, text, textBytes));
+}
+
+bool CaseInsensitiveSearch::isFoundInStored(const StoredText& text, StoredText::Scratch& scratch, QByteArrayView& read) const
+{
+    if (m_turkic || m_asciiFolded.isEmpty() || !text.isAscii()) {
+        read = text.utf8(scratch);
+        return isFoundInUtf8(read);
+    }
+    // Searched as it is read: each stretch again from where a match could have begun in the
+    // one before.
+    qsizetype searched = 0;
+    return text.readUntil(scratch, [&](QByteArrayView soFar) {
+        read = soFar;
+        const qsizetype from = std::max<qsizetype>(0, searched - (m_asciiFolded.size() - 1));
+        searched = soFar.size();
+        return asciiFind(soFar.sliced(from), m_asciiFolded);
+    });
 }
 
 bool CaseInsensitiveSearch::isFoundInUtf8(QByteArrayView bytes) const

@@ -20,11 +20,7 @@ public:
     bool isFoundIn(QStringView text) const;
     bool isFoundIn(const QString& text) const { return isFoundIn(QStringView(text)); }
     // An ASCII text is searched in its own bytes, without decoding or folding it.
-    bool isFoundIn(const StoredText& text) const
-    {
-        StoredText::Scratch scratch;
-        return isFoundInUtf8(text.utf8(scratch));
-    }
+    bool isFoundIn(const StoredText& text) const;
     // Found nowhere when absent.
     bool isFoundIn(const OptionalStoredText& text) const;
     // In a text or in another held as steps from it (a dictation and its original), reading
@@ -33,6 +29,8 @@ public:
 
 private:
     bool isFoundInUtf8(QByteArrayView utf8) const;
+    // `read` is left holding the bytes read, the whole text when it says no.
+    bool isFoundInStored(const StoredText& text, StoredText::Scratch& scratch, QByteArrayView& read) const;
 
     bool m_turkic = false;
     QString m_folded;

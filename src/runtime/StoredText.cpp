@@ -160,6 +160,11 @@ qsizetype StoredText::utf8Size() const
     return storedSize();
 }
 
+bool StoredText::isPacked() const
+{
+    return m_block && m_block->isPacked();
+}
+
 bool StoredText::isAscii() const
 {
     return !m_block || (m_block->header & Block::kAscii);

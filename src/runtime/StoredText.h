@@ -1,11 +1,14 @@
 #pragma once
 
+#include "runtime/TextPacking.h"
+
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <string>
 
 namespace cantomelle {
@@ -36,6 +39,10 @@ public:
     QString toString() const;
     // The bytes, read where they lie or written out into `scratch`. Valid while both live.
     QByteArrayView utf8(Scratch& scratch) const;
+    // The same a stretch at a time, each time asking `enough` (given every byte read so far)
+    // whether to stop, so that a search that finds early reads little; answers whether it
+    // stopped. A text held as it is is one stretch.
+    template <class Enough> bool readUntil(Scratch& scratch, Enough&& enough) const;
     QByteArray toUtf8() const;
     std::string toStdString() const;
     qsizetype utf8Size() const;
@@ -72,11 +79,29 @@ private:
     explicit StoredText(Block* block) : m_block(block) { }
 
     qsizetype storedSize() const;
+    bool isPacked() const;
     void retain() const;
     void release();
 
     Block* m_block = nullptr;
 };
+
+template <class Enough> bool StoredText::readUntil(Scratch& scratch, Enough&& enough) const
+{
+    if (!isPacked())
+        return enough(storage());
+    // Packed bytes, some sixty text bytes' worth each.
+    constexpr qsizetype stretch = 32;
+    const QByteArrayView packed = storage();
+    scratch.resize(TextPacking::unpackedSize(packed) + TextPacking::unpackSpare);
+    qsizetype read = 0;
+    for (qsizetype at = 0; at < packed.size(); at += stretch) {
+        read += TextPacking::unpackInto(packed.sliced(at, std::min(stretch, packed.size() - at)), scratch.data() + read);
+        if (enough(QByteArrayView(scratch.data(), read)))
+            return true;
+    }
+    return false;
+}
 
 // Canonical equivalence, as textEquals compares QStrings.
 bool textEquals(const StoredText& a, const StoredText& b);

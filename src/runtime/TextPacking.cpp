@@ -201,13 +201,15 @@ qsizetype unpackedSize(QByteArrayView packed)
 
 // One 8-byte store per packed byte, literal or piece, with no branch on which it is: a search
 // unpacks every text on each keystroke.
-void unpackInto(QByteArrayView packed, char* out)
+qsizetype unpackInto(QByteArrayView packed, char* out)
 {
+    char* const start = out;
     for (const char b : packed) {
         const auto index = std::uint8_t(b);
         std::memcpy(out, expansions.bytes[index].data(), 8);
         out += expansions.lengths[index];
     }
+    return out - start;
 }
 
 } // namespace cantomelle::TextPacking

@@ -18,8 +18,9 @@ inline constexpr qsizetype unpackSpare = 8;
 
 qsizetype unpackedSize(QByteArrayView packed);
 
-// Writes the text to `out`, which has room for unpackedSize(packed) + unpackSpare bytes;
-// the spare bytes are overwritten with garbage.
-void unpackInto(QByteArrayView packed, char* out);
+// Writes the text to `out`, which has room for unpackedSize(packed) + unpackSpare bytes,
+// and answers its size; the spare bytes are overwritten with garbage. Any stretch of packed
+// bytes unpacks on its own, so a text can be unpacked a stretch at a time.
+qsizetype unpackInto(QByteArrayView packed, char* out);
 
 } // namespace cantomelle::TextPacking

@@ -219,7 +219,7 @@ protected:
 
         const auto reviewing = [&] {
             ASSERT_TRUE(a.reader->press(QStringLiteral("Review this device’s copy")));
-            ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Keep on this device…")));
+            ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Keep on this device…"))) << joined(a.reader->shownNames());
             ASSERT_TRUE(a.reader->waitForShown(spoken + QStringLiteral("\n→ ") + written + added))
                 << "the review shows the edited copy:\n" << joined(a.reader->shownNames());
             shootSheet(a, QStringLiteral("privacy-local-review"), localCopy);

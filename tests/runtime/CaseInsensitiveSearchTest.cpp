@@ -53,6 +53,22 @@ TEST(CaseInsensitiveSearchTest, FindsANeedleInEitherTextOfADictation)
     }
 }
 
+// A packed text is searched a stretch at a time as it unpacks: a needle is found wherever it
+// lies, across the seams between stretches too.
+TEST(CaseInsensitiveSearchTest, FindsANeedleAnywhereInALongText)
+{
+    const QString filler = QStringLiteral("the meeting is on tuesday and the notes are ready. ").repeated(8);
+    const CaseInsensitiveSearch zebra(QStringLiteral("zebra crossing"));
+    const CaseInsensitiveSearch absent(QStringLiteral("zebra crossing!"));
+    for (qsizetype at = 0; at <= filler.size(); ++at) {
+        const StoredText text(filler.left(at) + QStringLiteral("Zebra Crossing") + filler.mid(at));
+        ASSERT_TRUE(text.isAscii());
+        EXPECT_TRUE(zebra.isFoundIn(text)) << at;
+        EXPECT_FALSE(absent.isFoundIn(text)) << at;
+        EXPECT_TRUE(zebra.isFoundInEither(StoredText(filler), OptionalStoredText(text))) << at;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaseInsensitiveSearchCases,
     ::testing::Values(SearchCase{"sameCase", "world", "hello world", true},
