@@ -145,6 +145,21 @@ protected:
         decide(computer, title, open, action, confirm, reviewFailure);
     }
 
+    // Presses `button` until `shown` shows. The sheet turns its buttons off while its model
+    // loads, and a press (a click the button plays out over a tenth of a second) that lands
+    // just then does nothing: as a person does, it is pressed again.
+    static bool pressUntilShown(Computer& computer, const QString& button, const QString& shown)
+    {
+        constexpr int again = 15'000;
+        for (int waited = 0; waited < ScreenReader::patience; waited += again) {
+            if (!computer.reader->press(button))
+                return false;
+            if (computer.reader->waitForShown(shown, ATSPI_ROLE_INVALID, again))
+                return true;
+        }
+        return false;
+    }
+
     void deleteEverywhere(Computer& computer, const QString& fragment, const QString& shot)
     {
         ASSERT_NO_FATAL_FAILURE(decideOnRow(computer, fragment, QStringLiteral("Delete from all devices?"),
@@ -218,8 +233,8 @@ protected:
         shootSheet(a, QStringLiteral("privacy-requests-needs-review"), QStringLiteral("Your synced items"));
 
         const auto reviewing = [&] {
-            ASSERT_TRUE(a.reader->press(QStringLiteral("Review this device’s copy")));
-            ASSERT_TRUE(a.reader->waitForShown(QStringLiteral("Keep on this device…"))) << joined(a.reader->shownNames());
+            ASSERT_TRUE(pressUntilShown(a, QStringLiteral("Review this device’s copy"), QStringLiteral("Keep on this device…")))
+                << joined(a.reader->shownNames());
             ASSERT_TRUE(a.reader->waitForShown(spoken + QStringLiteral("\n→ ") + written + added))
                 << "the review shows the edited copy:\n" << joined(a.reader->shownNames());
             shootSheet(a, QStringLiteral("privacy-local-review"), localCopy);
