@@ -128,10 +128,7 @@ QByteArrayView OptionalStoredText::utf8(Scratch& scratch) const
     if (m_held->stepsSize == 0)
         return m_held->text.utf8(scratch);
     StoredText::Scratch baseScratch;
-    const QByteArrayView base = m_held->text.utf8(baseScratch);
-    scratch.resize(TextDerivation::rebuiltSize(m_held->steps()));
-    TextDerivation::rebuildInto(base, m_held->steps(), scratch.data());
-    return QByteArrayView(scratch.data(), scratch.size());
+    return utf8(scratch, m_held->text, m_held->text.utf8(baseScratch));
 }
 
 QByteArrayView OptionalStoredText::utf8(Scratch& scratch, const StoredText& base, QByteArrayView baseBytes) const
