@@ -281,13 +281,23 @@ TEST_F(TwoComputersPrivacy, AWordDeletedEverywhereIsFollowedUnderRequestsUntilTh
     ASSERT_TRUE(waitForButtonWith(a, written)) << joined(a.reader->shownNames());
     shootSheet(a, QStringLiteral("privacy-synced"), QStringLiteral("Your synced items"));
     ASSERT_NO_FATAL_FAILURE(deleteEverywhere(a, written, QStringLiteral("privacy-review-delete")));
-    EXPECT_TRUE(a.reader->waitForShown(applied)) << joined(a.reader->shownNames());
-    shootSheet(a, QStringLiteral("privacy-requests-applied"), QStringLiteral("Your synced items"));
-
-    // Once the pass has brought the deletion down, the request is done and the word waits in
-    // Recently Deleted.
-    ASSERT_TRUE(a.reader->press(QStringLiteral("Check for sync updates")));
-    EXPECT_TRUE(a.reader->waitForShown(noRequests)) << joined(a.reader->shownNames());
+    // The local deletion starts a pass of its own two seconds on: on a busy machine it can end
+    // the request before the screen reader has read the applied line.
+    QStringList names;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            names = a.reader->shownNames();
+            return shows(names, applied) || shows(names, noRequests);
+        },
+        ScreenReader::patience))
+        << joined(names);
+    if (shows(names, applied)) {
+        shootSheet(a, QStringLiteral("privacy-requests-applied"), QStringLiteral("Your synced items"));
+        // Once the pass has brought the deletion down, the request is done and the word waits
+        // in Recently Deleted.
+        ASSERT_TRUE(a.reader->press(QStringLiteral("Check for sync updates")));
+        EXPECT_TRUE(a.reader->waitForShown(noRequests)) << joined(a.reader->shownNames());
+    }
     ASSERT_NO_FATAL_FAILURE(showTab(a, QStringLiteral("Recently Deleted")));
     EXPECT_TRUE(waitForButtonWith(a, written)) << joined(a.reader->shownNames());
     shootSheet(a, QStringLiteral("privacy-recently-deleted"), QStringLiteral("Your synced items"));
