@@ -2,6 +2,7 @@
 
 #include "history/CaptureListView.h"
 #include "runtime/CaseInsensitiveSearch.h"
+#include "runtime/FetchAhead.h"
 #include "store/LibraryStore.h"
 #include "ui/LoadingState.h"
 #include "ui/PlainLabel.h"
@@ -37,6 +38,22 @@ bool sameRows(const SharedList<CaptureResult>& shown, const SharedList<CaptureRe
     return true;
 }
 
+// A search reads every dictation, each record and text apart in memory; they are fetched
+// ahead of it. The first bytes suffice: most searches find early or stop at the first stretch.
+using Walk = SharedList<CaptureResult>::const_iterator;
+
+void fetchRecord(const Walk& at)
+{
+    fetchBytes(&*at, sizeof(CaptureResult));
+}
+
+void fetchTexts(const Walk& at)
+{
+    fetchBytes(at->text.held(), 128);
+    if (at->originalText)
+        fetchBytes(at->originalText.storage(), 64);
+}
+
 } // namespace
 
 QString DictationTimelineSection::noResultsTitle(const QString& query)
@@ -51,7 +68,9 @@ SharedList<CaptureResult> DictationTimelineSection::filter(
         return history;
     const CaseInsensitiveSearch search(query);
     SharedList<CaptureResult> kept = history;
+    FetchAhead<Walk> ahead(history.begin(), history.end(), fetchRecord, fetchTexts);
     kept.eraseIf([&](const CaptureResult& capture) {
+        ahead.step();
         return !search.isFoundInEither(capture.text, capture.originalText);
     });
     return kept;

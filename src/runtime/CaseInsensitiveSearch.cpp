@@ -44,29 +44,54 @@ bool restMatches(const char* at, QByteArrayView folded)
     return true;
 }
 
+char caseBitOf(char folded)
+{
+    return folded >= 'a' && folded <= 'z' ? 0x20 : 0;
+}
+
 // `folded` is lower case ASCII; a history search reads every text for each keystroke, so
-// the first letter is looked for sixteen bytes at a time, in either case.
+// places where both the needle's first and last letters stand, in either case, are looked
+// for sixteen at a time.
 bool asciiFind(QByteArrayView text, QByteArrayView folded)
 {
     const qsizetype last = text.size() - folded.size();
     const char first = folded.front();
-    const char caseBit = first >= 'a' && first <= 'z' ? 0x20 : 0;
+    const char firstBit = caseBitOf(first);
     qsizetype i = 0;
 #ifdef __SSE2__
-    const __m128i wanted = _mm_set1_epi8(first);
-    const __m128i fold = _mm_set1_epi8(caseBit);
-    for (; i + 16 <= last + 1; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        auto candidates = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, fold), wanted)));
-        while (candidates) {
-            if (restMatches(text.data() + i + std::countr_zero(candidates), folded))
+    if (last + 1 >= 16) {
+        const char* const bytes = text.data();
+        const qsizetype toFinal = folded.size() - 1;
+        const __m128i wantedFirst = _mm_set1_epi8(first);
+        const __m128i foldFirst = _mm_set1_epi8(firstBit);
+        const __m128i wantedFinal = _mm_set1_epi8(folded.back());
+        const __m128i foldFinal = _mm_set1_epi8(caseBitOf(folded.back()));
+        const auto candidatesAt = [&](qsizetype at) {
+            const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            const __m128i finals = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + toFinal));
+            return unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(firsts, foldFirst), wantedFirst),
+                _mm_cmpeq_epi8(_mm_or_si128(finals, foldFinal), wantedFinal))));
+        };
+        const auto matchesAmong = [&](qsizetype at, unsigned candidates) {
+            for (; candidates; candidates &= candidates - 1) {
+                if (restMatches(bytes + at + std::countr_zero(candidates), folded))
+                    return true;
+            }
+            return false;
+        };
+        for (; i + 16 <= last + 1; i += 16) {
+            if (matchesAmong(i, candidatesAt(i)))
                 return true;
-            candidates &= candidates - 1;
         }
+        if (i > last)
+            return false;
+        // The places left, in one load that ends with the text; those already read are masked.
+        const qsizetype at = last + 1 - 16;
+        return matchesAmong(at, candidatesAt(at) & (0xffffu << (i - at)));
     }
 #endif
     for (; i <= last; ++i) {
-        if (char(text[i] | caseBit) == first && restMatches(text.data() + i, folded))
+        if (char(text[i] | firstBit) == first && restMatches(text.data() + i, folded))
             return true;
     }
     return false;

@@ -224,25 +224,44 @@ public:
         }
         dropEmptyChunks(chunks, firstChunk);
     }
-    // Removes every record `remove` holds; answers how many went. Unchanged lists stay shared,
-    // and so do the chunks of a changed one that lose nothing.
+    // Removes every record `remove` holds, asking it once of each in order; answers how many went.
+    // Unchanged lists stay shared, and so do the chunks of a changed one that lose nothing.
     template <class Predicate> size_type eraseIf(Predicate&& remove)
     {
-        const auto first = std::find_if(begin(), end(), remove);
-        if (first == end())
-            return 0;
+        const auto removes = [&](const Pointer& item) { return remove(std::as_const(*item)); };
         const size_type before = size();
-        Chunks& chunks = own();
-        const size_type firstChunk = chunks.chunkOf(indexOf(first));
-        for (size_type k = firstChunk; k < chunks.chunks.size(); ++k) {
-            const auto removes = [&](const Pointer& item) { return remove(std::as_const(*item)); };
-            const Chunk& held = *chunks.chunks[k];
-            if (std::none_of(held.begin(), held.end(), removes))
+        Chunks* chunks = nullptr;
+        size_type firstChunk = 0;
+        for (size_type k = 0; m_items && k < m_items->chunks.size(); ++k) {
+            const Chunk& held = *m_items->chunks[k];
+            const auto found = std::find_if(held.begin(), held.end(), removes);
+            if (found == held.end())
                 continue;
-            Chunk& chunk = ownChunk(chunks, k);
-            chunk.erase(std::remove_if(chunk.begin(), chunk.end(), removes), chunk.end());
+            if (!chunks) {
+                chunks = &own();
+                firstChunk = k;
+            }
+            const auto keptBefore = found - held.begin();
+            auto& chunk = chunks->chunks[k];
+            if (chunk.use_count() > 1) {
+                // Shared with another list: the kept records alone go into a chunk of this one's.
+                auto kept = std::make_shared<Chunk>();
+                kept->insert(kept->end(), held.begin(), found);
+                std::copy_if(found + 1, held.end(), std::back_inserter(*kept),
+                    [&](const Pointer& item) { return !removes(item); });
+                chunk = std::move(kept);
+                continue;
+            }
+            auto out = chunk->begin() + keptBefore;
+            for (auto in = out + 1; in != chunk->end(); ++in) {
+                if (!removes(*in))
+                    *out++ = std::move(*in);
+            }
+            chunk->erase(out, chunk->end());
         }
-        dropEmptyChunks(chunks, firstChunk);
+        if (!chunks)
+            return 0;
+        dropEmptyChunks(*chunks, firstChunk);
         return before - size();
     }
     // Orders the records without copying any.

@@ -52,6 +52,8 @@ public:
     bool isAscii() const;
     // The bytes as held, for a walk that fetches memory ahead of its reads.
     QByteArrayView storage() const;
+    // Where they begin, known without reading them: a walk fetches from here ahead.
+    const void* held() const { return m_block; }
     // Whether the two hold one block, which says they are equal without reading it.
     bool sharesBytesWith(const StoredText& other) const { return m_block == other.m_block; }
 
@@ -90,12 +92,18 @@ template <class Enough> bool StoredText::readUntil(Scratch& scratch, Enough&& en
 {
     if (!isPacked())
         return enough(storage());
-    // Packed bytes, some sixty text bytes' worth each.
+    // Packed bytes, some sixty text bytes' worth each. The scratch grows a stretch's most at a
+    // time: sizing the whole text first would read it all before a search that finds early.
     constexpr qsizetype stretch = 32;
+    constexpr qsizetype room = stretch * TextPacking::longestPiece + TextPacking::unpackSpare;
     const QByteArrayView packed = storage();
-    scratch.resize(TextPacking::unpackedSize(packed) + TextPacking::unpackSpare);
     qsizetype read = 0;
     for (qsizetype at = 0; at < packed.size(); at += stretch) {
+        if (scratch.size() < read + room) {
+            if (scratch.capacity() < read + room)
+                scratch.reserve(std::max(read + room, 2 * scratch.capacity()));
+            scratch.resize(scratch.capacity());
+        }
         read += TextPacking::unpackInto(packed.sliced(at, std::min(stretch, packed.size() - at)), scratch.data() + read);
         if (enough(QByteArrayView(scratch.data(), read)))
             return true;

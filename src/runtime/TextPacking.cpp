@@ -38,7 +38,7 @@ constexpr int asciiBytes = 0x80;
 
 // Every packed byte as the bytes it stands for, padded to 8, and their count.
 struct Expansions {
-    alignas(64) std::array<std::array<char, 8>, 256> bytes {};
+    alignas(64) std::array<std::array<char, longestPiece>, 256> bytes {};
     std::array<std::uint8_t, 256> lengths {};
 };
 

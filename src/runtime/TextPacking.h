@@ -13,6 +13,9 @@ namespace cantomelle::TextPacking {
 // not ASCII: the caller packs only ASCII texts and keeps the others as they are.
 qsizetype packInto(QByteArrayView ascii, char* out);
 
+// The most bytes one packed byte unpacks to.
+inline constexpr qsizetype longestPiece = 8;
+
 // The bytes unpackInto writes past unpackedSize, so that each piece is one 8-byte store.
 inline constexpr qsizetype unpackSpare = 8;
 

@@ -60,11 +60,13 @@ TEST(CaseInsensitiveSearchTest, FindsANeedleAnywhereInALongText)
     const QString filler = QStringLiteral("the meeting is on tuesday and the notes are ready. ").repeated(8);
     const CaseInsensitiveSearch zebra(QStringLiteral("zebra crossing"));
     const CaseInsensitiveSearch absent(QStringLiteral("zebra crossing!"));
+    const CaseInsensitiveSearch letter(QStringLiteral("z"));
     for (qsizetype at = 0; at <= filler.size(); ++at) {
         const StoredText text(filler.left(at) + QStringLiteral("Zebra Crossing") + filler.mid(at));
         ASSERT_TRUE(text.isAscii());
         EXPECT_TRUE(zebra.isFoundIn(text)) << at;
         EXPECT_FALSE(absent.isFoundIn(text)) << at;
+        EXPECT_TRUE(letter.isFoundIn(text)) << at;
         EXPECT_TRUE(zebra.isFoundInEither(StoredText(filler), OptionalStoredText(text))) << at;
     }
 }
@@ -95,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "ta tb tc td te tf", true},
                       SearchCase{"nearMissInALongText", "teams", "the team said the teamwork was done", false},
                       SearchCase{"caseBitOfAPunctuationMark", "`x", "a long text with @x in it", false},
-                      SearchCase{"punctuationFirst", "@x", "a long text with @X in it", true}),
+                      SearchCase{"punctuationFirst", "@x", "a long text with @X in it", true},
+                      SearchCase{"caseBitOfAPunctuationMarkLast", "x`", "a long text with x@ in it", false},
+                      SearchCase{"punctuationLast", "x@", "a long text with X@ in it", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CaseInsensitiveSearchTest, TurkishLocaleFoldsDottedAndDotlessI)

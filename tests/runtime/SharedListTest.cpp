@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace cantomelle;
@@ -146,9 +147,18 @@ INSTANTIATE_TEST_SUITE_P(Changes, SharedListLongTest,
             } },
         LongListChange { "RemovesByAPredicate",
             [](SharedList<int>& list, std::vector<int>& model) {
+                // First over chunks shared with the copy taken before, then over chunks this
+                // list holds alone; a search asks its predicate once of each record.
                 const auto odd = [](int v) { return v % 3 == 1 || (v > 600 && v < 1'900); };
-                EXPECT_EQ(list.eraseIf(odd), std::size_t(std::count_if(model.begin(), model.end(), odd)));
-                std::erase_if(model, odd);
+                const auto even = [](int v) { return v % 2 == 0 && v > 2'100; };
+                for (const auto& remove : { std::function<bool(int)>(odd), std::function<bool(int)>(even) }) {
+                    std::size_t asked = 0;
+                    const auto counted = [&](int v) { return ++asked, remove(v); };
+                    const std::size_t size = model.size();
+                    EXPECT_EQ(list.eraseIf(counted), std::size_t(std::count_if(model.begin(), model.end(), remove)));
+                    EXPECT_EQ(asked, size);
+                    std::erase_if(model, remove);
+                }
             } },
         LongListChange { "ReplacesEditsAndSorts",
             [](SharedList<int>& list, std::vector<int>& model) {
