@@ -27,10 +27,11 @@ void fetchText(const QString& text)
     fetchBytes(text.constData(), std::size_t(text.size()) * sizeof(QChar));
 }
 
+// From where the block begins, without reading its size: most dictations' bytes fit, and a
+// longer text's first lines start the hardware's own fetching.
 void fetchText(const StoredText& text)
 {
-    const QByteArrayView bytes = text.storage();
-    fetchBytes(bytes.data(), std::size_t(bytes.size()));
+    fetchBytes(text.held(), 192);
 }
 
 // The captures by identifier, looked up without copying any. Records come in identifier
