@@ -16,10 +16,10 @@ inline void fetchLine(const char* at)
 }
 
 // Asks for the bytes [at, at + size) to be brought into the cache; never faults, whatever
-// the address.
+// the address. Nothing for a null one, as a null text's block is.
 inline void fetchBytes(const void* at, std::size_t size)
 {
-    if (size == 0)
+    if (size == 0 || !at)
         return;
     const char* begin = static_cast<const char*>(at);
     for (std::size_t offset = 0; offset < size; offset += 64)

@@ -52,4 +52,29 @@ TEST(TimelineFilterTest, AnEmptyHistoryFindsNothing)
     EXPECT_TRUE(DictationTimelineSection::filter({}, QString()).empty());
 }
 
+// A history of several chunks, a text without bytes among them: the walk that fetches ahead
+// of the search keeps to the list's order and asks of each dictation once.
+TEST(TimelineFilterTest, AHistoryOfManyChunksKeepsEveryMatchInOrder)
+{
+    std::vector<CaptureResult> history;
+    for (int i = 0; i < 1'500; ++i) {
+        const bool holds = i % 3 == 0;
+        history.push_back(entry(holds ? "send the draft to Sarah" : "lunch at noon",
+            i % 7 == 0 ? std::optional(QStringLiteral("um send the draft")) : std::nullopt));
+    }
+    history[4].text = StoredText();
+    const SharedList<CaptureResult> shown(history);
+    const SharedList<CaptureResult> found = DictationTimelineSection::filter(shown, QStringLiteral("SEND THE"));
+    std::vector<QUuid> expected;
+    for (const CaptureResult& capture : history) {
+        if (capture.text == QStringLiteral("send the draft to Sarah") || capture.originalText)
+            expected.push_back(capture.id);
+    }
+    std::vector<QUuid> kept;
+    for (const CaptureResult& capture : found)
+        kept.push_back(capture.id);
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(shown.size(), history.size()) << "the list searched is left whole";
+}
+
 } // namespace
