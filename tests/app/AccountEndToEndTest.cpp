@@ -25,6 +25,7 @@
 #include "support/Warnings.h"
 #include "sync/SyncLoopbackServer.h"
 #include "sync/client/SyncClient.h"
+#include "sync/engine/SyncEngineFailure.h"
 #include "sync/ui/SyncStorageSection.h"
 #include "sync/ui/SyncView.h"
 #include "ui/StudioColors.h"
@@ -115,6 +116,24 @@ protected:
 
     bool signedIn(const Root& root) const { return root->account().state().kind() == AccountState::Kind::signedIn; }
 
+    // The model's own start after a sign-in turns the library and preferences on and passes
+    // them, and the engine refuses another operation meanwhile, as the Sync screen keeps its
+    // buttons off: a refused turn-on is made again once the model has settled.
+    static void enableHistory(SyncModel& sync, SyncClient& client)
+    {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                test::waitFor(client.enableScope(SyncScope::history));
+                return;
+            } catch (const SyncEngineFailureError& error) {
+                ASSERT_EQ(error.failure(), SyncEngineFailure::busy);
+                ASSERT_LT(attempt, 20) << "the engine stayed busy";
+            }
+            ASSERT_TRUE(processEventsUntil([&] { return !sync.loading(); }));
+            runUntilIdle();
+        }
+    }
+
     LibsecretWorld world;
     LoopbackAuth auth { backend };
     SyncLoopbackServer syncServer { backend, LoopbackAuth::accountOf(kEmail), kKey };
@@ -199,7 +218,7 @@ TEST_F(AccountEndToEnd, ANewDictationCarriesTheAccountsOriginWhileHistorySyncsAn
     const std::shared_ptr<SyncClient> client = account.sync().client();
     ASSERT_TRUE(client);
     EXPECT_FALSE(root->setupFactSources().account.syncOn) << "no scope is on";
-    test::waitFor(client->enableScope(SyncScope::history));
+    ASSERT_NO_FATAL_FAILURE(enableHistory(account.sync(), *client));
     const SyncDeviceState state = test::waitFor(client->readState());
     account.sync().publishState(state, *client);
     EXPECT_TRUE(root->setupFactSources().account.syncOn);
