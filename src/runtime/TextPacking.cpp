@@ -36,7 +36,7 @@ constexpr std::array<std::string_view, 128> pieces = {
 constexpr int pieceByte = 0x80;
 constexpr int asciiBytes = 0x80;
 
-// Every packed byte as the bytes it stands for, padded to 8, and their count.
+// Every packed byte as the bytes it stands for, padded to the longest piece, and their count.
 struct Expansions {
     alignas(64) std::array<std::array<char, longestPiece>, 256> bytes {};
     std::array<std::uint8_t, 256> lengths {};
@@ -58,12 +58,12 @@ constexpr Expansions makeExpansions()
 
 constexpr Expansions expansions = makeExpansions();
 
-// The first packed byte of each length from 2 to 8: a packed byte is one byte longer than
-// the text it stands for for each of these it reaches.
-constexpr std::array<int, 7> makeFirstOfLength()
+// The first packed byte of each length from 2 to the longest: a packed byte is one byte
+// longer than the text it stands for for each of these it reaches.
+constexpr std::array<int, longestPiece - 1> makeFirstOfLength()
 {
-    std::array<int, 7> first {};
-    for (std::size_t length = 2; length <= 8; ++length) {
+    std::array<int, longestPiece - 1> first {};
+    for (std::size_t length = 2; length <= std::size_t(longestPiece); ++length) {
         std::size_t p = 0;
         while (p < pieces.size() && pieces[p].size() < length)
             ++p;
@@ -72,7 +72,7 @@ constexpr std::array<int, 7> makeFirstOfLength()
     return first;
 }
 
-constexpr std::array<int, 7> firstOfLength = makeFirstOfLength();
+constexpr std::array<int, longestPiece - 1> firstOfLength = makeFirstOfLength();
 
 // The pieces grouped by their first two bytes, longest first within a group, each as its
 // bytes in a little-endian word under a mask, so that a match is one masked compare.
@@ -119,9 +119,11 @@ constexpr Matcher makeMatcher()
 
 constexpr Matcher matcher = makeMatcher();
 
+// A piece is matched as one masked 64-bit word.
+static_assert(longestPiece <= qsizetype(sizeof(std::uint64_t)));
 static_assert(std::ranges::is_sorted(pieces, {}, &std::string_view::size));
 static_assert(std::ranges::all_of(pieces, [](std::string_view piece) {
-    return piece.size() >= 2 && piece.size() <= 8
+    return piece.size() >= 2 && piece.size() <= std::size_t(longestPiece)
         && std::ranges::all_of(piece, [](char c) { return c > 0 && c < asciiBytes; });
 }));
 
@@ -206,7 +208,7 @@ qsizetype unpackInto(QByteArrayView packed, char* out)
     char* const start = out;
     for (const char b : packed) {
         const auto index = std::uint8_t(b);
-        std::memcpy(out, expansions.bytes[index].data(), 8);
+        std::memcpy(out, expansions.bytes[index].data(), longestPiece);
         out += expansions.lengths[index];
     }
     return out - start;

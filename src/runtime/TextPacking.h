@@ -16,8 +16,9 @@ qsizetype packInto(QByteArrayView ascii, char* out);
 // The most bytes one packed byte unpacks to.
 inline constexpr qsizetype longestPiece = 8;
 
-// The bytes unpackInto writes past unpackedSize, so that each piece is one 8-byte store.
-inline constexpr qsizetype unpackSpare = 8;
+// The bytes unpackInto writes past unpackedSize, so that each piece is one store of the
+// longest piece's size.
+inline constexpr qsizetype unpackSpare = longestPiece;
 
 qsizetype unpackedSize(QByteArrayView packed);
 
