@@ -142,6 +142,7 @@ QCoro::Task<LibraryWriteResult> DictationRecords::writeDictationCheckpoint(Captu
         m_state.setError(LibraryStoreMessages::saveFailed());
         co_return failure(LibraryWriteFailure(std::move(*failed)));
     }
+    m_checkpointed = capture.id;
     co_return LibraryWriteResult {};
 }
 
@@ -161,7 +162,10 @@ QCoro::Task<LibraryWriteResult> DictationRecords::commitDictation(CaptureResult 
         (void)saveAfterCheckpoint(std::move(turn), id);
         co_return LibraryWriteResult {};
     }
-    co_return co_await m_writes.saveInTurn(id);
+    LibraryWriteResult saved = co_await m_writes.saveInTurn(id);
+    if (!saved && m_checkpointed != id)
+        m_writes.heldWithoutCheckpoint(id);
+    co_return saved;
 }
 
 QCoro::Task<bool> DictationRecords::checkpointFinalForm(QUuid id)
@@ -173,7 +177,10 @@ QCoro::Task<bool> DictationRecords::checkpointFinalForm(QUuid id)
         return replaceCheckpointOf(files, id, bytes).written;
     };
     try {
-        co_return co_await runInBackground(std::move(replace));
+        const bool written = co_await runInBackground(std::move(replace));
+        if (written)
+            m_checkpointed = id;
+        co_return written;
     } catch (const LibraryStoreError&) {
         // The whole library's write is then the commit's own answer.
         co_return false;

@@ -71,6 +71,9 @@ private:
         std::optional<CaptureSyncOrigin> origin;
     };
     std::optional<CaptureStart> m_captureStart;
+    // The dictation whose form, stopped or final, this run last wrote to the checkpoint: a
+    // launch after a failed save still finds it there.
+    std::optional<QUuid> m_checkpointed;
 };
 
 } // namespace cantomelle

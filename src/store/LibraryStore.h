@@ -30,6 +30,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <qcoro/qcorotask.h>
@@ -203,6 +204,11 @@ public:
     // Readies the first dictation's commit on the worker, in the turn of a write: finds where
     // the records read at launch lie in the file, and builds the history's index.
     QCoro::Task<void> primeWrites() { return m_writes.primeWrites(); }
+    // A failed save that memory still holds; it is tried again on its own until a write of
+    // the library succeeds. The texts of the dictations among it that no file holds, in the
+    // order they were dictated.
+    bool holdsUnsaved() const { return m_writes.holdsUnsaved(); }
+    QStringList unsavedDictationTexts() const;
 
     // The user's vocabulary in dictated text. Never fail; they read memory only.
     WordsAndSnippets applyWordsAndSnippets(const QString& text, const std::optional<QString>& locale,

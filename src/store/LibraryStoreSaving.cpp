@@ -19,6 +19,16 @@ QCoro::Task<LibraryWriteResult> LibraryStore::save()
     co_return co_await m_writes.saveInTurn();
 }
 
+QStringList LibraryStore::unsavedDictationTexts() const
+{
+    QStringList texts;
+    for (const QUuid& id : m_writes.unsavedDictations()) {
+        if (const auto found = m_state.historyIndex.find(m_state.data.history, id))
+            texts.push_back(m_state.data.history[*found].text.toString());
+    }
+    return texts;
+}
+
 QCoro::Task<void> LibraryStore::commit(LibraryData library)
 {
     if (m_writes.closing())

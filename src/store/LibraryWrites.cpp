@@ -13,6 +13,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace cantomelle {
@@ -70,7 +71,8 @@ LibraryWrites::WrittenLibrary LibraryWrites::writeAndIndex(const LibraryFiles& f
 
 FileDescriptor LibraryWrites::openEncodedFile(const LibraryFiles& files, LibraryEncoder& encoder)
 {
-    FileDescriptor file = encoder.file() ? LibraryFiles::openUnchanged(files.library(), *encoder.file()) : FileDescriptor();
+    FileDescriptor file
+        = encoder.file() ? LibraryFiles::openUnchanged(files.library(), *encoder.file()) : FileDescriptor();
     if (!file.isOpen()) {
         encoder.forget();
         return file;
@@ -87,6 +89,11 @@ FileDescriptor LibraryWrites::openEncodedFile(const LibraryFiles& files, Library
 
 void LibraryWrites::savedLibrary(bool restorePending, LocalChange change)
 {
+    // Everything memory held is in the file now.
+    m_held = false;
+    m_heldRetry = firstHeldRetry;
+    m_unsavedDictations.clear();
+    m_retry.reset();
     m_state.setRestorePending(restorePending);
     m_state.setError(m_state.recoveryMessage(restorePending));
     if (change == LocalChange::posted)
@@ -107,10 +114,11 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
     const qint64 generation = m_state.dataGeneration;
     auto snapshot = std::make_shared<const LibraryData>(m_state.data);
     // The value last written is let go on the worker: freeing a long history's links takes a while.
-    auto write = [files = m_files, encoder = m_encoder, snapshot, clearingCheckpointOf,
-                     indexing = !m_state.historyIndex.fits(m_state.data.history), retired = std::move(m_state.writtenData)] {
-        return writeAndIndex(files, *encoder, *snapshot, clearingCheckpointOf, indexing);
-    };
+    auto write
+        = [files = m_files, encoder = m_encoder, snapshot, clearingCheckpointOf,
+              indexing = !m_state.historyIndex.fits(m_state.data.history), retired = std::move(m_state.writtenData)] {
+              return writeAndIndex(files, *encoder, *snapshot, clearingCheckpointOf, indexing);
+          };
     std::optional<LibraryStoreError> failed;
     WrittenLibrary written;
     // A commit's own save may still run once the commit has answered, when its caller may
@@ -126,12 +134,42 @@ QCoro::Task<LibraryWriteResult> LibraryWrites::saveInTurn(std::optional<QUuid> c
         co_return failure(busy());
     if (failed) {
         m_state.setError(LibraryStoreMessages::saveFailed());
+        holdFailedSave();
         co_return failure(LibraryWriteFailure(std::move(*failed)));
     }
     adoptIndex(std::move(written.index));
     m_state.wrote(std::move(snapshot), generation);
     savedLibrary(written.restorePending);
     co_return LibraryWriteResult {};
+}
+
+void LibraryWrites::heldWithoutCheckpoint(const QUuid& id)
+{
+    if (m_held && std::find(m_unsavedDictations.begin(), m_unsavedDictations.end(), id) == m_unsavedDictations.end())
+        m_unsavedDictations.push_back(id);
+}
+
+void LibraryWrites::holdFailedSave()
+{
+    m_held = true;
+    if (m_closing || m_retry.isActive())
+        return;
+    m_retry = spawn([this](CancelToken token) { return retryHeldSave(token); });
+}
+
+QCoro::Task<void> LibraryWrites::retryHeldSave(CancelToken token)
+{
+    // The handle is this object's, so the task ends before the object does.
+    while (m_held && !m_closing) {
+        co_await clock().sleepFor(m_heldRetry, token);
+        m_heldRetry = std::min(m_heldRetry * 2, longestHeldRetry);
+        const SerialQueue::Turn turn = co_await m_turns.take();
+        if (token.isCancelled() || !m_held || m_closing)
+            co_return;
+        const LibraryWriteResult saved = co_await saveInTurn();
+        if (saved)
+            co_return;
+    }
 }
 
 QCoro::Task<void> LibraryWrites::commitInTurn(
@@ -303,7 +341,8 @@ QCoro::Task<LibraryWrites::LatestLibrary> LibraryWrites::readLatestInTurn(bool s
             return latest;
         }
         latest.exists = LibraryFiles::exists(path);
-        latest.read = latest.exists ? decodeLibrary(LibraryFiles::read(path, LibraryFiles::maxLibraryBytes)) : LibraryData {};
+        latest.read
+            = latest.exists ? decodeLibrary(LibraryFiles::read(path, LibraryFiles::maxLibraryBytes)) : LibraryData {};
         return latest;
     };
     co_return co_await runInBackground(std::move(read));
@@ -315,7 +354,8 @@ QCoro::Task<void> LibraryWrites::signalWhenWritesEnd(OneShot<bool> ended)
     ended.complete(true);
 }
 
-EncodedLibrary LibraryWrites::encodeLibraryPieces(const LibraryEncoder& encoder, const LibraryData& library, bool fromFile)
+EncodedLibrary LibraryWrites::encodeLibraryPieces(
+    const LibraryEncoder& encoder, const LibraryData& library, bool fromFile)
 {
     auto encoded = encoder.encode(library, fromFile);
     if (!encoded)

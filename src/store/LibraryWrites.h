@@ -2,6 +2,7 @@
 
 #include "runtime/Clock.h"
 #include "runtime/SerialQueue.h"
+#include "runtime/TaskHandle.h"
 #include "store/CaptureResult.h"
 #include "store/HistoryIndex.h"
 #include "store/HistoryPrivacy.h"
@@ -35,6 +36,15 @@ public:
     // Set at quit: new writes answer busy.
     bool closing() const { return m_closing; }
 
+    // A save failed and memory still holds what it would have written. It is tried again on
+    // its own, sooner at first and then less often, until a write of the library succeeds.
+    bool holdsUnsaved() const { return m_held; }
+    // The dictations among it that no file holds: their own save failed without a checkpoint.
+    const std::vector<QUuid>& unsavedDictations() const { return m_unsavedDictations; }
+    void heldWithoutCheckpoint(const QUuid& id);
+    static constexpr Seconds firstHeldRetry { 15 };
+    static constexpr Seconds longestHeldRetry { 300 };
+
     // Resumes once every turn asked for before has been let go; queued at once.
     QCoro::Task<SerialQueue::Turn> take() { return m_turns.take(); }
 
@@ -51,7 +61,8 @@ public:
     QCoro::Task<void> writeLibraryInTurn(std::shared_ptr<const LibraryData> library,
         std::optional<qint64> generation = std::nullopt, LocalChange change = LocalChange::posted);
     QCoro::Task<void> writeHistoryPrivacyInTurn(HistoryPrivacy privacy);
-    QCoro::Task<void> writeLearnedSpellingsInTurn(std::vector<WordEntry> words, LocalChange change = LocalChange::posted);
+    QCoro::Task<void> writeLearnedSpellingsInTurn(
+        std::vector<WordEntry> words, LocalChange change = LocalChange::posted);
     // Writes the order as the writer keeps it (known words, within the limit) and publishes it.
     QCoro::Task<void> writeSpeechPriorityInTurn(std::vector<QUuid> order);
 
@@ -107,6 +118,8 @@ private:
     // A save ended: the error shown and the local change it posts.
     void savedLibrary(bool restorePending, LocalChange change = LocalChange::posted);
     QCoro::Task<void> signalWhenWritesEnd(OneShot<bool> ended);
+    void holdFailedSave();
+    QCoro::Task<void> retryHeldSave(CancelToken token);
 
     LibraryState& m_state;
     LibraryFiles m_files;
@@ -114,6 +127,10 @@ private:
     std::shared_ptr<LibraryEncoder> m_encoder = std::make_shared<LibraryEncoder>();
     SerialQueue m_turns;
     bool m_closing = false;
+    bool m_held = false;
+    Seconds m_heldRetry = firstHeldRetry;
+    std::vector<QUuid> m_unsavedDictations;
+    TaskHandle<> m_retry;
 };
 
 } // namespace cantomelle
