@@ -3,6 +3,7 @@
 #include "app/AppLog.h"
 #include "app/ClipboardRestoreQuestion.h"
 #include "app/CompositionRoot.h"
+#include "app/QuitRequest.h"
 #include "app/SetupGuideHost.h"
 #include "app/TrayIcons.h"
 #include "app/TrayMenu.h"
@@ -106,6 +107,9 @@ Application::Application(AppPlatform platform, QStringList arguments, QObject* p
     m_trayMenu = std::make_unique<TrayMenu>(m_root->recorder(), m_root->clipboardRecovery(), &m_root->notes(),
         [this](TrayAction action) { perform(action); });
     m_restoreQuestion = std::make_unique<ClipboardRestoreQuestion>(m_root->clipboardRecovery());
+    m_quit = std::make_unique<QuitRequest>(
+        m_root->store(), [root = m_root.get()](const QString& text) { return root->copyText(text); },
+        [] { return QApplication::activeWindow(); });
     connect(&m_root->recorder(), &Recorder::changed, this, &Application::noteDictationStart);
     connect(&m_root->doubleTap(), &DoubleTapShortcut::changed, this, &Application::logDoubleTap);
 }
@@ -116,6 +120,7 @@ Application::~Application()
     m_windows.reset();
     m_tray.reset();
     m_restoreQuestion.reset();
+    m_quit.reset();
     m_trayMenu.reset();
     // The windows' tasks were cancelled as they went; they end while what they use still exists.
     runPostedWork();
@@ -185,8 +190,13 @@ void Application::presentWindow()
 
 void Application::buildWindows()
 {
+    WorkspaceServices services = m_root->workspaceServices();
+    services.quit = [quit = QPointer<QuitRequest>(m_quit.get())] {
+        if (quit)
+            quit->request();
+    };
     m_windows = std::make_unique<WorkspaceWindows>(
-        m_root->workspaceServices(), WorkspaceWindow::defaultSize(m_arguments), m_launchedAt);
+        std::move(services), WorkspaceWindow::defaultSize(m_arguments), m_launchedAt);
     m_windows->carryMenu(m_trayShown ? nullptr : m_trayMenu->menu());
     connect(m_windows.get(), &WorkspaceWindows::windowAppeared, this, &Application::windowAppeared);
     connect(m_windows.get(), &WorkspaceWindows::windowExposed, this, &Application::windowExposed);
@@ -243,7 +253,7 @@ void Application::perform(TrayAction action)
         CheckForUpdatesCommand::perform(m_root->updater());
         return;
     case TrayAction::quit:
-        QCoreApplication::quit();
+        m_quit->request();
         return;
     }
 }
@@ -266,7 +276,7 @@ void Application::windowClosing(bool last)
 {
     // Without a tray the windows are the only way back in, so closing the last ends the program.
     if (last && !QSystemTrayIcon::isSystemTrayAvailable())
-        QCoreApplication::quit();
+        m_quit->request();
 }
 
 void Application::reportReadyOnce()

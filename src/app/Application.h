@@ -18,6 +18,7 @@ class QSystemTrayIcon;
 namespace cantomelle {
 
 class ClipboardRestoreQuestion;
+class QuitRequest;
 class SetupGuideHost;
 class CompositionRoot;
 class WorkspaceWindows;
@@ -68,6 +69,7 @@ private:
     UrlRoute m_urlRoute;
     std::unique_ptr<TrayMenu> m_trayMenu;
     std::unique_ptr<ClipboardRestoreQuestion> m_restoreQuestion;
+    std::unique_ptr<QuitRequest> m_quit;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<WorkspaceWindows> m_windows;
     std::unique_ptr<SetupGuideHost> m_setupGuide;

@@ -142,14 +142,17 @@ CompositionRoot::~CompositionRoot()
     waitForEngineThreads();
 }
 
+bool CompositionRoot::copyText(const QString& text)
+{
+    return copyTextToClipboard(text, *m_services.clipboard, m_clipboardRestore);
+}
+
 RecordingPanel& CompositionRoot::recordingPanel()
 {
     if (!m_recordingPanel) {
         auto content = [this](Recorder& recorder) -> QWidget* {
             RecordingPanelViewOptions options;
-            options.copyText = [this](const QString& text) {
-                return copyTextToClipboard(text, *m_services.clipboard, m_clipboardRestore);
-            };
+            options.copyText = [this](const QString& text) { return copyText(text); };
             options.openApplication = m_presentWindow;
             options.desktopMotion = &desktopMotion();
             // A live note shows its floating control in the capsule's place.

@@ -105,6 +105,8 @@ public:
     // Removes what waits in the share inbox for no import, sparing the items in use.
     void pruneShareInbox();
     PendingClipboardRestore& clipboardRecovery() { return m_clipboardRestore; }
+    // Puts the text on the clipboard, leaving a kept clipboard kept; true when it is there.
+    bool copyText(const QString& text);
     const LinuxInputServices& inputServices() const { return m_services; }
     // The floating capsule shown while dictating, made on first use.
     RecordingPanel& recordingPanel();

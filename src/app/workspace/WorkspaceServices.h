@@ -52,6 +52,8 @@ struct WorkspaceServices {
     AccountBannerHooks accountBanners;
     // The Notes section's upcoming meetings, each with Start notes; none without a calendar.
     std::function<QWidget*(QWidget* parent)> makeComingUp;
+    // Ctrl+Q: the quit the person asks for, which may ask first.
+    std::function<void()> quit;
 };
 
 } // namespace cantomelle

@@ -158,7 +158,12 @@ void WorkspaceWindow::installShortcuts()
     auto* another = new QShortcut(QKeySequence::New, this);
     connect(another, &QShortcut::activated, &m_group, [group = &m_group] { group->open(); });
     auto* quit = new QShortcut(QKeySequence::Quit, this);
-    connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
+    connect(quit, &QShortcut::activated, this, [this] {
+        if (services().quit)
+            services().quit();
+        else
+            QCoreApplication::quit();
+    });
 }
 
 void WorkspaceWindow::connectModels()
