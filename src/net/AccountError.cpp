@@ -1,4 +1,4 @@
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 
 #include "net/HttpFailure.h"
 #include "runtime/CancelToken.h"

@@ -1,4 +1,4 @@
-#include "input/panel/RecordingFeatureSettings.h"
+#include "recordingfeedback/RecordingFeatureSettings.h"
 
 #include "runtime/UserDefaults.h"
 

@@ -1,6 +1,6 @@
-#include "input/panel/RecordingSounds.h"
+#include "recordingfeedback/RecordingSounds.h"
 
-#include "input/panel/RecordingFeatureSettings.h"
+#include "recordingfeedback/RecordingFeatureSettings.h"
 #include "platform/HapticPerformer.h"
 #include "platform/SoundOutput.h"
 #include "runtime/AtomicFile.h"

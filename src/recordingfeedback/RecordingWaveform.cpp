@@ -1,4 +1,4 @@
-#include "input/panel/RecordingWaveform.h"
+#include "recordingfeedback/RecordingWaveform.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "input/panel/RecordingWaveformPainter.h"
+#include "recordingfeedback/RecordingWaveformPainter.h"
 
 #include <QPainter>
 #include <QPainterPath>

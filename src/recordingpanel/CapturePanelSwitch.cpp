@@ -1,6 +1,6 @@
-#include "notecapture/views/CapturePanelSwitch.h"
+#include "recordingpanel/CapturePanelSwitch.h"
 
-#include "input/panel/RecordingPanelView.h"
+#include "recordingpanel/RecordingPanelView.h"
 #include "notecapture/NoteSession.h"
 #include "notecapture/views/NoteFloatingControl.h"
 

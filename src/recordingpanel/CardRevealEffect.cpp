@@ -1,4 +1,4 @@
-#include "input/panel/CardRevealEffect.h"
+#include "recordingpanel/CardRevealEffect.h"
 
 namespace cantomelle {
 

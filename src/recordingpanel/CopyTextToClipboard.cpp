@@ -1,4 +1,4 @@
-#include "input/panel/CopyTextToClipboard.h"
+#include "recordingpanel/CopyTextToClipboard.h"
 
 #include "input/insertion/PendingClipboardRestore.h"
 #include "platform/Clipboard.h"

@@ -1,4 +1,4 @@
-#include "input/panel/EdgeLauncherModel.h"
+#include "recordingpanel/EdgeLauncherModel.h"
 
 namespace cantomelle {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/panel/EdgeNavigation.h"
+#include "recordingpanel/EdgeNavigation.h"
 #include "runtime/Clock.h"
 #include "runtime/TaskHandle.h"
 

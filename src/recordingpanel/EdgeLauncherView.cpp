@@ -1,11 +1,11 @@
-#include "input/panel/EdgeLauncherView.h"
+#include "recordingpanel/EdgeLauncherView.h"
 
 #include "dictation/AudioInput.h"
 #include "dictation/views/MicrophoneQuickMenu.h"
-#include "input/panel/CardRevealEffect.h"
-#include "input/panel/EdgeLauncherModel.h"
-#include "input/panel/PanelControls.h"
-#include "input/panel/PanelGeometry.h"
+#include "recordingpanel/CardRevealEffect.h"
+#include "recordingpanel/EdgeLauncherModel.h"
+#include "recordingpanel/PanelControls.h"
+#include "recordingpanel/PanelGeometry.h"
 #include "notecapture/MeetingSourceSelection.h"
 #include "ui/DesktopMotion.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "input/panel/EdgeNavigation.h"
-#include "input/panel/RecordingPanelPlacement.h"
+#include "recordingpanel/EdgeNavigation.h"
+#include "recordingpanel/RecordingPanelPlacement.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "input/panel/FloatingPanelWindow.h"
+#include "recordingpanel/FloatingPanelWindow.h"
 
-#include "input/panel/EdgeLauncherView.h"
-#include "input/panel/RecordingPanelView.h"
+#include "recordingpanel/EdgeLauncherView.h"
+#include "recordingpanel/RecordingPanelView.h"
 #include "ui/X11WindowStates.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "input/panel/PanelControls.h"
+#include "recordingpanel/PanelControls.h"
 
-#include "input/panel/RecordingPanelView.h"
+#include "recordingpanel/RecordingPanelView.h"
 #include "ui/Symbols.h"
 
 #include <QPainter>

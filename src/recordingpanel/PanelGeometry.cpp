@@ -1,4 +1,4 @@
-#include "input/panel/PanelGeometry.h"
+#include "recordingpanel/PanelGeometry.h"
 
 #include <algorithm>
 

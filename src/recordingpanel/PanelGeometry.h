@@ -1,7 +1,7 @@
 #pragma once
 
 #include "input/insertion/InsertionOutcome.h"
-#include "input/panel/RecordingPanelPlacement.h"
+#include "recordingpanel/RecordingPanelPlacement.h"
 #include "notecapture/NoteCaptureMode.h"
 
 #include <QPointF>

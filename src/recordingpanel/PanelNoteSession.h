@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/panel/PanelGeometry.h"
+#include "recordingpanel/PanelGeometry.h"
 
 #include <QObject>
 

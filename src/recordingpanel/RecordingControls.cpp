@@ -1,9 +1,9 @@
-#include "input/panel/RecordingControls.h"
+#include "recordingpanel/RecordingControls.h"
 
-#include "input/panel/RecordingFeatureSettings.h"
-#include "input/panel/RecordingPanel.h"
-#include "input/panel/RecordingPanelPlacement.h"
-#include "input/panel/RecordingSounds.h"
+#include "recordingfeedback/RecordingFeatureSettings.h"
+#include "recordingpanel/RecordingPanel.h"
+#include "recordingpanel/RecordingPanelPlacement.h"
+#include "recordingfeedback/RecordingSounds.h"
 #include "runtime/UserDefaults.h"
 #include "ui/PlainLabel.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "input/panel/EdgeLauncherModel.h"
-#include "input/panel/EdgeLauncherView.h"
-#include "input/panel/EdgeNavigation.h"
-#include "input/panel/PanelGeometry.h"
+#include "recordingpanel/EdgeLauncherModel.h"
+#include "recordingpanel/EdgeLauncherView.h"
+#include "recordingpanel/EdgeNavigation.h"
+#include "recordingpanel/PanelGeometry.h"
 #include "runtime/Clock.h"
 #include "runtime/TaskHandle.h"
 

@@ -1,4 +1,4 @@
-#include "input/panel/RecordingPanelPlacement.h"
+#include "recordingpanel/RecordingPanelPlacement.h"
 
 #include "runtime/UserDefaults.h"
 

@@ -1,4 +1,4 @@
-#include "input/panel/RecordingPanelTexts.h"
+#include "recordingpanel/RecordingPanelTexts.h"
 
 #include "dictation/InsertionFailure.h"
 

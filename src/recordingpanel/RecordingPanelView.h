@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/panel/RecordingPanelPlacement.h"
+#include "recordingpanel/RecordingPanelPlacement.h"
 
 #include <QColor>
 #include <QRegion>

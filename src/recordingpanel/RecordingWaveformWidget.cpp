@@ -1,6 +1,6 @@
-#include "input/panel/RecordingWaveformWidget.h"
+#include "recordingpanel/RecordingWaveformWidget.h"
 
-#include "input/panel/RecordingWaveformPainter.h"
+#include "recordingfeedback/RecordingWaveformPainter.h"
 
 #include <QPainter>
 

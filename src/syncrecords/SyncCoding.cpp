@@ -1,4 +1,4 @@
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 
 #include <limits>
 

@@ -1,5 +1,5 @@
-#include "sync/engine/SyncFailure.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 namespace cantomelle {
 

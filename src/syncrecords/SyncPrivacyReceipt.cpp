@@ -1,6 +1,6 @@
-#include "sync/engine/SyncPrivacyReceipt.h"
+#include "syncrecords/SyncPrivacyReceipt.h"
 
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 
 #include <cmath>
 #include <set>

@@ -1,9 +1,9 @@
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 
 #include "runtime/JsonCoding.h"
-#include "sync/engine/CaseCoding.h"
-#include "sync/engine/SyncCoding.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/CaseCoding.h"
+#include "syncrecords/SyncCoding.h"
+#include "syncrecords/SyncFailure.h"
 
 #include <cmath>
 

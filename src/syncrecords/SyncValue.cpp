@@ -1,7 +1,7 @@
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncValue.h"
 
 #include "runtime/Text.h"
-#include "sync/engine/CaseCoding.h"
+#include "syncrecords/CaseCoding.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncValue.h"
 
 #include "runtime/JsonWriter.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "input/panel/RecordingSounds.h"
+#include "recordingfeedback/RecordingSounds.h"
 #include "support/WaveFixtures.h"
 
 #include <QtEndian>

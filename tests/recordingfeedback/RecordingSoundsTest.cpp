@@ -1,5 +1,5 @@
-#include "input/panel/RecordingSounds.h"
-#include "input/panel/RecordingFeatureSettings.h"
+#include "recordingfeedback/RecordingSounds.h"
+#include "recordingfeedback/RecordingFeatureSettings.h"
 #include "runtime/AtomicFile.h"
 #include "support/FakeHapticPerformer.h"
 #include "support/FakeSoundOutput.h"

@@ -1,11 +1,11 @@
 #include "FakeNoteSession.h"
-#include "../../dictation/RecorderFixture.h"
+#include "../dictation/RecorderFixture.h"
 
-#include "input/panel/FloatingPanelWindow.h"
-#include "input/panel/RecordingControls.h"
-#include "input/panel/RecordingFeatureSettings.h"
-#include "input/panel/RecordingPanel.h"
-#include "input/panel/RecordingPanelView.h"
+#include "recordingpanel/FloatingPanelWindow.h"
+#include "recordingpanel/RecordingControls.h"
+#include "recordingfeedback/RecordingFeatureSettings.h"
+#include "recordingpanel/RecordingPanel.h"
+#include "recordingpanel/RecordingPanelView.h"
 #include "support/EventLoop.h"
 #include "support/Warnings.h"
 

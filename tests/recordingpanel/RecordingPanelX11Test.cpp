@@ -1,8 +1,8 @@
-#include "../../dictation/RecorderFixture.h"
-#include "../../platform/x11/X11Session.h"
+#include "../dictation/RecorderFixture.h"
+#include "../platform/x11/X11Session.h"
 
-#include "input/panel/FloatingPanelWindow.h"
-#include "input/panel/RecordingPanel.h"
+#include "recordingpanel/FloatingPanelWindow.h"
+#include "recordingpanel/RecordingPanel.h"
 #include "support/WindowManager.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "sync/engine/SyncPrivacyReceipt.h"
+#include "syncrecords/SyncPrivacyReceipt.h"
 #include "runtime/JsonCoding.h"
 
 #include <gtest/gtest.h>

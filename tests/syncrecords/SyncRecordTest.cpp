@@ -1,4 +1,4 @@
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 #include "runtime/JsonCoding.h"
 
 #include <gtest/gtest.h>
