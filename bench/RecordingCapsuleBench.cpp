@@ -3,10 +3,10 @@
 // recording at the bottom edge and painted into a raster image of the capsule window's
 // size. The capsule redraws every 0.05 s while recording, so the figure that matters is
 // "frame_share": one frame's time as a share of that interval.
-#include "input/panel/PanelControls.h"
-#include "input/panel/PanelGeometry.h"
-#include "input/panel/RecordingPanelView.h"
-#include "input/panel/RecordingWaveformWidget.h"
+#include "recordingpanel/PanelControls.h"
+#include "recordingpanel/PanelGeometry.h"
+#include "recordingpanel/RecordingPanelView.h"
+#include "recordingpanel/RecordingWaveformWidget.h"
 
 #include "WidgetBenchMain.h"
 

@@ -1,6 +1,6 @@
 #include "account/AccountDeletionTransport.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "net/BackendConfiguration.h"
 #include "net/BackendEndpoint.h"
 #include "net/BackendPost.h"

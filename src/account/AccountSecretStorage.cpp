@@ -1,6 +1,6 @@
 #include "account/AccountSecretStorage.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 
 namespace cantomelle {
 

@@ -1,6 +1,6 @@
 #include "account/AccountSession.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "account/AuthCallback.h"
 #include "account/TokenShape.h"
 #include "livecleanup/cloud/CloudEditingError.h"

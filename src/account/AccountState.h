@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 
 #include <QUuid>
 

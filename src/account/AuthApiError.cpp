@@ -1,6 +1,6 @@
 #include "account/AuthApiError.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 
 namespace cantomelle {
 

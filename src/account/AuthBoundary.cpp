@@ -1,6 +1,6 @@
 #include "account/AuthBoundary.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "account/TokenShape.h"
 #include "net/AccessToken.h"
 #include "runtime/JsonCoding.h"

@@ -1,6 +1,6 @@
 #include "account/AuthClient.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "account/AuthApiError.h"
 #include "account/AuthUrlChecks.h"
 #include "account/RandomToken.h"

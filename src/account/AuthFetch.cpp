@@ -1,6 +1,6 @@
 #include "account/AuthFetch.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "account/AuthUrlChecks.h"
 
 #include <QNetworkInformation>

@@ -1,6 +1,6 @@
 #include "account/BackendAuthAdapter.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "account/AuthApiError.h"
 #include "account/AuthBoundary.h"
 #include "account/AuthFetch.h"

@@ -1,6 +1,6 @@
 #include "account/CheckedAuthStorage.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 
 #include <array>
 

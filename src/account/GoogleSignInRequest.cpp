@@ -1,6 +1,6 @@
 #include "account/GoogleSignInRequest.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "account/GoogleTokenTransport.h"
 #include "account/QueryItems.h"
 #include "account/RandomToken.h"

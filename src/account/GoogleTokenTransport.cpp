@@ -1,6 +1,6 @@
 #include "account/GoogleTokenTransport.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "account/AuthFetch.h"
 #include "account/TokenShape.h"
 #include "runtime/JsonDocument.h"

@@ -10,7 +10,7 @@
 #include "app/workspace/WorkspaceWindow.h"
 #include "app/workspace/WorkspaceWindows.h"
 #include "dictation/Recorder.h"
-#include "input/panel/RecordingPanel.h"
+#include "recordingpanel/RecordingPanel.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
 #include "notecapture/NoteSession.h"

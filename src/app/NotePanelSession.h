@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/panel/PanelNoteSession.h"
+#include "recordingpanel/PanelNoteSession.h"
 
 #include <QPointer>
 

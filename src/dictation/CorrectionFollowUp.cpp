@@ -2,7 +2,7 @@
 
 #include "dictation/DictationSession.h"
 #include "dictation/LivePreview.h"
-#include "input/panel/RecordingSounds.h"
+#include "recordingfeedback/RecordingSounds.h"
 #include "personalize/DictionarySettings.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleNames.h"

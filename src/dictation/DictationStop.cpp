@@ -13,7 +13,7 @@
 #include "dictation/SpeculationControl.h"
 #include "dictation/SpeechEngines.h"
 #include "dictation/SpeechFailureText.h"
-#include "input/panel/RecordingSounds.h"
+#include "recordingfeedback/RecordingSounds.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "runtime/Clock.h"
 #include "runtime/Logging.h"

@@ -6,7 +6,7 @@
 #include "dictation/LiveText.h"
 #include "dictation/RecognitionFeed.h"
 #include "dictation/PreviewTextChecks.h"
-#include "input/panel/RecordingSounds.h"
+#include "recordingfeedback/RecordingSounds.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "personalize/SpeechHints.h"
 #include "runtime/Clock.h"

@@ -3,7 +3,7 @@
 #include "dictation/LiveText.h"
 #include "dictation/SpeechFailureText.h"
 #include "input/insertion/PendingClipboardRestore.h"
-#include "input/panel/RecordingSounds.h"
+#include "recordingfeedback/RecordingSounds.h"
 #include "platform/SpeechAuthorization.h"
 #include "runtime/Clock.h"
 #include "runtime/Logging.h"

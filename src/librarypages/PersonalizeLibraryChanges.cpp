@@ -1,7 +1,7 @@
 #include "librarypages/LibraryPageTexts.h"
 #include "librarypages/PersonalizeLibrary.h"
 
-#include "input/panel/RecordingFeatureSettings.h"
+#include "recordingfeedback/RecordingFeatureSettings.h"
 #include "platform/HapticPerformer.h"
 #include "runtime/TaskHandle.h"
 #include "store/LibraryStore.h"

@@ -1,9 +1,8 @@
 #include "store/PrivacyMarker.h"
 
 #include "runtime/JsonCoding.h"
-#include "sync/engine/SyncDeviceState.h"
-#include "sync/engine/SyncFailure.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncFailure.h"
+#include "syncrecords/SyncRecord.h"
 
 namespace cantomelle {
 
@@ -19,24 +18,6 @@ PrivacyMarker PrivacyMarker::fromJson(const JsonValue& value)
     JsonObjectReader r(value);
     return { r.uuid("requestID"), r.decode("receipt", SyncPrivacyReceipt::fromJson),
         r.optionalBoolean("keptLocalCopy") };
-}
-
-PrivacyMarker PrivacyMarker::fromDeletion(
-    const SyncPrivacyDeletion& deletion, const SyncDeviceState& state, bool acceptNotFound)
-{
-    using Status = SyncPrivacyReceipt::Status;
-    state.validate();
-    const auto held = state.privacyDeletions.find(deletion.recordID);
-    if (held == state.privacyDeletions.end() || !(held->second == deletion))
-        fail(SyncFailure::invalidAction);
-    const std::optional<SyncPrivacyReceipt>& receipt = deletion.receipt;
-    if (!receipt || receipt->accountID != state.accountID() || receipt->id != deletion.recordID)
-        fail(SyncFailure::invalidAction);
-    const bool done = receipt->status == Status::deleted || receipt->status == Status::purged
-        || (acceptNotFound && receipt->status == Status::notFound);
-    if (!done)
-        fail(SyncFailure::invalidAction);
-    return { deletion.id, *receipt, std::nullopt };
 }
 
 void PrivacyMarker::validate(const QUuid& recordID, const QUuid& accountID) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/JsonValue.h"
-#include "sync/engine/SyncPrivacyReceipt.h"
+#include "syncrecords/SyncPrivacyReceipt.h"
 
 #include <QUuid>
 
@@ -9,8 +9,6 @@
 
 namespace cantomelle {
 
-struct SyncDeviceState;
-struct SyncPrivacyDeletion;
 struct SyncRecord;
 
 // Kept with a local item's sync link once a server-side deletion of its record was carried
@@ -26,11 +24,6 @@ struct PrivacyMarker {
     // Throws JsonDecodingError.
     static PrivacyMarker fromJson(const JsonValue& value);
 
-    // The marker of a deletion the state holds in exactly this form and whose receipt proves
-    // it done (deleted, purged, or not found when `acceptNotFound`). Throws the state's own
-    // validation failure, else SyncFailureError(invalidAction).
-    static PrivacyMarker fromDeletion(
-        const SyncPrivacyDeletion& deletion, const SyncDeviceState& state, bool acceptNotFound);
     // A marker read back from local data must describe this record of this account and be
     // consistent in itself; throws SyncFailureError(corruptSnapshot).
     void validate(const QUuid& recordID, const QUuid& accountID) const;

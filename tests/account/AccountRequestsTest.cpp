@@ -1,5 +1,5 @@
 #include "account/AccountDeletionTransport.h"
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "account/CleanupConsentTransport.h"
 #include "support/EventLoop.h"
 #include "support/net/LoopbackReplies.h"

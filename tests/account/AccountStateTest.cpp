@@ -1,5 +1,5 @@
 #include "account/AccountState.h"
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "account/CleanupConsentState.h"
 #include "net/HttpFailure.h"
 #include "runtime/CancelToken.h"

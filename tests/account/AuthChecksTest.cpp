@@ -1,6 +1,6 @@
 #include "support/net/TokenMint.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "account/AuthBoundary.h"
 #include "account/AuthCallback.h"
 #include "account/QueryItems.h"

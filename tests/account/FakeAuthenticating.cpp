@@ -1,6 +1,6 @@
 #include "FakeAuthenticating.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 
 namespace cantomelle::test {
 

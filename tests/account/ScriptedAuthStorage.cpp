@@ -1,6 +1,6 @@
 #include "ScriptedAuthStorage.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 
 namespace cantomelle::test {
 

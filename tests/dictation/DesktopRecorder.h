@@ -10,7 +10,7 @@
 #include "input/insertion/PendingClipboardRestore.h"
 #include "input/insertion/TargetCapture.h"
 #include "input/insertion/TextInsertion.h"
-#include "input/panel/RecordingSounds.h"
+#include "recordingfeedback/RecordingSounds.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "platform/linux/LinuxInputServices.h"
 #include "platform/linux/LinuxLanguageModel.h"

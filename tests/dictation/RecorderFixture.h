@@ -6,7 +6,7 @@
 #include "dictation/LiveText.h"
 #include "dictation/Recorder.h"
 #include "input/insertion/PendingClipboardRestore.h"
-#include "input/panel/RecordingSounds.h"
+#include "recordingfeedback/RecordingSounds.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "runtime/NotificationCenter.h"
 #include "store/LibraryStore.h"

@@ -1,6 +1,5 @@
 #include "NoteSessionFixture.h"
 
-#include "notecapture/views/CapturePanelSwitch.h"
 #include "notecapture/views/NoteFloatingControl.h"
 #include "notecapture/views/NoteLevelBar.h"
 #include "notecapture/views/NoteLiveTimeline.h"
@@ -199,36 +198,6 @@ TEST_F(NoteFloatingControlTest, afterAFailedStopItsButtonRetriesTheStop)
     made->stopButton().click();
     test::runUntilIdle();
     EXPECT_EQ(driver().stops, std::vector<bool>({ true, false, false }));
-}
-
-TEST_F(NoteFloatingControlTest, thePanelShowsTheNoteControlOnlyForABusyLiveNote)
-{
-    auto* dictation = new QWidget;
-    CapturePanelSwitch panel(session(), dictation, nullptr);
-    EXPECT_FALSE(panel.showingNoteControl());
-
-    ASSERT_TRUE(session().start(NoteCaptureMode::voice));
-    test::runUntilIdle();
-    EXPECT_TRUE(panel.showingNoteControl());
-    driver().finishStart();
-    test::runUntilIdle();
-    recordWords();
-    EXPECT_TRUE(panel.showingNoteControl());
-    driver().holdStop = true;
-    session().cancel();
-    test::runUntilIdle();
-    EXPECT_TRUE(panel.showingNoteControl());
-    driver().releaseStop();
-    test::runUntilIdle();
-    ASSERT_EQ(session().phase(), NoteSession::Phase::review);
-    EXPECT_FALSE(panel.showingNoteControl());
-
-    session().discard();
-    test::runUntilIdle();
-    startImport();
-    EXPECT_TRUE(session().importing());
-    EXPECT_FALSE(panel.showingNoteControl());
-    EXPECT_EQ(&panel.dictationView(), dictation);
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "runtime/TaskHandle.h"
 #include "app/workspace/WorkspaceWindows.h"
 #include "dictation/Recorder.h"
-#include "input/panel/RecordingPanel.h"
+#include "recordingpanel/RecordingPanel.h"
 #include "input/shortcuts/HotKey.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"

@@ -1,7 +1,7 @@
 #include "notecapture/views/NoteLiveWaveform.h"
 
 #include "dictation/AudioMeter.h"
-#include "input/panel/RecordingWaveformPainter.h"
+#include "recordingfeedback/RecordingWaveformPainter.h"
 #include "notecapture/NoteSession.h"
 #include "notecapture/views/NoteLiveTimeline.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/panel/RecordingWaveform.h"
+#include "recordingfeedback/RecordingWaveform.h"
 
 #include <QPointer>
 #include <QWidget>

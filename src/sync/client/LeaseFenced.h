@@ -3,7 +3,7 @@
 #include "runtime/CancelToken.h"
 #include "sync/client/SyncLease.h"
 #include "sync/engine/SyncDeviceState.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/HistorySelectionReview.h"
 
 #include <functional>

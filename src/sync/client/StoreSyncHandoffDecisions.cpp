@@ -2,7 +2,7 @@
 
 #include "store/LibraryStoreError.h"
 #include "sync/client/SyncClient.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/ArchiveSync.h"
 #include "sync/links/HistoryAdoptionApply.h"
 #include "sync/links/HistoryLocalReview.h"

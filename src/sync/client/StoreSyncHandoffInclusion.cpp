@@ -2,7 +2,7 @@
 
 #include "runtime/Background.h"
 #include "sync/client/SyncClient.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/ArchiveSync.h"
 #include "sync/links/HistorySelection.h"
 #include "sync/links/HistorySelectionInclude.h"

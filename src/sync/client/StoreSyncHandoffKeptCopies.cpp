@@ -2,7 +2,7 @@
 
 #include "runtime/Background.h"
 #include "store/LibraryStoreError.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/ArchiveSync.h"
 #include "sync/links/HistoryLocalReview.h"
 #include "sync/links/LibraryDecisions.h"

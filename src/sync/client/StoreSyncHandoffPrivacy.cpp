@@ -3,7 +3,8 @@
 #include "store/PrivacyMarker.h"
 #include "sync/client/SyncClient.h"
 #include "sync/engine/EntryMatches.h"
-#include "sync/engine/SyncFailure.h"
+#include "sync/links/PrivacyMarkerFromDeletion.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/ArchiveSync.h"
 #include "sync/links/HistoryPrivacyApply.h"
 
@@ -48,7 +49,7 @@ QCoro::Task<void> StoreSyncHandoff::applyHistoryPrivacyDeletion(
     auto step = [this, client, token, inArchive, deletion = std::move(deletion)](
                     SyncDeviceState& state) -> QCoro::Task<void> {
         // Only a deletion the state holds as given, deleted or purged for this account.
-        client->lease()->fence()->run(token, [&] { PrivacyMarker::fromDeletion(deletion, state, false); });
+        client->lease()->fence()->run(token, [&] { privacyMarkerFromDeletion(deletion, state, false); });
         auto applying = applyHistoryPrivacy(state, deletion, inArchive, std::nullopt);
         co_await std::move(applying);
         client->lease()->fence()->run(token, [&] { state.completePrivacyDeletion(deletion); });
@@ -75,7 +76,7 @@ QCoro::Task<void> StoreSyncHandoff::resolveHistoryPrivacyLocal(std::shared_ptr<S
             if (review.consentID != state.consentID
                 || !sync::entryMatches(state.replica.records, deletion.recordID, std::optional(review.record)))
                 fail(SyncFailure::inconsistentRevision);
-            PrivacyMarker::fromDeletion(deletion, state, true);
+            privacyMarkerFromDeletion(deletion, state, true);
         });
         auto applying = applyHistoryPrivacy(state, deletion, inArchive, SyncPrivacyLocalResolution { review.local, choice });
         co_await std::move(applying);

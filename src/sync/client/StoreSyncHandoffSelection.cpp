@@ -3,7 +3,7 @@
 #include "runtime/Background.h"
 #include "store/LibraryStoreError.h"
 #include "sync/client/SyncClient.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/ArchiveSync.h"
 #include "sync/links/HistoryLinkChecks.h"
 #include "sync/links/HistorySelection.h"

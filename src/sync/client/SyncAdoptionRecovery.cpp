@@ -1,7 +1,7 @@
 #include "sync/client/SyncAdoptionRecovery.h"
 
 #include "store/LibraryError.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "store/LibraryData.h"
 #include "sync/client/SyncWritingChoiceBindings.h"
 #include "sync/engine/SyncDeviceState.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 #include "sync/engine/SyncRemoteAdoption.h"
 #include "sync/links/SyncLocalReview.h"
 

@@ -2,11 +2,11 @@
 
 #include "runtime/CancelToken.h"
 #include "sync/links/HistorySelectionReview.h"
-#include "sync/client/SyncPrivacyLocalChoice.h"
+#include "sync/links/SyncPrivacyLocalChoice.h"
 #include "sync/client/SyncPrivacyLocalReview.h"
 #include "sync/client/SyncWritingChoice.h"
 #include "sync/client/SyncWritingChoiceReview.h"
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 #include "sync/engine/SyncPrivacyDeletion.h"
 #include "sync/engine/SyncScope.h"
 #include "sync/links/KeptCopy.h"

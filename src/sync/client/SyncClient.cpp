@@ -3,7 +3,7 @@
 #include "runtime/Clock.h"
 #include "sync/engine/SyncEngine.h"
 #include "sync/engine/SyncEngineFailure.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/engine/SyncPrivacyEngine.h"
 #include "sync/http/SyncHTTPTransport.h"
 

@@ -3,7 +3,8 @@
 #include "runtime/JsonCoding.h"
 #include "store/PrivacyMarker.h"
 #include "sync/engine/EntryMatches.h"
-#include "sync/engine/SyncFailure.h"
+#include "sync/links/PrivacyMarkerFromDeletion.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/engine/SyncRecordReview.h"
 #include "sync/links/LibraryChecks.h"
 
@@ -242,7 +243,7 @@ SyncPrivacyLocalReview SyncClient::privacyLocalReview(
 {
     return m_lease->fence()->run(CancelToken(), [&] {
         // Proves the deletion still stands and is done; the marker itself is not kept.
-        PrivacyMarker::fromDeletion(deletion, state, true);
+        privacyMarkerFromDeletion(deletion, state, true);
         const auto found = state.replica.records.find(deletion.recordID);
         require(found != state.replica.records.end() && found->second.kind == deletion.kind, SyncFailure::missing);
         return SyncPrivacyLocalReview { m_identity, m_accountID, state.consentID, deletion, found->second, local };

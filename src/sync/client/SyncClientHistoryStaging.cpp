@@ -1,6 +1,6 @@
 #include "sync/client/SyncClientStaging.h"
 
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 #include "sync/links/HistoryDigests.h"
 
 namespace cantomelle::SyncStaging {

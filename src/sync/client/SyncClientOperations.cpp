@@ -2,7 +2,7 @@
 
 #include "sync/engine/SyncDiskFailure.h"
 #include "sync/engine/SyncEngine.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/engine/SyncPrivacyEngine.h"
 
 #include <exception>

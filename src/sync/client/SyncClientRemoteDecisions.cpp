@@ -1,6 +1,6 @@
 #include "sync/client/SyncClient.h"
 
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 
 #include <vector>
 

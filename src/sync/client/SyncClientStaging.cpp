@@ -1,6 +1,6 @@
 #include "sync/client/SyncClientStaging.h"
 
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/HistoryDigests.h"
 #include "sync/links/LibraryChecks.h"
 

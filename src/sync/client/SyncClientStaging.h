@@ -2,7 +2,7 @@
 
 #include "store/CaptureResult.h"
 #include "sync/engine/SyncDeviceState.h"
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 #include "sync/links/HistoryPending.h"
 #include "sync/links/LibrarySyncCandidate.h"
 #include "sync/links/LibrarySyncOutcome.h"

@@ -1,6 +1,6 @@
 #include "sync/client/SyncConfiguration.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "personalize/WritingPreferenceFailure.h"
 #include "sync/client/SyncClient.h"
 

@@ -4,7 +4,7 @@
 #include "sync/client/SyncAdoptionRecovery.h"
 #include "sync/client/SyncClient.h"
 #include "sync/client/SyncHistoryDecisionBindings.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/WritingSync.h"
 
 #include <utility>

@@ -3,7 +3,7 @@
 #include "runtime/Clock.h"
 #include "sync/client/SyncClient.h"
 #include "sync/engine/SyncEngineFailure.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include "sync/client/SyncPauseMemory.h"
 #include "sync/client/SyncRestoreReview.h"
 #include "sync/client/SyncStorageState.h"
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 #include "sync/engine/SyncDeviceState.h"
 #include "sync/engine/SyncPrivacyConflictReview.h"
 

@@ -1,6 +1,6 @@
 #include "sync/client/SyncModel.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "runtime/Clock.h"
 #include "runtime/JsonCoding.h"
 #include "sync/client/SyncClient.h"

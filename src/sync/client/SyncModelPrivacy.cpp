@@ -1,6 +1,6 @@
 #include "sync/client/SyncModel.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "sync/client/SyncClient.h"
 #include "sync/engine/SyncScope.h"
 

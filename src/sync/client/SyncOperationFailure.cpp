@@ -1,9 +1,9 @@
 #include "sync/client/SyncOperationFailure.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "sync/engine/SyncDiskFailure.h"
 #include "sync/engine/SyncEngineFailure.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 namespace cantomelle {
 

@@ -5,7 +5,8 @@
 #include "sync/client/StoreSyncHandoff.h"
 #include "sync/client/SyncClient.h"
 #include "sync/client/SyncHistoryDecisionBindings.h"
-#include "sync/engine/SyncFailure.h"
+#include "sync/links/PrivacyMarkerFromDeletion.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/LibraryDecisions.h"
 #include "sync/links/WritingSync.h"
 
@@ -28,7 +29,7 @@ QCoro::Task<void> applyDeletionLocally(SyncBindingContext context, const SyncDev
         co_return;
     }
     WritingPreferenceStore writing = requireWritingStore(context.loader);
-    const PrivacyMarker marker = PrivacyMarker::fromDeletion(deletion, state, acceptNotFound);
+    const PrivacyMarker marker = privacyMarkerFromDeletion(deletion, state, acceptNotFound);
     const SyncDeviceState* device = &state;
     auto work = [writing = std::move(writing), device, deletion = std::move(deletion),
                     resolution = std::move(resolution), marker] {
@@ -50,7 +51,7 @@ QCoro::Task<void> applyPrivacy(
         co_return;
     }
     auto step = [context, client, deletion, token](SyncDeviceState& state) -> QCoro::Task<void> {
-        client->lease()->fence()->run(token, [&] { PrivacyMarker::fromDeletion(deletion, state, false); });
+        client->lease()->fence()->run(token, [&] { privacyMarkerFromDeletion(deletion, state, false); });
         auto applying = applyDeletionLocally(context, state, deletion, std::nullopt, false);
         co_await std::move(applying);
         client->lease()->fence()->run(token, [&] { state.completePrivacyDeletion(deletion); });
@@ -105,7 +106,7 @@ void requireCurrentPrivacyReview(const SyncDeviceState& state, const SyncPrivacy
     const auto found = state.replica.records.find(review.deletion.recordID);
     if (found == state.replica.records.end() || !(found->second == review.record))
         fail(SyncFailure::inconsistentRevision);
-    PrivacyMarker::fromDeletion(review.deletion, state, true);
+    privacyMarkerFromDeletion(review.deletion, state, true);
 }
 
 void completeDeletion(SyncDeviceState& state, const SyncPrivacyDeletion& deletion)

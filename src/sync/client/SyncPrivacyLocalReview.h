@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sync/engine/SyncPrivacyDeletion.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 #include "sync/links/SyncLocalReview.h"
 
 #include <QUuid>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/engine/SyncPrivacyReceipt.h"
+#include "syncrecords/SyncPrivacyReceipt.h"
 #include "sync/engine/SyncRequest.h"
 #include "sync/engine/SyncScope.h"
 #include "sync/engine/SyncScopeReceipt.h"

@@ -1,6 +1,6 @@
 #include "sync/engine/SyncDeviceState.h"
 
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "sync/engine/SyncDeviceState.h"
 
 #include "sync/engine/EntryMatches.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 
 namespace cantomelle {
 

@@ -6,7 +6,7 @@
 #include "runtime/MainThread.h"
 #include "runtime/PrivateFolder.h"
 #include "sync/engine/SyncDiskFailure.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/engine/SyncStateEnvelope.h"
 
 #include <QDir>

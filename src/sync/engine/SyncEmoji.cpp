@@ -1,4 +1,4 @@
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QCryptographicHash>
 

@@ -1,7 +1,7 @@
 #include "sync/engine/SyncEngine.h"
 
 #include "sync/engine/SyncEngineFailure.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/engine/SyncPassStep.h"
 #include "sync/engine/SyncScopeEnrollment.h"
 

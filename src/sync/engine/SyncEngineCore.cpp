@@ -1,7 +1,7 @@
 #include "sync/engine/SyncEngineCore.h"
 
 #include "sync/engine/SyncEngineFailure.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 
 namespace cantomelle {
 

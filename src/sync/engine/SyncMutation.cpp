@@ -1,8 +1,8 @@
 #include "sync/engine/SyncMutation.h"
 
 #include "runtime/JsonCoding.h"
-#include "sync/engine/CaseCoding.h"
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/CaseCoding.h"
+#include "syncrecords/SyncCoding.h"
 
 namespace cantomelle {
 

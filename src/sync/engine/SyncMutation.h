@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QUuid>
 

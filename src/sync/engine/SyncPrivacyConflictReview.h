@@ -2,7 +2,7 @@
 
 #include "sync/engine/SyncPrivacyDeletion.h"
 #include "sync/engine/SyncPrivacyReview.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 
 #include <QUuid>
 

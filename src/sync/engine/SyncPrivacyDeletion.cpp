@@ -1,6 +1,6 @@
 #include "sync/engine/SyncPrivacyDeletion.h"
 
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 
 namespace cantomelle {
 

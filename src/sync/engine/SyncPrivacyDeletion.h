@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sync/engine/SyncPrivacyReceipt.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncPrivacyReceipt.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QUuid>
 

@@ -2,7 +2,7 @@
 
 #include "sync/engine/SyncEngineCore.h"
 #include "sync/engine/SyncEngineFailure.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/engine/SyncRefusal.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "sync/engine/SyncControlTransport.h"
 #include "sync/engine/SyncPrivacyConflictReview.h"
 #include "sync/engine/SyncPrivacyDeletion.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 #include "sync/engine/SyncSessionFence.h"
 #include "sync/engine/SyncSessionIdentity.h"
 #include "sync/engine/SyncStoreQueue.h"

@@ -1,7 +1,7 @@
 #include "sync/engine/SyncPrivacyReview.h"
 
 #include "runtime/JsonCoding.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 #include <set>
 #include <string>

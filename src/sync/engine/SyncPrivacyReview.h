@@ -1,8 +1,8 @@
 #pragma once
 
 #include "runtime/JsonValue.h"
-#include "sync/engine/SyncPrivacyReceipt.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncPrivacyReceipt.h"
+#include "syncrecords/SyncRecord.h"
 
 #include <QUuid>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sync/engine/SyncMutation.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 #include "sync/engine/SyncRemoteAdoption.h"
 
 #include <QUuid>

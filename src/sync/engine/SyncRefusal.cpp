@@ -1,7 +1,7 @@
 #include "sync/engine/SyncRefusal.h"
 
-#include "sync/engine/SyncFailure.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 namespace cantomelle {
 

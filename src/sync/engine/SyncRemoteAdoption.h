@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sync/engine/SyncCoding.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncCoding.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 #include "sync/engine/SyncMutation.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 #include "sync/engine/SyncScope.h"
 
 #include <QUuid>

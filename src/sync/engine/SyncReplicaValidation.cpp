@@ -1,6 +1,6 @@
 #include "sync/engine/SyncReplica.h"
 
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 
 namespace cantomelle {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/RawValueEnum.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncValue.h"
 
 namespace cantomelle {
 

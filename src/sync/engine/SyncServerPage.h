@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 #include "sync/engine/SyncScope.h"
 
 #include <QUuid>

@@ -1,7 +1,7 @@
 #include "sync/engine/SyncServerReply.h"
 #include "sync/engine/SyncServerPage.h"
 
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 
 namespace cantomelle {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/RawValueEnum.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 
 #include <QUuid>
 

@@ -2,8 +2,8 @@
 
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonStreamWriter.h"
-#include "sync/engine/SyncCoding.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncCoding.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/engine/SyncStateWriter.h"
 
 namespace cantomelle::SyncStateEnvelope {

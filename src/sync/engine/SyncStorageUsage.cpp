@@ -1,7 +1,7 @@
 #include "sync/engine/SyncStorageUsage.h"
 
-#include "sync/engine/SyncCoding.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncCoding.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 #include <array>
 #include <set>

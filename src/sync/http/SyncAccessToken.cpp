@@ -4,7 +4,7 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonDocument.h"
 #include "runtime/ReferenceDate.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 #include <QList>
 

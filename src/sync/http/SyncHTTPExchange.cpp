@@ -1,6 +1,6 @@
 #include "sync/http/SyncHTTPExchange.h"
 
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 namespace cantomelle {
 

@@ -5,7 +5,7 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 #include "sync/engine/SyncPrivacyReview.h"
 #include "sync/http/SyncAccessToken.h"
 #include "sync/http/SyncHTTPExchange.h"

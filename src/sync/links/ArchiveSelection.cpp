@@ -1,6 +1,6 @@
 #include "sync/links/ArchiveSync.h"
 
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/HistoryLocalReview.h"
 #include "sync/links/HistorySelection.h"
 

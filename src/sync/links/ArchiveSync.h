@@ -4,7 +4,7 @@
 #include "store/CaptureSyncOrigin.h"
 #include "store/HistorySyncLink.h"
 #include "store/LibraryData.h"
-#include "sync/client/SyncPrivacyLocalResolution.h"
+#include "sync/links/SyncPrivacyLocalResolution.h"
 #include "sync/engine/SyncDeviceState.h"
 #include "sync/links/HistoryRecordsApply.h"
 #include "sync/links/KeptCopy.h"

@@ -3,7 +3,7 @@
 #include "runtime/JsonCoding.h"
 #include "store/ArchiveConnection.h"
 #include "store/ImportedHistory.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/HistoryAdoptionApply.h"
 #include "sync/links/HistoryLocalReview.h"
 #include "sync/links/HistoryPrivacyApply.h"

@@ -6,7 +6,7 @@
 #include "store/ArchiveConnection.h"
 #include "store/ArchiveRows.h"
 #include "store/ImportedHistory.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/HistoryLinkChecks.h"
 #include "sync/links/HistoryLocalReview.h"
 

@@ -3,7 +3,7 @@
 #include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
 #include "runtime/UserDefaults.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 
 namespace cantomelle {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sync/engine/SyncDeviceState.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QUuid>
 

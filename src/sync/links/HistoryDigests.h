@@ -3,8 +3,8 @@
 #include "runtime/Json.h"
 #include "store/CaptureResult.h"
 #include "store/HistorySyncLink.h"
-#include "sync/engine/SyncRecord.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncRecord.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QString>
 #include <QUuid>

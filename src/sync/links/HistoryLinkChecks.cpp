@@ -1,7 +1,7 @@
 #include "sync/links/HistoryLinkChecks.h"
 
-#include "sync/engine/SyncCoding.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncCoding.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/HistoryDigests.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "sync/links/HistoryLocalReview.h"
 
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/HistoryDigests.h"
 #include "sync/links/HistoryLinkChecks.h"
 #include "sync/links/SyncDigest.h"

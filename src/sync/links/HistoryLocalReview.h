@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/LibraryData.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 #include "sync/links/KeptCopy.h"
 #include "sync/links/SyncLocalReview.h"
 

@@ -2,7 +2,7 @@
 
 #include "runtime/SharedList.h"
 #include "store/CaptureResult.h"
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 
 #include <algorithm>
 #include <vector>

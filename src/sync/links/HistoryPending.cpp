@@ -1,6 +1,6 @@
 #include "sync/links/HistoryPending.h"
 
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 #include "sync/links/HistoryDigests.h"
 #include "sync/links/HistoryOrder.h"
 

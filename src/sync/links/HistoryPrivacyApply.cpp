@@ -1,7 +1,8 @@
 #include "sync/links/HistoryPrivacyApply.h"
 
 #include "store/PrivacyMarker.h"
-#include "sync/engine/SyncFailure.h"
+#include "sync/links/PrivacyMarkerFromDeletion.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/HistoryDigests.h"
 #include "sync/links/HistoryLinkChecks.h"
 #include "sync/links/HistoryLocalReview.h"
@@ -68,7 +69,7 @@ HistorySyncLink deletedLink(const HistorySyncLink& old, const SyncPrivacyDeletio
 bool applyPrivacy(LibraryData& library, const SyncDeviceState& state, const SyncPrivacyDeletion& deletion,
     bool archived, const std::optional<SyncPrivacyLocalResolution>& resolution)
 {
-    PrivacyMarker marker = PrivacyMarker::fromDeletion(deletion, state, resolution.has_value());
+    PrivacyMarker marker = privacyMarkerFromDeletion(deletion, state, resolution.has_value());
     validateLinks(library);
     if (deletion.kind != SyncValue::Kind::dictation)
         fail(SyncFailure::invalidRecord);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/LibraryData.h"
-#include "sync/client/SyncPrivacyLocalResolution.h"
+#include "sync/links/SyncPrivacyLocalResolution.h"
 #include "sync/engine/SyncDeviceState.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "sync/links/HistoryRecordsApply.h"
 
 #include "runtime/FetchAhead.h"
-#include "sync/engine/SyncFailure.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 #include "sync/links/HistoryDigests.h"
 #include "sync/links/HistoryLinkChecks.h"
 #include "sync/links/HistoryOrder.h"

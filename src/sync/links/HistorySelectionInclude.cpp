@@ -1,6 +1,6 @@
 #include "sync/links/HistorySelectionInclude.h"
 
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/HistoryDigests.h"
 
 namespace cantomelle::HistorySync {

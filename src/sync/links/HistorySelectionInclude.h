@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/CaptureResult.h"
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 #include "sync/engine/SyncDeviceState.h"
 #include "sync/links/HistorySelectionReview.h"
 

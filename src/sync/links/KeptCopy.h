@@ -2,7 +2,7 @@
 
 #include "runtime/RawValueEnum.h"
 #include "store/PrivacyMarker.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QString>
 #include <QUuid>

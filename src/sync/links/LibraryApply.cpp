@@ -1,6 +1,6 @@
 #include "sync/links/LibraryApply.h"
 
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/LibraryChecks.h"
 #include "sync/links/LibraryItemValues.h"
 #include "sync/links/LibraryKeyIndex.h"

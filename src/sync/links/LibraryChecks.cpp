@@ -2,8 +2,8 @@
 
 #include "personalize/LearnableWords.h"
 #include "store/LibraryError.h"
-#include "sync/engine/SyncFailure.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 #include "sync/links/LibraryItemValues.h"
 
 namespace cantomelle::LibrarySync {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "store/LibraryData.h"
-#include "sync/engine/SyncCoding.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncCoding.h"
+#include "syncrecords/SyncValue.h"
 
 // The checks a library and its values pass before anything is staged from or written into it.
 namespace cantomelle::LibrarySync {

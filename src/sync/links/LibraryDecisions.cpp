@@ -1,6 +1,7 @@
 #include "sync/links/LibraryDecisions.h"
 
-#include "sync/engine/SyncFailure.h"
+#include "sync/links/PrivacyMarkerFromDeletion.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/LibraryChecks.h"
 #include "sync/links/LibraryDuplicates.h"
 #include "sync/links/LibraryFingerprint.h"
@@ -104,7 +105,7 @@ bool applyAdoption(LibraryData& library, const SyncDeviceState& state, const Syn
 bool applyPrivacyLocal(LibraryData& library, const SyncDeviceState& state, const SyncPrivacyDeletion& deletion,
     const std::optional<SyncPrivacyLocalResolution>& resolution)
 {
-    PrivacyMarker marker = PrivacyMarker::fromDeletion(deletion, state, resolution.has_value());
+    PrivacyMarker marker = privacyMarkerFromDeletion(deletion, state, resolution.has_value());
     marker.keptLocalCopy.reset();
     const sync::UuidMap<SyncValue> values = libraryValues(library);
     validateLinks(library, values);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/LibraryData.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QUuid>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/LibrarySyncLink.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QString>
 

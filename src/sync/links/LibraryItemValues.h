@@ -1,9 +1,9 @@
 #pragma once
 
 #include "store/LibraryData.h"
-#include "sync/engine/SyncCoding.h"
-#include "sync/engine/SyncRecord.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncCoding.h"
+#include "syncrecords/SyncRecord.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QString>
 #include <QUuid>

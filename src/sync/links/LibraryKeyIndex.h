@@ -1,8 +1,8 @@
 #pragma once
 
 #include "store/LibraryData.h"
-#include "sync/engine/SyncCoding.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncCoding.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sync/engine/SyncRecord.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncRecord.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QUuid>
 

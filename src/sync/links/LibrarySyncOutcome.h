@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 
 namespace cantomelle {
 

@@ -1,4 +1,4 @@
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/WritingSync.h"
 
 namespace cantomelle::WritingSync {

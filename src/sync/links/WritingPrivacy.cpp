@@ -1,4 +1,4 @@
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/SyncDigest.h"
 #include "sync/links/WritingSync.h"
 

@@ -4,7 +4,8 @@
 #include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
 #include "runtime/RawValueEnum.h"
-#include "sync/engine/SyncFailure.h"
+#include "sync/links/PrivacyMarkerFromDeletion.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/SyncDigest.h"
 
 #include <QCoreApplication>
@@ -184,7 +185,7 @@ SyncLocalReview recordReview(const WritingPreferenceState& state, const SyncDevi
 SyncLocalReview privacyReview(const WritingPreferenceState& state, const SyncDeviceState& device,
                               const SyncPrivacyDeletion& deletion)
 {
-    PrivacyMarker::fromDeletion(deletion, device, true);
+    privacyMarkerFromDeletion(deletion, device, true);
     if (deletion.kind != writingKind)
         fail(SyncFailure::missing);
     auto link = loadLink(state);

@@ -2,7 +2,7 @@
 
 #include "personalize/WritingPreferenceStore.h"
 #include "sync/engine/SyncDeviceState.h"
-#include "sync/client/SyncPrivacyLocalResolution.h"
+#include "sync/links/SyncPrivacyLocalResolution.h"
 #include "sync/links/KeptCopy.h"
 #include "sync/links/LibrarySyncCandidate.h"
 #include "sync/links/LibrarySyncOutcome.h"

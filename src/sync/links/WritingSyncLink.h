@@ -2,7 +2,7 @@
 
 #include "runtime/JsonValue.h"
 #include "store/PrivacyMarker.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 
 #include <QUuid>
 

@@ -4,7 +4,7 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/TaskHandle.h"
 #include "sync/client/SyncModel.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/engine/SyncScope.h"
 #include "sync/ui/SyncDownloadView.h"
 

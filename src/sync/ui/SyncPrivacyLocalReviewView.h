@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/client/SyncPrivacyLocalChoice.h"
+#include "sync/links/SyncPrivacyLocalChoice.h"
 #include "sync/client/SyncPrivacyLocalReview.h"
 #include "sync/links/KeptCopyReview.h"
 #include "sync/ui/SyncSheet.h"

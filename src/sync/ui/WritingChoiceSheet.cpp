@@ -1,6 +1,6 @@
 #include "sync/ui/WritingChoiceSheet.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "runtime/JsonCoding.h"
 #include "runtime/TaskHandle.h"
 #include "sync/client/SyncModel.h"

@@ -8,7 +8,7 @@
 #include "dictation/RecorderStandardClosures.h"
 #include "dictation/views/SpeechLanguageSettings.h"
 #include "history/HistoryRemovalButton.h"
-#include "input/panel/RecordingPanelPlacement.h"
+#include "recordingpanel/RecordingPanelPlacement.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
 #include "ui/SegmentedPicker.h"

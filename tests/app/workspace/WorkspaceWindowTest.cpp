@@ -9,7 +9,7 @@
 #include "app/workspace/StatusStrip.h"
 #include "app/workspace/WorkspacePages.h"
 #include "dictation/Recorder.h"
-#include "input/panel/RecordingPanel.h"
+#include "recordingpanel/RecordingPanel.h"
 #include "notes/views/NoteEditorDialog.h"
 #include "notes/views/NotePage.h"
 #include "notes/views/NotesWorkspace.h"

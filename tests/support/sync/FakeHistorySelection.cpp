@@ -2,7 +2,7 @@
 
 #include "runtime/OneShot.h"
 #include "sync/client/SyncClient.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/HistorySelectionInclude.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "sync/SyncServerModel.h"
 
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "sync/engine/SyncCoding.h"
+#include "syncrecords/SyncCoding.h"
 #include "sync/engine/SyncMutation.h"
-#include "sync/engine/SyncPrivacyReceipt.h"
+#include "syncrecords/SyncPrivacyReceipt.h"
 #include "sync/engine/SyncPrivacyReview.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncRecord.h"
 #include "sync/engine/SyncScope.h"
 #include "sync/engine/SyncServerPage.h"
 #include "sync/engine/SyncServerReply.h"

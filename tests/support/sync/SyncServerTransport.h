@@ -3,7 +3,7 @@
 #include "runtime/OneShot.h"
 #include "sync/SyncServerModel.h"
 #include "sync/SyncTestWire.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 #include "sync/engine/SyncTransport.h"
 
 #include <QUuid>

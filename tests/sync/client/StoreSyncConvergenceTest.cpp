@@ -12,7 +12,7 @@
 #include "sync/client/MakeSyncBindings.h"
 #include "sync/engine/SyncDiskStore.h"
 #include "sync/engine/SyncPrivacyConflictReview.h"
-#include "sync/engine/SyncPrivacyReceipt.h"
+#include "syncrecords/SyncPrivacyReceipt.h"
 #include "sync/links/LibraryItemValues.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "StoreSyncHandoffFixture.h"
 
 #include "store/LibraryStoreError.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 #include "sync/links/ArchiveSync.h"
 #include "sync/links/HistoryDigests.h"
 #include "sync/links/LibraryDecisions.h"

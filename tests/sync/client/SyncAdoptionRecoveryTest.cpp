@@ -1,7 +1,7 @@
 #include "store/LibraryError.h"
 #include "support/EventLoop.h"
 #include "sync/client/SyncAdoptionRecovery.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sync/client/SyncConfiguration.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "support/Fixtures.h"
 
 #include <QDir>

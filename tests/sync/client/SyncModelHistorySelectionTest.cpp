@@ -1,4 +1,4 @@
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "support/sync/FakeHistorySelection.h"
 #include "support/sync/FakeSyncBindings.h"
 #include "sync/SyncModelFixture.h"

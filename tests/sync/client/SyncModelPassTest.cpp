@@ -1,12 +1,12 @@
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "runtime/JsonCoding.h"
 #include "store/LibraryError.h"
 #include "support/sync/FakeSyncBindings.h"
 #include "sync/SyncModelFixture.h"
 #include "sync/engine/SyncDiskFailure.h"
 #include "sync/engine/SyncEngineFailure.h"
-#include "sync/engine/SyncFailure.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "SyncClientFixture.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "runtime/OneShot.h"
 #include "support/sync/FakeSyncBindings.h"
 #include "sync/client/SyncModel.h"

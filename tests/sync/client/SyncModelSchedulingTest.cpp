@@ -1,7 +1,7 @@
 #include "runtime/NotificationCenter.h"
 #include "support/sync/FakeSyncBindings.h"
 #include "sync/SyncModelFixture.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "sync/client/SyncDeletionReview.h"
-#include "sync/client/SyncPrivacyLocalChoice.h"
-#include "sync/client/SyncPrivacyLocalResolution.h"
+#include "sync/links/SyncPrivacyLocalChoice.h"
+#include "sync/links/SyncPrivacyLocalResolution.h"
 #include "sync/client/SyncPrivacyLocalReview.h"
 #include "sync/client/SyncRestoreReview.h"
 #include "sync/client/SyncWritingChoice.h"

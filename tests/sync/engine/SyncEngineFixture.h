@@ -5,7 +5,7 @@
 #include "sync/engine/SyncDiskFailure.h"
 #include "sync/engine/SyncEngine.h"
 #include "sync/engine/SyncEngineFailure.h"
-#include "sync/engine/SyncFailure.h"
+#include "syncrecords/SyncFailure.h"
 
 #include "SyncFixtures.h"
 #include "support/EventLoop.h"

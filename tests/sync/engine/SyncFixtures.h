@@ -4,9 +4,9 @@
 #include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
 #include "sync/engine/SyncDeviceState.h"
-#include "sync/engine/SyncFailure.h"
-#include "sync/engine/SyncHTTPFailure.h"
-#include "sync/engine/SyncRecord.h"
+#include "syncrecords/SyncFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
+#include "syncrecords/SyncRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonWriter.h"
 #include "runtime/ReferenceDate.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 #include "sync/http/SyncAccessToken.h"
 #include "support/net/TokenMint.h"
 

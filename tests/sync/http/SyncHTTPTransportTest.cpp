@@ -2,7 +2,7 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonDocument.h"
 #include "sync/SyncLoopbackServer.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 #include "sync/engine/SyncPrivacyReview.h"
 #include "sync/http/SyncHTTPTransport.h"
 #include "runtime/ReferenceDate.h"

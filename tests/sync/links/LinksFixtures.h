@@ -3,7 +3,7 @@
 #include "SyncFixtures.h"
 #include "store/LibraryData.h"
 #include "store/LibraryError.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "SyncPrivacyFixture.h"
 
-#include "account/AccountError.h"
+#include "net/AccountError.h"
 #include "sync/ui/SyncKeptCopiesView.h"
 #include "sync/ui/SyncPrivacyEntry.h"
 #include "sync/ui/SyncPrivacyListing.h"

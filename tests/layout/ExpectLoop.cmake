@@ -1,0 +1,16 @@
+# cmake -DCHECK=<script> -DTREE=<folder> -DLEVEL=<top|targets> -DMEMBERS=<a,b,…> -P ExpectLoop.cmake
+# Passes only when the loop check fails on the tree and names every member of its loop.
+execute_process(COMMAND bash "${CHECK}" "${TREE}" RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(result EQUAL 0)
+  message(FATAL_ERROR "The check found no loop in ${TREE}: ${out}${err}")
+endif()
+string(REGEX MATCH "\\(${LEVEL}\\):[^\n]*" line "${out}")
+if(NOT line)
+  message(FATAL_ERROR "The check named no loop of ${LEVEL} in ${TREE}: ${out}${err}")
+endif()
+string(REPLACE "," ";" members "${MEMBERS}")
+foreach(member IN LISTS members)
+  if(NOT "${line} " MATCHES " ${member} ")
+    message(FATAL_ERROR "The loop the check named leaves out ${member}: ${line}")
+  endif()
+endforeach()

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "app/workspace/Window.h"
+#include "sync/client/Client.h"
