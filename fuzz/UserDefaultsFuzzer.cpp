@@ -1,9 +1,11 @@
-// The user defaults file as the application reads it at launch: a file it cannot read stays as
-// it was, and what it reads is saved (by a change that is then undone) to a file that reads and
-// saves back to the same bytes.
+// The user defaults file as the application reads it at launch: a file it cannot read is kept
+// aside as it was (or, where it cannot be, stays as it was), and what it reads is saved (by a
+// change that is then undone) to a file that reads and saves back to the same bytes.
 #include "FuzzSupport.h"
 
 #include "runtime/UserDefaults.h"
+
+#include <QFile>
 
 using namespace cantomelle;
 
@@ -25,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray input = fuzz::bytes(data, size);
     const QString path = fuzz::scratchFile(QStringLiteral("defaults.json"), input);
     UserDefaults first(path);
+    if (const std::optional<QString>& kept = first.setAsideFile()) {
+        fuzz::require(fuzz::fileBytes(*kept) == input, "a damaged defaults file is kept as it was");
+        // The next input may be set aside within the same second, under the same name.
+        QFile::remove(*kept);
+    }
     if (!first.isReadable()) {
         save(first);
         fuzz::require(fuzz::fileBytes(path) == input, "an unreadable defaults file stays as it was");

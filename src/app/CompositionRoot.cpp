@@ -275,6 +275,14 @@ void CompositionRoot::buildStore()
     m_spellChecker = m_platform.makeSpellChecker();
     m_store = std::make_unique<LibraryStore>(m_platform.libraryFile, m_notifications, *m_spellChecker, m_defaults);
     m_contextHistory = std::make_unique<LibraryContextHistory>(*m_store);
+    // Said once, in the banner the store's own sentences use: the next launch finds good settings.
+    if (const std::optional<QString>& kept = m_defaults.setAsideFile()) {
+        const QString sentence = QStringLiteral(
+            "Settings couldn’t be read, so Cantomelle started with its defaults. The damaged file was kept as %1.")
+                                     .arg(*kept);
+        const std::optional<QString>& earlier = m_store->error();
+        m_store->setError(earlier ? *earlier + QLatin1Char(' ') + sentence : sentence);
+    }
 }
 
 void CompositionRoot::buildInsertion()
@@ -393,7 +401,13 @@ NoteFileDriver::Factory CompositionRoot::noteImportFactory()
 
 bool CompositionRoot::openRecording(const QUrl& url)
 {
-    return m_notes->openRecording(url, m_platform.shareInbox);
+    if (m_notes->openRecording(url, m_platform.shareInbox))
+        return true;
+    // A file given to open that is no recording is said so on the Notes page, not dropped.
+    if (!url.isLocalFile())
+        return false;
+    m_notes->refuseRecording();
+    return true;
 }
 
 void CompositionRoot::pruneShareInbox()

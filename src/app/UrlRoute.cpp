@@ -22,7 +22,7 @@ QStringList UrlRoute::withFileUrls(const QStringList& arguments)
     for (const QString& argument : arguments) {
         const QFileInfo file(argument);
         const bool path = !argument.isEmpty() && !argument.startsWith(QLatin1Char('-'))
-            && !argument.contains(QStringLiteral("://")) && file.isFile();
+            && !argument.contains(QStringLiteral("://"));
         given.append(path ? QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) : argument);
     }
     return given;

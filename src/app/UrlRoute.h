@@ -23,9 +23,10 @@ public:
     // The links among launch arguments: ours, and file URLs (a file manager opens a recording
     // with one). Other arguments are not links of ours.
     static std::vector<QUrl> linksIn(const QStringList& arguments);
-    // The arguments with each one that names an existing file (a path typed in a terminal,
-    // relative to this process's folder) given as that file's URL, so that a running
-    // instance it is handed to opens the same file.
+    // The arguments with each one that names a file (a path typed in a terminal, relative to
+    // this process's folder) given as that file's URL, so that a running instance it is
+    // handed to opens the same file, or says why it cannot: also a path to nothing, or to no
+    // regular file, is a file to open.
     static QStringList withFileUrls(const QStringList& arguments);
 
     // False when nothing took the link.

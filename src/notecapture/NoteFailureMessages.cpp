@@ -39,21 +39,6 @@ QString captureSentence(NoteCaptureFailure failure)
     return {};
 }
 
-QString importSentence(NoteImportFailure failure)
-{
-    switch (failure) {
-    case NoteImportFailure::unreadableFile:
-        return QStringLiteral("Cantomelle can’t open that file as a recording. Choose an audio or video file.");
-    case NoteImportFailure::noAudio:
-        return QStringLiteral("That video has no sound to transcribe.");
-    case NoteImportFailure::fileTooLong:
-        return QStringLiteral("That recording is over 4 hours. Trim it, then import it again.");
-    case NoteImportFailure::languageUnavailable:
-        return QStringLiteral("On-device speech isn’t available for your dictation language.");
-    }
-    return {};
-}
-
 const QString audioPathSentence
     = QStringLiteral("Audio could not keep up or its format changed. Recording stopped; received text is kept.");
 
@@ -73,6 +58,21 @@ NoteFailureWording platformWording(const QString& domain, qint64 code)
 }
 
 } // namespace
+
+QString importSentence(NoteImportFailure failure)
+{
+    switch (failure) {
+    case NoteImportFailure::unreadableFile:
+        return QStringLiteral("Cantomelle can’t open that file as a recording. Choose an audio or video file.");
+    case NoteImportFailure::noAudio:
+        return QStringLiteral("That video has no sound to transcribe.");
+    case NoteImportFailure::fileTooLong:
+        return QStringLiteral("That recording is over 4 hours. Trim it, then import it again.");
+    case NoteImportFailure::languageUnavailable:
+        return QStringLiteral("On-device speech isn’t available for your dictation language.");
+    }
+    return {};
+}
 
 NoteFailureWording wordNoteFailure(std::exception_ptr error)
 {

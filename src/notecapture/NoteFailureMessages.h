@@ -18,6 +18,9 @@ struct NoteFailureWording {
     bool keptByImport = false;
 };
 
+// The sentence of an import that failed on its file's own problem.
+QString importSentence(NoteImportFailure failure);
+
 // Pure: the category, code and sentence of an error.
 NoteFailureWording wordNoteFailure(std::exception_ptr error);
 

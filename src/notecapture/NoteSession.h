@@ -84,6 +84,9 @@ public:
     // True when the URL was one for the notes: a local audio or video file, or an item of the
     // share inbox, which is removed once its import has ended or could not start.
     bool openRecording(const QUrl& url, std::optional<ShareInbox> inbox = std::nullopt);
+    // Says that a file given to open is no recording it can read, unless a note is under way
+    // or waits for review, whose own sentence stays.
+    void refuseRecording();
     void recoverDraft();
     // The share-inbox items opened and not yet removed: pruning must spare them.
     const QList<QUuid>& sharedItemsInUse() const { return m_sharedItems; }
@@ -165,6 +168,7 @@ private:
     static QCoro::Task<Settled> settleWaitingNote(QPointer<NoteSession> self);
     // Resumes once the save or discard running now has ended.
     static QCoro::Task<void> fileWorkEnded(QPointer<NoteSession> self);
+    static QCoro::Task<void> sayRecordingRefused(QPointer<NoteSession> self);
     static QCoro::Task<void> runOpenFile(QPointer<NoteSession> self, std::shared_ptr<SerialQueue> handOvers, QString file);
     // `settlesWhenOpened`: the count of waiting notes settled for a recording when this one
     // was opened behind another that had not yet started its import.

@@ -1,8 +1,9 @@
 #include "notecapture/NoteSession.h"
 
-#include "shareinbox/AudiovisualRecording.h"
 #include "notecapture/NoteFailureMessages.h"
+#include "runtime/Logging.h"
 #include "runtime/Text.h"
+#include "shareinbox/AudiovisualRecording.h"
 
 #include <QFileInfo>
 
@@ -135,6 +136,11 @@ bool NoteSession::openRecording(const QUrl& url, std::optional<ShareInbox> inbox
     if (url.isLocalFile()) {
         if (!isAudiovisualRecording(url.toLocalFile()))
             return false;
+        // A missing file, a folder or a device behind a recording's name: nothing is read of it.
+        if (!QFileInfo(url.toLocalFile()).isFile()) {
+            refuseRecording();
+            return true;
+        }
         ++m_handOversOpening;
         spawnDetached([self = QPointer(this), handOvers = m_handOvers, file = url.toLocalFile()] {
             return runOpenFile(self, handOvers, file);
@@ -160,6 +166,23 @@ bool NoteSession::openRecording(const QUrl& url, std::optional<ShareInbox> inbox
         return runOpenShared(self, handOvers, item, inbox, acceptedAt, settlesWhenOpened);
     });
     return true;
+}
+
+void NoteSession::refuseRecording()
+{
+    qCInfo(lcNotes()).noquote() << QStringLiteral("Recording refused reason=unreadableFile");
+    spawnDetached([self = QPointer(this)] { return sayRecordingRefused(self); });
+}
+
+QCoro::Task<void> NoteSession::sayRecordingRefused(QPointer<NoteSession> self)
+{
+    // A name given at launch waits for the recovery file: its note, or "Ready", comes first.
+    while (self && self->m_recovering) {
+        QCoro::Task<void> queued = self->m_files->run([] {});
+        co_await queued;
+    }
+    if (self && !self->isBusy() && !self->m_draft)
+        self->setMessage(importSentence(NoteImportFailure::unreadableFile));
 }
 
 void NoteSession::reportItemGone()

@@ -94,8 +94,12 @@ simdjson::error_code parseInto(simdjson::dom::document& document, QByteArray& by
 
 } // namespace
 
-Result<JsonDocument, JsonParseError> JsonDocument::parse(QByteArray bytes)
+Result<JsonDocument, JsonParseError> JsonDocument::parse(QByteArray bytes, const JsonLimits& limits)
 {
+    if (limits != JsonLimits {}) {
+        if (std::optional<QString> broken = brokenJsonLimit(bytes, limits))
+            return failure(JsonParseError { *broken });
+    }
     auto parsed = std::make_unique<Parsed>();
     simdjson::error_code error = parseInto(parsed->document, bytes);
     // The tree parser reads a NUL byte as the end of the text: a file padded with zeros reads.

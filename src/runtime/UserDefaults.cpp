@@ -2,12 +2,21 @@
 
 #include "runtime/AtomicFile.h"
 #include "runtime/Background.h"
+#include "runtime/Clock.h"
 #include "runtime/JsonWriter.h"
 #include "runtime/RawValueEnum.h"
+#include "runtime/ReferenceDate.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimeZone>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace cantomelle {
 
@@ -59,15 +68,13 @@ void UserDefaults::load()
 {
     auto bytes = readFileBounded(m_filePath, kMaxFileBytes);
     if (!bytes.ok()) {
-        m_readable = bytes.error().kind == FileError::Kind::notFound;
-        if (!m_readable)
-            qWarning("User defaults unreadable path=%s", qPrintable(m_filePath));
+        if (bytes.error().kind != FileError::Kind::notFound)
+            setAside("unreadable");
         return;
     }
     auto parsed = parseJson(*bytes);
     if (!parsed.ok() || !parsed->is_object()) {
-        m_readable = false;
-        qWarning("User defaults damaged path=%s", qPrintable(m_filePath));
+        setAside("damaged");
         return;
     }
     for (auto it = parsed->begin(); it != parsed->end(); ++it) {
@@ -80,6 +87,31 @@ void UserDefaults::load()
             continue;
         m_entries.insert_or_assign(toQString(it.key()), Entry{*type, entry["value"]});
     }
+}
+
+// Moved, not copied: the kept file is the one found, to the byte, whatever it holds.
+void UserDefaults::setAside(const char* why)
+{
+    const QFileInfo file(m_filePath);
+    const QString stamp
+        = QDateTime::fromSecsSinceEpoch(qint64(clock().date() + ReferenceDate::secondsFrom1970), QTimeZone::utc())
+              .toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = file.dir().filePath(file.completeBaseName() + QStringLiteral(".damaged-") + stamp);
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const QString kept
+            = stem + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString()) + QStringLiteral(".json");
+        // link() never replaces what is there, unlike rename().
+        if (::link(QFile::encodeName(m_filePath).constData(), QFile::encodeName(kept).constData()) == 0) {
+            ::unlink(QFile::encodeName(m_filePath).constData());
+            m_setAside = kept;
+            qWarning("User defaults %s path=%s kept=%s", why, qPrintable(m_filePath), qPrintable(kept));
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    m_readable = false;
+    qWarning("User defaults %s path=%s", why, qPrintable(m_filePath));
 }
 
 void UserDefaults::save()

@@ -22,7 +22,9 @@ struct DefaultsValue {
 };
 
 // The application's typed settings, kept as one JSON file written atomically on every change.
-// A file that exists but cannot be read is never overwritten: changes then live in memory only.
+// A file that exists but cannot be read is never overwritten: it is set aside under a dated
+// name in the same folder, and the settings start from their defaults and are saved again.
+// Where it cannot be set aside, changes live in memory only.
 class UserDefaults : public QObject {
     Q_OBJECT
 
@@ -56,6 +58,8 @@ public:
     void remove(const QString& key);
 
     bool isReadable() const { return m_readable; }
+    // Where the damaged file found at launch was kept, when it was.
+    const std::optional<QString>& setAsideFile() const { return m_setAside; }
 
 Q_SIGNALS:
     void changed(const QString& key);
@@ -70,11 +74,13 @@ private:
     DefaultsValue<T> read(const QString& key, Type type, Convert convert) const;
     void store(const QString& key, Type type, Json value);
     void load();
+    void setAside(const char* why);
     void save();
 
     QString m_filePath;
     std::map<QString, Entry> m_entries;
     bool m_readable = true;
+    std::optional<QString> m_setAside;
 };
 
 } // namespace cantomelle

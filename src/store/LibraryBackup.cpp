@@ -121,7 +121,7 @@ QByteArray LibraryBackup::encoded() const
 
 LibraryBackup LibraryBackup::decode(QByteArray bytes)
 {
-    const JsonDocument document = parseStoreJson(std::move(bytes));
+    const JsonDocument document = parseStoreJson(std::move(bytes), maxDictations);
     return decode(document.root());
 }
 

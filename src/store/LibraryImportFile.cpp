@@ -99,8 +99,10 @@ LibraryImportFile LibraryImportFile::fromBytes(QByteArray bytes, double now)
     if (!withinSizeLimit(bytes.size()))
         throw LibraryStoreError(LibraryError::backupTooLarge);
     QString digest = sha256DigestHex(bytes);
-    // Parsed once, in place: the file's bytes are gone before the decoded copy is made.
-    const JsonDocument document = parseStoreJson(std::move(bytes));
+    // Parsed once, in place: the file's bytes are gone before the decoded copy is made. No list
+    // of either format may be longer than the longest a backup holds, so a file of millions
+    // of elements is refused while it is read, before anything is built for them.
+    const JsonDocument document = parseStoreJson(std::move(bytes), LibraryBackup::maxDictations);
     if (std::optional<LibraryBackup> backup = validBackup(document.root()))
         return LibraryImportFile { std::move(*backup), std::move(digest) };
 

@@ -10,10 +10,26 @@
 
 namespace cantomelle {
 
-// Parses `bytes`; a failure is a LibraryStoreError. Bytes passed by move are parsed in place.
-inline JsonDocument parseStoreJson(QByteArray bytes)
+// What a store file or an import file may hold. Its records lie a few levels deep, and parsed
+// they take at most about four times their text even when every string is short; only a text
+// made dense on purpose takes more, and it is refused before it is parsed. `maxElements`
+// bounds each list and map, for files whose lists have caps.
+inline JsonLimits storeJsonLimits(qsizetype bytes, std::size_t maxElements = JsonLimits::unlimited)
 {
-    auto document = JsonDocument::parse(std::move(bytes));
+    constexpr int kDeepest = 64;
+    constexpr std::size_t kParsedPerByte = 4;
+    constexpr std::size_t kParsedOfAnyText = 4096;
+    return { .maxDepth = kDeepest,
+        .maxElements = maxElements,
+        .maxParsedBytes = kParsedPerByte * std::size_t(bytes) + kParsedOfAnyText };
+}
+
+// Parses `bytes` within `storeJsonLimits`; a failure is a LibraryStoreError. Bytes passed by
+// move are parsed in place.
+inline JsonDocument parseStoreJson(QByteArray bytes, std::size_t maxElements = JsonLimits::unlimited)
+{
+    const JsonLimits limits = storeJsonLimits(bytes.size(), maxElements);
+    auto document = JsonDocument::parse(std::move(bytes), limits);
     if (!document)
         throw LibraryStoreError(LibraryCodingError { document.error().message });
     return std::move(document).value();

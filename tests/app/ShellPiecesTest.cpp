@@ -68,7 +68,7 @@ TEST(UrlRouteTest, AFileManagersFileUrlIsALinkToOpen)
     EXPECT_EQ(links.front().toLocalFile(), QStringLiteral("/home/me/Team sync.m4a"));
 }
 
-TEST(UrlRouteTest, AnExistingFileAmongTheArgumentsIsGivenAsItsUrl)
+TEST(UrlRouteTest, EveryPathAmongTheArgumentsIsGivenAsItsUrl)
 {
     TemporaryFolder folder;
     const QString recording = folder.file(QStringLiteral("Team sync.m4a"));
@@ -76,13 +76,17 @@ TEST(UrlRouteTest, AnExistingFileAmongTheArgumentsIsGivenAsItsUrl)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     const QString relative = QDir::current().relativeFilePath(recording);
+    const QString absent = folder.file(QStringLiteral("absent.m4a"));
+    const QString device = folder.file(QStringLiteral("zero.m4a"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
     const QStringList given = UrlRoute::withFileUrls(
-        { "cantomelle", relative, "--review-compact", folder.file(QStringLiteral("absent.m4a")), folder.path() });
+        { relative, "--review-compact", absent, device, folder.path(), "cantomelle://import?item=A" });
+    const auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); };
     EXPECT_EQ(given,
-        QStringList({ "cantomelle", QUrl::fromLocalFile(recording).toString(QUrl::FullyEncoded), "--review-compact",
-            folder.file(QStringLiteral("absent.m4a")), folder.path() }));
+        QStringList({ url(recording), "--review-compact", url(absent), url(device), url(folder.path()),
+            "cantomelle://import?item=A" }));
     const auto links = UrlRoute::linksIn(given);
-    ASSERT_EQ(links.size(), 1u);
+    ASSERT_EQ(links.size(), 5u) << "each is opened, or said why not";
     EXPECT_EQ(links.front().toLocalFile(), recording);
 }
 

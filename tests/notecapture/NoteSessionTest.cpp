@@ -564,6 +564,41 @@ TEST_F(NoteSessionTest, OpeningAFileWhileTheWaitingNoteCannotBeSavedOpensNothing
                                                   "Save or discard it, then open the recording again."));
 }
 
+TEST_F(NoteSessionTest, ARecordingsNameOnNoRegularFileIsRefusedWithoutReadingIt)
+{
+    const QString device = folder.file(QStringLiteral("zero.m4a"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const QString directory = folder.file(QStringLiteral("folder.mp4"));
+    ASSERT_TRUE(QDir().mkpath(directory));
+    for (const QString& path : { device, directory, folder.file(QStringLiteral("absent.wav")) }) {
+        EXPECT_TRUE(session().openRecording(QUrl::fromLocalFile(path))) << path.toStdString();
+        runUntilIdle();
+        EXPECT_EQ(session().message(),
+            QStringLiteral("Cantomelle can’t open that file as a recording. Choose an audio or video file."));
+        EXPECT_EQ(session().phase(), Phase::idle);
+    }
+    EXPECT_EQ(drivers.count(), 0u);
+}
+
+TEST_F(NoteSessionTest, ARefusalWhileTheRecoveryFileIsReadIsSaidOnceItIsRead)
+{
+    session().recoverDraft();
+    session().refuseRecording();
+    runUntilIdle();
+    EXPECT_EQ(session().message(),
+        QStringLiteral("Cantomelle can’t open that file as a recording. Choose an audio or video file."));
+}
+
+TEST_F(NoteSessionTest, ARefusedRecordingLeavesTheWaitingNotesSentence)
+{
+    reviewNote();
+    const QString before = session().message();
+    session().refuseRecording();
+    runUntilIdle();
+    EXPECT_EQ(session().message(), before);
+    EXPECT_EQ(session().phase(), Phase::review);
+}
+
 TEST_F(NoteSessionTest, OnlyLocalAudioOrVideoFilesAreRecordings)
 {
     const QString text = folder.file(QStringLiteral("notes.txt"));

@@ -2,7 +2,9 @@
 #include "support/Fixtures.h"
 #include "support/Warnings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -69,20 +71,46 @@ struct DamagedDefaults {
 
 class UserDefaultsDamagedTest : public testing::TestWithParam<DamagedDefaults> { };
 
-TEST_P(UserDefaultsDamagedTest, IsNeverOverwritten)
+TEST_P(UserDefaultsDamagedTest, IsKeptBesideTheNewFileWhichSavesAgain)
 {
     test::TemporaryFolder folder;
     const QString path = folder.file(QStringLiteral("defaults.json"));
     ASSERT_TRUE(writeFileAtomically(path, GetParam().bytes).ok());
     test::ExpectWarning damaged(QStringLiteral("User defaults damaged"));
     UserDefaults defaults(path);
-    EXPECT_FALSE(defaults.isReadable());
-    defaults.setBoolean(QStringLiteral("a"), true);
-    EXPECT_EQ(defaults.boolean(QStringLiteral("a")).value, true) << "kept in memory";
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), GetParam().bytes);
+    EXPECT_TRUE(defaults.isReadable());
+    ASSERT_TRUE(defaults.setAsideFile().has_value());
+    const QString kept = *defaults.setAsideFile();
+    EXPECT_EQ(QFileInfo(kept).dir(), QFileInfo(path).dir());
+    EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QStringLiteral("defaults.damaged-"))) << kept.toStdString();
+    QFile original(kept);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), GetParam().bytes);
     EXPECT_EQ(damaged.seen(), 1);
+
+    defaults.setBoolean(QStringLiteral("a"), true);
+    UserDefaults again(path);
+    EXPECT_EQ(again.boolean(QStringLiteral("a")).value, true) << "saved to a new file";
+    EXPECT_FALSE(again.setAsideFile().has_value());
+}
+
+TEST(UserDefaultsTest, ASecondDamagedFileInTheSameSecondIsKeptToo)
+{
+    test::TemporaryFolder folder;
+    const QString path = folder.file(QStringLiteral("defaults.json"));
+    test::ExpectWarning damaged(QStringLiteral("User defaults damaged"));
+    QStringList kept;
+    for (const QByteArray& bytes : { QByteArray("{one"), QByteArray("{two") }) {
+        ASSERT_TRUE(writeFileAtomically(path, bytes).ok());
+        UserDefaults defaults(path);
+        ASSERT_TRUE(defaults.setAsideFile().has_value());
+        kept.append(*defaults.setAsideFile());
+    }
+    ASSERT_NE(kept[0], kept[1]);
+    QFile first(kept[0]);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), QByteArray("{one"));
+    EXPECT_EQ(damaged.seen(), 2);
 }
 
 QByteArray nestedValue(int depth)
