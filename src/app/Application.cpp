@@ -3,6 +3,7 @@
 #include "app/AppLog.h"
 #include "app/ClipboardRestoreQuestion.h"
 #include "app/CompositionRoot.h"
+#include "app/LaunchCommand.h"
 #include "app/SetupGuideHost.h"
 #include "app/TrayIcons.h"
 #include "app/TrayMenu.h"
@@ -129,7 +130,15 @@ void Application::start()
     m_trayMenu->followUpdater(&m_root->updater());
     showTrayIcon();
     buildWindows();
-    presentWindow();
+    const TrayAction command = launchCommandIn(m_arguments);
+    if (command == TrayAction::none) {
+        presentWindow();
+    } else {
+        // Started by the desktop's shortcut: no window opens to take the focus from the field.
+        windowAppeared();
+        windowExposed();
+        perform(command);
+    }
     openLinks(m_arguments);
     spawnDetached([self = QPointer<Application>(this)] { return offerLeftoverClipboard(self); });
 }
@@ -147,6 +156,11 @@ QCoro::Task<void> Application::offerLeftoverClipboard(QPointer<Application> self
 
 void Application::openArguments(const QStringList& arguments)
 {
+    // The desktop's shortcut: the focus stays in the field the words are for.
+    if (const TrayAction command = launchCommandIn(arguments); command != TrayAction::none) {
+        perform(command);
+        return;
+    }
     presentWindow();
     openLinks(arguments);
 }
