@@ -33,7 +33,7 @@ TEST_P(LinuxSessionServicesTest, OffersWhatTheSessionHasAndSaysWhyNotTheRest)
     EXPECT_EQ(services.accessibility, c.accessibility);
     EXPECT_EQ(services.accessibilityReason.has_value(), !c.accessibility);
     if (*c.typing)
-        EXPECT_TRUE(services.typing && services.typing->contains(QLatin1String(c.typing)))
+        EXPECT_TRUE(services.typing && services.typing->contains(QString::fromUtf8(c.typing)))
             << services.typing.value_or(QString()).toStdString();
     else
         EXPECT_EQ(services.typing, std::nullopt);
