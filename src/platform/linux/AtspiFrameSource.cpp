@@ -22,12 +22,13 @@ constexpr int kTimeoutMilliseconds = 250;
 constexpr int kApplicationLimit = 64;
 constexpr int kFrameLimit = 32;
 
+// An application by its bus connection.
 QByteArray keyOf(AtspiAccessible* accessible)
 {
     const AtspiObject* object = accessible ? ATSPI_OBJECT(accessible) : nullptr;
     if (!object || !object->app || !object->app->bus_name)
         return {};
-    return QByteArray(object->app->bus_name) + ':' + QByteArray(object->path);
+    return QByteArray(object->app->bus_name);
 }
 
 bool startsWith(const char* type, const char* prefix)
@@ -82,27 +83,34 @@ void AtspiFrameSource::take(const AtspiEvent& event)
     const QByteArray key = keyOf(event.source);
     if (key.isEmpty())
         return;
+    // Only an application in front can give an element the focus: some toolkits tell no
+    // activation of their frames on Wayland, but every one tells its focus.
+    if (startsWith(event.type, "object:state-changed:focused") || startsWith(event.type, "focus:")) {
+        if (event.detail1 != 0 || startsWith(event.type, "focus:"))
+            resolveLater(event.source, false);
+        return;
+    }
     const bool stateChange = startsWith(event.type, "object:state-changed:active");
     const bool gained = stateChange ? event.detail1 != 0 : startsWith(event.type, "window:activate");
     if (gained)
-        resolveLater(event.source);
+        resolveLater(event.source, true);
     else
         deliver([key](FrontmostFrame& frame) { frame.deactivated(key); });
 }
 
-void AtspiFrameSource::resolveLater(AtspiAccessible* frame)
+void AtspiFrameSource::resolveLater(AtspiAccessible* source, bool isFrame)
 {
-    std::shared_ptr<AtspiAccessible> kept = shareObject(refObject(frame));
-    QTimer::singleShot(0, m_context.get(), [this, kept] { resolve(kept.get()); });
+    std::shared_ptr<AtspiAccessible> kept = shareObject(refObject(source));
+    QTimer::singleShot(0, m_context.get(), [this, kept, isFrame] { resolve(kept.get(), isFrame); });
 }
 
-void AtspiFrameSource::resolve(AtspiAccessible* frame)
+void AtspiFrameSource::resolve(AtspiAccessible* frame, bool isFrame)
 {
     atspi_set_timeout(
         scaledAccessibilityMilliseconds(kTimeoutMilliseconds), scaledAccessibilityMilliseconds(kTimeoutMilliseconds));
     GErrorHolder roleError;
     // Tables and menus have active children too: only a frame says its application is in front.
-    if (!isFrameRole(atspi_accessible_get_role(frame, roleError.out())) || roleError.error)
+    if (isFrame && (!isFrameRole(atspi_accessible_get_role(frame, roleError.out())) || roleError.error))
         return;
     GErrorHolder pidError;
     const guint pid = atspi_accessible_get_process_id(frame, pidError.out());
@@ -139,7 +147,7 @@ void AtspiFrameSource::scan()
             GObjectPtr<AtspiAccessible> frame(
                 atspi_accessible_get_child_at_index(application.get(), j, frameError.out()));
             if (frame && isActive(frame.get())) {
-                resolve(frame.get());
+                resolve(frame.get(), true);
                 return;
             }
         }

@@ -14,8 +14,8 @@ class QObject;
 namespace cantomelle {
 
 // Tells a FrontmostFrame on the main thread which application's frame is active, from the
-// desktop's window events: once at the start by looking for an active frame, then at each
-// activation and deactivation. Lives on the client's accessibility thread.
+// desktop's window and focus events: once at the start by looking for an active frame, then at
+// each activation, deactivation and focus given. Lives on the client's accessibility thread.
 class AtspiFrameSource {
 public:
     explicit AtspiFrameSource(std::weak_ptr<FrontmostFrame> frame) : m_frame(std::move(frame)) { }
@@ -32,8 +32,9 @@ private:
     void take(const AtspiEvent& event);
     // Reads the frame's process and application, outside the listener: it may run inside
     // another call, where nothing may be asked.
-    void resolveLater(AtspiAccessible* frame);
-    void resolve(AtspiAccessible* frame);
+    void resolveLater(AtspiAccessible* source, bool isFrame);
+    // `source` is an active frame, or an element given the focus.
+    void resolve(AtspiAccessible* source, bool isFrame);
     void scan();
     void deliver(std::function<void(FrontmostFrame&)> change) const;
 

@@ -7,13 +7,13 @@
 
 namespace cantomelle {
 
-// The application whose frame the accessibility bus last said is active. The activation of
-// one frame and the deactivation of the one before come in either order, so a frame's
-// deactivation ends only its own activation. Main thread only.
+// The application whose frame the accessibility bus last said is active, or that last gave an
+// element the focus. The activation of one application and the deactivation of the one before
+// come in either order, so a deactivation ends only its own application's. Main thread only.
 class FrontmostFrame {
 public:
     struct Frame {
-        // The frame's bus name and object path.
+        // The application's bus name.
         QByteArray key;
         qint64 pid = 0;
         // The application's accessible name (its program name, as toolkits give it).
