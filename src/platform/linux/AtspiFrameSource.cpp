@@ -95,13 +95,25 @@ void AtspiFrameSource::take(const AtspiEvent& event)
     if (gained)
         resolveLater(event.source, true);
     else
-        deliver([key](FrontmostFrame& frame) { frame.deactivated(key); });
+        deactivateLater(event.source);
 }
 
 void AtspiFrameSource::resolveLater(AtspiAccessible* source, bool isFrame)
 {
     std::shared_ptr<AtspiAccessible> kept = shareObject(refObject(source));
     QTimer::singleShot(0, m_context.get(), [this, kept, isFrame] { resolve(kept.get(), isFrame); });
+}
+
+void AtspiFrameSource::deactivateLater(AtspiAccessible* source)
+{
+    std::shared_ptr<AtspiAccessible> kept = shareObject(refObject(source));
+    QTimer::singleShot(0, m_context.get(), [this, kept] {
+        // A list's or a tab's item stops being active inside a frame that still is.
+        GErrorHolder roleError;
+        if (!isFrameRole(atspi_accessible_get_role(kept.get(), roleError.out())) || roleError.error)
+            return;
+        deliver([key = keyOf(kept.get())](FrontmostFrame& frame) { frame.deactivated(key); });
+    });
 }
 
 void AtspiFrameSource::resolve(AtspiAccessible* frame, bool isFrame)

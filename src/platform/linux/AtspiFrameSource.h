@@ -33,6 +33,7 @@ private:
     // Reads the frame's process and application, outside the listener: it may run inside
     // another call, where nothing may be asked.
     void resolveLater(AtspiAccessible* source, bool isFrame);
+    void deactivateLater(AtspiAccessible* source);
     // `source` is an active frame, or an element given the focus.
     void resolve(AtspiAccessible* source, bool isFrame);
     void scan();
