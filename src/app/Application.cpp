@@ -3,6 +3,7 @@
 #include "app/AppLog.h"
 #include "app/ClipboardRestoreQuestion.h"
 #include "app/CompositionRoot.h"
+#include "app/LaunchCommand.h"
 #include "app/QuitRequest.h"
 #include "app/SetupGuideHost.h"
 #include "app/TrayIcons.h"
@@ -134,7 +135,15 @@ void Application::start()
     m_trayMenu->followUpdater(&m_root->updater());
     showTrayIcon();
     buildWindows();
-    presentWindow();
+    const TrayAction command = launchCommandIn(m_arguments);
+    if (command == TrayAction::none) {
+        presentWindow();
+    } else {
+        // Started by the desktop's shortcut: no window opens to take the focus from the field.
+        windowAppeared();
+        windowExposed();
+        perform(command);
+    }
     openLinks(m_arguments);
     spawnDetached([self = QPointer<Application>(this)] { return offerLeftoverClipboard(self); });
 }
@@ -152,6 +161,11 @@ QCoro::Task<void> Application::offerLeftoverClipboard(QPointer<Application> self
 
 void Application::openArguments(const QStringList& arguments)
 {
+    // The desktop's shortcut: the focus stays in the field the words are for.
+    if (const TrayAction command = launchCommandIn(arguments); command != TrayAction::none) {
+        perform(command);
+        return;
+    }
     presentWindow();
     openLinks(arguments);
 }

@@ -26,8 +26,9 @@ class TrayMenu;
 enum class TrayAction;
 
 // The running program: the long-lived objects, the tray icon with its menu and the window.
-// It opens the window at launch, registers the hot key when the window first appears and
-// says "Launch ready" once the window, the hot key and the tray are up.
+// It opens the window at launch (none when launched by a dictation command), registers the hot
+// key when the window first appears and says "Launch ready" once the window, the hot key and
+// the tray are up.
 class Application final : public QObject {
     Q_OBJECT
 
@@ -36,7 +37,8 @@ public:
     ~Application() override;
 
     void start();
-    // A later launch's arguments: the window comes to the front, links take the route.
+    // A later launch's arguments: the window comes to the front, links take the route; a
+    // dictation command is done without any window coming forward.
     void openArguments(const QStringList& arguments);
     // After the event loop ended: cancels a running dictation, lets the engines' start
     // deadlines run out and the library's last write finish, each for a bounded time.

@@ -11,7 +11,7 @@ namespace cantomelle {
 namespace {
 
 // The target, paste and insertion-check events, by their codes.
-constexpr quint64 kKeptEvents = 0x8031F3FC7C00ull;
+constexpr quint64 kKeptEvents = 0x18031FBFC7C00ull;
 // Seconds from 1970-01-01 to 2001-01-01 UTC.
 constexpr double kEpochTo2001 = 978307200.0;
 

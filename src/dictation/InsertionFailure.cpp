@@ -16,7 +16,7 @@ struct FailureText {
     const char16_t* label;
 };
 
-constexpr std::array<FailureText, 15> kTexts { {
+constexpr std::array<FailureText, 17> kTexts { {
     { InsertionFailure::accessibilityOff, u"The desktop’s accessibility is off, so Cantomelle can’t see the text field.",
         u"accessibility off" },
     { InsertionFailure::noOtherApp, u"No other app was in front to paste into.", u"no app in front" },
@@ -32,6 +32,9 @@ constexpr std::array<FailureText, 15> kTexts { {
     { InsertionFailure::alreadyPasted, u"This dictation was already pasted once.", u"already pasted" },
     { InsertionFailure::clipboardBusy, u"The clipboard couldn’t be used for the paste.", u"clipboard busy" },
     { InsertionFailure::noPasteMenu, u"The app’s Paste menu item couldn’t be found.", u"no Paste menu" },
+    { InsertionFailure::notTypable, u"This field doesn’t let Cantomelle type into it here.", u"can’t type here" },
+    { InsertionFailure::writeIgnored, u"The app said it took the words, but its field doesn’t show them.",
+        u"not shown" },
     { InsertionFailure::noAnswer, u"The app in front didn’t answer in time.", u"no answer" },
 } };
 
@@ -84,6 +87,10 @@ std::optional<InsertionFailure> failureOf(Event event)
         return InsertionFailure::clipboardBusy;
     case Event::pasteMenuUnavailable:
         return InsertionFailure::noPasteMenu;
+    case Event::notSettable:
+        return InsertionFailure::notTypable;
+    case Event::ignoredInsertion:
+        return InsertionFailure::writeIgnored;
     case Event::captured:
         return InsertionFailure::noAnswer;
     default:

@@ -27,6 +27,11 @@ enum class InsertionFailure {
     alreadyPasted,
     clipboardBusy,
     noPasteMenu,
+    // Nothing can type into the field: it takes no text through accessibility, and pasted
+    // keys reach no other application in this session (or it is a terminal).
+    notTypable,
+    // The field answered the write as done and its text stayed as it was.
+    writeIgnored,
     // A step the application did not answer in time ends without an event of its own.
     noAnswer,
 };

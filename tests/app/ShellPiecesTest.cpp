@@ -1,3 +1,4 @@
+#include "app/LaunchCommand.h"
 #include "app/SingleInstance.h"
 #include "app/workspace/WorkspaceWindow.h"
 #include "app/UrlRoute.h"
@@ -33,6 +34,18 @@ TEST(WorkspaceWindowSize, OpensCompactOnlyForExactlyTheCompactArgument)
     EXPECT_EQ(WorkspaceWindow::defaultSize({ "cantomelle", "--review-compact=1" }), QSize(1200, 800));
     EXPECT_EQ(WorkspaceWindow::defaultSize({ "cantomelle", "--Review-Compact" }), QSize(1200, 800));
     EXPECT_EQ(WorkspaceWindow::defaultSize({ "cantomelle", "x--review-compact" }), QSize(1200, 800));
+}
+
+TEST(LaunchCommandTest, TheDesktopsShortcutCommandsAndNothingElse)
+{
+    const auto command = [](QStringList arguments) { return launchCommandIn(arguments); };
+    EXPECT_EQ(command({}), TrayAction::none);
+    EXPECT_EQ(command({ QStringLiteral("cantomelle://open") }), TrayAction::none);
+    EXPECT_EQ(command({ QStringLiteral("--toggle-dictation") }), TrayAction::toggleDictation);
+    EXPECT_EQ(command({ QStringLiteral("--cancel-dictation") }), TrayAction::cancelDictation);
+    // Never starts a recording it was also told to cancel.
+    EXPECT_EQ(command({ QStringLiteral("--toggle-dictation"), QStringLiteral("--cancel-dictation") }),
+        TrayAction::cancelDictation);
 }
 
 TEST(UrlRouteTest, HooksSeeALinkBeforeTheHandler)

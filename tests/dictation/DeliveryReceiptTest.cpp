@@ -103,7 +103,7 @@ TEST_F(DeliveryReceiptTest, OnlyTargetAndInsertionEventsAreKeptAndTheyMarkThePas
     receipt.recordEvent(int(Event::toggle), id);
     receipt.recordEvent(int(Event::recognitionFinished), id);
     receipt.recordEvent(int(Event::speechPacket), id);
-    receipt.recordEvent(48, id);
+    receipt.recordEvent(inputDiagnosticEventCount, id);
     receipt.recordEvent(-1, id);
     EXPECT_FALSE(receipt.stageTime(Stage::pastePosted));
 

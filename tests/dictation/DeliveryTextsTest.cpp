@@ -75,7 +75,12 @@ INSTANTIATE_TEST_SUITE_P(Deliveries, InsertionFailureTest,
         FailureCase { "a field at Stop, then a step that told nothing", { Event::targetPermission, Event::captured },
             InsertionFailure::noAnswer },
         FailureCase { "the clipboard refused the text",
-            { Event::captured, Event::captured, Event::clipboardWriteFailed }, InsertionFailure::clipboardBusy }),
+            { Event::captured, Event::captured, Event::clipboardWriteFailed }, InsertionFailure::clipboardBusy },
+        FailureCase { "a field that takes no typing", { Event::captured, Event::captured, Event::notSettable },
+            InsertionFailure::notTypable },
+        FailureCase { "a write the field answered and ignored",
+            { Event::captured, Event::insertion, Event::unverifiedInsertion, Event::ignoredInsertion },
+            InsertionFailure::writeIgnored }),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');

@@ -93,7 +93,7 @@ AccessibilityError FakeElement::setAttribute(AccessibilityAttribute attribute, c
             return selectedTextWriteResult;
         const AccessibilityRange* range = m_reads[A::selectedTextRange].as<AccessibilityRange>();
         const QString* text = std::get_if<QString>(&value);
-        if (range && text)
+        if (range && text && !ignoresSelectedTextWrites)
             replaceText(*range, *text);
         return AccessibilityError::success;
     }

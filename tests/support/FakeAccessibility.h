@@ -48,6 +48,8 @@ public:
     std::function<void(const QString& action)> onAction;
     // What a write of the selected text does; by default it replaces the selection.
     AccessibilityError selectedTextWriteResult = AccessibilityError::success;
+    // A successful write of the selected text leaves the text as it was.
+    bool ignoresSelectedTextWrites = false;
 
 private:
     std::map<AccessibilityAttribute, AccessibilityRead> m_reads;

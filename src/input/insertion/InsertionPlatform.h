@@ -21,6 +21,9 @@ struct InsertionPlatform {
     SyntheticKeyboard& keyboard;
     StyleRuleCatalog& styleRules;
     InputDiagnostics& diagnostics;
+    // Pasted keys reach other applications. Where they do not (a Wayland session), text goes
+    // in only through the field's accessibility, and the clipboard is left alone.
+    bool pastes = true;
 };
 
 } // namespace cantomelle

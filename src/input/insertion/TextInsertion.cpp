@@ -156,6 +156,9 @@ QCoro::Task<InsertionOutcome> TextInsertion::insert(
         : dictated;
     typed = text;
     const std::optional<QString> expected = valueReplacingRange(target.value, target.range, text);
+    // Where pasted keys reach no other application, the field's accessibility is the only way in.
+    if (!platform.pastes)
+        co_return co_await writeDirectly(text, *expected, target, token);
 
     Clipboard& pasteboard = platform.clipboard;
     const std::optional<TemporaryInsertionClipboard> snapshot = m_restore.snapshotForPaste(id, pasteboard);
@@ -244,7 +247,11 @@ QCoro::Task<InsertionOutcome> TextInsertion::insert(
 QCoro::Task<InsertionOutcome> TextInsertion::writeDirectly(QString text, QString expected, Target target,
                                                               CancelToken token)
 {
-    if (co_await m_capture.pasteRoute(target) != PasteRoute::keyboard)
+    InputDiagnostics& diagnostics = m_capture.platform().diagnostics;
+    const PasteRoute route = co_await m_capture.pasteRoute(target);
+    if (route == PasteRoute::terminal)
+        diagnostics.record(Event::notSettable, target.captureID);
+    if (route != PasteRoute::keyboard)
         co_return Outcome::notAttempted;
     if (!co_await m_capture.isStillCurrent(target))
         co_return Outcome::notAttempted;
@@ -256,14 +263,26 @@ QCoro::Task<InsertionOutcome> TextInsertion::writeDirectly(QString text, QString
         return element->setAttribute(A::selectedText, text);
     };
     const std::optional<std::optional<AccessibilityError>> written = co_await m_capture.onAccessibilityThread(job);
-    if (written && !*written)
+    if (written && !*written) {
+        diagnostics.record(Event::notSettable, target.captureID);
         co_return Outcome::notAttempted;
+    }
     // A write that did not answer in time may still have reached the field.
     const AccessibilityError error = written ? **written : AccessibilityError::cannotComplete;
-    m_capture.platform().diagnostics.recordValue(Event::insertion, target.captureID, [error] { return int(error); });
+    diagnostics.recordValue(Event::insertion, target.captureID, [error] { return int(error); });
     if (error != AccessibilityError::success)
         co_return Outcome::unconfirmed;
-    co_return co_await verifyInsertion(expected, text, target, token) ? Outcome::confirmed : Outcome::unconfirmed;
+    if (co_await verifyInsertion(expected, text, target, token))
+        co_return Outcome::confirmed;
+    // Some fields answer the write as done and keep their text as it was: nothing went in.
+    if (token.isCancelled())
+        co_return Outcome::unconfirmed;
+    const std::optional<QString> after = co_await m_capture.fieldText(element);
+    if (after && *after == target.value && expected != target.value) {
+        diagnostics.record(Event::ignoredInsertion, target.captureID);
+        co_return Outcome::notAttempted;
+    }
+    co_return Outcome::unconfirmed;
 }
 
 QCoro::Task<bool> TextInsertion::destinationHolds(Target target)

@@ -22,7 +22,7 @@ constexpr std::array<const char*, inputDiagnosticEventCount> kNames{
     "suspended",       "verifiedInsertion", "unverifiedInsertion", "detectorState",
     "keyTransition",   "rejectedGesture", "globeCompanion", "pointer",
     "speechPacket",    "stopped",        "recognitionFinished", "cleanupFinished",
-    "pastePosted",
+    "pastePosted",     "ignoredInsertion",
 };
 
 } // namespace

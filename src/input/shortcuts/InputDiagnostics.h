@@ -59,9 +59,10 @@ enum class InputDiagnosticEvent : int {
     recognitionFinished,
     cleanupFinished,
     pastePosted,
+    ignoredInsertion,
 };
 
-inline constexpr int inputDiagnosticEventCount = 48;
+inline constexpr int inputDiagnosticEventCount = 49;
 
 QString inputDiagnosticEventName(InputDiagnosticEvent event);
 

@@ -4,6 +4,7 @@
 #include "platform/AccessibilityTimeoutScale.h"
 #include "platform/linux/GErrorHolder.h"
 #include "platform/linux/AtspiFocusSource.h"
+#include "platform/linux/AtspiFrameSource.h"
 #include "platform/linux/AtspiMainContext.h"
 #include "platform/linux/AtspiOffsets.h"
 #include "platform/linux/GObjectPtr.h"
@@ -98,12 +99,16 @@ QString roleName(AtspiAccessible* accessible, AtspiRole role)
 } // namespace
 
 AtspiAccessibilityClient::AtspiAccessibilityClient()
-    : m_focus(std::make_shared<AtspiFocusSource>()),
-      m_thread(std::make_shared<AccessibilityThread>([focus = m_focus] {
+    : m_frontmost(std::make_shared<FrontmostFrame>()),
+      m_focus(std::make_shared<AtspiFocusSource>()),
+      m_frames(std::make_shared<AtspiFrameSource>(m_frontmost)),
+      m_thread(std::make_shared<AccessibilityThread>([focus = m_focus, frames = m_frames] {
           // The connections' messages, focus events among them, are read by the loop of this
           // thread, not the main one; without an accessibility bus there is nothing to hear.
-          if (startAtspiOn(g_main_context_get_thread_default()))
+          if (startAtspiOn(g_main_context_get_thread_default())) {
               focus->listen();
+              frames->listen();
+          }
       }))
 {
 }
@@ -111,7 +116,10 @@ AtspiAccessibilityClient::AtspiAccessibilityClient()
 AtspiAccessibilityClient::~AtspiAccessibilityClient()
 {
     // The listener and the elements it keeps go on the thread they belong to, before it ends.
-    m_thread->post([focus = std::move(m_focus)]() mutable { focus.reset(); });
+    m_thread->post([focus = std::move(m_focus), frames = std::move(m_frames)]() mutable {
+        frames.reset();
+        focus.reset();
+    });
     m_thread.reset();
     routeAtspiConnections(nullptr);
 }

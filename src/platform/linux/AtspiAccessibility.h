@@ -12,11 +12,14 @@ typedef struct _AtspiAccessible AtspiAccessible;
 namespace cantomelle {
 
 class AtspiFocusSource;
+class AtspiFrameSource;
+class FrontmostFrame;
 
 // Other applications' interfaces through AT-SPI. "Trusted" means the desktop's
 // accessibility bus is enabled. The AT-SPI connection belongs to the client's accessibility
 // thread, which runs its main context; every call waits at most the element's messaging
-// timeout. An application element's focused element comes from the client's focus source.
+// timeout. An application element's focused element comes from the client's focus source;
+// the frame that is active, from its frame source.
 class AtspiAccessibilityClient final : public AccessibilityClient {
 public:
     AtspiAccessibilityClient();
@@ -27,9 +30,13 @@ public:
     AccessibilityThread& thread() override { return *m_thread; }
     bool isTrusted() override;
     ElementRef applicationElement(qint64 processIdentifier) override;
+    // The application whose frame is active, kept on the main thread.
+    std::shared_ptr<const FrontmostFrame> frontmostFrame() const { return m_frontmost; }
 
 private:
+    std::shared_ptr<FrontmostFrame> m_frontmost;
     std::shared_ptr<AtspiFocusSource> m_focus;
+    std::shared_ptr<AtspiFrameSource> m_frames;
     std::shared_ptr<AccessibilityThread> m_thread;
 };
 

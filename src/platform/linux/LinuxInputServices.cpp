@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxInputServices.h"
 
 #include "platform/linux/AtspiAccessibility.h"
+#include "platform/linux/AtspiWorkspace.h"
 #include "platform/linux/NoSecureInput.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/X11Connection.h"
@@ -16,20 +17,26 @@ LinuxInputServices LinuxInputServices::make(const LinuxSession& session, QClipbo
                                             ApplicationIdentifierResolver resolver)
 {
     LinuxInputServices services;
-    services.unavailableReason = session.x11Unavailable();
-    if (!services.unavailableReason) {
+    // Xwayland's display is never opened in a Wayland session: native applications see
+    // neither its key grabs nor its keys.
+    if (!session.x11Unavailable())
         services.x11 = X11Connection::open();
-        if (!services.x11)
-            services.unavailableReason = QStringLiteral("The X server cannot be reached: global shortcuts and typing into "
-                                                        "other applications do not work. Use the tray icon to record.");
-    }
-    services.typingUnavailable = services.unavailableReason;
+    // Only the X11 half is chosen here: the accessibility services are made in every session,
+    // and without a bus they find nothing, as the Setup page's accessibility check says.
+    const LinuxSessionServices available = LinuxSessionServices::of(session, bool(services.x11), true);
+    services.unavailableReason = available.x11Reason;
+    services.typingUnavailable = available.typing;
     if (services.x11 && !XTestKeyboard::extensionPresent(*services.x11))
         services.typingUnavailable = QStringLiteral("The X server has no XTEST extension: Cantomelle can't type into "
                                                     "other apps. Copy results from the history instead.");
+    services.pastes = services.x11 && XTestKeyboard::extensionPresent(*services.x11);
     services.hotKeys = std::make_unique<X11GlobalHotKeys>(services.x11, services.unavailableReason);
-    services.accessibility = std::make_unique<AtspiAccessibilityClient>();
-    services.workspace = std::make_unique<X11Workspace>(services.x11, std::move(resolver));
+    auto accessibility = std::make_unique<AtspiAccessibilityClient>();
+    if (session.wayland)
+        services.workspace = std::make_unique<AtspiWorkspace>(accessibility->frontmostFrame(), std::move(resolver));
+    else
+        services.workspace = std::make_unique<X11Workspace>(services.x11, std::move(resolver));
+    services.accessibility = std::move(accessibility);
     services.secureInput = std::make_unique<NoSecureInput>();
     services.clipboard = std::make_unique<QtClipboard>(clipboard, services.x11);
     auto pasteMarker = X11PasteMarker::create(services.x11);

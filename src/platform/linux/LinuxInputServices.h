@@ -19,8 +19,9 @@ namespace cantomelle {
 class X11Connection;
 
 // The desktop services of the input code on Linux, chosen by the composition root after it
-// probed the session. Outside X11 the hot keys, the synthetic keys and the frontmost
-// application are unavailable, and `unavailableReason` says so.
+// probed the session. Outside X11 the hot keys and the synthetic keys are unavailable, and
+// `unavailableReason` says so; in a Wayland session the frontmost application comes from the
+// accessibility bus instead of the window manager.
 struct LinuxInputServices {
     std::shared_ptr<X11Connection> x11;
     std::unique_ptr<GlobalHotKeys> hotKeys;
@@ -33,10 +34,12 @@ struct LinuxInputServices {
     std::optional<QString> unavailableReason;
     // Why synthetic keys cannot reach other applications: the reason above, or no XTEST.
     std::optional<QString> typingUnavailable;
+    // Pasted keys reach other applications; without them text goes in through accessibility.
+    bool pastes = false;
 
     // `resolver` is the application alias table; `clipboard` the application's clipboard.
-    static LinuxInputServices make(const LinuxSession& session, QClipboard* clipboard,
-                                   ApplicationIdentifierResolver resolver);
+    static LinuxInputServices make(
+        const LinuxSession& session, QClipboard* clipboard, ApplicationIdentifierResolver resolver);
 };
 
 } // namespace cantomelle

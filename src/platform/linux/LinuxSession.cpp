@@ -14,12 +14,33 @@ LinuxSession LinuxSession::probe(const QProcessEnvironment& environment)
 std::optional<QString> LinuxSession::x11Unavailable() const
 {
     if (wayland)
-        return QStringLiteral("This is a Wayland session: global shortcuts and typing into other applications need "
-                              "an X11 session for now. Use the tray icon to record and copy the result.");
+        return QStringLiteral("This is a Wayland session: the desktop owns the shortcuts. Bind a key to "
+                              "“cantomelle --toggle-dictation” in its keyboard settings.");
     if (!hasX11Display)
         return QStringLiteral("No X11 display is available: global shortcuts and typing into other applications "
                               "do not work. Use the tray icon to record and copy the result.");
     return std::nullopt;
+}
+
+LinuxSessionServices LinuxSessionServices::of(const LinuxSession& session, bool x11Connected, bool accessibilityBus)
+{
+    LinuxSessionServices services;
+    services.x11Reason = session.x11Unavailable();
+    if (!services.x11Reason && !x11Connected)
+        services.x11Reason = QStringLiteral("The X server cannot be reached: global shortcuts and typing into "
+                                            "other applications do not work. Use the tray icon to record.");
+    services.x11 = !services.x11Reason;
+    services.accessibility = accessibilityBus;
+    if (!accessibilityBus)
+        services.accessibilityReason = QStringLiteral(
+            "The desktop’s accessibility is off, so Cantomelle can’t see the focused field or type into it.");
+    if (session.wayland)
+        services.typing = QStringLiteral("In a Wayland session Cantomelle types through the desktop’s accessibility, "
+                                         "into the apps whose fields take it (GTK and Qt apps). Elsewhere the result "
+                                         "is offered for copying.");
+    else if (!services.x11)
+        services.typing = services.x11Reason;
+    return services;
 }
 
 } // namespace cantomelle

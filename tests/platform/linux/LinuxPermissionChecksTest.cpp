@@ -1,5 +1,6 @@
 // The Linux permission checks against a sound server, a session bus with its accessibility
 // launcher and an X server of the test's own; nothing of the user's session is touched.
+#include "platform/linux/AtspiWorkspace.h"
 #include "platform/linux/LinuxInputServices.h"
 #include "platform/linux/LinuxPermissionChecks.h"
 #include "platform/linux/LinuxSession.h"
@@ -261,14 +262,18 @@ TEST(LinuxInputServicesTest, AnXServerWithoutXtestGetsTheTypingSentence)
     server.waitForFinished(5000);
 }
 
-TEST(LinuxInputServicesTest, WaylandKeepsItsOwnSentenceForTyping)
+TEST(LinuxInputServicesTest, WaylandTypesThroughAccessibilityAndTakesTheFrontFromIt)
 {
     LinuxSession session;
     session.wayland = true;
+    session.hasX11Display = true;
     const ExpectWarning noClipboard(QStringLiteral("invalid nullptr parameter"));
     const LinuxInputServices services = LinuxInputServices::make(session, nullptr, {});
     EXPECT_TRUE(services.unavailableReason.has_value());
-    EXPECT_EQ(services.typingUnavailable, services.unavailableReason);
+    EXPECT_FALSE(services.x11) << "Xwayland's display is no way into native applications";
+    EXPECT_FALSE(services.pastes);
+    EXPECT_TRUE(services.typingUnavailable->contains(QLatin1String("accessibility")));
+    EXPECT_TRUE(dynamic_cast<AtspiWorkspace*>(services.workspace.get()));
 }
 
 } // namespace

@@ -1,0 +1,183 @@
+#include "platform/linux/AtspiFrameSource.h"
+
+#include "platform/AccessibilityTimeoutScale.h"
+#include "platform/linux/GErrorHolder.h"
+#include "platform/linux/GObjectPtr.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QTimer>
+
+#include <atspi/atspi.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace cantomelle {
+
+namespace {
+
+constexpr const char* kEvents[] = { "window:activate", "window:deactivate", "object:state-changed:active" };
+constexpr int kTimeoutMilliseconds = 250;
+constexpr int kApplicationLimit = 64;
+constexpr int kFrameLimit = 32;
+
+// An application by its bus connection.
+QByteArray keyOf(AtspiAccessible* accessible)
+{
+    const AtspiObject* object = accessible ? ATSPI_OBJECT(accessible) : nullptr;
+    if (!object || !object->app || !object->app->bus_name)
+        return {};
+    return QByteArray(object->app->bus_name);
+}
+
+bool startsWith(const char* type, const char* prefix)
+{
+    return type && std::strncmp(type, prefix, std::strlen(prefix)) == 0;
+}
+
+bool isFrameRole(AtspiRole role)
+{
+    return role == ATSPI_ROLE_FRAME || role == ATSPI_ROLE_WINDOW || role == ATSPI_ROLE_DIALOG;
+}
+
+bool isActive(AtspiAccessible* accessible)
+{
+    GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
+    return states && atspi_state_set_contains(states.get(), ATSPI_STATE_ACTIVE)
+        && !atspi_state_set_contains(states.get(), ATSPI_STATE_DEFUNCT);
+}
+
+} // namespace
+
+AtspiFrameSource::~AtspiFrameSource()
+{
+    m_context.reset();
+    if (!m_listener)
+        return;
+    for (const char* type : kEvents)
+        atspi_event_listener_deregister(m_listener, type, nullptr);
+    g_object_unref(m_listener);
+}
+
+void AtspiFrameSource::listen()
+{
+    if (m_listener)
+        return;
+    m_context = std::make_unique<QObject>();
+    m_listener = atspi_event_listener_new(&AtspiFrameSource::onEvent, this, nullptr);
+    for (const char* type : kEvents)
+        atspi_event_listener_register(m_listener, type, nullptr);
+    QTimer::singleShot(0, m_context.get(), [this] { scan(); });
+}
+
+void AtspiFrameSource::onEvent(AtspiEvent* event, void* self)
+{
+    if (event)
+        static_cast<AtspiFrameSource*>(self)->take(*event);
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+void AtspiFrameSource::take(const AtspiEvent& event)
+{
+    const QByteArray key = keyOf(event.source);
+    if (key.isEmpty())
+        return;
+    // Only an application in front can give an element the focus: some toolkits tell no
+    // activation of their frames on Wayland, but every one tells its focus.
+    if (startsWith(event.type, "object:state-changed:focused") || startsWith(event.type, "focus:")) {
+        if (event.detail1 != 0 || startsWith(event.type, "focus:"))
+            resolveLater(event.source, false);
+        return;
+    }
+    const bool stateChange = startsWith(event.type, "object:state-changed:active");
+    const bool gained = stateChange ? event.detail1 != 0 : startsWith(event.type, "window:activate");
+    if (gained)
+        resolveLater(event.source, true);
+    else
+        deactivateLater(event.source);
+}
+
+void AtspiFrameSource::resolveLater(AtspiAccessible* source, bool isFrame)
+{
+    std::shared_ptr<AtspiAccessible> kept = shareObject(refObject(source));
+    QTimer::singleShot(0, m_context.get(), [this, kept, isFrame] { resolve(kept.get(), isFrame); });
+}
+
+void AtspiFrameSource::deactivateLater(AtspiAccessible* source)
+{
+    std::shared_ptr<AtspiAccessible> kept = shareObject(refObject(source));
+    QTimer::singleShot(0, m_context.get(), [this, kept] {
+        // A list's or a tab's item stops being active inside a frame that still is.
+        GErrorHolder roleError;
+        if (!isFrameRole(atspi_accessible_get_role(kept.get(), roleError.out())) || roleError.error)
+            return;
+        deliver([key = keyOf(kept.get())](FrontmostFrame& frame) { frame.deactivated(key); });
+    });
+}
+
+void AtspiFrameSource::resolve(AtspiAccessible* frame, bool isFrame)
+{
+    atspi_set_timeout(
+        scaledAccessibilityMilliseconds(kTimeoutMilliseconds), scaledAccessibilityMilliseconds(kTimeoutMilliseconds));
+    GErrorHolder roleError;
+    // Tables and menus have active children too: only a frame says its application is in front.
+    if (isFrame && (!isFrameRole(atspi_accessible_get_role(frame, roleError.out())) || roleError.error))
+        return;
+    GErrorHolder pidError;
+    const guint pid = atspi_accessible_get_process_id(frame, pidError.out());
+    if (pidError.error || pid == 0)
+        return;
+    GErrorHolder applicationError;
+    GObjectPtr<AtspiAccessible> application(atspi_accessible_get_application(frame, applicationError.out()));
+    GErrorHolder nameError;
+    gchar* name = application ? atspi_accessible_get_name(application.get(), nameError.out()) : nullptr;
+    FrontmostFrame::Frame active { keyOf(frame), qint64(pid), name ? QString::fromUtf8(name) : QString() };
+    g_free(name);
+    deliver([active](FrontmostFrame& front) { front.activated(active); });
+}
+
+void AtspiFrameSource::scan()
+{
+    atspi_set_timeout(
+        scaledAccessibilityMilliseconds(kTimeoutMilliseconds), scaledAccessibilityMilliseconds(kTimeoutMilliseconds));
+    GObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
+    if (!desktop)
+        return;
+    GErrorHolder countError;
+    const gint count = std::min(atspi_accessible_get_child_count(desktop.get(), countError.out()), kApplicationLimit);
+    for (gint i = 0; i < count; ++i) {
+        GErrorHolder error;
+        GObjectPtr<AtspiAccessible> application(atspi_accessible_get_child_at_index(desktop.get(), i, error.out()));
+        if (!application)
+            continue;
+        GErrorHolder framesError;
+        const gint frames
+            = std::min(atspi_accessible_get_child_count(application.get(), framesError.out()), kFrameLimit);
+        for (gint j = 0; j < frames; ++j) {
+            GErrorHolder frameError;
+            GObjectPtr<AtspiAccessible> frame(
+                atspi_accessible_get_child_at_index(application.get(), j, frameError.out()));
+            if (frame && isActive(frame.get())) {
+                resolve(frame.get(), true);
+                return;
+            }
+        }
+    }
+}
+
+void AtspiFrameSource::deliver(std::function<void(FrontmostFrame&)> change) const
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [frame = m_frame, change = std::move(change)] {
+            if (const std::shared_ptr<FrontmostFrame> front = frame.lock())
+                change(*front);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace cantomelle
