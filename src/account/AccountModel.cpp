@@ -60,7 +60,7 @@ void AccountModel::setShowAccount(bool shown)
 AccountStatus AccountModel::status() const
 {
     const AccountStatusFlags flags { m_signInAgainNeeded, m_schedule.failures(), m_deleting, m_deletionStillUnconfirmed,
-        m_accountDeleted, m_signInOptions.google };
+        m_accountDeleted, m_signInOptions.google, m_unreachable };
     return AccountStatus::of(flags, m_state, clock().date());
 }
 
@@ -184,6 +184,7 @@ void AccountModel::runSucceeded(AccountSession& session, const QUuid& revision, 
     const std::optional<QString> email = session.signedInEmail();
     if (!flags.consentOnly) {
         m_signedInEmail = email;
+        m_unreachable = session.unreachable();
         updateSavedConnectionFlag(state, flags.savedConnection);
     }
     if (m_consentRevision == revision)
@@ -252,6 +253,8 @@ void AccountModel::stateDidChange()
 {
     if (m_state.kind() == AccountState::Kind::signedIn)
         m_signInAgainNeeded = false;
+    else
+        m_unreachable.reset();
     planRenewal();
     Q_EMIT changed();
 }
@@ -298,7 +301,8 @@ QCoro::Task<bool> AccountModel::refreshAccount(bool recover, bool userInitiated,
     }
     const double now = clock().date();
     if (m_state.kind() == AccountState::Kind::signedIn) {
-        if (!renewalDue())
+        // A check that could not reach the server is made again at the next chance.
+        if (!renewalDue() && !m_unreachable)
             co_return true;
     } else if (failedWith(m_state, { Kind::invalidSession, Kind::unavailable, Kind::offline })) {
         if (!recover || !m_savedConnectionMayExist)
@@ -317,12 +321,15 @@ QCoro::Task<bool> AccountModel::refreshAccount(bool recover, bool userInitiated,
         co_return hasLiveSession();
     if (operationRunning() || m_deleting || isDeletionRecoveryPending() || !m_session)
         co_return hasLiveSession();
-    if (m_state.kind() == AccountState::Kind::signedIn) {
+    if (m_state.kind() == AccountState::Kind::signedIn && renewalDue()) {
         silentStart();
         QCoro::Task<void> renewing = startAndWait(
             [](AccountSession& session) { return session.perform(AccountSession::Operation::refresh(true)); },
             { false, true, true });
         co_await renewing;
+    } else if (m_state.kind() == AccountState::Kind::signedIn) {
+        QCoro::Task<void> checking = checkAgain();
+        co_await checking;
     } else {
         attemptReset();
         QCoro::Task<void> restoring = startAndWait(
@@ -447,6 +454,12 @@ QCoro::Task<void> AccountModel::checkConnection(bool silently)
         co_await renewing;
         co_return;
     }
+    QCoro::Task<void> checking = checkAgain();
+    co_await checking;
+}
+
+QCoro::Task<void> AccountModel::checkAgain()
+{
     reloadReset();
     QCoro::Task<void> reloading = startAndWait(
         [](AccountSession& session) { return session.perform(AccountSession::Operation::refresh(false)); },

@@ -153,6 +153,9 @@ private:
     // Starts the runner, chained behind `previous` when given; stores it in `m_operation`.
     void start(Operation operation, Flags flags, std::shared_ptr<TaskHandle<void>> previous = nullptr);
     QCoro::Task<void> startAndWait(Operation operation, Flags flags);
+    // Reads the stored session again while the state shows working. A server that cannot be
+    // reached leaves the person signed in, told so, and checked again at the next activation.
+    QCoro::Task<void> checkAgain();
     QCoro::Task<void> awaitOperation();
     bool operationRunning() const { return m_operation.isActive(); }
     void runSucceeded(AccountSession& session, const QUuid& revision, Flags flags);
@@ -195,6 +198,8 @@ private:
     bool m_accountDeleted = false;
     bool m_deletionStillUnconfirmed = false;
     std::optional<QString> m_signedInEmail;
+    // While signed in: the last connection check could not reach the server.
+    std::optional<AccountError::Kind> m_unreachable;
     bool m_savedConnectionMayExist = false;
     std::optional<GoogleSignInRequest> m_googleRequest;
     bool m_googleExchanging = false;

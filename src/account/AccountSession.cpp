@@ -42,6 +42,17 @@ std::optional<Kind> ownKind(std::exception_ptr error)
     }
 }
 
+bool isCancellation(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const Cancelled&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool sameIdentifiers(const std::optional<CloudEditingSession>& a, const std::optional<CloudEditingSession>& b)
 {
     const QUuid noAccount;
@@ -87,6 +98,9 @@ QCoro::Task<void> AccountSession::perform(Operation operation, CancelToken cance
     const bool silent = operation.kind == OperationKind::refresh && operation.renewing;
     if (!silent)
         m_authEpoch = QUuid::createUuid();
+    // A silent renewal leaves everything as it was while it runs, an unreached server included.
+    if (!silent && operation.kind != OperationKind::consent)
+        m_unreachable.reset();
     if (operation.kind == OperationKind::consent) {
         m_cleanupConsent = CleanupConsentState::updating();
     } else if (operation.kind != OperationKind::refresh) {
@@ -297,6 +311,7 @@ QCoro::Task<void> AccountSession::reloadSession(QUuid generation, bool renewing,
         reloadFailed(std::current_exception(), generation, renewing);
         co_return;
     }
+    m_unreachable.reset();
     setVerifiedSession(renewed);
     if (!kept && m_cleanupConsent.kind() != CleanupConsentState::Kind::revocationPending)
         m_cleanupConsent = CleanupConsentState::disabled();
@@ -314,10 +329,18 @@ void AccountSession::reloadFailed(std::exception_ptr error, const QUuid& generat
         kind = accountErrorKind(std::current_exception());
     }
     const bool transient = kind == Kind::offline || kind == Kind::unavailable;
+    const bool stillGood
+        = m_generation == generation && transient && m_verifiedSession && m_verifiedSession->expiresAt > clock().date();
     // A silent renewal that could not reach the server keeps a session that is still good.
-    if (renewing && m_generation == generation && transient && m_verifiedSession
-        && m_verifiedSession->expiresAt > clock().date())
+    if (renewing && stillGood)
         return;
+    // So does a connection check: the server's silence says nothing against the session, and
+    // the person is told that it could not be reached rather than shown a sign-out.
+    if (!renewing && stillGood && !isCancellation(error)) {
+        m_unreachable = kind;
+        m_state = AccountState::signedIn(m_verifiedSession->accountID, m_verifiedSession->expiresAt);
+        return;
+    }
     m_editor->setSession(std::nullopt);
     if (m_generation != generation)
         return;

@@ -149,6 +149,9 @@ public:
     bool deletionLocked() const { return m_deletionLocked; }
     bool isActive() const { return m_active.has_value(); }
     bool isSigningOut() const { return m_signingOut; }
+    // The last connection check could not reach the server (offline or unavailable) and kept the
+    // session, which is still good; none once an operation reached it or started afresh.
+    const std::optional<AccountError::Kind>& unreachable() const { return m_unreachable; }
 
 private:
     struct Active {
@@ -192,6 +195,7 @@ private:
     std::optional<Active> m_active;
     bool m_signingOut = false;
     AccountState m_state = AccountState::signedOut();
+    std::optional<AccountError::Kind> m_unreachable;
 };
 
 } // namespace cantomelle

@@ -96,6 +96,16 @@ Texts stateTexts(const AccountState& state, const AccountStatusFlags& flags, dou
     return signedOutTexts(flags);
 }
 
+// Why the server is out of reach: the failed state's error, or a signed-in check's.
+std::optional<Error> reconnectingFrom(const AccountStatusFlags& flags, const AccountState& state)
+{
+    if (state.kind() == Kind::signedIn)
+        return flags.unreachable;
+    if (failedWith(state, Error::offline) || failedWith(state, Error::unavailable))
+        return state.error();
+    return std::nullopt;
+}
+
 Texts statusTexts(const AccountStatus& banners, const AccountStatusFlags& flags, const AccountState& state, double now)
 {
     if (flags.deleting)
@@ -115,7 +125,7 @@ Texts statusTexts(const AccountStatus& banners, const AccountStatusFlags& flags,
             QStringLiteral(
                 "Your sign-in ended and Cantomelle couldn’t renew it, so Claude cleanup is off on this device. "
                 "Sign in again below. Your dictations and library stay on this device.") };
-    if (banners.showsReconnectingBanner && failedWith(state, Error::offline))
+    if (banners.showsReconnectingBanner && reconnectingFrom(flags, state) == Error::offline)
         return { QStringLiteral("You’re offline"),
             QStringLiteral(
                 "Cantomelle will try again when you’re back online. Claude cleanup is paused; dictation keeps "
@@ -134,8 +144,10 @@ AccountStatus AccountStatus::of(const AccountStatusFlags& flags, const AccountSt
     AccountStatus status;
     status.showsSignInAgainBanner = flags.signInAgainNeeded && !flags.deleting
         && (state.kind() == Kind::failed || state.kind() == Kind::signedOut);
-    status.showsReconnectingBanner = flags.renewalFailures > 0 && !flags.signInAgainNeeded
-        && (failedWith(state, Error::offline) || failedWith(state, Error::unavailable));
+    // A failed check while signed in is no sign-out: it shows as a server out of reach at once.
+    const bool checkFailed = state.kind() == Kind::signedIn && flags.unreachable;
+    status.showsReconnectingBanner
+        = !flags.signInAgainNeeded && reconnectingFrom(flags, state) && (flags.renewalFailures > 0 || checkFailed);
     Texts texts = statusTexts(status, flags, state, now);
     status.title = std::move(texts.title);
     status.detail = std::move(texts.detail);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace cantomelle {
 
 // The account model's fields that the account's words depend on.
@@ -15,6 +17,8 @@ struct AccountStatusFlags {
     bool accountDeleted = false;
     // The sign-in options' flag; there is no Apple sign-in on Linux.
     bool google = false;
+    // Signed in, but the last connection check could not reach the server: offline or unavailable.
+    std::optional<AccountError::Kind> unreachable;
 };
 
 // What the workspace's banners and the account page's status block show, computed afresh

@@ -118,8 +118,10 @@ void UpdateArchiveCheck::verifySignature(
     if (expectedLength && size != *expectedLength)
         fail(Kind::length);
     QFile file;
-    uchar* bytes = nullptr;
-    if (file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && size > 0)
+    // Nothing can be mapped of an empty archive: its bytes are none, and the signature judges them.
+    static const uchar none = 0;
+    const uchar* bytes = size == 0 ? &none : nullptr;
+    if (size > 0 && file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         bytes = file.map(0, qint64(size));
     if (!bytes)
         fail(Kind::unreadable);

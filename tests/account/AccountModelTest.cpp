@@ -126,6 +126,78 @@ TEST_F(ModelTest, AnActivationCheckRenewsWhenDueButNotInsideAWindow)
     EXPECT_TRUE(auth->calls.isEmpty());
 }
 
+struct UnreachableCase {
+    const char* name;
+    std::exception_ptr error;
+    const char* title;
+};
+
+class UnreachableCheck : public ModelTest, public ::testing::WithParamInterface<UnreachableCase> { };
+
+// A check the server could not answer is no sign-out: the person stays signed in, is told the
+// server is out of reach with a way to try now, and the next activation checks again.
+TEST_P(UnreachableCheck, KeepsTheSignInAndChecksAgainAtTheNextActivation)
+{
+    signInModel(3600);
+    ASSERT_TRUE(model->signedInEmail());
+    const std::optional<QString> email = model->signedInEmail();
+    auth->failures[QStringLiteral("currentSession")] = GetParam().error;
+    test::waitFor(model->checkConnection(false));
+    EXPECT_EQ(callsOf(QStringLiteral("currentSession")), 1);
+    EXPECT_EQ(model->state(), AccountState::signedIn(kAccount, clock.date() + 3600));
+    EXPECT_EQ(model->signedInEmail(), email);
+    EXPECT_TRUE(model->showsSessionControls());
+    EXPECT_FALSE(model->canStartSignIn());
+    EXPECT_TRUE(model->status().showsReconnectingBanner);
+    EXPECT_FALSE(model->status().showsSignInAgainBanner);
+    EXPECT_EQ(model->status().title, QString::fromUtf8(GetParam().title));
+
+    auth->failures.clear();
+    auth->calls.clear();
+    model->becameActive();
+    runUntilIdle();
+    EXPECT_EQ(callsOf(QStringLiteral("currentSession")), 1) << "the activation checked again";
+    EXPECT_EQ(model->state(), AccountState::signedIn(kAccount, clock.date() + 3600));
+    EXPECT_FALSE(model->status().showsReconnectingBanner);
+    EXPECT_EQ(model->status().title, QStringLiteral("You’re signed in"));
+
+    auth->calls.clear();
+    model->becameActive();
+    runUntilIdle();
+    EXPECT_TRUE(auth->calls.isEmpty()) << "a reached server is not asked at every activation";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreachableCheck,
+    ::testing::Values(UnreachableCase { "serverError", std::make_exception_ptr(AccountError(Kind::unavailable)),
+                          "Can’t reach Cantomelle right now" },
+        UnreachableCase {
+            "offline", std::make_exception_ptr(HttpFailure { HttpFailure::Kind::offline }), "You’re offline" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModelTest, TryNowChecksAgainAfterAnUnreachedCheck)
+{
+    signInModel(3600);
+    auth->failures[QStringLiteral("currentSession")] = std::make_exception_ptr(AccountError(Kind::unavailable));
+    test::waitFor(model->checkConnection(false));
+    ASSERT_TRUE(model->status().showsReconnectingBanner);
+    test::waitFor(model->refreshAccount(true, true, false));
+    EXPECT_EQ(callsOf(QStringLiteral("currentSession")), 2);
+    EXPECT_TRUE(model->status().showsReconnectingBanner) << "still out of reach";
+    auth->failures.clear();
+    EXPECT_TRUE(test::waitFor(model->refreshAccount(true, true, false)));
+    EXPECT_FALSE(model->status().showsReconnectingBanner);
+}
+
+TEST_F(ModelTest, ARefusedCheckStillEndsTheSignIn)
+{
+    signInModel(3600);
+    auth->failures[QStringLiteral("currentSession")] = std::make_exception_ptr(AccountError(Kind::invalidSession));
+    test::waitFor(model->checkConnection(false));
+    EXPECT_EQ(model->state(), AccountState::failed(Kind::invalidSession));
+    EXPECT_EQ(model->signedInEmail(), std::nullopt);
+    EXPECT_FALSE(model->status().showsReconnectingBanner);
+}
+
 TEST_F(ModelTest, ARefusedSignInIsRetriedOnlyWhenThePersonAsks)
 {
     signInModel(100);

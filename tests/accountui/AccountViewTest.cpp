@@ -4,6 +4,7 @@
 #include "support/TextPrinter.h"
 #include "ui/ElidedLabel.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
 
@@ -86,6 +87,13 @@ public:
         runningTask = std::make_unique<QCoro::Task<void>>(model->checkConnection(false));
         runUntilIdle();
     }
+    // A connection check that the server could not answer.
+    void checkUnreached()
+    {
+        signInModel();
+        auth->failures[QStringLiteral("currentSession")] = std::make_exception_ptr(AccountError(Kind::unavailable));
+        test::waitFor(model->checkConnection(false));
+    }
     void startCheckingSignedIn()
     {
         signInModel();
@@ -118,6 +126,11 @@ TEST_P(AccountPage, ShowsTheSectionsAndControlsOfTheModelsState)
     makeView();
     EXPECT_EQ(sections(), row.sections);
     EXPECT_EQ(textOf(QStringLiteral("account.status")), row.title);
+    // The page as it shows, when the run asks for screenshots.
+    if (const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS"); !folder.isEmpty()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        view->grab().save(QDir(folder).filePath(QStringLiteral("account-%1.png").arg(QLatin1String(row.name))));
+    }
     EXPECT_EQ(find<QProgressBar>(QString())->isVisibleTo(view.get()), row.progress);
     for (const Control& control : row.controls) {
         SCOPED_TRACE(control.name.toStdString());
@@ -165,6 +178,10 @@ INSTANTIATE_TEST_SUITE_P(States, AccountPage,
                 { "account.signInCard", false } } },
         PageRow { "signingOut", [](AccountPage& f) { f.startSigningOut(); },
             { kStatus, kPhone, kCleanup }, QStringLiteral("Signing out…"), true, { { "account.signout", true, false } } },
+        PageRow { "signedInServerUnreached", [](AccountPage& f) { f.checkUnreached(); },
+            { kStatus, kPhone, kSync, kCleanup, kDelete }, QStringLiteral("Can’t reach Cantomelle right now"), false,
+            { { "account.signInCard", false }, { "account.refresh", true, true, QStringLiteral("Check connection") },
+                { "account.signout", true, true }, { "account.signedInEmail", true } } },
         PageRow { "checkingSignedIn", [](AccountPage& f) { f.startCheckingSignedIn(); },
             { kStatus, kPhone, kCleanup }, QStringLiteral("Connecting…"), true,
             { { "account.signInCard", false }, { "account.signout", true, true } } },

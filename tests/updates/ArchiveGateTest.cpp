@@ -1,6 +1,8 @@
 #include "UpdateArchives.h"
 
+#include "runtime/JsonCoding.h"
 #include "runtime/PrivateFolder.h"
+#include "runtime/ReferenceDate.h"
 #include "support/SkipWhenMissing.h"
 #include "support/net/LoopbackBackend.h"
 #include "support/net/LoopbackReplies.h"
@@ -17,6 +19,7 @@
 
 #include <ostream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace cantomelle;
@@ -192,15 +195,27 @@ TEST_F(ArchiveGateTest, AQueryFailsTheDownloadBeforeAnyRequest)
     EXPECT_EQ(backend.requests().size(), 0u);
 }
 
+// Sets the entry's own times (a link's, not its target's) to `age` seconds before the clock's now.
+void age(const QString& path, double seconds)
+{
+    const double unix = cantomelle::clock().date() + ReferenceDate::secondsFrom1970 - seconds;
+    const struct timespec times[2] = { { time_t(unix), 0 }, { time_t(unix), 0 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+constexpr double kTwoDays = 2 * 86'400;
+
 TEST_F(ArchiveGateTest, LeftoversGoButNothingBehindALink)
 {
     ASSERT_TRUE(PrivateFolder::ensure(temporary()));
     ASSERT_TRUE(QDir().mkpath(temporary() + QStringLiteral("/cantomelle-update-OLD/inner")));
     QFile(temporary() + QStringLiteral("/cantomelle-update-OLD/inner/update.zip")).open(QIODevice::WriteOnly);
+    age(temporary() + QStringLiteral("/cantomelle-update-OLD"), kTwoDays);
     const QString outside = scratch.file(QStringLiteral("outside"));
     ASSERT_TRUE(QDir().mkpath(outside));
     QFile(outside + QStringLiteral("/keep")).open(QIODevice::WriteOnly);
     QFile::link(outside, temporary() + QStringLiteral("/cantomelle-update-link"));
+    age(temporary() + QStringLiteral("/cantomelle-update-link"), kTwoDays);
     QFile(temporary() + QStringLiteral("/unrelated")).open(QIODevice::WriteOnly);
 
     EXPECT_EQ(approve(serve(archives.release(QStringLiteral("release.zip")))), QStringLiteral("approved"));
@@ -210,6 +225,30 @@ TEST_F(ArchiveGateTest, LeftoversGoButNothingBehindALink)
     struct stat st { };
     ASSERT_EQ(::lstat(QFile::encodeName(temporary()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// Another approval, or its check, may be at work in folders of the same prefix: only folders a
+// day old are taken for a killed run's.
+TEST_F(ArchiveGateTest, AnotherApprovalsFoldersStayUntilTheyAreADayOld)
+{
+    ASSERT_TRUE(PrivateFolder::ensure(temporary()));
+    const QString running = temporary() + QStringLiteral("/cantomelle-update-") + uuidString(QUuid::createUuid());
+    const QString checking
+        = temporary() + QStringLiteral("/cantomelle-update-check-") + uuidString(QUuid::createUuid());
+    const QString killed = temporary() + QStringLiteral("/cantomelle-update-") + uuidString(QUuid::createUuid());
+    for (const QString& folder : { running, checking, killed }) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile(folder + QStringLiteral("/update.zip")).open(QIODevice::WriteOnly);
+    }
+    age(running, 60);
+    age(checking, 86'400 - 60);
+    age(killed, 86'400);
+
+    EXPECT_EQ(approve(serve(archives.release(QStringLiteral("release.zip")))), QStringLiteral("approved"));
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/update.zip")));
+    EXPECT_TRUE(QFileInfo::exists(checking + QStringLiteral("/update.zip")));
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_EQ(leftovers().size(), 2);
 }
 
 TEST_F(ArchiveGateTest, ATemporaryFolderOthersCanEnterIsRefused)

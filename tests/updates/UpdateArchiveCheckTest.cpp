@@ -214,6 +214,25 @@ TEST_F(ArchiveCheckTest, TheSizeLimitHoldsToTheByte)
     }
 }
 
+// An empty archive is read (as no bytes) and judged by its signature like any other.
+TEST_F(ArchiveCheckTest, AnEmptyArchiveIsJudgedByItsSignature)
+{
+    const UpdateArchiveCheck check = makeCheck();
+    QFile empty(archives.path() + QStringLiteral("/empty.zip"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const QString junk = QString::fromLatin1(QByteArray(64, '\x01').toBase64());
+    const QString ofAnother = key.sign(archives.release(QStringLiteral("release.zip")));
+    for (const QString& signed_ : { junk, ofAnother }) {
+        const auto failure = failureOf([&] { check.check(empty.fileName(), signed_, quint64(0), std::nullopt); });
+        EXPECT_EQ(failure, ArchiveCheckFailure(Kind::signature)) << signed_.toStdString();
+    }
+    const auto failure = failureOf([&] { check.check(empty.fileName(), key.sign(empty.fileName()), 0, std::nullopt); });
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->kind == Kind::extraction || failure->kind == Kind::layout) << failure->text().toStdString();
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
 TEST_F(ArchiveCheckTest, AMissingArchiveIsUnreadable)
 {
     const UpdateArchiveCheck check = makeCheck();

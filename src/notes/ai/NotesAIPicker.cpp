@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 
 namespace cantomelle::NotesAIPicker {
@@ -74,24 +73,38 @@ bool isWordCharacter(char32_t c)
         || category == QChar::Mark_Enclosing;
 }
 
-// Finds the question's keywords among the words of notes, one bit each. A word of plain ASCII
-// is compared lower-cased as it stands; any other word is folded, once per pick, since folding
-// the whole library on every ask would cost more than all the rest.
+// Counts which of the question's keywords occur in the texts of one part of a note (its title,
+// or its body's texts). A word of plain ASCII is compared lower-cased as it stands; any other
+// word is folded, once per pick, since folding the whole library on every ask would cost more
+// than all the rest. Keywords are distinct, so a word is at most one of them, but a folded word
+// can split into several.
 class KeywordMatcher {
 public:
-    explicit KeywordMatcher(const std::vector<QString>& wanted)
-        : m_wanted(wanted), m_all(wanted.size() >= 64 ? ~quint64(0) : (quint64(1) << wanted.size()) - 1)
+    explicit KeywordMatcher(const std::vector<QString>& wanted) : m_wanted(wanted), m_seen(wanted.size(), 0)
     {
-        for (const QString& keyword : wanted)
-            m_lengths |= keyword.size() < 64 ? quint64(1) << keyword.size() : 0;
+        for (std::size_t k = 0; k < wanted.size(); ++k) {
+            const auto length = std::size_t(wanted[k].size());
+            if (length >= m_byLength.size())
+                m_byLength.resize(length + 1);
+            m_byLength[length].push_back(int(k));
+        }
     }
 
-    quint64 in(QStringView text)
+    // Starts counting afresh for another part.
+    void begin()
     {
-        quint64 found = 0;
+        ++m_part;
+        m_found = 0;
+    }
+
+    // How many keywords the texts since `begin` held, each once.
+    int found() const { return int(m_found); }
+
+    void scan(QStringView text)
+    {
         const qsizetype size = text.size();
         qsizetype i = 0;
-        while (i < size && found != m_all) {
+        while (i < size && m_found != m_wanted.size()) {
             qsizetype start = -1;
             bool ascii = true;
             for (; i < size; ++i) {
@@ -124,45 +137,56 @@ public:
             if (start < 0)
                 break;
             const QStringView word = text.mid(start, i - start);
-            found |= ascii ? matchAscii(word) : matchOther(word);
+            if (ascii)
+                note(matchAscii(word));
+            else
+                for (const int k : matchOther(word))
+                    note(k);
         }
-        return found;
     }
 
 private:
-    quint64 matchAscii(QStringView word) const
+    void note(int k)
     {
-        quint64 found = 0;
+        if (k >= 0 && m_seen[std::size_t(k)] != m_part) {
+            m_seen[std::size_t(k)] = m_part;
+            ++m_found;
+        }
+    }
+
+    int matchAscii(QStringView word) const
+    {
         // Most words have no keyword's length.
-        if (word.size() < kShortestKeyword || word.size() >= 64 || !(m_lengths & (quint64(1) << word.size())))
-            return 0;
-        for (std::size_t k = 0; k < m_wanted.size() && k < 64; ++k) {
-            const QString& keyword = m_wanted[k];
-            if (keyword.size() != word.size())
-                continue;
+        const auto length = std::size_t(word.size());
+        if (word.size() < kShortestKeyword || length >= m_byLength.size())
+            return -1;
+        for (const int k : m_byLength[length]) {
+            const QString& keyword = m_wanted[std::size_t(k)];
             qsizetype c = 0;
             while (c < word.size() && QChar(QLatin1Char(char(std::tolower(word[c].toLatin1())))) == keyword[c])
                 ++c;
             if (c == word.size())
-                found |= quint64(1) << k;
+                return k;
         }
-        return found;
+        return -1;
     }
 
-    quint64 matchOther(QStringView word)
+    const std::vector<int>& matchOther(QStringView word)
     {
         if (const auto cached = m_folded.find(word); cached != m_folded.end())
             return cached->second;
         const QString key = word.toString();
-        quint64 found = 0;
+        std::vector<int> found;
         forEachWord(foldCaseAndDiacritics(key), [&](QStringView folded, qsizetype) {
-            for (std::size_t k = 0; k < m_wanted.size() && k < 64; ++k) {
-                if (m_wanted[k] == folded)
-                    found |= quint64(1) << k;
+            const auto length = std::size_t(folded.size());
+            if (length >= m_byLength.size())
+                return;
+            for (const int k : m_byLength[length]) {
+                if (m_wanted[std::size_t(k)] == folded)
+                    found.push_back(k);
             }
         });
-        m_folded.emplace(key, found);
-        return found;
+        return m_folded.emplace(key, std::move(found)).first->second;
     }
 
     // Looked up by a view into the note, kept by a copy of the word.
@@ -176,9 +200,13 @@ private:
     };
 
     const std::vector<QString>& m_wanted;
-    quint64 m_all;
-    quint64 m_lengths = 0;
-    std::unordered_map<QString, quint64, WordHash, WordEqual> m_folded;
+    // The keywords of each length, by their place in `m_wanted`.
+    std::vector<std::vector<int>> m_byLength;
+    // The part in which each keyword was last found.
+    std::vector<quint32> m_seen;
+    quint32 m_part = 0;
+    std::size_t m_found = 0;
+    std::unordered_map<QString, std::vector<int>, WordHash, WordEqual> m_folded;
 };
 
 bool textsDiffer(const NotesAINotePayload& a, const NotesAINotePayload& b)
@@ -286,11 +314,16 @@ std::vector<Pick> pickForQuestion(
             continue;
         int score = 0;
         if (!wanted.empty()) {
-            const quint64 inTitle = matcher.in(note.title);
+            matcher.begin();
+            matcher.scan(note.title);
+            const int inTitle = matcher.found();
             // The body's parts are separate runs of words, as if joined by line feeds.
-            const quint64 inBody = matcher.in(note.thoughts) | matcher.in(note.transcriptText())
-                | (note.summary ? matcher.in(summaryText(*note.summary)) : 0);
-            score = kTitleWeight * std::popcount(inTitle) + kBodyWeight * std::popcount(inBody);
+            matcher.begin();
+            matcher.scan(note.thoughts);
+            matcher.scan(note.transcriptText());
+            if (note.summary)
+                matcher.scan(summaryText(*note.summary));
+            score = kTitleWeight * inTitle + kBodyWeight * matcher.found();
         }
         candidates.push_back({ &note, score });
     }

@@ -1,5 +1,8 @@
 #include "sync/engine/SyncDiskFailure.h"
 
+#include <cstring>
+#include <string>
+
 namespace cantomelle {
 
 const char* caseName(SyncDiskFailure::Kind kind)
@@ -26,8 +29,23 @@ const char* caseName(SyncDiskFailure::Kind kind)
     return "unknown";
 }
 
+namespace {
+
+// The case, then what the system said or what was wrong, so that a log names the real cause.
+std::string describe(const SyncDiskFailure& failure, const QString& cause)
+{
+    std::string text = caseName(failure.kind);
+    if (failure.kind == SyncDiskFailure::Kind::system && failure.code != 0)
+        text += std::string(": ") + std::strerror(failure.code);
+    if (!cause.isEmpty())
+        text += ": " + cause.toStdString();
+    return text;
+}
+
+} // namespace
+
 SyncDiskFailureError::SyncDiskFailureError(SyncDiskFailure failure, QString cause)
-    : std::runtime_error(caseName(failure.kind)), m_failure(failure), m_cause(std::move(cause))
+    : std::runtime_error(describe(failure, cause)), m_failure(failure), m_cause(std::move(cause))
 {
 }
 

@@ -4,7 +4,6 @@
 #include "runtime/JsonCoding.h"
 #include "runtime/JsonDocument.h"
 #include "runtime/MainThread.h"
-#include "runtime/PrivateFolder.h"
 #include "sync/engine/SyncDiskFailure.h"
 #include "syncrecords/SyncFailure.h"
 #include "sync/engine/SyncStateEnvelope.h"
@@ -136,8 +135,10 @@ void SyncDiskStore::setCallsForTesting(const SyncDiskCalls& calls)
 std::unique_ptr<SyncDiskStore::Locked> SyncDiskStore::lock() const
 {
     Q_ASSERT(!isMainThread());
-    if (!PrivateFolder::ensure(m_root))
-        throw FileFailure(FileError { FileError::Kind::writeFailed, m_root, errno });
+    // A missing root is made private; an existing one is left as it is, since only the
+    // account folder below it holds anything and that folder is checked.
+    if (auto made = ensureFolder(m_root, 0700); !made.ok())
+        throw FileFailure(made.error());
     auto locked = std::make_unique<Locked>();
     locked->m_root = FileDescriptor(::open(QFile::encodeName(m_root).constData(), folderFlags));
     if (!locked->m_root.isOpen())
@@ -150,7 +151,8 @@ std::unique_ptr<SyncDiskStore::Locked> SyncDiskStore::lock() const
     if (::fstat(locked->m_folder.get(), &st) != 0)
         failSystem();
     if (!hasNoGroupOrOtherBits(st))
-        failDisk(Kind::invalidFile);
+        throw SyncDiskFailureError({ Kind::invalidFile },
+            QStringLiteral("the account folder %1 is not this user's private folder").arg(m_directory));
     locked->m_lock = openAt(
         locked->m_folder.get(), ".lock", O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CREAT | O_CLOEXEC, 0600);
     checkOwnedFile(locked->m_lock.get());

@@ -1,6 +1,8 @@
 #include "notes/ai/NotesAIPicker.h"
 #include "runtime/Text.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -60,6 +62,26 @@ std::vector<SavedNote> many(int count, QString body = QStringLiteral("budget rev
     return notes;
 }
 
+// `count` distinct keywords, "word100", "word101" and so on, joined into one question.
+QStringList words(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out.append(QStringLiteral("word%1").arg(100 + i));
+    return out;
+}
+
+// A question of `count` keywords: the note titled with the last keyword is newer than the one
+// titled with the first, and a note holds the next-to-last in its body only.
+PickCase manyKeywords(const char* name, int count)
+{
+    const QStringList all = words(count);
+    return PickCase { name, all.join(QLatin1Char(' ')) + QLatin1Char('?'),
+        { note(all.front(), "x", 1), note("other", "nothing", 9), note(all.back(), "y", 5),
+            note("body", QStringLiteral("we said ") + all[count - 2], 7) },
+        "n1:" + all.back().toStdString() + " n2:" + all.front().toStdString() + " n3:body" };
+}
+
 std::vector<SavedNote> long4()
 {
     return many(5, QString(9'000, u'w'));
@@ -88,7 +110,13 @@ INSTANTIATE_TEST_SUITE_P(Table, PickForQuestion,
         PickCase { "399_left_stops", QStringLiteral("zzz"),
             { note("a", QString(400, u'w'), 9), note("b", QString(500, u'w'), 1) }, "n1:a", 800 },
         PickCase { "equal_notes_keep_library_order", QStringLiteral("x"),
-            { note("first", "a", 5), note("second", "b", 5) }, "n1:first n2:second" }),
+            { note("first", "a", 5), note("second", "b", 5) }, "n1:first n2:second" },
+        manyKeywords("sixty_five_keywords_all_count", 65), manyKeywords("seventy_keywords_all_count", 70),
+        PickCase { "a_keyword_of_seventy_letters_matches", QString(70, u'q') + QStringLiteral(" budget"),
+            { note("budget", "x", 9), note("long", QStringLiteral("a ") + QString(70, u'Q'), 1) },
+            "n1:budget n2:long" },
+        PickCase { "a_folded_keyword_of_seventy_letters_matches", QString(70, u'e'),
+            { note("plain", "x", 9), note("accented", QString(70, QChar(0x00E9)), 1) }, "n1:accented" }),
     [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
 
 TEST(NotesAIPicker, ClipsWholeCharactersOnly)

@@ -4,6 +4,7 @@
 #include "runtime/Json.h"
 #include "runtime/JsonCoding.h"
 #include "runtime/ReferenceDate.h"
+#include "support/net/LoopbackJournal.h"
 #include "support/net/TokenMint.h"
 
 #include <QCryptographicHash>
@@ -84,6 +85,14 @@ struct LoopbackAuth::State {
     std::map<std::string, Issued> refreshTokens;
     std::vector<std::string> secrets;
     int signOuts = 0;
+    std::function<void(const std::string&, const std::string&)> told;
+    std::optional<LoopbackJournal> journal;
+
+    void keep(const Json& entry) const
+    {
+        if (journal)
+            journal->append(entry);
+    }
 
     LoopbackReply issue(const std::string& email, QUuid sessionID)
     {
@@ -99,6 +108,9 @@ struct LoopbackAuth::State {
         refreshTokens[refresh] = { email, sessionID };
         secrets.push_back(access);
         secrets.push_back(refresh);
+        keep(Json { { "issued",
+            Json { { "email", email }, { "session", lowerUuid(sessionID) }, { "access", access },
+                { "refresh", refresh } } } });
         return json(200,
             Json { { "access_token", access }, { "token_type", "bearer" }, { "expires_in", minting.lifetime },
                 { "expires_at", now + minting.lifetime }, { "refresh_token", refresh },
@@ -118,6 +130,8 @@ struct LoopbackAuth::State {
         const std::string code = randomText();
         pending[code] = { stringIn(*body, "email"), stringIn(*body, "code_challenge") };
         linkCodes[stringIn(*body, "email")] = code;
+        if (told)
+            told(stringIn(*body, "email"), code);
         return json(200, Json::object());
     }
 
@@ -140,6 +154,7 @@ struct LoopbackAuth::State {
             if (found == refreshTokens.end())
                 return refused(400, "refresh_token_not_found");
             const Issued issued = found->second;
+            keep(Json { { "spent", found->first } });
             refreshTokens.erase(found);
             return issue(issued.email, issued.sessionID);
         }
@@ -230,6 +245,31 @@ int LoopbackAuth::signOuts() const
 {
     const std::lock_guard lock(m_state->mutex);
     return m_state->signOuts;
+}
+
+void LoopbackAuth::onLink(std::function<void(const std::string& email, const std::string& code)> told)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->told = std::move(told);
+}
+
+void LoopbackAuth::keepIn(const QString& path)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->journal.emplace(path);
+    for (const Json& entry : m_state->journal->entries()) {
+        if (const auto spent = entry.find("spent"); spent != entry.end() && spent->is_string()) {
+            m_state->refreshTokens.erase(spent->get<std::string>());
+            continue;
+        }
+        const auto issued = entry.find("issued");
+        if (issued == entry.end() || !issued->is_object())
+            continue;
+        const State::Issued session { stringIn(*issued, "email"),
+            QUuid::fromString(QString::fromStdString(stringIn(*issued, "session"))) };
+        m_state->accessTokens[stringIn(*issued, "access")] = session;
+        m_state->refreshTokens[stringIn(*issued, "refresh")] = session;
+    }
 }
 
 } // namespace cantomelle::test

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,11 @@ public:
     // Every token and refresh token handed out so far.
     std::vector<std::string> issuedSecrets() const;
     int signOuts() const;
+    // Called on the server's thread with the address and the code of every sign-in link sent.
+    void onLink(std::function<void(const std::string& email, const std::string& code)> told);
+    // Keeps the sessions handed out in the journal at `path` and takes back those kept there
+    // before, so that a program's saved sign-in outlives a restart of the backend.
+    void keepIn(const QString& path);
 
 private:
     struct State;

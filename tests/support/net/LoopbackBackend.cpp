@@ -66,7 +66,7 @@ void echoRequestID(std::string& body, const std::string& request)
 
 } // namespace
 
-LoopbackBackend::LoopbackBackend(Scheme scheme) : m_scheme(scheme), m_shared(std::make_shared<Shared>())
+LoopbackBackend::LoopbackBackend(Scheme scheme, int port) : m_scheme(scheme), m_shared(std::make_shared<Shared>())
 {
     if (scheme == Scheme::https) {
         if (!m_certificate.isValid()) {
@@ -125,9 +125,12 @@ LoopbackBackend::LoopbackBackend(Scheme scheme) : m_scheme(scheme), m_shared(std
     m_server->Put(any, handle);
     m_server->Patch(any, handle);
     m_server->Delete(any, handle);
-    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (port != 0)
+        m_port = m_server->bind_to_port("127.0.0.1", port) ? port : 0;
+    else
+        m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0) {
-        m_missing = "no free loopback port";
+        m_missing = port != 0 ? "port " + std::to_string(port) + " of 127.0.0.1 is taken" : "no free loopback port";
         return;
     }
     m_thread = std::thread([this] { m_server->listen_after_bind(); });

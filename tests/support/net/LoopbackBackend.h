@@ -64,7 +64,8 @@ class LoopbackBackend {
 public:
     enum class Scheme { http, https };
 
-    explicit LoopbackBackend(Scheme scheme = Scheme::https);
+    // `port` 0 takes any free one.
+    explicit LoopbackBackend(Scheme scheme = Scheme::https, int port = 0);
     ~LoopbackBackend();
     LoopbackBackend(const LoopbackBackend&) = delete;
     LoopbackBackend& operator=(const LoopbackBackend&) = delete;

@@ -5,6 +5,7 @@
 #include "runtime/JsonDocument.h"
 #include "runtime/JsonWriter.h"
 #include "runtime/ReferenceDate.h"
+#include "support/net/LoopbackJournal.h"
 #include "sync/engine/SyncPrivacyReview.h"
 #include "sync/engine/SyncScopeReceipt.h"
 
@@ -78,6 +79,12 @@ std::string bearerOf(const LoopbackRequest& request)
     return bearer.rfind(prefix, 0) == 0 ? bearer.substr(prefix.size()) : std::string();
 }
 
+// The procedures whose answers change the account's records.
+bool changes(const std::string& procedure)
+{
+    return procedure == "cantomelle_sync_mutate" || procedure == "cantomelle_delete_synced_record";
+}
+
 std::string otherUuid()
 {
     return uuidString(QUuid::createUuid()).toStdString();
@@ -110,6 +117,7 @@ struct SyncLoopbackServer::State {
     SyncHostility hostility;
     sync::UuidSet requestIDs;
     qint64 receiptBodyBytes = 0;
+    std::optional<LoopbackJournal> journal;
 
     State(const QUuid& accountID, std::string key, QString issuer)
         : model(accountID), key(std::move(key)), issuer(std::move(issuer))
@@ -147,6 +155,8 @@ LoopbackReply SyncLoopbackServer::State::answer(const std::string& procedure, co
     LoopbackReply reply;
     try {
         reply = shaped(honest(procedure, JsonObjectReader(document->root()), client));
+        if (journal && changes(procedure))
+            journal->append(Json { { "procedure", procedure }, { "body", request.body } });
     } catch (const std::exception&) {
         reply = refusal(400);
     }
@@ -386,6 +396,29 @@ std::vector<LoopbackRequest> SyncLoopbackServer::requests(const std::string& pro
             out.push_back(std::move(request));
     }
     return out;
+}
+
+void SyncLoopbackServer::keepIn(const QString& path)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->journal.reset();
+    const LoopbackJournal journal(path);
+    State::Client replaying;
+    for (const Json& entry : journal.entries()) {
+        const auto procedure = entry.find("procedure");
+        const auto body = entry.find("body");
+        if (procedure == entry.end() || !procedure->is_string() || body == entry.end() || !body->is_string())
+            continue;
+        auto document = JsonDocument::parse(QByteArray::fromStdString(body->get<std::string>()));
+        if (!document || !document->root().isObject())
+            continue;
+        try {
+            m_state->honest(procedure->get<std::string>(), JsonObjectReader(document->root()), replaying);
+        } catch (const std::exception&) {
+            // A change the model refuses now was refused then too.
+        }
+    }
+    m_state->journal.emplace(path);
 }
 
 int SyncLoopbackServer::syncRequests() const

@@ -79,6 +79,9 @@ public:
     std::vector<LoopbackRequest> requests(const std::string& procedure) const;
     // Requests of any of the six procedures.
     int syncRequests() const;
+    // Keeps every change the procedures accepted in the journal at `path`, after making again
+    // the changes kept there before, so that the account's records outlive a restart.
+    void keepIn(const QString& path);
 
 private:
     struct State;

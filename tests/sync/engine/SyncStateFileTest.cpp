@@ -123,6 +123,74 @@ TEST_F(SyncStateFile, AFirstLoadMakesThePrivateFoldersAndTheLockThenFindsNoState
     EXPECT_TRUE(folder().endsWith(QStringLiteral("/00000000-0000-4000-8000-000000000001")));
 }
 
+// The root holds nothing of its own: one that others may read or enter is left as it is, and
+// every operation goes on through the account folder, which is checked.
+TEST_F(SyncStateFile, ARootOthersCanEnterIsLeftAsItIsAndSyncGoesOn)
+{
+    const SyncDeviceState created = test::waitFor(queue.create(nullptr, {}));
+    ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0755), 0);
+    EXPECT_EQ(load(), created);
+    update([](SyncDeviceState&) {});
+    EXPECT_EQ(test::waitFor(queue.read([](const SyncDeviceState& state) { return state.accountID(); })), kAccount);
+    EXPECT_EQ(modeOf(root()), 0755u) << "the root was changed";
+    EXPECT_EQ(modeOf(folder()), 0700u);
+}
+
+struct RootRow {
+    const char* name;
+    void (*plant)(const QString& root, const QString& elsewhere);
+    int code;
+    const char* said;
+};
+
+class SyncStateFileRoot : public SyncStateFile, public ::testing::WithParamInterface<RootRow> { };
+
+// What is refused is refused with its own cause, never a stale one.
+TEST_P(SyncStateFileRoot, RefusesWithTheRealCause)
+{
+    const QString elsewhere = m_temp.path() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    GetParam().plant(root(), elsewhere);
+    try {
+        load();
+        ADD_FAILURE() << "loaded";
+    } catch (const SyncDiskFailureError& e) {
+        EXPECT_EQ(e.failure(), (SyncDiskFailure { Kind::system, GetParam().code }));
+        EXPECT_NE(std::string(e.what()).find(GetParam().said), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SyncStateFileRoot,
+    ::testing::Values(RootRow { "aFile",
+                          [](const QString& root, const QString&) {
+                              QFile file(root);
+                              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                          },
+                          ENOTDIR, "Not a directory" },
+        RootRow { "aLink",
+            [](const QString& root, const QString& elsewhere) {
+                ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(root).constData()), 0);
+            },
+            // The folder is opened without following a link, and a link is no folder.
+            ENOTDIR, "Not a directory" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SyncStateFile, AnAccountFolderOthersCanEnterIsRefusedByName)
+{
+    test::waitFor(queue.create(nullptr, {}));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0750), 0);
+    try {
+        load();
+        ADD_FAILURE() << "loaded";
+    } catch (const SyncDiskFailureError& e) {
+        EXPECT_EQ(e.failure(), (SyncDiskFailure { Kind::invalidFile }));
+        EXPECT_NE(
+            QString::fromUtf8(e.what()).indexOf(folder() + QStringLiteral(" is not this user's private folder")), -1)
+            << e.what();
+    }
+}
+
 TEST_F(SyncStateFile, CreateWritesAFreshStateOfSchemaSevenOnce)
 {
     const SyncDeviceState created = test::waitFor(queue.create(nullptr, {}));
