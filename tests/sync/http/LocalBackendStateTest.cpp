@@ -6,7 +6,7 @@
 #include "support/SkipWhenMissing.h"
 #include "support/net/LoopbackAuth.h"
 #include "sync/SyncLoopbackServer.h"
-#include "sync/engine/SyncValue.h"
+#include "syncrecords/SyncValue.h"
 
 #include <QCryptographicHash>
 
