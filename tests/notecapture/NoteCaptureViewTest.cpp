@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace cantomelle {
 namespace {
 
@@ -289,7 +291,8 @@ TEST_F(NoteCaptureViewTest, theControlsReflowIntoOneTwoOrThreeRows)
     view().resize(1400, 700);
     test::runUntilIdle();
     EXPECT_EQ(controls.arrangement(), NoteReadyControls::Arrangement::oneRow);
-    EXPECT_EQ(record->y() + record->height() / 2, mode->y() + mode->height() / 2);
+    // Centred on one line; an odd height difference, which depends on the fonts installed, leaves half a pixel.
+    EXPECT_LE(std::abs((2 * record->y() + record->height()) - (2 * mode->y() + mode->height())), 1);
 
     view().resize(controls.sizeHint().width() + 47, 700);
     test::runUntilIdle();
