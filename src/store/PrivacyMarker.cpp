@@ -3,6 +3,7 @@
 #include "runtime/JsonCoding.h"
 #include "sync/engine/SyncDeviceState.h"
 #include "sync/engine/SyncFailure.h"
+#include "sync/engine/SyncHTTPFailure.h"
 #include "sync/engine/SyncRecord.h"
 
 namespace cantomelle {
@@ -17,8 +18,15 @@ Json PrivacyMarker::toJson() const
 PrivacyMarker PrivacyMarker::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
-    return { r.uuid("requestID"), r.decode("receipt", SyncPrivacyReceipt::fromJson),
-        r.optionalBoolean("keptLocalCopy") };
+    const auto receipt = [](const JsonValue& stored) {
+        try {
+            return SyncPrivacyReceipt::fromJson(stored);
+        } catch (const SyncHTTPFailureError&) {
+            throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, QString(),
+                QStringLiteral("the receipt's fields do not fit its status"));
+        }
+    };
+    return { r.uuid("requestID"), r.decode("receipt", receipt), r.optionalBoolean("keptLocalCopy") };
 }
 
 PrivacyMarker PrivacyMarker::fromDeletion(

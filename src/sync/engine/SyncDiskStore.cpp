@@ -7,6 +7,7 @@
 #include "runtime/PrivateFolder.h"
 #include "sync/engine/SyncDiskFailure.h"
 #include "sync/engine/SyncFailure.h"
+#include "sync/engine/SyncHTTPFailure.h"
 #include "sync/engine/SyncStateEnvelope.h"
 
 #include <QDir>
@@ -92,6 +93,9 @@ SyncDeviceState decodeFile(QByteArray bytes)
     } catch (const JsonDecodingError& e) {
         throw SyncDiskFailureError({ Kind::unreadable }, decodingCause(e));
     } catch (const SyncFailureError& e) {
+        throw SyncDiskFailureError({ Kind::unreadable }, QString::fromLatin1(caseName(e.failure())));
+    } catch (const SyncHTTPFailureError& e) {
+        // A stored receipt that does not fit its status.
         throw SyncDiskFailureError({ Kind::unreadable }, QString::fromLatin1(caseName(e.failure())));
     }
 }
