@@ -493,7 +493,7 @@ TEST_F(SyncConflictSheetTest, AHugeCopyIsLaidOutFromItsStartOnly)
 TEST_F(SyncConflictSheetTest, LongCopiesAlikePastTheCutShowWhereTheyFirstDiffer)
 {
     ready();
-    const QString common(30'000, QLatin1Char('x'));
+    const QString common = QStringLiteral("same words ").repeated(3'000);
     present(reviewFor(*model,
         SyncRecord::Active {
             SyncValue(SyncValue::Snippet { QStringLiteral("sig"), common + QStringLiteral("cloud") }) },
@@ -502,7 +502,7 @@ TEST_F(SyncConflictSheetTest, LongCopiesAlikePastTheCutShowWhereTheyFirstDiffer)
     for (QLabel* label : sheet->findChildren<QLabel*>(QStringLiteral("preview")))
         previews << label->text();
     ASSERT_EQ(previews.size(), 2);
-    const QString before = QStringLiteral("…") + QString(SyncConflictSheet::shownBeforeDifference, QLatin1Char('x'));
+    const QString before = QStringLiteral("…") + common.right(SyncConflictSheet::shownBeforeDifference);
     EXPECT_EQ(previews[0], before + QStringLiteral("mine"));
     EXPECT_EQ(previews[1], before + QStringLiteral("cloud"));
     keepScreenshot(*sheet, QStringLiteral("sync-conflict-long-copies"));
