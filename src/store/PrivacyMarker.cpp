@@ -2,6 +2,7 @@
 
 #include "runtime/JsonCoding.h"
 #include "syncrecords/SyncFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 #include "syncrecords/SyncRecord.h"
 
 namespace cantomelle {
@@ -16,8 +17,15 @@ Json PrivacyMarker::toJson() const
 PrivacyMarker PrivacyMarker::fromJson(const JsonValue& value)
 {
     JsonObjectReader r(value);
-    return { r.uuid("requestID"), r.decode("receipt", SyncPrivacyReceipt::fromJson),
-        r.optionalBoolean("keptLocalCopy") };
+    const auto receipt = [](const JsonValue& stored) {
+        try {
+            return SyncPrivacyReceipt::fromJson(stored);
+        } catch (const SyncHTTPFailureError&) {
+            throw JsonDecodingError(JsonDecodingError::Kind::invalidValue, QString(),
+                QStringLiteral("the receipt's fields do not fit its status"));
+        }
+    };
+    return { r.uuid("requestID"), r.decode("receipt", receipt), r.optionalBoolean("keptLocalCopy") };
 }
 
 void PrivacyMarker::validate(const QUuid& recordID, const QUuid& accountID) const

@@ -21,7 +21,8 @@ struct PrivacyMarker {
     std::optional<bool> keptLocalCopy;
 
     Json toJson() const;
-    // Throws JsonDecodingError.
+    // Throws JsonDecodingError, also for a receipt that does not fit its status: the marker is
+    // part of a stored value, whose readers refuse it as they refuse any other bad field.
     static PrivacyMarker fromJson(const JsonValue& value);
 
     // A marker read back from local data must describe this record of this account and be

@@ -21,8 +21,13 @@ struct SyncPrivacyReceipt {
     // Present exactly for deleted.
     std::optional<double> deletedAt;
 
+    // Whether `revision` and `deletedAt` are present exactly as the status calls for, the
+    // revision at least 1 and the date finite: the receipts the reader accepts.
+    bool fitsStatus() const;
+
     Json toJson() const;
-    // Refuses any key set other than the one its status calls for; throws JsonDecodingError.
+    // A missing or malformed field throws JsonDecodingError; a receipt whose fields or keys do
+    // not fit its status throws SyncHTTPFailureError(invalidResponse), also when read from disk.
     static SyncPrivacyReceipt fromJson(const JsonValue& value);
 
     bool operator==(const SyncPrivacyReceipt&) const = default;

@@ -101,9 +101,8 @@ protected:
 };
 
 // B pauses the library; A and B each respell a word both hold: after B turns the library on,
-// the person keeps B's spelling, and A takes it at its next pass. Off: a pass of A's own can
-// send A's copy of the changed item again before B's review settles it, and A keeps its own.
-TEST_F(TwoComputersReview, DISABLED_AWordRespelledOnTwoComputersKeepsTheCopyKeptInTheReview)
+// the person keeps B's spelling, and A takes it at its next pass.
+TEST_F(TwoComputersReview, AWordRespelledOnTwoComputersKeepsTheCopyKeptInTheReview)
 {
     ASSERT_NO_FATAL_FAILURE(signInBoth());
     const QString spoken = QStringLiteral("mer ridew");
@@ -123,8 +122,7 @@ TEST_F(TwoComputersReview, DISABLED_AWordRespelledOnTwoComputersKeepsTheCopyKept
     ASSERT_TRUE(serverHolds(SyncValue(SyncValue::Vocabulary { spoken, onA })));
     ASSERT_NO_FATAL_FAILURE(respell(b, base, onB));
 
-    // The changed item waits only for B's next pass, which sends B's copy again by itself: the
-    // review opens straight from the pass of turning on, with B newly in front.
+    // The changed item waits for the person, whatever passes run meanwhile.
     ASSERT_NO_FATAL_FAILURE(bringForward(a));
     ASSERT_NO_FATAL_FAILURE(openSync(b));
     ASSERT_TRUE(b.reader->press(QStringLiteral("Turn on library sync"), ATSPI_ROLE_PUSH_BUTTON))

@@ -137,8 +137,9 @@ public:
     // while the kind's scope is off or the state no longer records the adoption as given.
     void requireLocalChange(const SyncDeviceState& state, const SyncRemoteAdoption& adoption) const;
     // Settles, at most 64 at a time in identifier order, the scope's conflicts this device
-    // decides by itself: the body of one fenced update at the start of a pass. Gives how many
-    // it settled; disabled while the scope is off.
+    // decides by itself: the body of one fenced update at the start of a pass. A changed item
+    // whose two copies differ is not among them: it waits for the person's choice. Gives how
+    // many it settled; disabled while the scope is off.
     int applyRemoteDecisions(SyncDeviceState& state, SyncScope scope) const;
 
 private:

@@ -18,26 +18,28 @@ bool settlesHere(const SyncDeviceState& state, const QUuid& recordID, const Sync
         && !state.remoteAdoptions.contains(recordID) && !state.privacyDeletions.contains(recordID);
 }
 
-void settle(SyncDeviceState& state, const QUuid& recordID, const SyncMutation& conflict)
+// Whether the conflict was settled. A put of another value than the synced one is left for the
+// person: sending it again would replace the other device's copy, which then nothing keeps.
+bool settle(SyncDeviceState& state, const QUuid& recordID, const SyncMutation& conflict)
 {
     if (state.applyRemoteDecision(recordID))
-        return;
+        return true;
     const auto record = state.replica.records.find(recordID);
     if (record == state.replica.records.end() || !record->second.isActive()
         || std::holds_alternative<SyncMutation::Restore>(conflict.action)) {
         state.dropConflict(recordID);
-        return;
+        return true;
     }
     if (std::holds_alternative<SyncMutation::Delete>(conflict.action)) {
         state.dropConflict(recordID);
         state.stageDelete(recordID);
-        return;
+        return true;
     }
     if (*conflict.putValue() == *record->second.value()) {
         state.dropConflict(recordID);
-        return;
+        return true;
     }
-    state.retryConflict(recordID);
+    return false;
 }
 
 } // namespace
@@ -54,8 +56,8 @@ int SyncClient::applyRemoteDecisions(SyncDeviceState& state, SyncScope scope) co
             break;
         if (!settlesHere(state, recordID, conflict, scope))
             continue;
-        settle(state, recordID, conflict);
-        ++settled;
+        if (settle(state, recordID, conflict))
+            ++settled;
     }
     return settled;
 }

@@ -106,6 +106,8 @@ void checkDeletions(const SyncDeviceState& state)
         requireSound(holds(state.replica, d.recordID, d.kind, d.baseRevision));
         requireSound(!hasUnsettledChange(state.replica, d.recordID) && !state.remoteAdoptions.contains(d.recordID));
         if (const auto& receipt = d.receipt) {
+            // Only what the receipt reader accepts: a state is never written that cannot be read.
+            requireSound(receipt->fitsStatus());
             requireSound(receipt->accountID == state.accountID() && receipt->id == d.recordID);
             requireSound(!receipt->revision || d.baseRevision < *receipt->revision);
         }

@@ -6,6 +6,7 @@
 #include "runtime/MainThread.h"
 #include "sync/engine/SyncDiskFailure.h"
 #include "syncrecords/SyncFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 #include "sync/engine/SyncStateEnvelope.h"
 
 #include <QDir>
@@ -91,6 +92,9 @@ SyncDeviceState decodeFile(QByteArray bytes)
     } catch (const JsonDecodingError& e) {
         throw SyncDiskFailureError({ Kind::unreadable }, decodingCause(e));
     } catch (const SyncFailureError& e) {
+        throw SyncDiskFailureError({ Kind::unreadable }, QString::fromLatin1(caseName(e.failure())));
+    } catch (const SyncHTTPFailureError& e) {
+        // A stored receipt that does not fit its status.
         throw SyncDiskFailureError({ Kind::unreadable }, QString::fromLatin1(caseName(e.failure())));
     }
 }

@@ -9,11 +9,14 @@
 
 #include <QBoxLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace cantomelle {
 
@@ -72,9 +75,9 @@ SyncConflictSheet::SyncConflictSheet(SyncModel& model, SyncConflictReview review
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_keep = SyncScreenLook::button(QStringLiteral("Keep this device’s copy"), QStringLiteral("sync.keepLocal"), this);
     connect(m_keep, &QPushButton::clicked, this, [this] { send(false); });
-    m_useCloud = SyncScreenLook::button(active ? QStringLiteral("Use synced copy") : QStringLiteral("Use synced deletion"),
-        QStringLiteral("sync.useCloud"), this);
-    m_useCloud->setDefault(true);
+    m_useCloud
+        = SyncScreenLook::button(active ? QStringLiteral("Use synced copy") : QStringLiteral("Use synced deletion"),
+            QStringLiteral("sync.useCloud"), this);
     m_useCloud->setProperty("destructive", !active);
     if (!active) {
         QPalette destructive = m_useCloud->palette();
@@ -104,6 +107,25 @@ QString SyncConflictSheet::shownPrefix(const QString& text)
     return text.first(end) + QStringLiteral("…");
 }
 
+std::pair<QString, QString> SyncConflictSheet::shownCopies(const QString& first, const QString& second)
+{
+    // A huge copy is laid out in part only: shaping a megabyte of text would stall the sheet.
+    QString shownFirst = shownPrefix(first);
+    QString shownSecond = shownPrefix(second);
+    if (shownFirst != shownSecond || first == second)
+        return { std::move(shownFirst), std::move(shownSecond) };
+    const qsizetype common = std::min(first.size(), second.size());
+    qsizetype differs = 0;
+    while (differs < common && first.at(differs) == second.at(differs))
+        ++differs;
+    qsizetype start = std::max<qsizetype>(0, differs - shownBeforeDifference);
+    // The two agree before `differs`, so both cut a pair alike.
+    if (first.at(start).isLowSurrogate())
+        --start;
+    const QString cut = start > 0 ? QStringLiteral("…") : QString();
+    return { cut + shownPrefix(first.mid(start)), cut + shownPrefix(second.mid(start)) };
+}
+
 QSize SyncConflictSheet::sizeHint() const
 {
     QSize ideal(idealWidth, idealHeight);
@@ -111,6 +133,16 @@ QSize SyncConflictSheet::sizeHint() const
     if (shown)
         ideal = ideal.boundedTo(shown->availableSize());
     return ideal.expandedTo(minimumSize());
+}
+
+void SyncConflictSheet::keyPressEvent(QKeyEvent* event)
+{
+    // Either choice changes a copy somewhere; neither is made by a key that also confirms.
+    if (SyncScreenLook::isReturnKey(*event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void SyncConflictSheet::resizeEvent(QResizeEvent* event)
@@ -125,17 +157,25 @@ void SyncConflictSheet::resizeEvent(QResizeEvent* event)
 
 QWidget* SyncConflictSheet::buildCopies()
 {
+    const SyncValue* synced = nullptr;
+    if (const auto* active = std::get_if<SyncRecord::Active>(&m_review.record.state))
+        synced = &active->value;
+    else if (const auto* deleted = std::get_if<SyncRecord::Deleted>(&m_review.record.state))
+        synced = &deleted->value;
+    auto [local, cloud]
+        = shownCopies(syncValuePreviewText(m_review.local.value), synced ? syncValuePreviewText(*synced) : QString());
+
     auto* copies = new QWidget;
     auto* stack = new QVBoxLayout(copies);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(kBlockSpacing);
-    stack->addWidget(column(QStringLiteral("On this device"), m_review.local.value, copies));
+    stack->addWidget(column(QStringLiteral("On this device"), local, copies));
     stack->addWidget(new HairlineDivider(copies));
-    if (const auto* active = std::get_if<SyncRecord::Active>(&m_review.record.state)) {
-        stack->addWidget(column(QStringLiteral("Synced copy"), active->value, copies));
-    } else if (const auto* deleted = std::get_if<SyncRecord::Deleted>(&m_review.record.state)) {
+    if (m_review.record.isActive()) {
+        stack->addWidget(column(QStringLiteral("Synced copy"), cloud, copies));
+    } else if (synced) {
         stack->addWidget(headline(QStringLiteral("Deleted from sync"), copies));
-        stack->addWidget(column(QStringLiteral("Previously synced copy"), deleted->value, copies));
+        stack->addWidget(column(QStringLiteral("Previously synced copy"), cloud, copies));
         stack->addWidget(body(QStringLiteral("Using this deletion removes the matching copy on this device."), copies));
     } else {
         stack->addWidget(body(QStringLiteral("This synced item was permanently removed."), copies));
@@ -144,15 +184,14 @@ QWidget* SyncConflictSheet::buildCopies()
     return copies;
 }
 
-QWidget* SyncConflictSheet::column(const QString& title, const std::optional<SyncValue>& value, QWidget* parent)
+QWidget* SyncConflictSheet::column(const QString& title, const QString& shown, QWidget* parent)
 {
     auto* column = new QWidget(parent);
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(kColumnSpacing);
     stack->addWidget(headline(title, column));
-    // A huge copy is laid out from its start only: shaping a megabyte of text would stall the sheet.
-    QLabel* preview = body(shownPrefix(syncValuePreviewText(value)), column);
+    QLabel* preview = body(shown, column);
     preview->setObjectName(QStringLiteral("preview"));
     preview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     stack->addWidget(preview);

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <utility>
+
 class QBoxLayout;
 class QLabel;
 class QPushButton;
@@ -18,6 +20,7 @@ class SyncModel;
 
 // One changed record: this device's copy beside the synced copy or deletion, and the choice
 // between them, sent at most once. Closes itself when the model's presentation changes.
+// Return sends nothing; Escape cancels.
 class SyncConflictSheet final : public QDialog {
     Q_OBJECT
 
@@ -31,17 +34,24 @@ public:
 
     SyncConflictSheet(SyncModel& model, SyncConflictReview review, QWidget* parent = nullptr);
 
+    // How much of the common text is shown before the first difference of two long copies.
+    static constexpr qsizetype shownBeforeDifference = 200;
+
     // `text` cut to `shownCharacters`, never inside a surrogate pair, with "…" when cut.
     static QString shownPrefix(const QString& text);
+    // Two copies as shown side by side: each cut as by `shownPrefix`, unless the cuts would read
+    // alike while the copies differ; then both start a little before their first difference.
+    static std::pair<QString, QString> shownCopies(const QString& first, const QString& second);
 
     QSize sizeHint() const override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildCopies();
-    QWidget* column(const QString& title, const std::optional<SyncValue>& value, QWidget* parent);
+    QWidget* column(const QString& title, const QString& shown, QWidget* parent);
     void refresh();
     void send(bool useCloud);
     static QCoro::Task<void> sendChoice(QPointer<SyncConflictSheet> sheet, QPointer<SyncModel> model,

@@ -92,7 +92,6 @@ SyncDownloadView::SyncDownloadView(SyncModel& model, SyncConflictReview review, 
     m_confirm = new QPushButton(QStringLiteral("Download to this device…"), m_decision);
     m_confirm->setObjectName(QStringLiteral("sync.download.confirmation"));
     m_confirm->setMinimumHeight(kButtonHeight);
-    m_confirm->setDefault(true);
     connect(m_confirm, &QPushButton::clicked, this, &SyncDownloadView::askToConfirm);
     decision->addWidget(m_confirm, 0, Qt::AlignLeft);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_decision);

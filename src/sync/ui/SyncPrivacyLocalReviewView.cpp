@@ -93,7 +93,6 @@ SyncPrivacyLocalReviewView::SyncPrivacyLocalReviewView(SyncModel& model, SyncLoc
         m_keep = new QPushButton(QStringLiteral("Keep on this device…"), m_decisionButtons);
         m_keep->setObjectName(QStringLiteral("sync.privacy.local.keep"));
         m_keep->setMinimumHeight(kButtonHeight);
-        m_keep->setDefault(true);
         connect(m_keep, &QPushButton::clicked, this, [this] { ask(Choice::keepOnDevice); });
         decisions->addWidget(m_keep, 0, Qt::AlignLeft);
     }

@@ -6,6 +6,7 @@
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -79,6 +80,11 @@ QPushButton* button(const QString& label, const QString& identifier, QWidget* pa
     words->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(words, 1);
     return button;
+}
+
+bool isReturnKey(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
 } // namespace cantomelle::SyncScreenLook

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -27,6 +28,10 @@ QLabel* redLine(const QString& text, QWidget* parent);
 // across the column with the label at the leading edge (then read by its accessible name).
 QPushButton* button(const QString& label, const QString& identifier, QWidget* parent, const QString& symbol = {},
     bool filling = false);
+// Return or Enter as a sheet receives it. The sheets press no button for it: a choice that
+// deletes, replaces or sends is made by a click or by Space on the focused button, and
+// Escape still cancels.
+bool isReturnKey(const QKeyEvent& event);
 
 } // namespace SyncScreenLook
 

@@ -1,11 +1,13 @@
 #include "sync/ui/SyncSheet.h"
 
 #include "sync/client/SyncModel.h"
+#include "sync/ui/SyncScreenLook.h"
 #include "ui/PlainLabel.h"
 #include "ui/StudioColors.h"
 #include "ui/StudioFont.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
@@ -59,6 +61,16 @@ QLabel* SyncSheet::secondaryLabel(const QString& text, const QFont& font, QWidge
     QLabel* label = plainLabel(text, font, parent);
     setTextColor(label, studioSecondaryText());
     return label;
+}
+
+void SyncSheet::keyPressEvent(QKeyEvent* event)
+{
+    // A dialog would press its default button, or the first that takes Return by itself.
+    if (SyncScreenLook::isReturnKey(*event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void SyncSheet::follow()

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QUuid>
 
+class QKeyEvent;
 class QLabel;
 class QVBoxLayout;
 
@@ -18,7 +19,8 @@ class SyncModel;
 // The frame every sync sheet shares: window-modal over its parent, black with the dark palette
 // and the accent tint, 24 points of padding around a leading-aligned column, its minimum size
 // and its ideal size clamped to the screen. It closes itself, alerts included, once the model
-// moves to another presentation, and deletes itself when closed. Open it with `open()`.
+// moves to another presentation, and deletes itself when closed. Return presses none of its
+// buttons; Escape cancels. Open it with `open()`.
 // GUI thread.
 class SyncSheet : public QDialog {
     Q_OBJECT
@@ -38,6 +40,8 @@ public:
     const QUuid& presentation() const { return m_presentation; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
     QVBoxLayout* column() const { return m_column; }
     SyncModel* model() const;
     bool isCurrent() const { return stillPresents(m_presentation); }

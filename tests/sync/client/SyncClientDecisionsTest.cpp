@@ -75,6 +75,24 @@ TEST_F(SyncClientDecisions, AConflictReviewRecordsTheClientTheConsentTheRecordAn
         "SyncFailure.missing");
 }
 
+// Sending this device's copy again would replace the other device's on the server, with no
+// copy of it kept anywhere: the changed item waits for the person, pass after pass.
+TEST_F(SyncClientDecisions, TheSettlingAtAPassLeavesAChangedItemForThePerson)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(decided([&](SyncDeviceState& s) { return client->applyRemoteDecisions(s, SyncScope::library); }), 0);
+        EXPECT_TRUE(state().replica.conflicts.contains(uuid(1)));
+        EXPECT_FALSE(state().replica.pending.contains(uuid(1)));
+        passUntilDone(*client);
+    }
+    EXPECT_EQ(*state().replica.records.at(uuid(1)).value(), vocabulary(QStringLiteral("theirs")));
+    const SyncConflictReview review = conflictReview(1, localWord(QStringLiteral("mine")));
+    test::waitFor(client->resolveConflictUseLocal(review, review.local));
+    passUntilDone(*client);
+    EXPECT_TRUE(state().replica.conflicts.empty());
+    EXPECT_EQ(*state().replica.records.at(uuid(1)).value(), vocabulary(QStringLiteral("mine")));
+}
+
 TEST_F(SyncClientDecisions, AServerDeletionUnderWayStopsNewReviewsAndRefusesEarlierOnes)
 {
     putOnServer(3, vocabulary(QStringLiteral("three")));

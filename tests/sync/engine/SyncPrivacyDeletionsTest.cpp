@@ -286,13 +286,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrivacyDeletions,
             restage(reviewOf(current(9)), active(1, 5, kB)), SyncFailure::inconsistentRevision }),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
-// The receipt reader refuses such a receipt, so it never reaches the state file.
+// Neither the receipt reader nor the state's check lets such a receipt in, so it never
+// reaches the state file.
 TEST(PrivacyDeletionsInMemory, ANotFoundAnswerWithARevisionIsNotApplied)
 {
     const SyncPrivacyDeletion odd = deletion(5, receipt(Status::notFound, 6));
     SyncDeviceState state = stateWith(active(1, 5, kA), odd);
     const SyncDeviceState before = state;
-    EXPECT_EQ(syncFailureOf([&] { state.applyPrivacyReceiptLocally(odd); }), SyncFailure::invalidAction);
+    EXPECT_EQ(syncFailureOf([&] { state.validate(); }), SyncFailure::corruptSnapshot);
+    EXPECT_EQ(syncFailureOf([&] { state.applyPrivacyReceiptLocally(odd); }), SyncFailure::corruptSnapshot);
     EXPECT_EQ(state, before);
 }
 

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SyncPrivacyReviewReply,
             "unavailable" },
         ReviewCase { "not_found", reviewOf("notFound"), "unavailable" },
         ReviewCase { "conflict", reviewOf("conflict", [](Json& j) { j["revision"] = 4; }), "invalidResponse" },
-        ReviewCase { "receipt_breaking_its_rules", reviewOf("purged"), "decoding" },
+        ReviewCase { "receipt_breaking_its_rules", reviewOf("purged"), "invalidResponse" },
         ReviewCase { "without_an_id", reviewOf("notFound", [](Json& j) { j.erase("id"); }), "decoding" },
         ReviewCase { "status_not_text", reviewOf("active", [](Json& j) { j["status"] = 1; }), "decoding" }),
     [](const ::testing::TestParamInfo<ReviewCase>& info) { return std::string(info.param.name); });

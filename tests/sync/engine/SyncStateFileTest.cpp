@@ -266,8 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SyncStateFileLoad,
     ::testing::Values(LoadRow { "current", [] { return envelope(7); }, 0600, std::nullopt, nullptr },
         LoadRow { "schemaThree", [] { return envelope(3); }, 0600, std::nullopt, nullptr },
         LoadRow { "schemaOneWithoutTheLaterMaps",
-            [] { return envelope(1, [](Json& s) { s.erase("remoteAdoptions"), s.erase("privacyDeletions"); }); },
-            0600, std::nullopt, nullptr },
+            [] { return envelope(1, [](Json& s) { s.erase("remoteAdoptions"), s.erase("privacyDeletions"); }); }, 0600,
+            std::nullopt, nullptr },
         LoadRow { "empty", [] { return QByteArray(); }, 0600, kUnreadable, "not JSON" },
         LoadRow { "notJson", [] { return QByteArray("{\"schema\":"); }, 0600, kUnreadable, "not JSON" },
         LoadRow { "truncated", [] { return envelope(7).chopped(12); }, 0600, kUnreadable, "not JSON" },
@@ -275,16 +275,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, SyncStateFileLoad,
         LoadRow { "schemaEight", [] { return envelope(8); }, 0600, kUnreadable, "corruptSnapshot" },
         LoadRow { "schemaTwoWithoutAdoptions", [] { return envelope(2, [](Json& s) { s.erase("remoteAdoptions"); }); },
             0600, kUnreadable, "decoding failed at key 'remoteAdoptions'" },
+        // Decoding stops at the receipt; the state would not have passed its check either.
+        LoadRow { "receiptThatDoesNotFitItsStatus",
+            [] {
+                return envelope(7, [](Json& s) {
+                    const std::string record = toJson(synctest::uuid(5));
+                    const Json receipt = { { "accountID", toJson(kAccount) }, { "id", record },
+                        { "status", "notFound" }, { "revision", 3 } };
+                    s["privacyDeletions"] = Json::array({ record,
+                        { { "id", toJson(synctest::uuid(6)) }, { "recordID", record }, { "kind", "vocabulary" },
+                            { "baseRevision", 2 }, { "receipt", receipt } } });
+                });
+            },
+            0600, kUnreadable, "invalidResponse" },
         LoadRow { "anotherAccount", [] { return QByteArray::fromStdString(stateOf(synctest::uuid(2), 7)); }, 0600,
             kUnreadable, "wrongAccount" },
         LoadRow { "readableByGroup", [] { return envelope(7); }, 0640, SyncDiskFailure { Kind::invalidFile }, nullptr },
-        LoadRow { "readableByOthers", [] { return envelope(7); }, 0644, SyncDiskFailure { Kind::invalidFile }, nullptr },
+        LoadRow {
+            "readableByOthers", [] { return envelope(7); }, 0644, SyncDiskFailure { Kind::invalidFile }, nullptr },
         // Trailing white space is JSON: the cap is what this row shows.
-        LoadRow { "exactlyTheCap",
-            [] { return envelope(7).leftJustified(SyncDiskStore::maximumBytes, ' '); }, 0600, std::nullopt, nullptr },
-        LoadRow { "oneByteOverTheCap",
-            [] { return envelope(7).leftJustified(SyncDiskStore::maximumBytes + 1, ' '); }, 0600,
-            SyncDiskFailure { Kind::tooLarge }, nullptr }),
+        LoadRow { "exactlyTheCap", [] { return envelope(7).leftJustified(SyncDiskStore::maximumBytes, ' '); }, 0600,
+            std::nullopt, nullptr },
+        LoadRow { "oneByteOverTheCap", [] { return envelope(7).leftJustified(SyncDiskStore::maximumBytes + 1, ' '); },
+            0600, SyncDiskFailure { Kind::tooLarge }, nullptr }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SyncStateFile, ALinkInPlaceOfTheStateIsRefused)
@@ -405,6 +418,35 @@ TEST_F(SyncStateFile, AnUpdateThatFailsWritesNothing)
         SyncFailure::wrongAccount);
     EXPECT_EQ(stateBytes(), before);
     EXPECT_TRUE(temporaries().isEmpty());
+}
+
+// A receipt the reader would refuse is refused before the write too, so the file stays readable.
+TEST_F(SyncStateFile, AnUpdateLeavingAReceiptTheReaderRefusesWritesNothing)
+{
+    plant(envelope(7));
+    const QByteArray before = stateBytes();
+    const QUuid record = synctest::uuid(5);
+    const std::vector<SyncPrivacyReceipt> unreadable {
+        { kAccount, record, SyncPrivacyReceipt::Status::notFound, 3, std::nullopt },
+        { kAccount, record, SyncPrivacyReceipt::Status::notFound, std::nullopt, 40.0 },
+        { kAccount, record, SyncPrivacyReceipt::Status::deleted, 3, std::nullopt },
+        { kAccount, record, SyncPrivacyReceipt::Status::purged, 3, 40.0 },
+    };
+    for (const SyncPrivacyReceipt& receipt : unreadable) {
+        EXPECT_EQ(synctest::syncFailureOf([&] {
+            update([&](SyncDeviceState& state) {
+                state.replica.records.insert_or_assign(
+                    record, synctest::active(5, 2, synctest::vocabulary(QStringLiteral("a"))));
+                state.enabledScopes.insert(SyncScope::library);
+                state.privacyDeletions.insert_or_assign(
+                    record, SyncPrivacyDeletion { synctest::uuid(6), record, SyncValue::Kind::vocabulary, 2, receipt });
+            });
+        }),
+            SyncFailure::corruptSnapshot)
+            << receipt.toJson().dump();
+    }
+    EXPECT_EQ(stateBytes(), before);
+    EXPECT_NO_THROW(load());
 }
 
 TEST_F(SyncStateFile, AWorkerUpdateRunsOffTheMainThreadAndAFailingOneWritesNothing)

@@ -1,6 +1,7 @@
 #include "SyncFixtures.h"
 
 #include "sync/engine/HistoryEnrollment.h"
+#include "sync/engine/SyncHTTPFailure.h"
 #include "sync/engine/SyncMutation.h"
 #include "sync/engine/SyncPrivacyDeletion.h"
 #include "sync/engine/SyncRemoteAdoption.h"
@@ -164,12 +165,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeletionJson,
         JsonRow { "withReceipt",
             deletion(",\"receipt\":{\"accountID\":" + kA + ",\"id\":" + kB + ",\"status\":\"purged\",\"revision\":5}"),
             with(kDeletionKeys, "receipt") },
-        JsonRow { "withoutBaseRevision", deletion("", ""), {} },
-        JsonRow { "receiptOfAnotherShape",
-            deletion(
-                ",\"receipt\":{\"accountID\":" + kA + ",\"id\":" + kB + ",\"status\":\"notFound\",\"revision\":5}"),
-            {} }),
+        JsonRow { "withoutBaseRevision", deletion("", ""), {} }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A receipt that reads but does not fit its status is the transport's refusal, also on disk.
+TEST(SyncPrivacyDeletionTest, AReceiptOfAnotherShapeIsAnInvalidResponse)
+{
+    const std::string text
+        = deletion(",\"receipt\":{\"accountID\":" + kA + ",\"id\":" + kB + ",\"status\":\"notFound\",\"revision\":5}");
+    try {
+        SyncPrivacyDeletion::fromJson(json(text));
+        ADD_FAILURE() << "decoded";
+    } catch (const SyncHTTPFailureError& e) {
+        EXPECT_EQ(e.failure(), SyncHTTPFailure::invalidResponse);
+    }
+}
 
 TEST(SyncPrivacyDeletionTest, AReceiptMakesItUnequalAndSettled)
 {

@@ -1,10 +1,15 @@
 #include "SyncPrivacyFixture.h"
 
+#include "sync/ui/SyncDownloadView.h"
 #include "sync/ui/SyncKeptCopiesView.h"
 #include "sync/ui/SyncPrivacyLocalReviewView.h"
 #include "sync/ui/SyncPrivacyReviewView.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace cantomelle;
 using namespace cantomelle::test;
@@ -204,6 +209,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocalReviewTest,
             "Your reviewed copy stays here and will not sync. The cloud copy remains deleted.",
             "The reviewed local copy was removed. The cloud deletion is unchanged." }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Return and Enter press no button of a sheet, with no button focused or with Cancel focused:
+// no question opens, the model is asked nothing; Escape still closes the sheet.
+TEST_F(SyncPrivacyFixture, ReturnAndEnterPressNoChoiceOfASheet)
+{
+    const LocalCase deleted { "deleted", false, Status::deleted, "", "", "" };
+    SyncPrivacyReviewInputs deletion;
+    deletion.deletion = SyncDeletionReview { current->identity(), account, {}, activeWord(1, QStringLiteral("one")) };
+    SyncConflictReview download;
+    download.clientID = current->identity();
+    download.accountID = account;
+    download.record = activeWord(1, QStringLiteral("cloud"));
+    download.local.value = word(QStringLiteral("mine"));
+    download.deviceDownload = true;
+    const std::vector<std::pair<const char*, std::function<SyncSheet*()>>> sheets {
+        { "localCopy",
+            [&] {
+                return new SyncPrivacyLocalReviewView(*model, localInputs(deleted, current->identity()), nullptr);
+            } },
+        { "deletion", [&] { return new SyncPrivacyReviewView(*model, deletion, nullptr); } },
+        { "download", [&] { return new SyncDownloadView(*model, download, nullptr); } },
+        { "keptCopies", [&] { return new SyncKeptCopiesView(*model, nullptr); } },
+        { "privacy", [&] { return new SyncPrivacyView(*model, nullptr); } },
+    };
+    for (const auto& [name, make] : sheets) {
+        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+            for (const bool onCancel : { false, true }) {
+                QPointer<SyncSheet> sheet = make();
+                sheet->setAttribute(Qt::WA_DeleteOnClose, false);
+                sheet->show();
+                settle();
+                fake.clearCalls();
+                QWidget* target = sheet;
+                if (onCancel) {
+                    for (QPushButton* button : sheet->findChildren<QPushButton*>())
+                        if (button->text() == QStringLiteral("Cancel"))
+                            target = button;
+                    if (target == sheet) {
+                        delete sheet.data();
+                        continue;
+                    }
+                    target->setFocus();
+                } else if (QWidget* focused = sheet->focusWidget()) {
+                    focused->clearFocus();
+                }
+                const std::string where
+                    = std::string(name) + (onCancel ? " on Cancel" : "") + " key " + std::to_string(key);
+                QTest::keyClick(target, key);
+                settle();
+                EXPECT_EQ(sheet->findChild<QMessageBox*>(), nullptr) << where;
+                EXPECT_TRUE(fake.calls().empty()) << where;
+                if (!onCancel) {
+                    EXPECT_TRUE(sheet->isVisible()) << where;
+                    QTest::keyClick(sheet, Qt::Key_Escape);
+                    EXPECT_FALSE(sheet->isVisible()) << where;
+                }
+                delete sheet.data();
+            }
+        }
+    }
+}
 
 TEST_F(SyncPrivacyFixture, KeepingNeedsAValueAndACancelledAlertKeepsTheChoice)
 {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -486,6 +487,99 @@ TEST_F(SyncConflictSheetTest, AHugeCopyIsLaidOutFromItsStartOnly)
     // A surrogate pair at the cut is kept whole or left out whole.
     const QString emoji = QString(SyncConflictSheet::shownCharacters - 1, QLatin1Char('a')) + QStringLiteral("😀 tail");
     EXPECT_EQ(SyncConflictSheet::shownPrefix(emoji), QString(SyncConflictSheet::shownCharacters - 1, QLatin1Char('a')) + QStringLiteral("…"));
+}
+
+// Two copies alike far past the cut read alike no longer: both start a little before where they part.
+TEST_F(SyncConflictSheetTest, LongCopiesAlikePastTheCutShowWhereTheyFirstDiffer)
+{
+    ready();
+    const QString common = QStringLiteral("same words ").repeated(3'000);
+    present(reviewFor(*model,
+        SyncRecord::Active {
+            SyncValue(SyncValue::Snippet { QStringLiteral("sig"), common + QStringLiteral("cloud") }) },
+        SyncValue(SyncValue::Snippet { QStringLiteral("sig"), common + QStringLiteral("mine") })));
+    QStringList previews;
+    for (QLabel* label : sheet->findChildren<QLabel*>(QStringLiteral("preview")))
+        previews << label->text();
+    ASSERT_EQ(previews.size(), 2);
+    const QString before = QStringLiteral("…") + common.right(SyncConflictSheet::shownBeforeDifference);
+    EXPECT_EQ(previews[0], before + QStringLiteral("mine"));
+    EXPECT_EQ(previews[1], before + QStringLiteral("cloud"));
+    keepScreenshot(*sheet, QStringLiteral("sync-conflict-long-copies"));
+}
+
+TEST(SyncConflictSheetCopies, AreCutAloneUnlessTheCutsReadAlikeForCopiesThatDiffer)
+{
+    const qsizetype cut = SyncConflictSheet::shownCharacters;
+    const qsizetype lead = SyncConflictSheet::shownBeforeDifference;
+    const QString longText(cut + 500, QLatin1Char('a'));
+    const QString emojiAt
+        = QString(cut + 99, QLatin1Char('a')) + QStringLiteral("😀") + QString(lead - 1, QLatin1Char('a'));
+    struct Row {
+        const char* name;
+        QString first;
+        QString second;
+        QString shownFirst;
+        QString shownSecond;
+    } rows[] = {
+        { "short", QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("one"), QStringLiteral("two") },
+        { "alike", longText, longText, SyncConflictSheet::shownPrefix(longText),
+            SyncConflictSheet::shownPrefix(longText) },
+        { "differingBeforeTheCut", QStringLiteral("b") + longText, QStringLiteral("c") + longText,
+            SyncConflictSheet::shownPrefix(QStringLiteral("b") + longText),
+            SyncConflictSheet::shownPrefix(QStringLiteral("c") + longText) },
+        { "oneLonger", longText, longText + QStringLiteral("z"), QStringLiteral("…") + QString(lead, QLatin1Char('a')),
+            QStringLiteral("…") + QString(lead, QLatin1Char('a')) + QStringLiteral("z") },
+        // The window would start inside the pair: it takes the whole pair.
+        { "pairAtTheStart", emojiAt + QStringLiteral("b"), emojiAt + QStringLiteral("c"),
+            QStringLiteral("…😀") + QString(lead - 1, QLatin1Char('a')) + QStringLiteral("b"),
+            QStringLiteral("…😀") + QString(lead - 1, QLatin1Char('a')) + QStringLiteral("c") },
+    };
+    for (const Row& row : rows) {
+        const auto [first, second] = SyncConflictSheet::shownCopies(row.first, row.second);
+        EXPECT_EQ(first, row.shownFirst) << row.name;
+        EXPECT_EQ(second, row.shownSecond) << row.name;
+    }
+}
+
+// Neither choice is sent by Return or Enter, with no button focused or with Cancel focused;
+// Escape cancels.
+TEST_F(SyncConflictSheetTest, ReturnAndEnterSendNoChoiceAndEscapeCancels)
+{
+    ready();
+    for (const bool active : { true, false }) {
+        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+            for (const bool onCancel : { false, true }) {
+                SyncRecord::State synced = SyncRecord::Active { word(QStringLiteral("A")) };
+                if (!active)
+                    synced = SyncRecord::Deleted { word(QStringLiteral("A")), 5 };
+                present(reviewFor(*model, std::move(synced), word(QStringLiteral("B"))));
+                QSignalSpy closed(sheet.data(), &QDialog::finished);
+                QWidget* target = sheet;
+                if (onCancel) {
+                    for (QPushButton* button : sheet->findChildren<QPushButton*>())
+                        if (button->text() == QStringLiteral("Cancel"))
+                            target = button;
+                    ASSERT_NE(target, sheet.data());
+                    target->setFocus();
+                } else if (QWidget* focused = sheet->focusWidget()) {
+                    focused->clearFocus();
+                }
+                const std::string where = std::string(active ? "active" : "deleted") + (onCancel ? " on Cancel" : "")
+                    + " key " + std::to_string(key);
+                QTest::keyClick(target, key);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(fake.count(QStringLiteral("useLocal")), 0) << where;
+                EXPECT_EQ(fake.count(QStringLiteral("useCloud")), 0) << where;
+                EXPECT_EQ(closed.count(), 0) << where;
+                EXPECT_TRUE(sheetButton(QStringLiteral("sync.useCloud")).isEnabled()) << where;
+                QTest::keyClick(sheet, Qt::Key_Escape);
+                ASSERT_EQ(closed.count(), 1) << where;
+                EXPECT_EQ(closed.first().first().toInt(), int(QDialog::Rejected)) << where;
+                delete sheet.data();
+            }
+        }
+    }
 }
 
 class SyncViewActionsTest : public SyncViewTest {
