@@ -1,6 +1,6 @@
 #include "syncrecords/SyncPrivacyReceipt.h"
 #include "runtime/JsonCoding.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 
 #include <gtest/gtest.h>
 

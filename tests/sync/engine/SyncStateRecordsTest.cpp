@@ -1,7 +1,7 @@
 #include "SyncFixtures.h"
 
 #include "sync/engine/HistoryEnrollment.h"
-#include "sync/engine/SyncHTTPFailure.h"
+#include "syncrecords/SyncHTTPFailure.h"
 #include "sync/engine/SyncMutation.h"
 #include "sync/engine/SyncPrivacyDeletion.h"
 #include "sync/engine/SyncRemoteAdoption.h"
