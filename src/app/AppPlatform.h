@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/FloatingWindowsChoice.h"
+#include "input/shortcuts/ShortcutOwner.h"
 #include "net/BackendConfiguration.h"
 #include "net/HttpTrust.h"
 #include "notecapture/NoteFileDriver.h"
 #include "shareinbox/ShareInbox.h"
 #include "personalize/WritingPreferenceStore.h"
 #include "platform/AudioConverter.h"
+#include "platform/DesktopKeybindings.h"
 #include "platform/LiveTranscription.h"
 #include "platform/SpeechRecognizer.h"
 #include "platform/linux/LinuxInputServices.h"
@@ -108,6 +111,14 @@ struct AppPlatform {
     // What imported recordings are read, extracted and transcribed with (the staging folder is
     // `noteImportFolder`); none: imports are refused.
     std::function<NoteFileDriverServices()> makeNoteImport;
+    // Who hears the dictation shortcut in this session, the command a desktop's own shortcut
+    // runs, and the desktop's shortcut settings where the program can add one (GNOME); none
+    // elsewhere.
+    ShortcutOwner shortcutOwner = ShortcutOwner::application;
+    QString toggleDictationCommand;
+    std::function<std::unique_ptr<DesktopKeybindings>()> makeDesktopKeybindings;
+    // How the capsule and the edge launcher show in this session.
+    FloatingWindowsChoice floatingWindows;
 };
 
 // The real desktop: X11 and AT-SPI, the sound server, Hunspell, pocketsphinx, the user's folders.

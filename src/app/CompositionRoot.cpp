@@ -162,6 +162,7 @@ RecordingPanel& CompositionRoot::recordingPanel()
         m_recordingPanel
             = std::make_unique<RecordingPanel>(*m_recorder, m_panelNotes.get(), m_defaults, std::move(content));
         m_recordingPanel->desktopMotion = &desktopMotion();
+        m_recordingPanel->floatingWindows = m_platform.floatingWindows.windows;
         m_recordingPanel->makeSourceMenu = [](AudioInput& input, MeetingSourceSelection& meeting) -> QWidget* {
             auto* menu = new CaptureSourceMenu(input, &meeting);
             menu->setIncludesMeeting(true);
@@ -196,7 +197,9 @@ SetupModel& CompositionRoot::setupModel()
 SetupFactSources CompositionRoot::setupFactSources() const
 {
     SetupFactSources sources;
-    sources.shortcutReady = m_hotKey->status() == HotKey::Status::ready;
+    // Where the desktop hears the shortcut the program cannot tell whether it was set up: the
+    // guide's confirmation stands for it.
+    sources.shortcutReady = desktopOwnsShortcut() || m_hotKey->status() == HotKey::Status::ready;
     sources.account = accountFacts();
     sources.confirmedInsertion = m_lastConfirmedInsertion;
     return sources;

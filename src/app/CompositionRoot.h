@@ -32,6 +32,8 @@ class AudioInput;
 class CloudEditingProvider;
 class ComingUpModel;
 class ComingUpSettings;
+class DesktopKeybindings;
+struct ShortcutRowSources;
 class DesktopMotion;
 class DoubleTapShortcut;
 class HotKey;
@@ -86,6 +88,12 @@ public:
     Recorder& recorder() { return *m_recorder; }
     HotKey& hotKey() { return *m_hotKey; }
     DoubleTapShortcut& doubleTap() { return *m_doubleTap; }
+    // The rows of both dictation shortcuts, shown on the Setup page, in Settings and in the
+    // guide: in a Wayland session the desktop's own shortcut, and the double tap's limit.
+    QWidget* makeShortcutSettings(QWidget* parent);
+    QWidget* makeDoubleTapSettings(QWidget* parent);
+    // The desktop, not the program, hears the shortcut in this session.
+    bool desktopOwnsShortcut() const { return m_platform.shortcutOwner != ShortcutOwner::application; }
     NoteSession& notes() { return *m_notes; }
     // The one client of the backend's cleanup, gate and notes functions.
     CloudEditingProvider& cloudProvider() { return *m_cloudProvider; }
@@ -198,6 +206,7 @@ private:
     void buildSettingsCards();
     // The capsule's settings, shown on the Setup page and in Settings, with previews of the cues.
     QWidget* makeRecordingControls(QWidget* parent);
+    ShortcutRowSources shortcutRowSources();
     // The calendar's switch in Settings and its meetings in Notes.
     void buildCalendar();
     std::function<QWidget*(QWidget* parent)> comingUpSection();
@@ -258,6 +267,7 @@ private:
     std::unique_ptr<NotePanelSession> m_panelNotes;
     std::unique_ptr<HotKey> m_hotKey;
     std::unique_ptr<DoubleTapShortcut> m_doubleTap;
+    std::unique_ptr<DesktopKeybindings> m_desktopKeybindings;
     bool m_doubleTapApplied = false;
     std::unique_ptr<DesktopMotion> m_desktopMotion;
     std::unique_ptr<RecordingPanel> m_recordingPanel;

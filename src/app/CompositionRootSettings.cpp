@@ -6,14 +6,15 @@
 #include "history/HistorySettingsGroup.h"
 #include "recordingpanel/RecordingControls.h"
 #include "recordingfeedback/RecordingSounds.h"
-#include "input/shortcuts/DoubleTapSettings.h"
-#include "input/shortcuts/ShortcutSettings.h"
 #include "platform/LanguageModel.h"
-#include "platform/linux/X11KeySymbols.h"
+#include "input/shortcuts/ShortcutSettingsColors.h"
 #include "setup/Permissions.h"
+#include "ui/PlainLabel.h"
+#include "ui/StudioFont.h"
 #include "ui/StudioSettingsGroup.h"
 
 #include <QFileInfo>
+#include <QLabel>
 
 namespace cantomelle {
 
@@ -33,8 +34,8 @@ void CompositionRoot::buildSettingsCards()
     m_workspacePages.setSettingsCard(SettingsCard::keyboardShortcut, [this](WorkspaceWindow&) {
         auto* group = new StudioSettingsGroup(
             QStringLiteral("Keyboard shortcut"), QStringLiteral("Dictate from the app you are already using."));
-        group->addRow(new ShortcutSettings(*m_hotKey, keyPositionForKeysym, group));
-        group->addRow(new DoubleTapSettings(*m_doubleTap, m_defaults, group));
+        group->addRow(makeShortcutSettings(group));
+        group->addRow(makeDoubleTapSettings(group));
         return group;
     });
     m_workspacePages.setSettingsCard(SettingsCard::speechBackup, [this](WorkspaceWindow&) {
@@ -46,6 +47,12 @@ void CompositionRoot::buildSettingsCards()
     m_workspacePages.setSettingsCard(SettingsCard::recordingCapsule, [this](WorkspaceWindow&) {
         auto* group = new StudioSettingsGroup(
             QStringLiteral("Recording capsule"), QStringLiteral("Visible controls while you work in another app."));
+        if (const std::optional<QString>& hidden = m_platform.floatingWindows.hiddenReason) {
+            QLabel* reason = plainLabel(*hidden, StudioFont::sized(StudioFont::callout), group);
+            reason->setObjectName(QStringLiteral("settings.floatingWindowsHidden"));
+            setTextColor(reason, settingsProblemRed());
+            group->addRow(reason);
+        }
         group->addRow(makeRecordingControls(group));
         return group;
     });

@@ -2,9 +2,6 @@
 #include "app/CompositionRoot.h"
 #include "app/backups/WisprSwitchCard.h"
 #include "app/workspace/WorkspacePages.h"
-#include "input/shortcuts/DoubleTapSettings.h"
-#include "input/shortcuts/ShortcutSettings.h"
-#include "platform/linux/X11KeySymbols.h"
 #include "setup/views/SetupPageView.h"
 #include "store/WisprFlowReader.h"
 
@@ -25,9 +22,8 @@ void CompositionRoot::buildSetupPage()
             // The page refreshes the facts itself.
             .accessibilityOffer =
                 [this](QWidget* parent) { return new AccessibilityRow(permissions(), setupHelperPanel(), [] { }, parent); },
-            .shortcutSettings =
-                [this](QWidget* parent) { return new ShortcutSettings(*m_hotKey, keyPositionForKeysym, parent); },
-            .doubleTapSettings = [this](QWidget* parent) { return new DoubleTapSettings(*m_doubleTap, m_defaults, parent); },
+            .shortcutSettings = [this](QWidget* parent) { return makeShortcutSettings(parent); },
+            .doubleTapSettings = [this](QWidget* parent) { return makeDoubleTapSettings(parent); },
             .recordingControls = [this](QWidget* parent) { return makeRecordingControls(parent); },
         });
     });

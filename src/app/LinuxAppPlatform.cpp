@@ -1,10 +1,13 @@
 #include "app/AppPlatform.h"
 
 #include "app/BuiltInStyleRuleCatalog.h"
+#include "app/ToggleDictationCommand.h"
 #include "app/UserFolders.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "platform/linux/FfmpegAudioFileReader.h"
 #include "platform/linux/FfmpegAudioStreamExport.h"
+#include "platform/linux/GSettingsPlace.h"
+#include "platform/linux/GnomeKeybindings.h"
 #include "platform/linux/HunspellSpellChecker.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/LinuxHapticPerformer.h"
@@ -33,7 +36,10 @@
 #include "runtime/UserDefaults.h"
 #include "store/LibraryFiles.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 
 namespace cantomelle {
 
@@ -57,6 +63,32 @@ std::optional<QString> keptClipboardFile()
     return folder ? std::optional(*folder + QStringLiteral("/kept-clipboard.json")) : std::nullopt;
 }
 
+ShortcutOwner shortcutOwner(const LinuxSession& session)
+{
+    if (!session.wayland)
+        return ShortcutOwner::application;
+    switch (session.desktop) {
+    case LinuxSession::Desktop::gnome:
+        return ShortcutOwner::gnome;
+    case LinuxSession::Desktop::kde:
+        return ShortcutOwner::kde;
+    case LinuxSession::Desktop::sway:
+        return ShortcutOwner::sway;
+    case LinuxSession::Desktop::hyprland:
+        return ShortcutOwner::hyprland;
+    case LinuxSession::Desktop::other:
+        break;
+    }
+    return ShortcutOwner::otherDesktop;
+}
+
+QString installedToggleCommand()
+{
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("cantomelle"));
+    return toggleDictationCommand(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath(),
+        onPath.isEmpty() ? QString() : QFileInfo(onPath).canonicalFilePath());
+}
+
 } // namespace
 
 AppPlatform linuxAppPlatform(const QStringList& arguments)
@@ -73,6 +105,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         }
         return loop;
     };
+    const LinuxSession session = LinuxSession::probe();
     return AppPlatform {
         .defaultsFile = UserDefaults::standardFilePath(),
         .libraryFile = LibraryFiles::defaultLibraryPath(),
@@ -135,6 +168,10 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
                     .makeConverter = SwrAudioConverter::make,
                 };
             },
+        .shortcutOwner = shortcutOwner(session),
+        .toggleDictationCommand = installedToggleCommand(),
+        .makeDesktopKeybindings = [] { return std::make_unique<GnomeKeybindings>(GSettingsPlace::desktop()); },
+        .floatingWindows = FloatingWindowsChoice::decide(session, QGuiApplication::platformName()),
     };
 }
 

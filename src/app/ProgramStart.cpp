@@ -1,6 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include "app/Application.h"
+#include "app/FloatingWindowsChoice.h"
 #include "app/TrayIcons.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
@@ -30,7 +31,15 @@ void complain(const QString& sentence)
 
 int runProgram(int& argc, char** argv, const std::function<void(AppPlatform&)>& adjust)
 {
+    // Qt opens one window system per process, read here as the application is made; the
+    // programs Cantomelle opens keep their own choice.
+    const auto platforms
+        = FloatingWindowsChoice::platformRequest(LinuxSession::probe(), QProcessEnvironment::systemEnvironment());
+    if (platforms)
+        qputenv("QT_QPA_PLATFORM", *platforms);
     QApplication app(argc, argv);
+    if (platforms)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Cantomelle"));
     QApplication::setOrganizationDomain(QStringLiteral("cantomelle.org"));
     // Named like the installed desktop entry, cantomelle.desktop.

@@ -6,8 +6,6 @@
 #include "app/CompositionRoot.h"
 #include "app/workspace/WorkspaceWindow.h"
 #include "app/workspace/WorkspaceWindows.h"
-#include "input/shortcuts/ShortcutSettings.h"
-#include "platform/linux/X11KeySymbols.h"
 #include "setup/SetupModel.h"
 #include "ui/DesktopMotion.h"
 
@@ -68,8 +66,8 @@ void SetupGuideHost::follow()
                     window->activateWindow();
                 },
             .signInAgainNeeded = [&root] { return root.account().signInAgainNeeded(); },
-            .shortcutSettings =
-                [&root](QWidget* parent) { return new ShortcutSettings(root.hotKey(), keyPositionForKeysym, parent); },
+            .shortcutSettings = [&root](QWidget* parent) { return root.makeShortcutSettings(parent); },
+            .shortcutOwnedByDesktop = root.desktopOwnsShortcut(),
             .accountView =
                 [&root](QWidget* parent) { return new AccountView(root.account(), root.accountViewServices(), parent); },
             .cleanupConsentView =

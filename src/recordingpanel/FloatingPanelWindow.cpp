@@ -8,8 +8,19 @@
 
 namespace cantomelle {
 
-FloatingPanelWindow::FloatingPanelWindow(QWidget* content, Kind kind)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+namespace {
+
+Qt::WindowFlags floatingFlags(FloatingWindows windows)
+{
+    const Qt::WindowFlags flags
+        = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+    return windows == FloatingWindows::bypassingManager ? flags | Qt::X11BypassWindowManagerHint : flags;
+}
+
+} // namespace
+
+FloatingPanelWindow::FloatingPanelWindow(QWidget* content, Kind kind, FloatingWindows windows)
+    : QWidget(nullptr, floatingFlags(windows))
     , m_content(content)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -7,6 +7,12 @@ namespace cantomelle {
 
 class RecordingPanelView;
 
+// How this session shows the floating windows. An X11 window manager keeps a managed panel
+// where it was put and unfocused; under Xwayland sway centres a managed window and focuses it,
+// so there the windows bypass the window manager; where the program runs as a Wayland client
+// every compositor measured gave the window the focus, so none is shown.
+enum class FloatingWindows { managed, bypassingManager, hidden };
+
 // A floating window above every other that never takes keyboard focus or becomes active,
 // also when clicked, so the application the user dictates into keeps its focused field. On
 // X11 it shows on every desktop and stays out of the taskbar and pager; without a compositor
@@ -18,7 +24,7 @@ public:
     enum class Kind { dictation, launcher };
 
     // Takes ownership of `content`, which fills the window.
-    FloatingPanelWindow(QWidget* content, Kind kind);
+    FloatingPanelWindow(QWidget* content, Kind kind, FloatingWindows windows = FloatingWindows::managed);
 
     QWidget* content() const { return m_content; }
     // Sets the frame at once, in Qt's screen coordinates.

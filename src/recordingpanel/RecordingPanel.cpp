@@ -144,8 +144,11 @@ void RecordingPanel::refresh()
 
 void RecordingPanel::showPanel(bool note, bool active, bool copyPrompt)
 {
+    if (floatingWindows == FloatingWindows::hidden)
+        return;
     if (!m_panel)
-        m_panel = std::make_unique<FloatingPanelWindow>(m_content(m_recorder), FloatingPanelWindow::Kind::dictation);
+        m_panel = std::make_unique<FloatingPanelWindow>(
+            m_content(m_recorder), FloatingPanelWindow::Kind::dictation, floatingWindows);
     if (RecordingPanelView* view = m_panel->dictationView())
         view->setIdleLook(m_previewingMicrophone);
     QScreen* screen = chooseScreen();
@@ -201,7 +204,7 @@ void RecordingPanel::hideIdleLauncher()
 void RecordingPanel::showIdleLauncher()
 {
     const auto enabled = m_defaults.boolean(kEdgeLauncherEnabledKey);
-    if (enabled.value == false) {
+    if (enabled.value == false || floatingWindows == FloatingWindows::hidden) {
         hideIdleLauncher();
         return;
     }
@@ -212,7 +215,7 @@ void RecordingPanel::showIdleLauncher()
             makeSourceMenu };
         m_idlePanel = std::make_unique<FloatingPanelWindow>(
             new EdgeLauncherView(m_launcher, m_defaults, sources, { desktopMotion }),
-            FloatingPanelWindow::Kind::launcher);
+            FloatingPanelWindow::Kind::launcher, floatingWindows);
     }
     layoutIdleLauncher();
     // Not raised over a menu of its own that is open: the menu stays above the card it came from.

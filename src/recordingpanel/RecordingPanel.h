@@ -3,6 +3,7 @@
 #include "recordingpanel/EdgeLauncherModel.h"
 #include "recordingpanel/EdgeLauncherView.h"
 #include "recordingpanel/EdgeNavigation.h"
+#include "recordingpanel/FloatingPanelWindow.h"
 #include "recordingpanel/PanelGeometry.h"
 #include "runtime/Clock.h"
 #include "runtime/TaskHandle.h"
@@ -19,7 +20,6 @@
 namespace cantomelle {
 
 class DesktopMotion;
-class FloatingPanelWindow;
 class PanelNoteSession;
 class Recorder;
 class RecordingPanelView;
@@ -53,6 +53,9 @@ public:
     // The launcher's audio-source menu over the microphone and the note session's meeting
     // application; set before the first refresh.
     EdgeLauncherSources::MenuFactory makeSourceMenu;
+    // How the capsule and the launcher are made in this session; hidden, neither ever shows
+    // (the tray icon and the sounds tell the state). Set before the first refresh.
+    FloatingWindows floatingWindows = FloatingWindows::managed;
 
     const std::optional<EdgeNavigation>& navigationRequest() const { return m_navigationRequest; }
     void clearNavigationRequest();

@@ -14,6 +14,7 @@
 #include "support/platform/FakeMeetingAudio.h"
 #include "support/platform/FakeSecretStore.h"
 #include "support/platform/FakeCodeSignature.h"
+#include "support/platform/FakeDesktopKeybindings.h"
 #include "support/platform/FakeShortcutEventTap.h"
 #include "support/platform/FakeUpdateFramework.h"
 #include "platform/linux/SwrAudioConverter.h"
@@ -150,6 +151,10 @@ AppPlatform FakeAppPlatform::platform()
                 updateFramework = framework.get();
                 return framework;
             },
+        .shortcutOwner = shortcutOwner,
+        .toggleDictationCommand = QStringLiteral("cantomelle --toggle-dictation"),
+        .makeDesktopKeybindings = [] { return std::make_unique<FakeDesktopKeybindings>(); },
+        .floatingWindows = floatingWindows,
     };
 }
 

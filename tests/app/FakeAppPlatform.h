@@ -61,6 +61,9 @@ public:
     // The update gate's fakes: the root owns the framework.
     std::shared_ptr<FakeCodeSignature> codeSignature;
     FakeUpdateFramework* updateFramework = nullptr;
+    // The session the root is built for: the program's own shortcut and managed capsule windows.
+    ShortcutOwner shortcutOwner = ShortcutOwner::application;
+    FloatingWindowsChoice floatingWindows;
 };
 
 } // namespace cantomelle::test

@@ -123,6 +123,23 @@ TEST_F(RecordingPanelTest, ADictationStartingDuringAPreviewEndsIt)
     EXPECT_EQ(frame().size(), QSize(188, 46));
 }
 
+TEST_F(RecordingPanelTest, WhereFloatingWindowsWouldTakeTheFocusNeitherEverShows)
+{
+    panel = std::make_unique<RecordingPanel>(*recorder, &notes, *defaults);
+    panel->floatingWindows = FloatingWindows::hidden;
+    settle();
+    EXPECT_FALSE(panel->launcherVisible());
+    recorder->setBusy(true);
+    settle();
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(panel->window(), nullptr) << "never made";
+    recorder->setBusy(false);
+    recorder->setState(QStringLiteral("Inserted into the original field."));
+    settle();
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(panel->launcherVisible());
+}
+
 TEST_F(RecordingPanelTest, ASpeechFailureKeepsTheCapsuleUntilCleared)
 {
     recorder->setSpeechFailure(QStringLiteral("Mic sent silence.\nCheck the input."));

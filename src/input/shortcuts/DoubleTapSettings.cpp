@@ -92,6 +92,9 @@ DoubleTapSettings::DoubleTapSettings(DoubleTapShortcut& shortcut, UserDefaults& 
     rows->addWidget(labelledRow(QStringLiteral("Double-tap to dictate"), m_keyPicker, this));
     m_recommendation = calloutLabel(this);
     rows->addWidget(m_recommendation);
+    m_limit = calloutLabel(this);
+    m_limit->setHidden(true);
+    rows->addWidget(m_limit);
 
     m_details = new QWidget(this);
     auto* details = new QVBoxLayout(m_details);
@@ -124,6 +127,13 @@ DoubleTapSettings::DoubleTapSettings(DoubleTapShortcut& shortcut, UserDefaults& 
         if (state == Qt::ApplicationActive && isVisible())
             refreshConflicts();
     });
+    refresh();
+}
+
+void DoubleTapSettings::setSessionLimit(const QString& sentence)
+{
+    m_sessionLimit = sentence;
+    m_limit->setText(sentence);
     refresh();
 }
 
@@ -193,12 +203,15 @@ void DoubleTapSettings::refresh()
     }
     m_speedPicker->select(speedIndex);
 
-    const bool recommend = m_environment && (current == DoubleTapKey::off || !m_conflicts.isEmpty());
+    m_limit->setHidden(m_sessionLimit.isEmpty());
+    const bool limited = !m_sessionLimit.isEmpty();
+    const bool recommend
+        = !limited && m_environment && (current == DoubleTapKey::off || !m_conflicts.isEmpty());
     m_recommendation->setText(
         recommend ? doubleTapRecommendationText(ShortcutConflicts::recommendedKey(*m_environment)) : QString());
     m_recommendation->setHidden(!recommend);
 
-    m_details->setHidden(current == DoubleTapKey::off);
+    m_details->setHidden(limited || current == DoubleTapKey::off);
     if (!m_shortcut)
         return;
     const auto availability = m_shortcut->availability();
@@ -218,6 +231,8 @@ QString DoubleTapSettings::recommendationText() const
 
 QString DoubleTapSettings::statusText() const
 {
+    if (!m_sessionLimit.isEmpty())
+        return m_sessionLimit;
     return m_details->isHidden() ? QString() : m_status->text();
 }
 

@@ -36,6 +36,10 @@ public:
 
     DoubleTapSettings(DoubleTapShortcut& shortcut, UserDefaults& defaults, QWidget* parent = nullptr);
 
+    // Where the double tap cannot work in this session at all: the sentence that says so
+    // takes the place of the speed, the status and the conflict notes.
+    void setSessionLimit(const QString& sentence);
+
     DoubleTapKey key() const;
     double window() const;
     // Reads the desktop again and shows what reacts to the key now.
@@ -58,9 +62,11 @@ private:
     UserDefaults& m_defaults;
     QList<ShortcutConflicts::Note> m_conflicts;
     std::optional<ShortcutConflicts::Environment> m_environment;
+    QString m_sessionLimit;
 
     SegmentedPicker* m_keyPicker = nullptr;
     QLabel* m_recommendation = nullptr;
+    QLabel* m_limit = nullptr;
     QWidget* m_details = nullptr;
     SegmentedPicker* m_speedPicker = nullptr;
     QLabel* m_status = nullptr;

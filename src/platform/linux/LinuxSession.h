@@ -9,9 +9,13 @@ namespace cantomelle {
 
 // What kind of desktop session this process runs in, probed once by the composition root.
 struct LinuxSession {
+    // The desktops whose own shortcut settings the program can point to.
+    enum class Desktop { other, gnome, kde, sway, hyprland };
+
     bool wayland = false;
     // DISPLAY is set: an X server, or Xwayland inside a Wayland session.
     bool hasX11Display = false;
+    Desktop desktop = Desktop::other;
 
     static LinuxSession probe(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 

@@ -187,7 +187,7 @@ SetupGuideState SetupGuide::state() const
 {
     const SetupModel& model = m_services.model;
     const HotKey& hotKey = m_services.hotKey;
-    const bool ready = hotKey.status() == HotKey::Status::ready;
+    const bool ready = m_services.shortcutOwnedByDesktop || hotKey.status() == HotKey::Status::ready;
     return {
         .answers = model.answers(),
         .flow = model.flow(),

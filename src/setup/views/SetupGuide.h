@@ -46,6 +46,9 @@ struct SetupGuideServices {
     std::function<void()> activateApplication;
     std::function<bool()> signInAgainNeeded;
     ViewFactory shortcutSettings;
+    // The desktop hears the shortcut (a Wayland session): its row says what to set up there,
+    // and the step is passed by confirming.
+    bool shortcutOwnedByDesktop = false;
     ViewFactory accountView;
     ViewFactory cleanupConsentView;
     ViewFactory syncView;

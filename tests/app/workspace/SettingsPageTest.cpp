@@ -11,6 +11,7 @@
 #include "recordingpanel/RecordingPanelPlacement.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
+#include "input/shortcuts/ShortcutSettings.h"
 #include "ui/SegmentedPicker.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
@@ -20,6 +21,7 @@
 #include "ui/StudioSettingsGroup.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
@@ -67,6 +69,14 @@ protected:
         T* found = window.page()->findChild<T*>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return *found;
+    }
+
+    // Saved for a person to look at when CANTOMELLE_SCREENSHOTS names a folder.
+    static void keepScreenshot(QWidget& window, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+        if (!folder.isEmpty())
+            window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 
     static QAbstractButton* button(QWidget& within, const QString& text)
@@ -218,6 +228,29 @@ TEST_F(SettingsPageTest, TheHostedCardsReachTheirModels)
     ASSERT_NE(deleteAll.confirmation(), nullptr);
     deleteAll.confirmation()->reject();
     runUntilIdle();
+}
+
+TEST_F(SettingsPageTest, InAGnomeWaylandSessionTheCardsSayWhatTheDesktopDoesAndWhatIsHidden)
+{
+    fake.shortcutOwner = ShortcutOwner::gnome;
+    fake.floatingWindows = FloatingWindowsChoice::decide(LinuxSession { .wayland = true }, QStringLiteral("wayland"));
+    relaunchOver({});
+    WorkspaceWindow& window = openWindow(Section::settings);
+    resizeTo(window, 1200, 900);
+    runUntilIdle();
+    EXPECT_EQ(window.page()->findChild<ShortcutSettings*>(), nullptr) << "the desktop records the keys";
+    EXPECT_EQ(find<QPushButton>(window, QStringLiteral("settings.addDesktopShortcut")).text(),
+        QStringLiteral("Add Ctrl+Alt+D to GNOME…"));
+    bool limitShown = false;
+    for (const QLabel* label : window.page()->findChildren<QLabel*>())
+        limitShown = limitShown || (label->isVisible() && label->text().startsWith(QLatin1String("Double-tap works only")));
+    EXPECT_TRUE(limitShown);
+    keepScreenshot(window, QStringLiteral("settings-input-wayland-gnome"));
+
+    showTab(window, WorkspacePages::recordingTab);
+    auto& hidden = find<QLabel>(window, QStringLiteral("settings.floatingWindowsHidden"));
+    EXPECT_TRUE(hidden.text().contains(QLatin1String("no Xwayland")));
+    keepScreenshot(window, QStringLiteral("settings-recording-wayland-no-xwayland"));
 }
 
 TEST_F(SettingsPageTest, TheLanguageCardListsTheEngineLanguagesAndStoresOnlyThose)
