@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/panel/FloatingPanelWindow.h"
+#include "recordingpanel/FloatingPanelWindow.h"
 #include "platform/linux/LinuxSession.h"
 
 #include <QByteArray>

@@ -42,6 +42,9 @@ public:
     virtual bool setText(const QString& text) = 0;
     virtual bool writeItems(const std::vector<ClipboardItem>& items) = 0;
     virtual std::optional<QString> text() = 0;
+    // Puts the text in the primary selection as well, for a paste of the selection; false
+    // where the desktop has none.
+    virtual bool setSelectionText(const QString& text) = 0;
 
     // Gives the application that pastes time to fetch what this application wrote. Where
     // this process serves the clipboard itself (X11), it returns once the contents were

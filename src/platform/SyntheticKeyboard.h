@@ -16,8 +16,9 @@ inline constexpr quint64 command = 0x100000;
 inline constexpr quint64 function = 0x800000;
 } // namespace ModifierFlag
 
-// The keys of a paste: the usual one, or the one terminals take.
-enum class PasteKeys { standard, terminal };
+// The keys of a paste: the usual one, the one terminals take, or the one that pastes the
+// primary selection (xterm and urxvt paste nothing else by default).
+enum class PasteKeys { standard, terminal, selection };
 
 // The key events of one paste, made ahead and posted later.
 class PreparedPaste {

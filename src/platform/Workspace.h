@@ -13,6 +13,8 @@ struct RunningApplication {
     bool terminated = false;
     // Seconds since 2001-01-01 UTC.
     std::optional<double> launchDate;
+    // The class of its frontmost window (X11's WM_CLASS), where the desktop names one.
+    std::optional<QString> windowClass;
 };
 
 // The running applications and which one is in front. Main thread only.

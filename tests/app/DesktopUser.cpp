@@ -118,12 +118,23 @@ std::optional<xcb_window_t> DesktopUser::topWindowOf(qint64 pid)
     return windows.back();
 }
 
+std::optional<QString> DesktopUser::titleOf(xcb_window_t window)
+{
+    const auto name
+        = m_connection->property(window, m_connection->atom("_NET_WM_NAME"), m_connection->atom("UTF8_STRING"));
+    return name ? std::optional<QString>(QString::fromUtf8(*name)) : std::nullopt;
+}
+
+std::optional<QString> DesktopUser::topWindowTitleOf(qint64 pid)
+{
+    const auto window = topWindowOf(pid);
+    return window ? titleOf(*window) : std::nullopt;
+}
+
 std::optional<xcb_window_t> DesktopUser::shownWindowTitled(qint64 pid, const QString& title)
 {
     for (xcb_window_t window : shownWindowsOf(pid)) {
-        const auto name = m_connection->property(
-            window, m_connection->atom("_NET_WM_NAME"), m_connection->atom("UTF8_STRING"));
-        if (name && QString::fromUtf8(*name) == title)
+        if (titleOf(window) == title)
             return window;
     }
     return std::nullopt;

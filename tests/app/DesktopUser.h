@@ -59,6 +59,8 @@ public:
     void raise(xcb_window_t window);
     // The shown window of the process on top of its others; nothing when it shows none.
     std::optional<xcb_window_t> topWindowOf(qint64 pid);
+    // The title (_NET_WM_NAME) of the process's top window.
+    std::optional<QString> topWindowTitleOf(qint64 pid);
     // The shown window of the process with this title (_NET_WM_NAME).
     std::optional<xcb_window_t> shownWindowTitled(qint64 pid, const QString& title);
     // The largest shown window of the process: a program's main window beside its small ones.
@@ -72,6 +74,7 @@ public:
     void selectAll();
 
 private:
+    std::optional<QString> titleOf(xcb_window_t window);
     // A 32-bit client message about `window` whose first datum is `first` and second the time.
     void sendClientMessage(xcb_window_t destination, quint32 eventMask, xcb_window_t window, const char* type,
         quint32 first);

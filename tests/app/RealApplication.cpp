@@ -23,9 +23,12 @@ const QString kTerminalLog = QStringLiteral("terminal.log");
 // A page whose field has the focus once it loaded, as a person's click would give it.
 QByteArray pageWith(Field field)
 {
-    const QByteArray element = field == Field::pageEditable
-        ? "<div id=\"field\" contenteditable=\"true\" style=\"min-height:8em;border:1px solid\"></div>"
-        : "<textarea id=\"field\" rows=\"8\" cols=\"60\"></textarea>";
+    QByteArray element = "<textarea id=\"field\" rows=\"8\" cols=\"60\"></textarea>";
+    if (field == Field::pageEditable)
+        element = "<div id=\"field\" contenteditable=\"true\" style=\"min-height:8em;border:1px solid\"></div>";
+    else if (field == Field::pageUnexposed)
+        element = "<textarea id=\"field\" rows=\"8\" cols=\"60\" "
+                  "oninput=\"document.title='Field:'+this.value\"></textarea><script>document.title='Field:'</script>";
     return "<!doctype html><html><head><meta charset=\"utf-8\"><title>Dictation field</title></head><body>" + element
         + "<script>document.getElementById('field').focus()</script></body></html>";
 }
@@ -54,7 +57,7 @@ qint64 parentOf(qint64 pid)
 
 bool isBrowserPage(Field field)
 {
-    return field == Field::pageTextArea || field == Field::pageEditable;
+    return field == Field::pageTextArea || field == Field::pageEditable || field == Field::pageUnexposed;
 }
 
 } // namespace
@@ -75,7 +78,10 @@ const std::vector<RealApplication>& realApplications()
             Delivery::typed },
         { "lxterminal_vte", QStringLiteral("lxterminal"), QStringLiteral("lxterminal"), Field::terminal,
             Delivery::typed },
-        { "xterm", QStringLiteral("xterm"), QStringLiteral("xterm"), Field::terminalLog, Delivery::copyOffer },
+        { "chromium_without_accessibility_switch", QStringLiteral("chromium"), QStringLiteral("chromium"),
+            Field::pageUnexposed, Delivery::copyOffer },
+        { "xterm", QStringLiteral("xterm"), QStringLiteral("xterm"), Field::terminalLog, Delivery::pastedBlind },
+        { "kitty", QStringLiteral("kitty"), QStringLiteral("kitty"), Field::terminalLog, Delivery::pastedBlind },
         { "zenity_password_gtk3", QStringLiteral("zenity"), QStringLiteral("zenity"), Field::password,
             Delivery::copyOffer },
     };
@@ -121,14 +127,16 @@ QStringList RealApplicationProcess::arguments() const
     const QString folder = m_folder.path();
     const QString page = QUrl::fromLocalFile(folder + QLatin1Char('/') + kPage).toString();
     if (m_application.program == QLatin1String("chromium")) {
-        QStringList arguments { QStringLiteral("--force-renderer-accessibility"), QStringLiteral("--no-first-run"),
-            QStringLiteral("--no-default-browser-check"), QStringLiteral("--disable-background-networking"),
-            QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+        QStringList arguments { QStringLiteral("--no-first-run"), QStringLiteral("--no-default-browser-check"),
+            QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+            QStringLiteral("--disable-sync"),
             // The keyring would put up its own password prompt over the page.
             QStringLiteral("--password-store=basic"), QStringLiteral("--user-data-dir=") + folder + "/chromium" };
         // Its sandbox refuses to run as root.
         if (geteuid() == 0)
             arguments.append(QStringLiteral("--no-sandbox"));
+        if (m_application.field != Field::pageUnexposed)
+            arguments.prepend(QStringLiteral("--force-renderer-accessibility"));
         return arguments << page;
     }
     if (m_application.program == QLatin1String("firefox-esr"))
@@ -139,6 +147,10 @@ QStringList RealApplicationProcess::arguments() const
         return { QStringLiteral("--no-remote") };
     if (m_application.program == QLatin1String("xterm"))
         return { QStringLiteral("-l"), QStringLiteral("-lf"), folder + QLatin1Char('/') + kTerminalLog };
+    // kitty logs through script(1), which keeps what the terminal showed as xterm's log does.
+    if (m_application.program == QLatin1String("kitty"))
+        return { QStringLiteral("--config=NONE"), QStringLiteral("script"), QStringLiteral("-q"), QStringLiteral("-f"),
+            folder + QLatin1Char('/') + kTerminalLog };
     if (m_application.program == QLatin1String("zenity"))
         return { QStringLiteral("--password"), QStringLiteral("--title=Unlock") };
     return {};
@@ -201,7 +213,7 @@ bool RealApplicationProcess::ownsProcess(qint64 pid) const
 
 std::optional<FocusedElementRead> RealApplicationProcess::focusedElement()
 {
-    if (m_application.field == Field::terminalLog || m_windowPid == 0)
+    if (m_application.field == Field::terminalLog || m_application.field == Field::pageUnexposed || m_windowPid == 0)
         return std::nullopt;
     if (!m_client) {
         m_accessibility = std::make_unique<AtspiAccessibilityClient>();
@@ -220,6 +232,14 @@ std::optional<QString> RealApplicationProcess::fieldText()
             return std::nullopt;
         return QString::fromUtf8(log.readAll());
     }
+    if (m_application.field == Field::pageUnexposed) {
+        const QString prefix = QStringLiteral("Field:");
+        const auto title = m_user ? m_user->topWindowTitleOf(m_windowPid) : std::nullopt;
+        if (!title || !title->startsWith(prefix))
+            return std::nullopt;
+        // Chromium adds its own name after the page's title.
+        return title->mid(prefix.size()).section(QStringLiteral(" - Chromium"), 0, 0);
+    }
     const auto focused = focusedElement();
     if (!focused)
         return std::nullopt;
@@ -233,6 +253,9 @@ bool RealApplicationProcess::fieldIsFocused()
         const auto shown = fieldText();
         return shown && !shown->isEmpty();
     }
+    // The page's script focused its field once it had loaded.
+    if (m_application.field == Field::pageUnexposed)
+        return fieldText() == QString();
     const auto focused = focusedElement();
     if (!focused)
         return false;
@@ -261,6 +284,7 @@ std::string RealApplicationProcess::focusDescription(DesktopUser& user)
 
 bool RealApplicationProcess::waitUntilFocused(DesktopUser& user, int timeoutMs)
 {
+    m_user = &user;
     return processEventsUntil(
         [&] {
             if (!running())

@@ -22,18 +22,21 @@ class DesktopUser;
 
 // What a dictation into the application gets.
 enum class Delivery {
-    typed,     // the text is pasted and confirmed in the focused field
-    copyOffer, // nothing is typed: the result is offered for copying
+    typed,       // the text is pasted and confirmed in the focused field
+    pastedBlind, // the text is pasted by the terminal's keys, unconfirmed, and offered for copying
+    copyOffer,   // nothing is typed: the result is offered for copying
 };
 
 // Where the field is and how its text is read back.
 enum class Field {
-    editor,          // a text editor's document, read through AT-SPI
-    pageTextArea,    // a <textarea> of a local page
-    pageEditable,    // a contenteditable <div> of a local page
-    terminal,        // a terminal's screen, read through AT-SPI
-    password,        // a password entry, read through AT-SPI (it reads empty or as bullets)
-    terminalLog,     // a terminal without accessibility: what it showed, from its own log
+    editor,        // a text editor's document, read through AT-SPI
+    pageTextArea,  // a <textarea> of a local page
+    pageEditable,  // a contenteditable <div> of a local page
+    terminal,      // a terminal's screen, read through AT-SPI
+    password,      // a password entry, read through AT-SPI (it reads empty or as bullets)
+    terminalLog,   // a terminal without accessibility: what it showed, from its own log
+    pageUnexposed, // a <textarea> of a browser that shows AT-SPI none of its page: read from
+                   // the window's title, which the page keeps as "Field:" and its text
 };
 
 // A Debian application as a person dictates into it.
@@ -83,6 +86,8 @@ private:
     bool fieldIsFocused();
 
     RealApplication m_application;
+    // The desktop its window is on, once it was waited for.
+    DesktopUser* m_user = nullptr;
     QTemporaryDir m_folder;
     QProcess m_process;
     qint64 m_windowPid = 0;

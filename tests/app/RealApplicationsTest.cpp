@@ -1,10 +1,10 @@
 // Dictation through the real program into the applications people use, one row each: GTK 3
-// and 4 editors, a Qt 5 editor, Chromium and Firefox pages, a terminal with accessibility and
-// one without, and a password entry. Each row is a first launch with a window manager: the
-// first dictation is made with the guided setup still open over the workspace window, the
-// guide is then closed as a person closes it, and a second dictation joins the first. What
-// arrived is read back from the application itself (through AT-SPI, or the terminal's own
-// log). Inside scripts/x11-session; each row starts a desktop of its own.
+// and 4 editors, a Qt 5 editor, Chromium and Firefox pages (Chromium also without its
+// accessibility switch), a terminal with accessibility and two without, and a password entry. Each row is a first
+// launch with a window manager: the first dictation is made with the guided setup still open over the workspace window,
+// the guide is then closed as a person closes it, and a second dictation joins the first. What arrived is read back
+// from the application itself (through AT-SPI, or the terminal's own log). Inside scripts/x11-session; each row starts
+// a desktop of its own.
 #include "AppProcess.h"
 #include "DesktopUser.h"
 #include "RealApplication.h"
@@ -38,7 +38,8 @@ const QString kGuideTitle = QStringLiteral("Set up Cantomelle");
 // The joined text a field holds after the dictations kept in `texts`, oldest first.
 QString joinedDictations(const QStringList& texts, Field field)
 {
-    return texts.join(field == Field::terminal ? QString() : QStringLiteral(" "));
+    const bool terminal = field == Field::terminal || field == Field::terminalLog;
+    return texts.join(terminal ? QString() : QStringLiteral(" "));
 }
 
 // Editors keep a closing line break of their own.
@@ -185,6 +186,11 @@ protected:
             if (row.field == Field::password) {
                 EXPECT_TRUE(hasEvent(delivery, "targetSecure")) << delivery.dump() << inputTrail();
             }
+            // It shows a tree of its own, without the focused field: nothing is pasted blind.
+            if (row.field == Field::pageUnexposed) {
+                EXPECT_TRUE(hasEvent(delivery, "targetFocus")) << delivery.dump() << inputTrail();
+                EXPECT_FALSE(hasEvent(delivery, "pastePosted")) << delivery.dump() << inputTrail();
+            }
             field = application->fieldText();
             ASSERT_TRUE(field) << "the field can be read back";
             EXPECT_FALSE(field->contains(kept.back(), Qt::CaseInsensitive))
@@ -192,6 +198,18 @@ protected:
             return;
         }
         const QString expected = joinedDictations(kept, row.field);
+        if (row.delivery == Delivery::pastedBlind) {
+            // The terminal cannot be read back, so the paste stays unconfirmed and the text is
+            // offered for copying; what it showed says the paste went in.
+            EXPECT_EQ(delivery.value("deliveryOutcome", std::string()), "unconfirmed")
+                << "dictation " << dictation << " failed at " << failedStep(delivery) << inputTrail();
+            EXPECT_TRUE(hasEvent(delivery, "pastePosted")) << delivery.dump() << inputTrail();
+            EXPECT_TRUE(processEventsUntil(
+                [&] { return (field = application->fieldText()) && field->contains(expected); }, kTimeoutMs))
+                << "the terminal shows the dictation: " << expected.toStdString()
+                << "\nshown: " << (field ? field->toStdString() : "(unreadable)") << inputTrail();
+            return;
+        }
         const auto holdsTheText = [&] {
             field = application->fieldText();
             if (!field)

@@ -114,6 +114,8 @@ AccessibilityError FakeElement::performAction(const QString& action)
 
 ElementRef FakeAccessibilityClient::applicationElement(qint64 pid)
 {
+    if (withoutAccessibility.count(pid))
+        return nullptr;
     return application(pid);
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace cantomelle::test {
@@ -68,6 +69,8 @@ public:
     void focus(qint64 pid, const ElementRef& element);
 
     bool trusted = true;
+    // Processes that show nothing on the accessibility bus.
+    std::set<qint64> withoutAccessibility;
 
 private:
     std::map<qint64, std::shared_ptr<FakeElement>> m_applications;

@@ -55,6 +55,11 @@ public:
     bool setText(const QString& text) override;
     bool writeItems(const std::vector<ClipboardItem>& items) override;
     std::optional<QString> text() override;
+    bool setSelectionText(const QString& text) override
+    {
+        selection = text;
+        return true;
+    }
     QCoro::Task<void> waitForHandOver(Seconds, CancelToken) override
     {
         ++handOverWaits;
@@ -69,6 +74,7 @@ public:
     QString plainText() const;
 
     QString pasteboardName = QStringLiteral("clipboard");
+    std::optional<QString> selection;
     bool setTextFails = false;
     bool writeItemsFails = false;
     int writes = 0;

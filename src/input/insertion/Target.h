@@ -2,6 +2,7 @@
 
 #include "input/insertion/CleanupContext.h"
 #include "platform/Accessibility.h"
+#include "platform/SyntheticKeyboard.h"
 
 #include <QUuid>
 
@@ -20,6 +21,9 @@ struct Target {
     CleanupContext cleanupContext;
     // The field takes several lines (a text area or a web area), as read at capture.
     bool multiline = false;
+    // Set for a terminal window that shows no accessibility: there is no element, the text
+    // goes in by these keys and cannot be read back.
+    std::optional<PasteKeys> windowPasteKeys;
 };
 
 // The focused field, read on demand.

@@ -4,6 +4,7 @@
 #include "input/insertion/DestinationClassifier.h"
 #include "input/insertion/FocusedFieldText.h"
 #include "input/insertion/StyleRuleCatalog.h"
+#include "input/insertion/TerminalWindow.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "runtime/Clock.h"
 
@@ -57,7 +58,7 @@ QCoro::Task<bool> TargetCapture::isTrusted()
     co_return trusted.value_or(false);
 }
 
-QCoro::Task<ElementRef> TargetCapture::applicationElement(qint64 pid)
+QCoro::Task<std::optional<ElementRef>> TargetCapture::readApplicationElement(qint64 pid)
 {
     AccessibilityClient& client = m_platform.accessibility;
     const auto job = [&client, pid] {
@@ -66,7 +67,12 @@ QCoro::Task<ElementRef> TargetCapture::applicationElement(qint64 pid)
             element->setMessagingTimeout(messagingTimeout);
         return element;
     };
-    std::optional<ElementRef> application = co_await onAccessibilityThread(job);
+    co_return co_await onAccessibilityThread(job);
+}
+
+QCoro::Task<ElementRef> TargetCapture::applicationElement(qint64 pid)
+{
+    std::optional<ElementRef> application = co_await readApplicationElement(pid);
     co_return application.value_or(ElementRef());
 }
 
@@ -198,8 +204,21 @@ QCoro::Task<std::optional<Target>> TargetCapture::capture(QUuid captureID, bool 
         co_return std::nullopt;
     }
     const qint64 pid = application->processIdentifier;
-    const ElementRef applicationElement = co_await this->applicationElement(pid);
+    const std::optional<ElementRef> applicationRead = co_await readApplicationElement(pid);
+    const ElementRef applicationElement = applicationRead.value_or(ElementRef());
     if (!applicationElement) {
+        // A known terminal that answered nothing because it has no accessibility at all gets
+        // the text by its paste keys; an application that shows its tree but no focused
+        // field never does.
+        const std::optional<PasteKeys> keys = applicationRead ? pasteKeysOfTerminalWindow(*application) : std::nullopt;
+        if (keys && m_platform.secureInput.isEnabled()) {
+            blocked();
+            co_return std::nullopt;
+        }
+        if (keys && isFrontmost(pid)) {
+            diagnostics.record(Event::captured, diagnosticID);
+            co_return terminalWindowTarget(m_platform.styleRules, *application, *keys, captureID, classifies);
+        }
         diagnostics.record(Event::targetFocus, diagnosticID);
         co_return std::nullopt;
     }
@@ -314,7 +333,10 @@ QCoro::Task<bool> TargetCapture::isStillCurrent(Target target)
         diagnostics.record(Event::targetChangedApp, target.captureID);
         co_return false;
     }
-    if (!target.element || !fresh->element->isSameElement(*target.element)) {
+    const bool sameField = target.element
+        ? fresh->element && fresh->element->isSameElement(*target.element)
+        : !fresh->element && target.windowPasteKeys && fresh->windowPasteKeys == target.windowPasteKeys;
+    if (!sameField) {
         diagnostics.record(Event::targetChangedField, target.captureID);
         co_return false;
     }
@@ -334,6 +356,8 @@ QCoro::Task<PasteRoute> TargetCapture::pasteRoute(Target target)
     const std::optional<RunningApplication> front = m_platform.workspace.frontmostApplication();
     if (!front || front->processIdentifier != target.pid)
         co_return PasteRoute::blocked;
+    if (target.windowPasteKeys)
+        co_return m_platform.secureInput.isEnabled() ? PasteRoute::blocked : PasteRoute::terminal;
     if (!co_await isStillFocused(target.pid, target.element))
         co_return PasteRoute::blocked;
     co_return co_await pasteRouteFor(*front, target.element);

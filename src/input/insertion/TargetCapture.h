@@ -66,6 +66,9 @@ private:
     QCoro::Task<std::optional<Target>> capture(QUuid captureID, bool classifies, std::function<void()> onBlocked,
                                                QUuid diagnosticID);
     QCoro::Task<bool> isTrusted();
+    // Nothing when the accessibility thread did not answer in time; a null element when no
+    // application of that process is on the accessibility bus.
+    QCoro::Task<std::optional<ElementRef>> readApplicationElement(qint64 pid);
     QCoro::Task<ElementRef> applicationElement(qint64 pid);
     QCoro::Task<ElementRef> focusedElement(ElementRef applicationElement);
     QCoro::Task<ElementRef> focusedElementOf(RunningApplication application, ElementRef applicationElement,

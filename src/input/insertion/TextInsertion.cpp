@@ -175,9 +175,11 @@ QCoro::Task<InsertionOutcome> TextInsertion::insert(
             co_return Outcome::notAttempted;
         }
     }
+    const PasteKeys pasteKeys
+        = target.windowPasteKeys.value_or(route == PasteRoute::terminal ? PasteKeys::terminal : PasteKeys::standard);
     std::unique_ptr<PreparedPaste> keys;
     if (route != PasteRoute::menu) {
-        keys = platform.keyboard.preparePaste(route == PasteRoute::terminal ? PasteKeys::terminal : PasteKeys::standard);
+        keys = platform.keyboard.preparePaste(pasteKeys);
         if (!keys)
             co_return Outcome::notAttempted;
     }
@@ -200,7 +202,7 @@ QCoro::Task<InsertionOutcome> TextInsertion::insert(
             m_restore.reanchor(pasteboard, snapshot->originalChangeCount, *restored);
         return Outcome::notAttempted;
     };
-    if (!pasteboard.setText(text)) {
+    if (!pasteboard.setText(text) || (pasteKeys == PasteKeys::selection && !pasteboard.setSelectionText(text))) {
         abort();
         diagnostics.record(Event::clipboardWriteFailed, id);
         co_return Outcome::notAttempted;
@@ -239,7 +241,13 @@ QCoro::Task<InsertionOutcome> TextInsertion::insert(
     }
     co_await pasteboard.waitForHandOver(handOverTimeout, token);
 
-    const bool verified = co_await verifyInsertion(*expected, text, target, token, route);
+    // A terminal without accessibility cannot be read back: its paste stays unconfirmed, and
+    // the user's clipboard is kept for a restore.
+    bool verified = false;
+    if (target.windowPasteKeys)
+        diagnostics.record(Event::unverifiedInsertion, id);
+    else
+        verified = co_await verifyInsertion(*expected, text, target, token, route);
     m_restore.finishPaste(id, ownCount, verified);
     co_return verified ? Outcome::confirmed : Outcome::unconfirmed;
 }

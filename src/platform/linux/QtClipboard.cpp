@@ -31,6 +31,7 @@ QtClipboard::QtClipboard(QClipboard* clipboard, std::shared_ptr<X11Connection> x
 {
     if (m_x11) {
         m_clipboardAtom = m_x11->atom("CLIPBOARD");
+        m_primaryAtom = m_x11->atom("PRIMARY");
         m_metaTargets = {m_x11->atom("TARGETS"), m_x11->atom("TIMESTAMP"), m_x11->atom("MULTIPLE")};
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -54,7 +55,7 @@ bool QtClipboard::nativeEventFilter(const QByteArray& eventType, void* message, 
     if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
         return false;
     const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
-    if (request->selection == m_clipboardAtom
+    if ((request->selection == m_clipboardAtom || request->selection == m_primaryAtom)
         && std::find(m_metaTargets.begin(), m_metaTargets.end(), request->target) == m_metaTargets.end())
         ++m_fetches;
     return false; // Qt serves it
@@ -122,6 +123,14 @@ bool QtClipboard::writeItems(const std::vector<ClipboardItem>& items)
     }
     OwnWrite own(m_writing);
     m_clipboard->setMimeData(data, QClipboard::Clipboard);
+    return true;
+}
+
+bool QtClipboard::setSelectionText(const QString& text)
+{
+    if (!m_clipboard->supportsSelection())
+        return false;
+    m_clipboard->setText(text, QClipboard::Selection);
     return true;
 }
 

@@ -31,6 +31,7 @@ public:
     bool setText(const QString& text) override;
     bool writeItems(const std::vector<ClipboardItem>& items) override;
     std::optional<QString> text() override;
+    bool setSelectionText(const QString& text) override;
     QCoro::Task<void> waitForHandOver(Seconds timeout, CancelToken token) override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -44,6 +45,7 @@ private:
     bool m_writing = false;
     std::shared_ptr<X11Connection> m_x11;
     quint32 m_clipboardAtom = 0;
+    quint32 m_primaryAtom = 0;
     std::vector<quint32> m_metaTargets;
     // Requests for the contents served since the last clearContents.
     int m_fetches = 0;

@@ -18,6 +18,7 @@ inline constexpr quint32 controlR = 0xffe4;
 inline constexpr quint32 altL = 0xffe9;
 inline constexpr quint32 superL = 0xffeb;
 inline constexpr quint32 numLock = 0xff7f;
+inline constexpr quint32 insert = 0xff63;
 inline constexpr quint32 v = 0x76;
 } // namespace X11KeySym
 

@@ -102,6 +102,8 @@ RunningApplication X11Workspace::applicationOf(const LinuxApplicationIdentity& i
     const ProcessInfo process = ProcessInfo::of(identity.pid);
     application.terminated = !process.alive;
     application.launchDate = process.launchDate;
+    if (!identity.wmClassName.isEmpty())
+        application.windowClass = identity.wmClassName;
     return application;
 }
 

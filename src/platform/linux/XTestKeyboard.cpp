@@ -84,10 +84,13 @@ std::unique_ptr<PreparedPaste> XTestKeyboard::preparePaste(PasteKeys keys)
         return nullptr;
     if (!extensionPresent(*m_connection))
         return nullptr;
-    std::vector<quint32> keysyms{X11KeySym::controlL};
-    if (keys == PasteKeys::terminal)
-        keysyms.push_back(X11KeySym::shiftL);
-    keysyms.push_back(X11KeySym::v);
+    std::vector<quint32> keysyms;
+    if (keys == PasteKeys::selection)
+        keysyms = { X11KeySym::shiftL, X11KeySym::insert };
+    else if (keys == PasteKeys::terminal)
+        keysyms = { X11KeySym::controlL, X11KeySym::shiftL, X11KeySym::v };
+    else
+        keysyms = { X11KeySym::controlL, X11KeySym::v };
     std::vector<xcb_keycode_t> chord;
     for (quint32 keysym : keysyms) {
         const auto keycode = m_connection->keycodeFor(keysym);

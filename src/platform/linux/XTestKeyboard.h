@@ -19,7 +19,8 @@ public:
     static bool extensionPresent(const X11Connection& connection);
 
     quint64 modifierFlags() override;
-    // Control+V, or Control+Shift+V for a terminal; nothing without XTEST or the keys.
+    // Control+V, Control+Shift+V for a terminal, or Shift+Insert for the primary selection;
+    // nothing without XTEST or the keys.
     std::unique_ptr<PreparedPaste> preparePaste(PasteKeys keys) override;
 
 private:
