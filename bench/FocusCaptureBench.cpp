@@ -1,7 +1,10 @@
 // The focused field's capture at Start and its re-check at Stop, into mousepad (GTK 3) and a
 // Chromium <textarea>, p50 and p90, each as a ratio to a bare libatspi read of the focused
 // element's role and text made beside it in the same run; and Stop to the text confirmed in
-// the field for each application that gets it typed, p50 and p90. The recorder runs over the
+// the field for each application that gets it typed, p50 and p90; and from the shortcut's press
+// to the microphone capturing, into mousepad and a Firefox <textarea>, p50 and p90, beside the
+// press to listening (the destination captured and the engine chosen), where the microphone
+// opened before it opened at the shortcut. The recorder runs over the
 // real desktop layers with pocketsphinx; each application is started on its own folder under
 // openbox. Run it inside a headless session:
 //   scripts/x11-session build-bench/bench/bench_focus_capture
@@ -13,6 +16,7 @@
 #include "app/DesktopUser.h"
 #include "app/RealApplication.h"
 #include "dictation/DesktopRecorder.h"
+#include "input/shortcuts/Shortcut.h"
 #include "platform/AccessibilityThread.h"
 #include "platform/linux/SphinxModel.h"
 #include "support/EventLoop.h"
@@ -195,8 +199,70 @@ void BM_StopToText(benchmark::State& state, const std::string& name)
     state.counters["stop_to_paste_p50_ms"] = percentile(pastes, 0.5);
 }
 
+// The press of Ctrl+Alt+D through XTest, grabbed as the program grabs its shortcut, so that the
+// application loses its focus to the grab as it does for a person; each dictation is cancelled
+// once it listens.
+void BM_ShortcutToMicrophone(benchmark::State& state, const std::string& name)
+{
+    CaptureDesktop* desktop = captureDesktop(state);
+    test::RealApplicationProcess* application = desktop ? focusedApplication(*desktop, name, state) : nullptr;
+    if (!application)
+        return;
+    Recorder& recorder = *desktop->recorder.recorder;
+    GlobalHotKeys& hotKeys = *desktop->recorder.services.hotKeys;
+    const Shortcut shortcut = Shortcut::defaultShortcut();
+    hotKeys.installHandler([&](HotKeyID) { recorder.toggle(); });
+    const HotKeyRegistration grab = hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifiers, HotKeyID { 1, 1 });
+    if (!grab) {
+        hotKeys.removeHandler();
+        state.SkipWithError("the shortcut could not be grabbed");
+        return;
+    }
+    std::vector<double> opened;
+    std::vector<double> listening;
+    for (auto _ : state) {
+        if (!application->waitUntilFocused(desktop->user, kTimeoutMs)) {
+            state.SkipWithError("the field did not get the focus back");
+            break;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        desktop->user.pressControlAltD();
+        const bool open = bench::spinEventsUntil(
+            [&] { return recorder.microphone().capturesHeld() || recorder.recording(); }, kTimeoutMs);
+        const double openSeconds = double(timer.nsecsElapsed()) / 1e9;
+        const bool listened
+            = bench::spinEventsUntil([&] { return recorder.recording() || !recorder.busy(); }, kTimeoutMs)
+            && recorder.recording();
+        const double listeningSeconds = double(timer.nsecsElapsed()) / 1e9;
+        recorder.cancel(QStringLiteral("Cancelled"));
+        if (!open || !listened) {
+            state.SkipWithError(("the dictation did not listen: " + recorder.state().toStdString()).c_str());
+            break;
+        }
+        state.SetIterationTime(openSeconds);
+        opened.push_back(openSeconds);
+        listening.push_back(listeningSeconds);
+    }
+    hotKeys.unregisterHotKey(*grab);
+    hotKeys.removeHandler();
+    if (opened.empty())
+        return;
+    state.counters["shortcut_to_microphone_p50_ms"] = percentile(opened, 0.5) * 1e3;
+    state.counters["shortcut_to_microphone_p90_ms"] = percentile(opened, 0.9) * 1e3;
+    state.counters["shortcut_to_listening_p50_ms"] = percentile(listening, 0.5) * 1e3;
+    state.counters["shortcut_to_listening_p90_ms"] = percentile(listening, 0.9) * 1e3;
+}
+
 void registerBenchmarks()
 {
+    for (const char* name : { "mousepad_gtk3", "firefox_esr_textarea" }) {
+        benchmark::RegisterBenchmark((std::string("BM_ShortcutToMicrophone/") + name).c_str(),
+            BM_ShortcutToMicrophone, std::string(name))
+            ->Iterations(20)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     for (const char* name : { "mousepad_gtk3", "chromium_textarea" }) {
         benchmark::RegisterBenchmark((std::string("BM_CaptureAtStart/") + name).c_str(), BM_CaptureAtStart,
             std::string(name))

@@ -9,11 +9,18 @@
 #include "dictation/RecognitionFeed.h"
 #include "dictation/SpeechBackupSetting.h"
 #include "dictation/SpeechEngines.h"
+#include "dictation/StartAudioHold.h"
 #include "platform/AudioEngineCalls.h"
 #include "platform/AudioHardware.h"
 #include "runtime/Logging.h"
 
 namespace cantomelle {
+
+namespace {
+// Longer than every wait of a start (the engines' deadline, the destination's capture): audio
+// past it waits for no one and is not kept.
+constexpr double kHeldSeconds = 30;
+} // namespace
 
 MicrophoneCapture::MicrophoneCapture(
     const RecorderServices& services, DictationSession& session, SpeechEngines& engines, MicrophoneEvents& events)
@@ -32,27 +39,50 @@ void MicrophoneCapture::beginCapture()
     m_backupCapturedFromStart = SpeechBackupSetting::enabled(m_services.defaults);
 }
 
-std::optional<MicrophoneFailure> MicrophoneCapture::open(
-    const QUuid& generation, std::shared_ptr<RecognitionFeed> feed)
+std::optional<MicrophoneFailure> MicrophoneCapture::openHeld(const QUuid& generation)
 {
+    m_hold = std::make_shared<StartAudioHold>(kHeldSeconds);
+    m_capturing = false;
     TapContext context = tapContext();
-    context.feed = std::move(feed);
+    context.feed = nullptr;
+    context.hold = m_hold;
     auto opened = openMicrophoneTap(m_services.audioHardware, m_services.audioInput, context);
-    if (!opened)
+    if (!opened) {
+        m_hold.reset();
         return opened.error();
+    }
     m_tapInstalled = true;
     m_session.setActiveInputName(opened->deviceName);
     m_engine = std::move(opened->engine);
     m_routeResumes = 0;
     observeRouteChanges(generation);
-    return std::nullopt;
-}
-
-void MicrophoneCapture::listenOnceStarted(const QUuid& generation)
-{
     m_engine->prepare();
     // Runs at once up to its first wait.
     (void)listen(QPointer<MicrophoneCapture>(this), generation);
+    return std::nullopt;
+}
+
+void MicrophoneCapture::handOver(const QUuid& generation, std::shared_ptr<RecognitionFeed> feed)
+{
+    if (!m_hold)
+        return;
+    m_hold->handOver(std::move(feed));
+    if (m_capturing)
+        m_events.listening(generation);
+}
+
+bool MicrophoneCapture::capturesHeld() const
+{
+    return m_capturing && m_hold && !m_hold->handedOver();
+}
+
+void MicrophoneCapture::discardHeld()
+{
+    if (m_hold)
+        m_hold->discard();
+    m_services.backupAudio->reset();
+    stopEngine();
+    m_engine.reset();
 }
 
 QCoro::Task<void> MicrophoneCapture::listen(QPointer<MicrophoneCapture> self, QUuid generation)
@@ -66,7 +96,12 @@ QCoro::Task<void> MicrophoneCapture::listen(QPointer<MicrophoneCapture> self, QU
         self->m_events.failedToStart(generation, *error);
         co_return;
     }
-    self->m_events.listening(generation);
+    self->m_capturing = true;
+    self->m_events.opened(generation);
+    // The events may have ended the start meanwhile.
+    if (self && self->m_session.generation() == generation && self->m_engine == engine && self->m_hold
+        && self->m_hold->handedOver())
+        self->m_events.listening(generation);
 }
 
 TapContext MicrophoneCapture::tapContext() const
@@ -94,6 +129,11 @@ void MicrophoneCapture::release()
     if (m_engine && m_tapInstalled)
         m_engine->inputNode().removeTap();
     m_tapInstalled = false;
+    // Audio no engine took is dropped with the tap.
+    if (m_hold && !m_hold->handedOver())
+        m_hold->discard();
+    m_hold.reset();
+    m_capturing = false;
     m_audioMeter->reset();
 }
 

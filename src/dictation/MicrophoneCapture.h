@@ -21,6 +21,7 @@ class DictationSession;
 class MicrophoneEvents;
 class RecognitionFeed;
 class SpeechEngines;
+class StartAudioHold;
 
 // The microphone of the dictation in progress: its audio engine and tap, which fill the
 // speech engines' feed, the meter, the backup audio and the capture performance, and the
@@ -40,10 +41,17 @@ public:
 
     // A new capture: the meter, the backup audio and the capture performance start over.
     void beginCapture();
-    // Opens the input with its tap into `feed`; the failure when it cannot.
-    std::optional<MicrophoneFailure> open(const QUuid& generation, std::shared_ptr<RecognitionFeed> feed);
-    // Starts the engine; the events hear whether it listens.
-    void listenOnceStarted(const QUuid& generation);
+    // At the shortcut: opens the input and starts it, its audio held until `handOver`; the
+    // failure when it cannot open. The events hear when it captures, or that it did not start.
+    std::optional<MicrophoneFailure> openHeld(const QUuid& generation);
+    // The engine's feed takes everything captured since the open, and what comes after; the
+    // events hear that it listens once the input has started too.
+    void handOver(const QUuid& generation, std::shared_ptr<RecognitionFeed> feed);
+    // The start failed: nothing captured is kept, and the input closes.
+    void discardHeld();
+    const std::shared_ptr<StartAudioHold>& hold() const { return m_hold; }
+    // The input captures (the start cue has played) while its audio is still held.
+    bool capturesHeld() const;
     // Removes the tap and the route observer and resets the meter; the engine keeps running.
     void release();
     // The tap goes at once, so no buffer reaches the closed feed; the engine stops on its worker.
@@ -77,6 +85,9 @@ private:
     bool m_routeObserver = false;
     int m_routeResumes = 0;
     bool m_backupCapturedFromStart = false;
+    std::shared_ptr<StartAudioHold> m_hold;
+    // The engine of this open has started capturing.
+    bool m_capturing = false;
 };
 
 } // namespace cantomelle

@@ -4,6 +4,7 @@
 #include "dictation/BackupAudio.h"
 #include "dictation/CapturePerformance.h"
 #include "dictation/RecognitionFeed.h"
+#include "dictation/StartAudioHold.h"
 #include "runtime/Logging.h"
 
 #include <time.h>
@@ -25,7 +26,9 @@ double systemUptime()
 void handleTapBuffer(const AudioBuffer& buffer, const TapContext& context)
 {
     const double start = systemUptime();
-    if (context.feed)
+    if (context.hold)
+        context.hold->append(buffer);
+    else if (context.feed)
         context.feed->append(buffer);
     const double afterFeed = systemUptime();
     if (context.meter)

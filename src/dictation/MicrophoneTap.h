@@ -12,6 +12,7 @@ class AudioMeter;
 class BackupAudio;
 class CapturePerformance;
 class RecognitionFeed;
+class StartAudioHold;
 
 // What a dictation's tap hands each buffer to, fixed when the tap is installed.
 struct TapContext {
@@ -20,6 +21,8 @@ struct TapContext {
     // Only when the backup audio is captured from the start of the dictation.
     std::shared_ptr<BackupAudio> backupAudio;
     std::shared_ptr<CapturePerformance> performance;
+    // Until the engine is chosen: it takes the buffers in place of the feed.
+    std::shared_ptr<StartAudioHold> hold;
 };
 
 // Seconds since boot, read on any thread without locking.

@@ -72,7 +72,8 @@ void Recorder::toggle()
 void Recorder::cancel(const QString& reason)
 {
     m_speculationControl->cancelEditing();
-    const bool wasRecording = m_session.recording();
+    // The start cue plays once the microphone captures, before the dictation listens.
+    const bool wasRecording = m_session.recording() || m_microphone->capturesHeld();
     m_session.drawGeneration();
     m_backup->cancel();
     m_finishing->cancelCleanup();

@@ -226,8 +226,11 @@ private:
     void failStart(const QString& text);
     void startLiveCleanup(const QUuid& generation);
 
-    // Microphone.
+    // Microphone. False, with the start failed, when it cannot open.
+    bool openMicrophone(const QUuid& generation);
+    // The chosen engine takes the microphone's audio, from the first buffer.
     void startMicrophone(const QUuid& generation, const EngineChoice& choice);
+    void opened(const QUuid& generation) override;
     void listening(const QUuid& generation) override;
     void failedToStart(const QUuid& generation, const AudioEngineStartError& error) override;
     void routeLost(const QUuid& generation) override;

@@ -49,6 +49,11 @@ void Recorder::start()
     const QStringList hints = recognitionHints(100);
 
     const OlderEngineCheck older = m_engines->launchOlderEngineCheck(m_session.captureLocale());
+    // The microphone opens at once: the destination's capture may wait for the field to get
+    // its focus back from the shortcut's grab, and the engine for its model, while the person
+    // already speaks. What it hears is held until both have answered.
+    if (!openMicrophone(generation))
+        return;
     spawnDetached([self = QPointer<Recorder>(this), generation, locale = m_session.captureLocale(), hints,
                       source = m_services.liveTranscriber, older]() -> QCoro::Task<void> {
         if (self)
@@ -177,20 +182,31 @@ void Recorder::requestMicrophone(const QUuid& generation, const EngineChoice& ch
     });
 }
 
-void Recorder::startMicrophone(const QUuid& generation, const EngineChoice& choice)
+bool Recorder::openMicrophone(const QUuid& generation)
 {
     m_microphone->beginCapture();
+    const std::optional<MicrophoneFailure> failure = m_microphone->openHeld(generation);
+    if (!failure)
+        return true;
+    // Said where it is looked for too: a press without a microphone is not a silent one.
+    qCWarning(lcRecognition(), "Microphone did not start: %s", qUtf8Printable(microphoneFailureState(*failure)));
+    failStart(microphoneFailureState(*failure));
+    setSpeechFailure(microphoneFailureNotice(*failure));
+    return false;
+}
+
+void Recorder::startMicrophone(const QUuid& generation, const EngineChoice& choice)
+{
     const SpeechEngines::EngineFeed made = m_engines->makeFeed(choice);
-    if (const std::optional<MicrophoneFailure> failure = m_microphone->open(generation, made.feed)) {
-        // Said where it is looked for too: a press without a microphone is not a silent one.
-        qCWarning(lcRecognition(), "Microphone did not start: %s", qUtf8Printable(microphoneFailureState(*failure)));
-        failStart(microphoneFailureState(*failure));
-        setSpeechFailure(microphoneFailureNotice(*failure));
-        return;
-    }
     m_backup->setRecognitionEnd(DeliveryReceipt::RecognitionEnd::silentBackup);
     m_engines->start(choice, made, generation, m_microphone->capturePerformance());
-    m_microphone->listenOnceStarted(generation);
+    m_microphone->handOver(generation, made.feed);
+}
+
+void Recorder::opened(const QUuid& generation)
+{
+    if (m_session.isStartCurrent(generation))
+        m_services.sounds.playCue(RecordingCue::start);
 }
 
 void Recorder::listening(const QUuid& generation)
@@ -198,7 +214,6 @@ void Recorder::listening(const QUuid& generation)
     m_session.listen(m_session.activeInputName(), m_engines->backupOnly());
     if (m_closures.onListening)
         m_closures.onListening(systemUptime());
-    m_services.sounds.playCue(RecordingCue::start);
     startLiveCleanup(generation);
 }
 
@@ -216,6 +231,11 @@ void Recorder::routeLost(const QUuid&)
 
 void Recorder::failStart(const QString& text)
 {
+    // What the microphone heard meanwhile is neither kept nor transcribed.
+    const bool cued = m_microphone->capturesHeld();
+    m_microphone->discardHeld();
+    if (cued)
+        m_services.sounds.playCue(RecordingCue::stop);
     m_engines->dropNewerEngine();
     m_session.failStart(text);
     m_destination->forgetTargets();

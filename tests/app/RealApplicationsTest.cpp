@@ -13,6 +13,7 @@
 #include "support/WindowManager.h"
 
 #include "dictation/DeliveryReceipt.h"
+#include "input/shortcuts/DoubleTapShortcut.h"
 #include "platform/linux/SphinxModel.h"
 #include "platform/x11/X11Session.h"
 #include "store/LearnedVocabulary.h"
@@ -23,6 +24,9 @@
 #include "support/SkipWhenMissing.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +83,7 @@ protected:
         ASSERT_TRUE(windowManager.start()) << "openbox manages the screen";
         ASSERT_TRUE(home.isValid());
         home.setSoundServer(audio->serverAddress());
+        prepareHome();
 
         // A first launch: the guide opens over the workspace window. The application comes
         // after it, as a person opens an editor once the program is up.
@@ -95,6 +100,9 @@ protected:
         listener = std::make_unique<SpeakerListener>(*audio);
         ASSERT_TRUE(listener->start()) << "the speakers can be heard";
     }
+
+    // Settings the program finds at its first launch.
+    virtual void prepareHome() { }
 
     void TearDown() override
     {
@@ -140,6 +148,29 @@ protected:
     {
         const auto missed = dictateTheSentence(user, *audio, *listener, kTimeoutMs);
         ASSERT_FALSE(missed) << "dictation " << dictation << ": " << missed->toStdString() << inputTrail();
+        ASSERT_NO_FATAL_FAILURE(awaitKept(dictation, kept));
+    }
+
+    // Plays the recording into the microphone as soon as `start` is done, as a person who
+    // speaks at once, then stops with `stop`; each cue must be heard.
+    void speakAtOnce(const QString& recording, const std::function<void()>& start, const std::function<void()>& stop)
+    {
+        ASSERT_TRUE(processEventsUntil([&] { return listener->isQuiet(); }, kTimeoutMs)) << "the speakers fell quiet";
+        const int before = listener->soundsHeard();
+        start();
+        ASSERT_TRUE(audio->playIntoMicrophone(recording));
+        ASSERT_TRUE(processEventsUntil([&] { return listener->soundsHeard() > before; }, kTimeoutMs))
+            << "the start cue was heard" << inputTrail();
+        ASSERT_TRUE(processEventsUntil([&] { return audio->playbackFinished(); }, kTimeoutMs));
+        const int afterStart = listener->soundsHeard();
+        stop();
+        ASSERT_TRUE(processEventsUntil([&] { return listener->soundsHeard() > afterStart; }, kTimeoutMs))
+            << "the stop cue was heard" << inputTrail();
+    }
+
+    // Waits until the dictation is kept and its delivery ended; the text kept.
+    void awaitKept(std::size_t dictation, QString& kept)
+    {
         std::optional<std::vector<CaptureResult>> history;
         ASSERT_TRUE(processEventsUntil(
             [&] {
@@ -272,6 +303,89 @@ TEST_P(RealApplicationsTest, TwoDictationsInARowArriveOrAreOfferedForCopying)
 }
 
 INSTANTIATE_TEST_SUITE_P(Applications, RealApplicationsTest, ::testing::ValuesIn(realApplications()),
+    [](const ::testing::TestParamInfo<RealApplication>& row) { return row.param.name; });
+
+std::vector<RealApplication> rowsNamed(const std::vector<std::string>& names)
+{
+    std::vector<RealApplication> rows;
+    for (const RealApplication& row : realApplications())
+        if (std::find(names.begin(), names.end(), row.name) != names.end())
+            rows.push_back(row);
+    return rows;
+}
+
+// The first word of a dictation, in lower case without its marks.
+QString firstWord(const QString& text)
+{
+    QString word = text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toLower();
+    word.removeIf([](QChar c) { return !c.isLetter(); });
+    return word;
+}
+
+// The sentence with 0.3 s of quiet before it: played at the shortcut, its first word comes
+// while the program still looks for the field, which may wait for its focus to come back
+// from the shortcut's grab.
+using FirstWordsTest = RealApplicationsTest;
+
+TEST_P(FirstWordsTest, AFirstWordSpokenJustAfterTheShortcutArrives)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile sentence(kSpokenRecording);
+    QFile late(folder.filePath(QStringLiteral("late.raw")));
+    ASSERT_TRUE(sentence.open(QIODevice::ReadOnly) && late.open(QIODevice::WriteOnly));
+    constexpr int kQuietBytes = 16000 * 2 * 3 / 10;
+    late.write(QByteArray(kQuietBytes, '\0') + sentence.readAll());
+    late.close();
+
+    ASSERT_NO_FATAL_FAILURE(speakAtOnce(
+        late.fileName(), [&] { user.pressControlAltD(); }, [&] { user.pressControlAltD(); }));
+    QStringList kept(1);
+    ASSERT_NO_FATAL_FAILURE(awaitKept(1, kept[0]));
+    EXPECT_EQ(firstWord(kept[0]), firstWord(kSpokenSentence)) << kept[0].toStdString() << inputTrail();
+    ASSERT_NO_FATAL_FAILURE(checkDelivery(1, kept));
+    const std::optional<QString> field = application->fieldText();
+    EXPECT_EQ(firstWord(field.value_or(QString())), firstWord(kSpokenSentence)) << "the field's first word";
+}
+
+INSTANTIATE_TEST_SUITE_P(LateFocus, FirstWordsTest,
+    ::testing::ValuesIn(rowsNamed({ "mousepad_gtk3", "firefox_esr_textarea" })),
+    [](const ::testing::TestParamInfo<RealApplication>& row) { return row.param.name; });
+
+// The double tap of Control as xdotool makes it: each tap reaches the server with its release
+// twice, once as the key and once as its own modifier.
+class DoubleTapIntoEditorTest : public RealApplicationsTest {
+protected:
+    void prepareHome() override
+    {
+        UserDefaults(home.defaultsFile()).setString(DoubleTapShortcut::keyDefaultsKey, QStringLiteral("control"));
+    }
+
+    static void xdotool(const QStringList& arguments)
+    {
+        EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << "xdotool " << joined(arguments);
+    }
+};
+
+TEST_P(DoubleTapIntoEditorTest, ADoubleTapFromXdotoolStartsADictationAndOneTapStopsIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        CANTOMELLE_SKIP_WHEN_MISSING("xdotool is not installed");
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return app->linesContaining(QStringLiteral("Double tap listening")) == 1; }, kTimeoutMs))
+        << joined(app->lines());
+
+    ASSERT_NO_FATAL_FAILURE(speakAtOnce(
+        kSpokenRecording,
+        [] { xdotool({ QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120"), QStringLiteral("ctrl"),
+                 QStringLiteral("ctrl") }); },
+        [] { xdotool({ QStringLiteral("key"), QStringLiteral("ctrl") }); }));
+    QStringList kept(1);
+    ASSERT_NO_FATAL_FAILURE(awaitKept(1, kept[0]));
+    ASSERT_NO_FATAL_FAILURE(checkDelivery(1, kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(Xdotool, DoubleTapIntoEditorTest, ::testing::ValuesIn(rowsNamed({ "mousepad_gtk3" })),
     [](const ::testing::TestParamInfo<RealApplication>& row) { return row.param.name; });
 
 // The written forms of the spellings the program learned; nothing while they cannot be read.

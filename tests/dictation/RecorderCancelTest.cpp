@@ -37,7 +37,8 @@ TEST_F(RecorderTest, CancelWhileTheNewerEngineIsPreparedCancelsItOnceReady)
     clock.advance(1s);
     EXPECT_EQ(transcription()->cancels, 1);
     EXPECT_EQ(transcription()->starts, 0);
-    EXPECT_EQ(hardware.enginesMade, 0);
+    EXPECT_EQ(hardware.enginesMade, 1) << "the microphone opened at the shortcut";
+    EXPECT_TRUE(microphoneClosedUnheard());
     EXPECT_EQ(recorder->state(), kCancelled);
     EXPECT_EQ(targetCaptures, 0);
 }
@@ -134,7 +135,8 @@ TEST_F(RecorderTest, ALatePermissionAnswerOfACancelledStartChangesNothing)
     permissions.answerHeld();
     test::runUntilIdle();
     EXPECT_EQ(permissions.microphoneRequests, 0) << "the speech answer found a new generation";
-    EXPECT_EQ(hardware.enginesMade, 0);
+    EXPECT_EQ(hardware.enginesMade, 1) << "the microphone opened at the shortcut";
+    EXPECT_TRUE(microphoneClosedUnheard());
     EXPECT_EQ(recorder->state(), kCancelled);
 }
 
@@ -149,7 +151,8 @@ TEST_F(RecorderTest, ALateTargetCaptureOfACancelledStartIsDropped)
     clock.advance(0.5s);
     EXPECT_EQ(targetCaptures, 1) << "the retries stopped with the new generation";
     EXPECT_FALSE(recorder->destination().target());
-    EXPECT_EQ(hardware.enginesMade, 0);
+    EXPECT_EQ(hardware.enginesMade, 1) << "the microphone opened at the shortcut";
+    EXPECT_TRUE(microphoneClosedUnheard());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "support/platform/FakeAudioHardware.h"
 #include "support/platform/FakeSpeechEngines.h"
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <vector>
@@ -60,6 +61,13 @@ protected:
     void passEngineDeadline() { clock.advance(Seconds(1.5)); }
 
     FakeAudioEngine& microphone() { return *hardware.lastEngine(); }
+    // The microphone opened at the shortcut is closed again, no engine having heard it.
+    bool microphoneClosedUnheard() const
+    {
+        const bool tapped = std::any_of(hardware.engines.begin(), hardware.engines.end(),
+            [](FakeAudioEngine* engine) { return bool(engine->node().tap); });
+        return !tapped && !recorder->engines().feed();
+    }
     std::shared_ptr<FakeLiveTranscription> transcription() const { return newer.transcription; }
     FakeSpeechRecognizer::Task* olderTask() const { return older->recognizer->lastTask; }
     // The cues played so far.

@@ -34,7 +34,7 @@ TEST_F(RecorderMicrophoneTest, AnInputThatCannotBeAppliedFailsTheStartWithItsTex
     EXPECT_EQ(recorder->speechFailure(), QStringLiteral("Microphone not found.\nPick another one."));
     EXPECT_EQ(hardware.enginesMade, 1) << "no second attempt";
     EXPECT_FALSE(recorder->captureID());
-    EXPECT_EQ(transcription()->cancels, 1);
+    EXPECT_EQ(newer.prepares, 0) << "the start failed at the shortcut, before an engine was readied";
 }
 
 TEST_F(RecorderMicrophoneTest, ATapRefusedOnceIsTriedAgainAndTwiceFailsTheStart)

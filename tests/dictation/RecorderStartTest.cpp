@@ -356,7 +356,8 @@ TEST_F(RecorderTest, ForgottenPermissionsAreAskedForAndARefusalFailsTheStart)
     EXPECT_EQ(
         recorder->state(), QStringLiteral("Check that a microphone is connected and not muted in the sound settings."));
     EXPECT_EQ(recorder->speechFailure(), QStringLiteral("Microphone is blocked.\nCheck sound settings."));
-    EXPECT_EQ(hardware.enginesMade, 1) << "the microphone opened only for the first dictation";
+    EXPECT_EQ(hardware.enginesMade, 3) << "the microphone opened at each shortcut";
+    EXPECT_TRUE(microphoneClosedUnheard()) << "and a refused start closed it";
 }
 
 TEST_F(RecorderTest, ABackupOnlyRecordingAsksOnlyForTheMicrophone)

@@ -98,8 +98,9 @@ bool ModifierDoubleTapDetector::handleModifier(const ModifierTapEvent& event)
         m_pressedAt = t;
         return false;
     }
+    // A release of a key not held (the press came before we listened, or the server told the
+    // release twice) says nothing about the gesture: a first tap already made stays.
     if (!m_pressedAt) {
-        m_firstRelease.reset();
         m_rejection = Rejection::orphanRelease;
         return false;
     }

@@ -51,6 +51,11 @@ std::optional<TapEvent> X11TapTranslator::key(bool press, quint8 keycode, quint1
     const double time = seconds(serverTime);
     const bool ours = m_pasteOpen && m_syntheticDevices.contains(sourceDevice);
     const bool wasHeld = m_held.contains(keycode);
+    // Raw events report a release the server itself drops because the key is not down: XTest
+    // clients such as xdotool release a modifier key twice, once as the key and once as its
+    // own modifier (the repeated press the server drops whole). It is no key going up.
+    if (!press && !wasHeld)
+        return std::nullopt;
     if (press)
         m_held.insert(keycode);
     else

@@ -38,7 +38,8 @@ public:
     // Keys held on a device that went away would stay held for ever.
     void forgetHeldKeys();
 
-    // Nothing for a repeated modifier press, which the gesture never sees.
+    // Nothing for a repeated modifier press, which the gesture never sees, nor for the release
+    // of a key not held.
     std::optional<TapEvent> key(bool press, quint8 keycode, quint16 sourceDevice, quint32 serverTime);
     // Buttons 1 to 3, 8 and 9; nothing for the wheel.
     std::optional<TapEvent> button(quint32 button, quint32 serverTime);

@@ -62,6 +62,14 @@ std::vector<TranslatorCase> cases()
                 { Kind::otherModifier }, { Kind::keyUp } } },
         { "ARepeatedControlPressIsDropped", { { true, controlL, 0 }, { true, controlL, 30 }, { false, controlL, 40 } },
             { { Kind::modifier, true }, { Kind::modifier, false } } },
+        // What xdotool's "key ctrl" makes the server report: the second release comes raw only.
+        { "ARepeatedReleaseIsDropped",
+            { { true, controlL, 0 }, { false, controlL, 80 }, { false, controlL, 80 }, { true, shiftL, 100 },
+                { false, shiftL, 110 }, { false, shiftL, 110 }, { true, keyA, 120 }, { false, keyA, 130 },
+                { false, keyA, 131 } },
+            { { Kind::modifier, true }, { Kind::modifier, false }, { Kind::otherModifier }, { Kind::otherModifier },
+                { Kind::keyDown }, { Kind::keyUp } } },
+        { "AReleaseOfAKeyPressedBeforeListeningIsDropped", { { false, controlL, 0 }, { false, keyA, 5 } }, {} },
     };
 }
 
