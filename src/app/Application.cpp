@@ -321,8 +321,9 @@ void Application::logDoubleTap()
 
 void Application::noteDictationStart()
 {
-    // Every start draws a new generation.
-    if (m_root->recorder().generation() == m_generation)
+    // Only an accepted start sets the engines' deadlines running; a stop, a cancel and a
+    // finished delivery draw generations too, and must not make the quit after them wait.
+    if (!m_root->recorder().starting() || m_root->recorder().generation() == m_generation)
         return;
     m_generation = m_root->recorder().generation();
     m_lastStart = clock().now();

@@ -129,7 +129,9 @@ AccountViewServices CompositionRoot::accountViewServices()
                 return sendGoogleTokenRequest(exchange, GoogleEndpoints::standard(), std::move(request));
             },
         .otherAppSection =
-            [this](QWidget* parent) { return new OtherAppSection(m_defaults, *m_services.clipboard, parent); },
+            [this](QWidget* parent) {
+                return new OtherAppSection(m_defaults, *m_services.clipboard, m_account->configured(), parent);
+            },
         .syncView = [this](QWidget* parent) { return makeSyncView(parent); },
         .syncClientPresent = [model = QPointer<AccountModel>(m_account.get())] { return model && model->sync().hasClient(); },
     };

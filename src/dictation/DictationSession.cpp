@@ -93,6 +93,7 @@ const QUuid& DictationSession::drawGeneration()
 const QUuid& DictationSession::acceptStart()
 {
     drawGeneration();
+    publish(m_starting, true);
     setBusy(true);
     setState(kCheckingPermissions);
     return m_generation;
@@ -100,6 +101,7 @@ const QUuid& DictationSession::acceptStart()
 
 void DictationSession::listen(const QString& inputName, bool backupOnly)
 {
+    publish(m_starting, false);
     m_recordingClock = { clock().now(), std::nullopt };
     setRecording(true);
     setBusy(false);
@@ -108,6 +110,7 @@ void DictationSession::listen(const QString& inputName, bool backupOnly)
 
 void DictationSession::beginFinishing(const std::optional<QString>& state)
 {
+    publish(m_starting, false);
     setRecording(false);
     setBusy(true);
     if (state)
@@ -116,6 +119,7 @@ void DictationSession::beginFinishing(const std::optional<QString>& state)
 
 void DictationSession::becomeIdle(const QString& state)
 {
+    publish(m_starting, false);
     setRecording(false);
     setBusy(false);
     setState(state);
@@ -123,6 +127,7 @@ void DictationSession::becomeIdle(const QString& state)
 
 void DictationSession::failStart(const QString& text)
 {
+    publish(m_starting, false);
     setBusy(false);
     setState(text);
     m_captureID.reset();

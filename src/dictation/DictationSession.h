@@ -44,6 +44,9 @@ public:
     void setRecording(bool recording);
     bool busy() const { return m_busy; }
     void setBusy(bool busy);
+    // Between an accepted start and listening (or its failure or cancel): busy, but nothing
+    // has been recorded yet, so nothing is being finished.
+    bool starting() const { return m_starting && m_busy && !m_recording; }
     const QString& activeInputName() const { return m_activeInputName; }
     void setActiveInputName(const QString& name);
     const std::optional<QString>& recoveryText() const { return m_recoveryText; }
@@ -115,6 +118,7 @@ private:
     QStringList m_savedRecapAlready;
     bool m_recording = false;
     bool m_busy = false;
+    bool m_starting = false;
     std::optional<QString> m_recoveryText;
     bool m_requiresRecovery = false;
     bool m_needsCopyPopup = false;

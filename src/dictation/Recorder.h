@@ -75,6 +75,7 @@ public:
     void setRecording(bool recording) { m_session.setRecording(recording); }
     bool busy() const { return m_session.busy(); }
     void setBusy(bool busy) { m_session.setBusy(busy); }
+    bool starting() const { return m_session.starting(); }
     const QString& activeInputName() const { return m_session.activeInputName(); }
     const std::optional<QString>& recoveryText() const { return m_session.recoveryText(); }
     bool requiresRecovery() const { return m_session.requiresRecovery(); }

@@ -1,6 +1,7 @@
 #include "history/DailyReadout.h"
 
 #include "runtime/Background.h"
+#include "runtime/CountedNoun.h"
 #include "runtime/ReferenceDate.h"
 #include "store/LibraryStore.h"
 #include "ui/StudioColors.h"
@@ -32,12 +33,12 @@ QLabel* captionLabel(QWidget* parent, QFont::Weight weight = QFont::Normal)
 
 QString DailyReadout::wordsText(qint64 words)
 {
-    return QStringLiteral("%1 words").arg(QLocale().toString(words));
+    return countedNoun(words, QStringLiteral("word"), QStringLiteral("words"));
 }
 
 QString DailyReadout::dictationsText(qint64 dictations)
 {
-    return QStringLiteral("%1 dictations").arg(QLocale().toString(dictations));
+    return countedNoun(dictations, QStringLiteral("dictation"), QStringLiteral("dictations"));
 }
 
 DailyReadout::DailyReadout(LibraryStore& store, QWidget* parent) : QWidget(parent), m_store(store)

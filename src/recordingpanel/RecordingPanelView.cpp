@@ -254,19 +254,24 @@ void RecordingPanelView::addActiveContent(const Look& l)
         m_stack->addWidget(finish, 0, Qt::AlignCenter);
         return;
     }
+    // A start that has not reached the microphone yet says what it is doing: nothing has been
+    // recorded, so "Finishing…" would be untrue.
+    const bool starting = m_recorder.starting();
     if (l.vertical) {
         auto* spinner = new QProgressBar;
         spinner->setRange(0, 0);
         spinner->setTextVisible(false);
         spinner->setFixedSize(16, 16);
-        spinner->setAccessibleName(QStringLiteral("Finishing"));
+        spinner->setAccessibleName(starting ? m_recorder.state() : QStringLiteral("Finishing"));
         m_stack->addWidget(spinner, 0, Qt::AlignCenter);
         return;
     }
-    auto* finishing = whiteLabel(QStringLiteral("Finishing…"), panelFont(11, QFont::Medium));
-    finishing->setFixedWidth(80);
-    finishing->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(finishing, 0, Qt::AlignCenter);
+    auto* progress
+        = whiteLabel(starting ? m_recorder.state() : QStringLiteral("Finishing…"), panelFont(11, QFont::Medium));
+    if (!starting)
+        progress->setFixedWidth(80);
+    progress->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(progress, 0, Qt::AlignCenter);
 }
 
 void RecordingPanelView::addCopyOffer(const Look& l)

@@ -84,4 +84,32 @@ QString format(double seconds, const QString& skeleton, const QLocale& locale)
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
+QString dateEditFormat(const QString& skeleton, const QLocale& locale)
+{
+    icu::SimpleDateFormat* format = formatter(skeleton, locale);
+    if (!format)
+        return locale.dateFormat(QLocale::ShortFormat);
+    icu::UnicodeString icuPattern;
+    format->toPattern(icuPattern);
+    const QString pattern(reinterpret_cast<const QChar*>(icuPattern.getBuffer()), icuPattern.length());
+    // The patterns share letters and quoting but for the year: ICU's "y" is the whole year.
+    QString converted;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('y')) {
+            converted += c;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == QLatin1Char('y'))
+            ++run;
+        converted += run == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+        i += run - 1;
+    }
+    return converted;
+}
+
 } // namespace cantomelle::ReferenceDate

@@ -22,6 +22,10 @@ double fromDateTime(const QDateTime& dateTime);
 // the order and words of `locale`; empty for no date. Any thread.
 QString format(double seconds, const QString& skeleton, const QLocale& locale = QLocale());
 
+// The same order and words as a QDateTimeEdit display format, for a date-only skeleton
+// ("yMMMd"), so that a date picker reads like the dates written beside it.
+QString dateEditFormat(const QString& skeleton, const QLocale& locale = QLocale());
+
 } // namespace ReferenceDate
 
 } // namespace cantomelle

@@ -269,14 +269,18 @@ GuidePageContent syncPage(const SetupGuideState& state)
 
 GuidePageContent otherAppPage(const SetupGuideState& state)
 {
+    // The phone edition signs in with the same account, which this build cannot give: no code
+    // or store link that leads nowhere.
+    if (!state.facts.accountConfigured)
+        return { SetupPage::otherApp,
+            stepHeading(state, QStringLiteral("Get Cantomelle on your iPhone"), QStringLiteral("Needs a Cantomelle account")),
+            { GuideStatus { GuidedStatusTone::info, noAccountSignIn } } };
     GuidePageContent content { SetupPage::otherApp,
         stepHeading(state, QStringLiteral("Get Cantomelle on your iPhone"),
             QStringLiteral("Your account works on both apps at no extra cost. Point your iPhone camera at the code to "
                            "open the App Store, then sign in with the same account.")),
         { GuidePhoneRow { state.copiedPhoneLink } } };
-    if (!state.facts.accountConfigured)
-        content.blocks.push_back(GuideStatus { GuidedStatusTone::info, noAccountSignIn });
-    else if (state.facts.otherAppHandled)
+    if (state.facts.otherAppHandled)
         content.blocks.push_back(GuideStatus { GuidedStatusTone::done, QStringLiteral("Cantomelle is on your iPhone") });
     return content;
 }

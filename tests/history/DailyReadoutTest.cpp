@@ -49,10 +49,10 @@ TEST_F(DailyReadoutTest, CountsTodaysDictationsUntilMidnightPasses)
     dictate(QStringLiteral("yesterday"), local(3, 12, 0));
     readout = std::make_unique<DailyReadout>(*store);
     EXPECT_EQ(readout->shownTexts(), QStringList { DailyReadout::counting });
-    EXPECT_EQ(shown(), (QStringList { QStringLiteral("3 words"), QStringLiteral("1 dictations") }));
+    EXPECT_EQ(shown(), (QStringList { QStringLiteral("3 words"), QStringLiteral("1 dictation") }));
 
     clock.advance(119s);
-    EXPECT_EQ(shown(), (QStringList { QStringLiteral("3 words"), QStringLiteral("1 dictations") }));
+    EXPECT_EQ(shown(), (QStringList { QStringLiteral("3 words"), QStringLiteral("1 dictation") }));
     clock.advance(1s);
     EXPECT_EQ(shown(), (QStringList { QStringLiteral("0 words"), QStringLiteral("0 dictations") }));
 }
@@ -69,7 +69,7 @@ TEST_F(DailyReadoutTest, CountsInTheLocalesDigitsAndFollowsDeletions)
     readout = std::make_unique<DailyReadout>(*store);
     EXPECT_EQ(shown(), (QStringList { QStringLiteral("1,201 words"), QStringLiteral("2 dictations") }));
     test::waitFor(store->removeHistory(gone));
-    EXPECT_EQ(shown(), (QStringList { QStringLiteral("1,200 words"), QStringLiteral("1 dictations") }));
+    EXPECT_EQ(shown(), (QStringList { QStringLiteral("1,200 words"), QStringLiteral("1 dictation") }));
 }
 
 TEST_F(DailyReadoutTest, AStoreErrorReadsHistoryUnavailable)

@@ -22,6 +22,8 @@
 namespace cantomelle::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 class RecordingPanelViewTest : public RecorderTest {
 protected:
     void TearDown() override
@@ -107,6 +109,24 @@ TEST_F(RecordingPanelViewTest, RecordingShowsCancelWaveformAndFinishAndAnimatesO
     EXPECT_FALSE(view->animating()) << "no timer once recording ends";
     EXPECT_TRUE(labelTexts().contains(QStringLiteral("Finishing…")));
     EXPECT_EQ(named(QStringLiteral("Finish and paste")), nullptr);
+}
+
+TEST_F(RecordingPanelViewTest, AStartThatHasNotReachedTheMicrophoneNeverSaysFinishing)
+{
+    make();
+    recorder->toggle();
+    runUntilIdle();
+    ASSERT_TRUE(recorder->busy());
+    ASSERT_FALSE(recorder->recording());
+    EXPECT_FALSE(labelTexts().contains(QStringLiteral("Finishing…")));
+    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Checking permissions…")));
+    EXPECT_NE(named(QStringLiteral("Cancel dictation")), nullptr);
+
+    clock.advance(0s);
+    pumpUntil([this] { return recorder->recording(); });
+    recorder->toggle();
+    runUntilIdle();
+    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Finishing…"))) << "the stop step";
 }
 
 TEST_F(RecordingPanelViewTest, AtTheLeftEdgeTheCapsuleStandsUpright)

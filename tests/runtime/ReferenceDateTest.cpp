@@ -49,4 +49,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReferenceDateFormat,
         SkeletonCase { "en_US", "jmm", "9:05 AM" }, SkeletonCase { "en_GB", "jmm", "09:05" },
         SkeletonCase { "en_US", "yMMMd", "Mar 4, 2026" }));
 
+TEST(ReferenceDateTest, ADatePickerWritesTheDateAsTheTextBesideIt)
+{
+    const QDateTime when(QDate(2027, 1, 30), QTime(12, 0));
+    for (const char* name : { "en_US", "en_GB", "de_DE" }) {
+        const QLocale locale(QString::fromLatin1(name));
+        EXPECT_EQ(locale.toString(when.date(), ReferenceDate::dateEditFormat(QStringLiteral("yMMMd"), locale)),
+            ReferenceDate::format(ReferenceDate::fromDateTime(when), QStringLiteral("yMMMd"), locale))
+            << name;
+    }
+}
+
 } // namespace

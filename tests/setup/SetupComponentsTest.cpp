@@ -244,7 +244,7 @@ TEST(OtherAppSectionTest, CopiesTheLinkOnceEachTimeAndRemembersThePhone)
     cantomelle::test::TemporaryUserDefaults defaults;
     cantomelle::test::FakeClipboard clipboard;
     {
-        cantomelle::OtherAppSection section(*defaults, clipboard);
+        cantomelle::OtherAppSection section(*defaults, clipboard, true);
         auto* copy = section.findChild<QPushButton*>(QStringLiteral("otherApp.copy"));
         auto* have = section.findChild<QPushButton*>(QStringLiteral("otherApp.have"));
         EXPECT_EQ(copy->text(), QStringLiteral("Copy the iPhone link"));
@@ -258,9 +258,20 @@ TEST(OtherAppSectionTest, CopiesTheLinkOnceEachTimeAndRemembersThePhone)
         EXPECT_TRUE(have->isHidden());
         EXPECT_EQ(defaults->boolean(cantomelle::SetupModel::otherAppHandledKey).valueOr(false), true);
     }
-    const cantomelle::OtherAppSection again(*defaults, clipboard);
+    const cantomelle::OtherAppSection again(*defaults, clipboard, true);
     EXPECT_TRUE(again.findChild<QPushButton*>(QStringLiteral("otherApp.have"))->isHidden());
     EXPECT_EQ(again.findChild<QPushButton*>(QStringLiteral("otherApp.copy"))->text(), QStringLiteral("Copy the iPhone link"));
+}
+
+TEST(OtherAppSectionTest, WithoutAnAccountServiceItSaysOnlyThatThePhoneAppNeedsOne)
+{
+    cantomelle::test::TemporaryUserDefaults defaults;
+    cantomelle::test::FakeClipboard clipboard;
+    const cantomelle::OtherAppSection section(*defaults, clipboard, false);
+    EXPECT_EQ(section.findChild<QPushButton*>(), nullptr);
+    EXPECT_EQ(section.findChild<cantomelle::OtherAppQRCode*>(), nullptr);
+    EXPECT_EQ(section.findChild<QLabel*>(QStringLiteral("otherApp.pitch"))->text(),
+        QStringLiteral("Needs a Cantomelle account"));
 }
 
 } // namespace

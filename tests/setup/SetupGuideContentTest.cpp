@@ -189,8 +189,11 @@ TEST(SetupGuideContentTest, ThePhonePageOffersNothingToTickWithoutAccounts)
 {
     SetupGuideState state = on(otherApp);
     state.facts.otherAppHandled = true;
-    EXPECT_EQ(statusLines(setupGuidePage(state)),
-        one(Tone::info, "This build hasn’t been configured for account sign-in."));
+    const GuidePageContent page = setupGuidePage(state);
+    EXPECT_EQ(statusLines(page), one(Tone::info, "This build hasn’t been configured for account sign-in."));
+    EXPECT_EQ(page.heading.detail, QStringLiteral("Needs a Cantomelle account"));
+    for (const GuideBlock& block : page.blocks)
+        EXPECT_FALSE(std::holds_alternative<GuidePhoneRow>(block)) << "no code or store link";
     EXPECT_EQ(setupGuideFooter(state).primary.identifier, QStringLiteral("macSetup.next"));
     const auto summary = std::get<GuideSummary>(setupGuidePage(on(done, state.facts)).blocks.at(0));
     EXPECT_EQ(summary.rows.back().state, QStringLiteral("Needs an account"));

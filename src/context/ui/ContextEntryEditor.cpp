@@ -310,6 +310,7 @@ QWidget* ContextEntryEditor::buildReviewColumn()
     m_expiry->setObjectName(QStringLiteral("context.reviewExpires"));
     m_expiry->setAccessibleName(QStringLiteral("Review expires"));
     m_expiry->setCalendarPopup(true);
+    m_expiry->setDisplayFormat(ReferenceDate::dateEditFormat(QStringLiteral("yMMMd")));
     if (const std::optional<QDateTime> now = ReferenceDate::toDateTime(clock().date()))
         m_expiry->setMinimumDate(now->toLocalTime().date());
     if (const std::optional<QDateTime> expiry = ReferenceDate::toDateTime(m_expiresAt))

@@ -15,7 +15,7 @@
 
 namespace cantomelle {
 
-OtherAppSection::OtherAppSection(UserDefaults& defaults, Clipboard& clipboard, QWidget* parent)
+OtherAppSection::OtherAppSection(UserDefaults& defaults, Clipboard& clipboard, bool accountConfigured, QWidget* parent)
     : QWidget(parent), m_defaults(defaults), m_clipboard(clipboard)
 {
     setObjectName(QStringLiteral("otherApp.section"));
@@ -26,6 +26,14 @@ OtherAppSection::OtherAppSection(UserDefaults& defaults, Clipboard& clipboard, Q
         QStringLiteral("Get Cantomelle for iPhone"), StudioFont::sized(StudioFont::headline, QFont::DemiBold), this);
     setTextColor(header, studioSecondaryText());
     column->addWidget(header);
+    if (!accountConfigured) {
+        QLabel* needs
+            = plainLabel(QStringLiteral("Needs a Cantomelle account"), StudioFont::sized(StudioFont::callout), this);
+        needs->setObjectName(QStringLiteral("otherApp.pitch"));
+        setTextColor(needs, studioSecondaryText());
+        column->addWidget(needs);
+        return;
+    }
     QLabel* pitch = plainLabel(QStringLiteral("Your Cantomelle account works on both apps at no extra cost. Sign in with "
                                               "the same account and your dictionary, snippets, style and history are "
                                               "already there."),
