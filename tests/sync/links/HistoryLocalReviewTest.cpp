@@ -187,8 +187,9 @@ TEST(HistoryPrivacyApplyTest, FailureTableWithoutAResolution)
         { "a link newer than the deletion", olderBaseline, deletedAt3, false, "sync.conflictPending" },
         { "the archive holds it too", synced(), deletedAt3, true, "sync.conflictPending" },
         { "not a dictation", synced(), vocabularyState, false, "sync.invalidRecord" },
+        // A state holding a receipt its reader refuses is itself refused, before it is applied.
         { "deleted without revision", synced(), stateDeleting({ kHistoryAccount, uuid(1), Status::deleted, {}, 50.0 }),
-            false, "sync.invalidRevision" },
+            false, "sync.corruptSnapshot" },
         { "not found needs a resolution", synced(), stateDeleting(receipt(Status::notFound)), false,
             "sync.invalidAction" },
         { "a deletion the state does not hold", synced(), historyState({ kRecord }), false, "sync.invalidAction" },
