@@ -1,6 +1,7 @@
 #include "app/UnsavedDictationsQuestion.h"
 #include "support/Warnings.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -75,6 +76,16 @@ TEST_F(UnsavedDictationsQuestionTest, SaysHowManyWouldBeLost)
         QStringLiteral("1 dictation couldn’t be saved to history and will be lost."));
     EXPECT_EQ(UnsavedDictationsQuestion::message(2),
         QStringLiteral("2 dictations couldn’t be saved to history and will be lost."));
+}
+
+// Saved for a person to look at when CANTOMELLE_SCREENSHOTS names a folder.
+TEST_F(UnsavedDictationsQuestionTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "CANTOMELLE_SCREENSHOTS is not set";
+    button(UnsavedDictationsQuestion::copyButton)->click();
+    ASSERT_TRUE(question->grab().save(QDir(folder).filePath(QStringLiteral("unsaved-dictations-question.png"))));
 }
 
 } // namespace
