@@ -31,6 +31,12 @@ LibraryWrites::LibraryWrites(const QString& libraryFile, LibraryState& state) : 
 {
 }
 
+LibraryWrites::~LibraryWrites()
+{
+    if (m_retryWake)
+        clock().cancelWake(*m_retryWake);
+}
+
 bool LibraryWrites::writeLibraryFile(const LibraryFiles& files, LibraryEncoder& encoder, const LibraryData& library,
     std::optional<QUuid> clearingCheckpointOf)
 {
@@ -89,11 +95,7 @@ FileDescriptor LibraryWrites::openEncodedFile(const LibraryFiles& files, Library
 
 void LibraryWrites::savedLibrary(bool restorePending, LocalChange change)
 {
-    // Everything memory held is in the file now.
-    m_held = false;
-    m_heldRetry = firstHeldRetry;
-    m_unsavedDictations.clear();
-    m_retry.reset();
+    forgetHeldSave();
     m_state.setRestorePending(restorePending);
     m_state.setError(m_state.recoveryMessage(restorePending));
     if (change == LocalChange::posted)
@@ -152,24 +154,36 @@ void LibraryWrites::heldWithoutCheckpoint(const QUuid& id)
 void LibraryWrites::holdFailedSave()
 {
     m_held = true;
-    if (m_closing || m_retry.isActive())
+    if (m_closing || m_retryWake)
         return;
-    m_retry = spawn([this](CancelToken token) { return retryHeldSave(token); });
+    m_retryWake = clock().scheduleWake(clock().now() + m_heldRetry, [this] {
+        m_retryWake.reset();
+        m_heldRetry = std::min(m_heldRetry * 2, longestHeldRetry);
+        m_retry = spawn([self = QPointer<LibraryWrites>(this)] { return retryHeldSave(self); });
+    });
 }
 
-QCoro::Task<void> LibraryWrites::retryHeldSave(CancelToken token)
+void LibraryWrites::forgetHeldSave()
 {
-    // The handle is this object's, so the task ends before the object does.
-    while (m_held && !m_closing) {
-        co_await clock().sleepFor(m_heldRetry, token);
-        m_heldRetry = std::min(m_heldRetry * 2, longestHeldRetry);
-        const SerialQueue::Turn turn = co_await m_turns.take();
-        if (token.isCancelled() || !m_held || m_closing)
-            co_return;
-        const LibraryWriteResult saved = co_await saveInTurn();
-        if (saved)
-            co_return;
-    }
+    // Everything memory held is in the file now.
+    m_held = false;
+    m_heldRetry = firstHeldRetry;
+    m_unsavedDictations.clear();
+    if (m_retryWake)
+        clock().cancelWake(*m_retryWake);
+    m_retryWake.reset();
+}
+
+QCoro::Task<void> LibraryWrites::retryHeldSave(QPointer<LibraryWrites> self)
+{
+    if (!self || !self->m_held || self->m_closing)
+        co_return;
+    const SerialQueue::Turn turn = co_await self->m_turns.take();
+    if (!self || !self->m_held || self->m_closing)
+        co_return;
+    // A failure schedules the next try, further off.
+    QCoro::Task<LibraryWriteResult> saving = self->saveInTurn();
+    (void)co_await std::move(saving);
 }
 
 QCoro::Task<void> LibraryWrites::commitInTurn(

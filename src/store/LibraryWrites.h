@@ -14,6 +14,7 @@
 #include "store/WordEntry.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -31,6 +32,7 @@ namespace cantomelle {
 class LibraryWrites final : public QObject {
 public:
     LibraryWrites(const QString& libraryFile, LibraryState& state);
+    ~LibraryWrites() override;
 
     const LibraryFiles& files() const { return m_files; }
     // Set at quit: new writes answer busy.
@@ -119,7 +121,8 @@ private:
     void savedLibrary(bool restorePending, LocalChange change = LocalChange::posted);
     QCoro::Task<void> signalWhenWritesEnd(OneShot<bool> ended);
     void holdFailedSave();
-    QCoro::Task<void> retryHeldSave(CancelToken token);
+    void forgetHeldSave();
+    static QCoro::Task<void> retryHeldSave(QPointer<LibraryWrites> self);
 
     LibraryState& m_state;
     LibraryFiles m_files;
@@ -130,6 +133,8 @@ private:
     bool m_held = false;
     Seconds m_heldRetry = firstHeldRetry;
     std::vector<QUuid> m_unsavedDictations;
+    // A wake, not a sleeping task: nothing is left suspended when the store goes.
+    std::optional<Clock::WakeId> m_retryWake;
     TaskHandle<> m_retry;
 };
 
