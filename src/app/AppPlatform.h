@@ -36,6 +36,7 @@ class SecretStore;
 class SoundOutput;
 class SpeechAuthorization;
 class SpellChecker;
+class TextEditorOpener;
 class UpdateFramework;
 class UserDefaults;
 
@@ -76,6 +77,8 @@ struct AppPlatform {
     std::function<LinuxInputServices()> makeInputServices;
     std::function<std::unique_ptr<SoundOutput>()> makeSoundOutput;
     std::function<std::unique_ptr<HapticPerformer>()> makeHaptics;
+    // What opens the try-it page in a text editor; none: nothing opens it.
+    std::function<std::unique_ptr<TextEditorOpener>()> makeTextEditorOpener;
     std::function<std::unique_ptr<AudioHardware>()> makeAudioHardware;
     std::function<std::unique_ptr<SpeechAuthorization>()> makePermissions;
     // What the setup reads of the desktop; given the input services and the audio hardware made

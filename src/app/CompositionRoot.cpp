@@ -49,6 +49,7 @@
 #include "platform/SpeechAuthorization.h"
 #include "runtime/MainThread.h"
 #include "platform/SpellChecker.h"
+#include "platform/TextEditorOpener.h"
 #include "runtime/Background.h"
 #include "runtime/Clock.h"
 #include "runtime/TaskHandle.h"
@@ -217,6 +218,13 @@ SetupHelperPanel& CompositionRoot::setupHelperPanel()
             [checks = m_permissionChecks.get()] { return checks->accessibilityRunning(); });
     }
     return *m_setupHelper;
+}
+
+TextEditorOpener* CompositionRoot::textEditorOpener()
+{
+    if (!m_textEditorOpener && m_platform.makeTextEditorOpener)
+        m_textEditorOpener = m_platform.makeTextEditorOpener();
+    return m_textEditorOpener.get();
 }
 
 DesktopMotion& CompositionRoot::desktopMotion()

@@ -62,6 +62,7 @@ struct SetupAccountFacts;
 struct SetupFactSources;
 class SpeechBackupAccount;
 class TargetCapture;
+class TextEditorOpener;
 class TextInsertion;
 class Updater;
 
@@ -127,6 +128,8 @@ public:
     void refreshSetupFacts();
     // The panel that says how to turn accessibility on, made on first use.
     SetupHelperPanel& setupHelperPanel();
+    // What opens the try-it page, made on first use; none when the platform gives none.
+    TextEditorOpener* textEditorOpener();
 
     // When the window is shown: the double tap takes its key and speed from the defaults,
     // and from then on follows every change of them.
@@ -276,6 +279,7 @@ private:
     // When a dictation's words were last confirmed in their field, seconds since 2001.
     std::optional<double> m_lastConfirmedInsertion;
     std::unique_ptr<SetupHelperPanel> m_setupHelper;
+    std::unique_ptr<TextEditorOpener> m_textEditorOpener;
     std::unique_ptr<ComingUpSettings> m_comingUpSettings;
     std::unique_ptr<ComingUpModel> m_comingUp;
     std::unique_ptr<Updater> m_updater;

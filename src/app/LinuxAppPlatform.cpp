@@ -4,6 +4,7 @@
 #include "app/ToggleDictationCommand.h"
 #include "app/UserFolders.h"
 #include "input/shortcuts/InputDiagnostics.h"
+#include "platform/linux/DesktopTextEditorOpener.h"
 #include "platform/linux/FfmpegAudioFileReader.h"
 #include "platform/linux/FfmpegAudioStreamExport.h"
 #include "platform/linux/GSettingsPlace.h"
@@ -130,6 +131,7 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
             },
         .makeSoundOutput = [soundServer] { return std::make_unique<PulseSoundOutput>(soundServer()); },
         .makeHaptics = [] { return std::make_unique<LinuxHapticPerformer>(); },
+        .makeTextEditorOpener = [] { return std::make_unique<DesktopTextEditorOpener>(); },
         .makeAudioHardware = [soundServer] { return std::make_unique<PulseAudioHardware>(soundServer()); },
         .makePermissions = [] { return std::make_unique<LinuxPermissions>(); },
         .makePermissionChecks =

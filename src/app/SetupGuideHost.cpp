@@ -9,7 +9,6 @@
 #include "setup/SetupModel.h"
 #include "ui/DesktopMotion.h"
 
-#include <QDesktopServices>
 
 namespace cantomelle {
 
@@ -41,7 +40,7 @@ void SetupGuideHost::follow()
 {
     if (!m_root.setupModel().presented() || m_guide)
         return;
-    QWidget* window = frontWindow();
+    WorkspaceWindow* window = frontWindow();
     CompositionRoot& root = m_root;
     m_guide = new SetupGuide(
         SetupGuideServices {
@@ -57,7 +56,12 @@ void SetupGuideHost::follow()
                     const WorkspaceServices& shared = windows->services();
                     return shared.motion.reduced(shared.desktopMotion && shared.desktopMotion->reduceMotion());
                 },
-            .openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+            .textEditor = root.textEditorOpener(),
+            .openScratchpad =
+                [window = QPointer<WorkspaceWindow>(window)] {
+                    if (window)
+                        window->openScratchpad();
+                },
             .activateApplication =
                 [window = QPointer<QWidget>(window)] {
                     if (!window)

@@ -2,6 +2,8 @@
 
 #include "setup/SetupSteps.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace cantomelle {
@@ -200,14 +202,45 @@ GuidePageContent tryItPage(const SetupGuideState& state)
             ? GuideStatus { GuidedStatusTone::done, QStringLiteral("It worked") }
             : GuideStatus { GuidedStatusTone::waiting, QStringLiteral("Waiting for your first dictation…") });
     using Opening = SetupGuideState::TryItOpening;
-    if (state.tryItOpening == Opening::notOpened)
+    const QString& page = state.tryItDocument;
+    switch (state.tryItOpening) {
+    case Opening::notTried:
+    case Opening::opening:
+    case Opening::opened:
+        return content;
+    case Opening::notOpened:
         content.blocks.push_back(GuideStatus { GuidedStatusTone::off,
-            QStringLiteral("No program opened the page. Open ") + state.tryItDocument
-                + QStringLiteral(" in a text editor, or try in any text field.") });
-    else if (state.tryItOpening == Opening::notMade)
+            state.tryItEditor.isEmpty()
+                ? QStringLiteral("No program opened the page. Open ") + page
+                    + QStringLiteral(" in a text editor, or try in any text field.")
+                : state.tryItEditor + QStringLiteral(" didn’t open the page. Open ") + page
+                    + QStringLiteral(" in a text editor, or try in the Scratchpad.") });
+        break;
+    case Opening::noEditor:
+        content.blocks.push_back(GuideStatus { GuidedStatusTone::off,
+            QStringLiteral("No text editor is installed. The blank page is ") + page
+                + QStringLiteral(": open it in any editor, or try in the Scratchpad.") });
+        break;
+    case Opening::notMade:
         content.blocks.push_back(GuideStatus { GuidedStatusTone::off,
             QStringLiteral("The blank page couldn’t be made. Try in any text field instead.") });
+        break;
+    }
+    content.blocks.push_back(GuideLink {
+        QStringLiteral("Open the Scratchpad"), QStringLiteral("macSetup.openScratchpad"), GuideAction::openScratchpad });
     return content;
+}
+
+// One line for the done steps a move passed over, so that none goes by unseen.
+void addPassedSteps(GuidePageContent& content, const std::vector<SetupPage>& passed)
+{
+    if (passed.empty() || content.page == SetupPage::done)
+        return;
+    QStringList titles;
+    for (SetupPage page : passed)
+        titles.push_back(setupPageTitle(page));
+    content.blocks.insert(content.blocks.begin(),
+        GuideStatus { GuidedStatusTone::done, QStringLiteral("Already done: ") + titles.join(QStringLiteral(", ")) });
 }
 
 GuidePageContent accountPage(const SetupGuideState& state)
@@ -348,9 +381,7 @@ std::optional<GuideButton> pageAction(const SetupGuideState& state)
     }
 }
 
-} // namespace
-
-GuidePageContent setupGuidePage(const SetupGuideState& state)
+GuidePageContent pageOf(const SetupGuideState& state)
 {
     switch (state.flow.current()) {
     case SetupPage::welcome:
@@ -402,6 +433,15 @@ GuidePageContent setupGuidePage(const SetupGuideState& state)
         break;
     }
     return donePage(state);
+}
+
+} // namespace
+
+GuidePageContent setupGuidePage(const SetupGuideState& state)
+{
+    GuidePageContent content = pageOf(state);
+    addPassedSteps(content, state.passedSteps);
+    return content;
 }
 
 GuideFooter setupGuideFooter(const SetupGuideState& state)

@@ -30,11 +30,16 @@ struct SetupGuideState {
     bool helperShown = false;
     bool copiedPhoneLink = false;
     bool signInAgainNeeded = false;
-    // Why "Open a blank page" showed no page: it could not be made, or nothing opened it.
-    enum class TryItOpening { notTried, opened, notMade, notOpened };
+    // How "Open a blank page" went: still opening, opened, or why no page shows: it could not
+    // be made, no text editor is installed, or the editor did not start.
+    enum class TryItOpening { notTried, opening, opened, notMade, noEditor, notOpened };
     TryItOpening tryItOpening = TryItOpening::notTried;
     // The try-it page's path, to open by hand when nothing opened it.
     QString tryItDocument;
+    // The editor that did not start, when one was tried.
+    QString tryItEditor;
+    // The done steps the last move forward passed over to reach this page.
+    std::vector<SetupPage> passedSteps;
 };
 
 enum class GuidedStatusTone { done, waiting, off, info };
@@ -105,22 +110,6 @@ struct GuideShortcutBox {
     bool operator==(const GuideShortcutBox&) const = default;
 };
 
-struct GuidePhoneRow {
-    bool copied = false;
-    bool operator==(const GuidePhoneRow&) const = default;
-};
-
-using GuideBlock = std::variant<GuideStatus, GuideNote, GuideChoices, GuideSummary, GuideBrandRow, GuidePlacesDemo,
-    GuideShortcutBox, GuidePhoneRow>;
-
-// Everything one page shows between the progress row and the footer.
-struct GuidePageContent {
-    SetupPage page = SetupPage::welcome;
-    GuideHeading heading;
-    std::vector<GuideBlock> blocks;
-    bool operator==(const GuidePageContent&) const = default;
-};
-
 enum class GuideAction {
     advance,
     goBack,
@@ -135,6 +124,31 @@ enum class GuideAction {
     openCleanup,
     openSync,
     markPhoneAppHandled,
+    openScratchpad,
+};
+
+// A link-style button inside the page.
+struct GuideLink {
+    QString title;
+    QString identifier;
+    GuideAction action;
+    bool operator==(const GuideLink&) const = default;
+};
+
+struct GuidePhoneRow {
+    bool copied = false;
+    bool operator==(const GuidePhoneRow&) const = default;
+};
+
+using GuideBlock = std::variant<GuideStatus, GuideNote, GuideChoices, GuideSummary, GuideBrandRow, GuidePlacesDemo,
+    GuideShortcutBox, GuidePhoneRow, GuideLink>;
+
+// Everything one page shows between the progress row and the footer.
+struct GuidePageContent {
+    SetupPage page = SetupPage::welcome;
+    GuideHeading heading;
+    std::vector<GuideBlock> blocks;
+    bool operator==(const GuidePageContent&) const = default;
 };
 
 struct GuideButton {

@@ -10,10 +10,12 @@
 #include "support/EventLoop.h"
 #include "support/FakeDesktop.h"
 #include "support/FakePermissionChecks.h"
+#include "support/FakeTextEditorOpener.h"
 #include "support/Fixtures.h"
 #include "support/Warnings.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -60,10 +62,8 @@ protected:
             .clipboard = clipboard,
             .refreshFacts = [this] { refresh(); },
             .reduceMotion = [] { return true; },
-            .openUrl = [this](const QUrl& url) {
-                opened.push_back(url);
-                return openerInstalled;
-            },
+            .textEditor = editorInstalled ? &editor : nullptr,
+            .openScratchpad = [this] { ++scratchpads; },
             .activateApplication = [this] { ++activations; },
             .signInAgainNeeded = {},
             .shortcutSettings = shortcutRow,
@@ -94,6 +94,12 @@ protected:
     {
         QAbstractButton* found = button(name);
         ASSERT_NE(found, nullptr) << name.toStdString();
+        // A person's next click comes once a new primary button takes clicks.
+        if (!found->isEnabled()) {
+            wait(QApplication::doubleClickInterval() / 1000.0);
+            found = button(name);
+            ASSERT_NE(found, nullptr) << name.toStdString();
+        }
         ASSERT_TRUE(found->isEnabled()) << name.toStdString();
         found->click();
         settle();
@@ -110,8 +116,9 @@ protected:
     test::FakeClipboard clipboard;
     SetupFactSources sources;
     std::unique_ptr<SetupGuide> guide;
-    std::vector<QUrl> opened;
-    bool openerInstalled = true;
+    test::FakeTextEditorOpener editor;
+    bool editorInstalled = true;
+    int scratchpads = 0;
     SetupGuideServices::ViewFactory shortcutRow;
     int refreshes = 0;
     int activations = 0;
@@ -142,9 +149,11 @@ TEST_F(SetupGuideTest, APersonClicksFromWelcomeToDone)
     checks.endTrial(true);
     wait(1.0);
     EXPECT_EQ(guide->content().blocks.size(), 2u);
-    // Speech is there already, so the move passes over its page.
+    // Speech is there already, so the move passes over its page and says so.
     wait(SetupModel::advanceDelay.count());
     EXPECT_EQ(model.currentPage(), accessibility);
+    EXPECT_EQ(std::get<GuideStatus>(guide->content().blocks.at(0)),
+        (GuideStatus { GuidedStatusTone::done, QStringLiteral("Already done: Speech Recognition") }));
     wait(1.0);
 
     click(QStringLiteral("macSetup.openAccessibility"));
@@ -166,8 +175,9 @@ TEST_F(SetupGuideTest, APersonClicksFromWelcomeToDone)
     EXPECT_EQ(model.currentPage(), tryIt);
     wait(1.0);
     click(QStringLiteral("macSetup.openTryPage"));
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].toLocalFile(), folder.file(QStringLiteral("run/Cantomelle/Try Cantomelle.txt")));
+    ASSERT_EQ(editor.opened.size(), 1u);
+    EXPECT_EQ(editor.opened[0], folder.file(QStringLiteral("run/Cantomelle/Try Cantomelle.txt")));
+    EXPECT_EQ(guide->content().blocks.size(), 1u);
     sources.confirmedInsertion = clock.date() + 1;
     wait(1.0);
     EXPECT_EQ(std::get<GuideStatus>(guide->content().blocks.at(0)).text, QStringLiteral("It worked"));
@@ -193,7 +203,8 @@ TEST_F(SetupGuideTest, ReturnRunsWhateverThePrimaryButtonIs)
     settle();
     EXPECT_EQ(model.currentPage(), places);
     model.present(microphone);
-    settle();
+    // The next press comes after a double press's time, when the new action takes it.
+    wait(QApplication::doubleClickInterval() / 1000.0);
     QTest::keyClick(guide.get(), Qt::Key_Return);
     settle();
     EXPECT_EQ(checks.pendingTrials(), 1u);
@@ -258,17 +269,74 @@ TEST_F(SetupGuideTest, AnAnswerThatTurnedAccessibilityOnShowsNoHelper)
     EXPECT_EQ(guide->helper().window(), nullptr);
 }
 
-TEST_F(SetupGuideTest, ABlankPageThatNothingOpensSaysWhereItIs)
+TEST_F(SetupGuideTest, ABlankPageThatNoEditorOpensSaysWhereItIsAndOffersTheScratchpad)
 {
-    openerInstalled = false;
-    open(tryIt);
-    click(QStringLiteral("macSetup.openTryPage"));
-    ASSERT_EQ(opened.size(), 1u);
-    const GuideStatus said = std::get<GuideStatus>(guide->content().blocks.back());
-    EXPECT_EQ(said.tone, GuidedStatusTone::off);
-    EXPECT_EQ(said.text,
-        QStringLiteral("No program opened the page. Open ") + opened[0].toLocalFile()
-            + QStringLiteral(" in a text editor, or try in any text field."));
+    using Outcome = TextEditorOpening::Outcome;
+    const QString page = folder.file(QStringLiteral("run/Cantomelle/Try Cantomelle.txt"));
+    struct Case {
+        const char* name;
+        bool installed;
+        TextEditorOpening answer;
+        QString said;
+    };
+    const std::vector<Case> cases {
+        { "no opener", false, {},
+            QStringLiteral("No program opened the page. Open ") + page
+                + QStringLiteral(" in a text editor, or try in any text field.") },
+        { "no editor installed", true, { Outcome::noEditor, {} },
+            QStringLiteral("No text editor is installed. The blank page is ") + page
+                + QStringLiteral(": open it in any editor, or try in the Scratchpad.") },
+        { "the editor did not start", true, { Outcome::failed, QStringLiteral("Mousepad") },
+            QStringLiteral("Mousepad didn’t open the page. Open ") + page
+                + QStringLiteral(" in a text editor, or try in the Scratchpad.") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editorInstalled = c.installed;
+        editor.answer = c.answer;
+        open(tryIt);
+        click(QStringLiteral("macSetup.openTryPage"));
+        const std::vector<GuideBlock>& blocks = guide->content().blocks;
+        ASSERT_EQ(blocks.size(), 3u);
+        EXPECT_EQ(std::get<GuideStatus>(blocks[1]), (GuideStatus { GuidedStatusTone::off, c.said }));
+        EXPECT_EQ(std::get<GuideLink>(blocks[2]).identifier, QStringLiteral("macSetup.openScratchpad"));
+    }
+
+    // The guide steps aside for the Scratchpad and comes back at this page.
+    const int before = scratchpads;
+    click(QStringLiteral("macSetup.openScratchpad"));
+    EXPECT_EQ(scratchpads, before + 1);
+    EXPECT_FALSE(model.presented());
+    EXPECT_FALSE(defaults.boolean(SetupModel::dismissedKey).valueOr(false));
+    EXPECT_EQ(model.answers().page, QStringLiteral("tryIt"));
+}
+
+TEST_F(SetupGuideTest, ANewPrimaryActionTakesNoClickUntilADoubleClickIsOver)
+{
+    checks.microphoneStatus = CaptureAuthorization::authorized;
+    open(microphone);
+    wait(1.0);
+    const Seconds interval(QApplication::doubleClickInterval() / 1000.0);
+    // The first click of a double click on Next brings Turn on where Next stood.
+    click(QStringLiteral("macSetup.next"));
+    EXPECT_EQ(model.currentPage(), accessibility);
+    QAbstractButton* turnOn = button(QStringLiteral("macSetup.openAccessibility"));
+    ASSERT_NE(turnOn, nullptr);
+    EXPECT_FALSE(turnOn->isEnabled());
+    wait(interval.count() / 2);
+    turnOn->click();
+    settle();
+    EXPECT_EQ(checks.pendingTurnOns(), 0u);
+    wait(interval.count() / 2);
+    EXPECT_TRUE(turnOn->isEnabled());
+
+    // A page that moves on by itself long after the last click is not held.
+    wait(1.0);
+    checks.enabled = true;
+    wait(1.0);
+    wait(SetupModel::advanceDelay.count());
+    EXPECT_EQ(model.currentPage(), shortcut);
+    EXPECT_TRUE(button(QStringLiteral("macSetup.useShortcut"))->isEnabled());
 }
 
 TEST_F(SetupGuideTest, TheLinkIsCopiedOnceEachTimeAndTheAnswerOutlivesTheGuide)

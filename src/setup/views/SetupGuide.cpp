@@ -2,12 +2,14 @@
 
 #include "input/shortcuts/HotKey.h"
 #include "platform/Clipboard.h"
+#include "platform/TextEditorOpener.h"
 #include "runtime/Clock.h"
 #include "runtime/Repeating.h"
 #include "runtime/PrivateFolder.h"
 #include "runtime/UserDefaults.h"
 #include "setup/Permissions.h"
 #include "setup/SetupModel.h"
+#include "setup/SetupSteps.h"
 #include "setup/views/GuidedChecklistRow.h"
 #include "setup/views/GuidedChoiceRow.h"
 #include "setup/views/GuidedNote.h"
@@ -23,6 +25,7 @@
 #include "ui/PlainLabel.h"
 #include "ui/Symbols.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +35,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace cantomelle {
 
@@ -119,6 +124,34 @@ void fadeIn(QWidget* widget, bool reduceMotion)
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+QPushButton* linkButton(const QString& title, const QString& identifier, const GuidedSetupTheme& theme, QWidget* parent)
+{
+    auto* link = new QPushButton(title, parent);
+    link->setObjectName(identifier);
+    link->setAutoDefault(false);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: %1; }")
+                            .arg(theme.accent.name(QColor::HexArgb)));
+    return link;
+}
+
+// The done steps between two places of the flow, passed over by a move from the first to the second.
+std::vector<SetupPage> passedBetween(const SetupModel& model, SetupPage from, SetupPage to)
+{
+    const std::vector<SetupPage>& pages = model.flow().pages;
+    const auto start = std::find(pages.begin(), pages.end(), from);
+    const auto end = std::find(pages.begin(), pages.end(), to);
+    std::vector<SetupPage> passed;
+    if (start == pages.end() || end == pages.end() || end <= start)
+        return passed;
+    for (auto page = start + 1; page != end; ++page) {
+        if (isSetupStep(*page) && isSetupStepDone(*page, model.facts()))
+            passed.push_back(*page);
+    }
+    return passed;
+}
+
 bool reduced(const SetupGuideServices& services)
 {
     return services.reduceMotion && services.reduceMotion();
@@ -203,6 +236,8 @@ SetupGuideState SetupGuide::state() const
         .signInAgainNeeded = m_services.signInAgainNeeded && m_services.signInAgainNeeded(),
         .tryItOpening = m_tryItOpening,
         .tryItDocument = m_tryItDocument,
+        .tryItEditor = m_tryItEditor,
+        .passedSteps = m_passedSteps,
     };
 }
 
@@ -213,10 +248,12 @@ void SetupGuide::render()
             QDialog::done(QDialog::Accepted);
         return;
     }
-    const SetupGuideState current = state();
-    GuidePageContent content = setupGuidePage(current);
     const bool first = !m_built;
     const SetupPage previous = m_content.page;
+    if (!first && previous != m_services.model.currentPage())
+        m_passedSteps = passedBetween(m_services.model, previous, m_services.model.currentPage());
+    const SetupGuideState current = state();
+    GuidePageContent content = setupGuidePage(current);
     if (first || content != m_content) {
         m_content = std::move(content);
         buildPage();
@@ -283,6 +320,16 @@ QWidget* SetupGuide::buildBlock(const GuideBlock& block, QWidget* parent)
     }
     if (const auto* phone = std::get_if<GuidePhoneRow>(&block))
         return buildPhoneRow(*phone, parent);
+    if (const auto* link = std::get_if<GuideLink>(&block)) {
+        QPushButton* button = linkButton(link->title, link->identifier, m_theme, parent);
+        connect(button, &QPushButton::clicked, this, [this, action = link->action] { run(action); });
+        auto* row = new QWidget(parent);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(button);
+        layout->addStretch();
+        return row;
+    }
     if (std::holds_alternative<GuideShortcutBox>(block))
         return buildShortcutBox(parent);
     return buildBrandRow(parent);
@@ -342,13 +389,8 @@ QWidget* SetupGuide::buildPhoneRow(const GuidePhoneRow& phone, QWidget* parent)
         QStringLiteral("Your dictionary, snippets and style are already there when you sign in."), m_theme, row));
     texts->addWidget(new GuidedNote(QStringLiteral("keyboard"),
         QStringLiteral("The Cantomelle keyboard lets you talk in any iPhone app."), m_theme, row));
-    auto* copy = new QPushButton(phone.copied ? QStringLiteral("Copied") : QStringLiteral("Copy the iPhone link"), row);
-    copy->setObjectName(QStringLiteral("macSetup.copyIPhoneLink"));
-    copy->setAutoDefault(false);
-    copy->setFlat(true);
-    copy->setCursor(Qt::PointingHandCursor);
-    copy->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: %1; }")
-                            .arg(m_theme.accent.name(QColor::HexArgb)));
+    QPushButton* copy = linkButton(phone.copied ? QStringLiteral("Copied") : QStringLiteral("Copy the iPhone link"),
+        QStringLiteral("macSetup.copyIPhoneLink"), m_theme, row);
     connect(copy, &QPushButton::clicked, this, &SetupGuide::copyPhoneLink);
     texts->addWidget(copy, 0, Qt::AlignLeft);
     texts->addStretch();
@@ -405,7 +447,10 @@ QPushButton* SetupGuide::buildButton(const GuideButton& button, bool primary, QW
                            " font-weight: 600; } QPushButton:disabled { background: %2; color: rgba(255,255,255,160); }")
                 .arg(m_theme.primaryAction.name(), dimmed.name(QColor::HexArgb)));
     }
-    connect(widget, &QPushButton::clicked, this, [this, action = button.action] { run(action); });
+    connect(widget, &QPushButton::clicked, this, [this, action = button.action] {
+        m_lastClick = clock().now();
+        run(action);
+    });
     return widget;
 }
 
@@ -426,7 +471,39 @@ void SetupGuide::buildFooter()
     if (m_footer.secondary)
         m_footerRow->addWidget(buildButton(*m_footer.secondary, false, this));
     m_footerRow->addStretch();
-    m_footerRow->addWidget(buildButton(m_footer.primary, true, this));
+    QPushButton* primary = buildButton(m_footer.primary, true, this);
+    m_footerRow->addWidget(primary);
+    holdNewPrimary(primary, m_footer.primary);
+}
+
+void SetupGuide::holdNewPrimary(QPushButton* primary, const GuideButton& button)
+{
+    // Where the last primary stood the new one stands too: the second click of a double click
+    // on the old one, or of a click that moved the page on, must not reach it unread.
+    const bool fresh = !m_shownPrimary || m_shownPrimary->identifier != button.identifier
+        || m_shownPrimary->title != button.title || m_shownPrimary->action != button.action;
+    m_shownPrimary = button;
+    if (fresh && m_lastClick)
+        m_primaryHeldUntil = *m_lastClick + Seconds(QApplication::doubleClickInterval() / 1000.0);
+    if (!m_primaryHeldUntil || clock().now() >= *m_primaryHeldUntil)
+        return;
+    primary->setEnabled(false);
+    m_primaryHold = spawn([primary = QPointer<QPushButton>(primary), enabled = button.enabled,
+                              until = *m_primaryHeldUntil](CancelToken token) {
+        return releaseLater(primary, enabled, until, std::move(token));
+    });
+}
+
+QCoro::Task<void> SetupGuide::releaseLater(
+    QPointer<QPushButton> primary, bool enabled, Seconds until, CancelToken token)
+{
+    try {
+        co_await clock().sleepFor(until - clock().now(), std::move(token));
+    } catch (const Cancelled&) {
+        co_return;
+    }
+    if (primary)
+        primary->setEnabled(enabled);
 }
 
 void SetupGuide::pageChanged(std::optional<SetupPage> previous, SetupPage page)
@@ -492,6 +569,9 @@ void SetupGuide::run(GuideAction action)
     case GuideAction::markPhoneAppHandled:
         markPhoneAppHandled();
         break;
+    case GuideAction::openScratchpad:
+        openScratchpad();
+        break;
     }
 }
 
@@ -544,15 +624,53 @@ std::optional<QString> SetupGuide::tryItDocument()
 void SetupGuide::openTryItPage()
 {
     using Opening = SetupGuideState::TryItOpening;
+    if (m_tryItOpening == Opening::opening)
+        return;
     const std::optional<QString> document = tryItDocument();
+    m_tryItEditor.clear();
     if (!document) {
         m_tryItOpening = Opening::notMade;
+    } else if (!m_services.textEditor) {
+        m_tryItDocument = *document;
+        m_tryItOpening = Opening::notOpened;
     } else {
         m_tryItDocument = *document;
-        const bool opened = m_services.openUrl && m_services.openUrl(QUrl::fromLocalFile(*document));
-        m_tryItOpening = opened ? Opening::opened : Opening::notOpened;
+        m_tryItOpening = Opening::opening;
+        m_opening = spawn([guide = QPointer<SetupGuide>(this), editor = m_services.textEditor, path = *document](
+                              CancelToken) { return openInEditor(guide, *editor, path); });
     }
     render();
+}
+
+QCoro::Task<void> SetupGuide::openInEditor(QPointer<SetupGuide> guide, TextEditorOpener& editor, QString document)
+{
+    QCoro::Task<TextEditorOpening> opening = editor.open(std::move(document));
+    const TextEditorOpening opened = co_await std::move(opening);
+    if (!guide)
+        co_return;
+    using Opening = SetupGuideState::TryItOpening;
+    switch (opened.outcome) {
+    case TextEditorOpening::Outcome::opened:
+        guide->m_tryItOpening = Opening::opened;
+        break;
+    case TextEditorOpening::Outcome::noEditor:
+        guide->m_tryItOpening = Opening::noEditor;
+        break;
+    case TextEditorOpening::Outcome::failed:
+        guide->m_tryItOpening = Opening::notOpened;
+        guide->m_tryItEditor = opened.editor;
+        break;
+    }
+    guide->render();
+}
+
+void SetupGuide::openScratchpad()
+{
+    // The guide steps aside without being dismissed: it comes back at this page.
+    m_services.model.savePage();
+    m_services.model.setPresented(false);
+    if (m_services.openScratchpad)
+        m_services.openScratchpad();
 }
 
 void SetupGuide::openSheet(const QString& title, const SetupGuideServices::ViewFactory& content)

@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -26,6 +25,7 @@ class HotKey;
 class Permissions;
 class SetupHelperPanel;
 class SetupModel;
+class TextEditorOpener;
 
 // What the guide is given. A view factory that is empty leaves its place empty: the view of
 // another part that is not there yet.
@@ -40,8 +40,10 @@ struct SetupGuideServices {
     // newest dictation.
     std::function<void()> refreshFacts;
     std::function<bool()> reduceMotion;
-    // Opens the try-it document in the desktop's editor.
-    std::function<bool(const QUrl& url)> openUrl;
+    // Opens the try-it document in an editor; none: nothing opens it.
+    TextEditorOpener* textEditor = nullptr;
+    // Shows the Scratchpad, to try dictation in when no editor takes the page.
+    std::function<void()> openScratchpad;
     // Brings the application's window back in front.
     std::function<void()> activateApplication;
     std::function<bool()> signInAgainNeeded;
@@ -109,6 +111,12 @@ private:
     void openAccessibility();
     void confirmShortcut();
     void openTryItPage();
+    static QCoro::Task<void> openInEditor(QPointer<SetupGuide> guide, TextEditorOpener& editor, QString document);
+    void openScratchpad();
+    // A new primary button takes no click until a double click begun on the last one is over.
+    void holdNewPrimary(QPushButton* primary, const GuideButton& button);
+    static QCoro::Task<void> releaseLater(
+        QPointer<QPushButton> primary, bool enabled, Seconds until, CancelToken token);
     void openSheet(const QString& title, const SetupGuideServices::ViewFactory& content);
     void markPhoneAppHandled();
     void copyPhoneLink();
@@ -128,6 +136,14 @@ private:
     bool m_copiedPhoneLink = false;
     SetupGuideState::TryItOpening m_tryItOpening = SetupGuideState::TryItOpening::notTried;
     QString m_tryItDocument;
+    QString m_tryItEditor;
+    std::vector<SetupPage> m_passedSteps;
+    // When a button of the guide was last clicked, and the primary action shown then.
+    std::optional<Seconds> m_lastClick;
+    std::optional<GuideButton> m_shownPrimary;
+    std::optional<Seconds> m_primaryHeldUntil;
+    TaskHandle<> m_opening;
+    TaskHandle<> m_primaryHold;
     QPointer<QDialog> m_sheet;
     TaskHandle<> m_refreshing;
 };
