@@ -23,6 +23,7 @@
 #include "setup/SetupSteps.h"
 #include "store/LibraryStore.h"
 #include "ui/DesktopMotion.h"
+#include "ui/ScreenFit.h"
 #include "updates/CheckForUpdatesCommand.h"
 
 #include <QApplication>
@@ -99,8 +100,10 @@ QCoro::Task<void> finishHistoryRemoval(QPointer<LibraryStore> store)
 } // namespace
 
 Application::Application(AppPlatform platform, QStringList arguments, QObject* parent)
-    : QObject(parent), m_arguments(std::move(arguments)), m_launchedAt(clock().now())
+    : QObject(parent), m_arguments(std::move(arguments)), m_screenFit(std::make_unique<ScreenFit>()),
+      m_launchedAt(clock().now())
 {
+    qApp->installEventFilter(m_screenFit.get());
     m_root = std::make_unique<CompositionRoot>(std::move(platform), [self = QPointer<Application>(this)] {
         if (self)
             self->presentWindow();
@@ -210,7 +213,8 @@ void Application::buildWindows()
             quit->request();
     };
     m_windows = std::make_unique<WorkspaceWindows>(
-        std::move(services), WorkspaceWindow::defaultSize(m_arguments), m_launchedAt);
+        std::move(services), WorkspaceWindow::defaultSize(m_arguments, WorkspaceWindow::keptSize(m_root->defaults())),
+        m_launchedAt);
     m_windows->carryMenu(m_trayShown ? nullptr : m_trayMenu->menu());
     connect(m_windows.get(), &WorkspaceWindows::windowAppeared, this, &Application::windowAppeared);
     connect(m_windows.get(), &WorkspaceWindows::windowExposed, this, &Application::windowExposed);

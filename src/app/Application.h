@@ -19,6 +19,7 @@ namespace cantomelle {
 
 class ClipboardRestoreQuestion;
 class QuitRequest;
+class ScreenFit;
 class SetupGuideHost;
 class CompositionRoot;
 class WorkspaceWindows;
@@ -28,7 +29,7 @@ enum class TrayAction;
 // The running program: the long-lived objects, the tray icon with its menu and the window.
 // It opens the window at launch (none when launched by a dictation command), registers the hot
 // key when the window first appears and says "Launch ready" once the window, the hot key and
-// the tray are up.
+// the tray are up. Every window it opens opens within its screen.
 class Application final : public QObject {
     Q_OBJECT
 
@@ -67,6 +68,7 @@ private:
     void logDoubleTap();
 
     QStringList m_arguments;
+    std::unique_ptr<ScreenFit> m_screenFit;
     std::unique_ptr<CompositionRoot> m_root;
     UrlRoute m_urlRoute;
     std::unique_ptr<TrayMenu> m_trayMenu;

@@ -35,6 +35,7 @@
 #include <QVariantAnimation>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace cantomelle {
@@ -53,9 +54,35 @@ bool sameIds(const CaptureResult& a, const CaptureResult& b)
 
 } // namespace
 
-QSize WorkspaceWindow::defaultSize(const QStringList& arguments)
+QSize WorkspaceWindow::defaultSize(const QStringList& arguments, std::optional<QSize> kept)
 {
-    return arguments.contains(QStringLiteral("--review-compact")) ? QSize(680, 460) : QSize(1200, 800);
+    if (arguments.contains(QStringLiteral("--review-compact")))
+        return QSize(680, 460);
+    return kept.value_or(QSize(1200, 800));
+}
+
+std::optional<QSize> WorkspaceWindow::keptSize(const UserDefaults& defaults)
+{
+    const std::optional<qint64> width = defaults.integer(keptWidthKey).value;
+    const std::optional<qint64> height = defaults.integer(keptHeightKey).value;
+    if (!width || !height)
+        return std::nullopt;
+    // Within what a screen can hold; the screen fit bounds it further.
+    constexpr qint64 largest = 16384;
+    return QSize(int(std::clamp<qint64>(*width, minimumWindowSize.width(), largest)),
+        int(std::clamp<qint64>(*height, minimumWindowSize.height(), largest)));
+}
+
+void WorkspaceWindow::keepSize()
+{
+    if (!m_appeared)
+        return;
+    const bool whole = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QSize kept = whole ? normalGeometry().size() : size();
+    if (kept.isEmpty())
+        return;
+    services().defaults.setInteger(keptWidthKey, kept.width());
+    services().defaults.setInteger(keptHeightKey, kept.height());
 }
 
 WorkspaceWindow::WorkspaceWindow(WorkspaceWindows& group, std::optional<Section> startSection, QSize size)
@@ -71,6 +98,10 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceWindows& group, std::optional<Section>
     resize(WorkspaceRules::fittedWindowSize(size, minimumWindowSize, screen ? screen->availableGeometry() : QRect()));
     m_state.windowWidth = width();
     m_history = services().store.data().history;
+    if (!startSection) {
+        if (const std::optional<QString> last = services().defaults.string(lastSectionKey).value)
+            m_state.section = fromRawValue<Section>(*last).value_or(Section::dictation);
+    }
 
     buildLayout();
     installShortcuts();
@@ -79,7 +110,12 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceWindows& group, std::optional<Section>
     refresh();
 }
 
-WorkspaceWindow::~WorkspaceWindow() = default;
+WorkspaceWindow::~WorkspaceWindow()
+{
+    // A window still open at quit is kept as it was.
+    if (!m_closed)
+        keepSize();
+}
 
 WorkspaceServices& WorkspaceWindow::services()
 {
@@ -235,8 +271,10 @@ void WorkspaceWindow::setSection(std::optional<Section> section)
 {
     const bool pageChanges = section.value_or(Section::dictation) != m_state.shownSection() || !m_page;
     m_state.section = section;
-    if (pageChanges)
+    if (pageChanges) {
         showPage();
+        services().defaults.setString(lastSectionKey, rawValue(m_state.shownSection()));
+    }
     refresh();
     Q_EMIT stateChanged();
 }
@@ -599,6 +637,7 @@ void WorkspaceWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     if (!event->isAccepted())
         return;
+    keepSize();
     m_closed = true;
     Q_EMIT closing();
 }

@@ -28,6 +28,7 @@ class ErrorBanner;
 class LibraryStore;
 class Sidebar;
 class StatusStrip;
+class UserDefaults;
 class WorkspaceWindows;
 struct WorkspaceServices;
 
@@ -42,10 +43,17 @@ public:
     static inline const QString identifier = QStringLiteral("cantomelle.workspace");
     static inline const QString sidebarCollapsedKey = QStringLiteral("workspaceSidebarCollapsed");
     static inline const QString setupDismissedKey = QStringLiteral("macSetup.dismissed");
+    // The size of the window closed last and the page shown last, for the next launch.
+    static inline const QString keptWidthKey = QStringLiteral("workspace.windowWidth");
+    static inline const QString keptHeightKey = QStringLiteral("workspace.windowHeight");
+    static inline const QString lastSectionKey = QStringLiteral("workspace.lastSection");
     static constexpr QSize minimumWindowSize { 680, 460 };
 
-    // 680 × 460 when the arguments hold exactly "--review-compact", else 1200 × 800.
-    static QSize defaultSize(const QStringList& arguments);
+    // 680 × 460 when the arguments hold exactly "--review-compact", else the size `kept`, else
+    // 1200 × 800.
+    static QSize defaultSize(const QStringList& arguments, std::optional<QSize> kept = std::nullopt);
+    // The size the window closed last had, when one was kept.
+    static std::optional<QSize> keptSize(const UserDefaults& defaults);
 
     WorkspaceWindow(WorkspaceWindows& group, std::optional<Section> startSection, QSize size);
     ~WorkspaceWindow() override;
@@ -119,6 +127,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Keeps the window's size, as it is when not maximised, for the next launch.
+    void keepSize();
     void buildLayout();
     void installShortcuts();
     void connectModels();

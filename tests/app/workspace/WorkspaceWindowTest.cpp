@@ -70,6 +70,29 @@ TEST_F(WorkspaceWindowTest, ANewWindowStartsOnTheDictationPage)
     EXPECT_FALSE(window.statusStripShown());
 }
 
+TEST_F(WorkspaceWindowTest, TheSizeAndPageOfTheWindowClosedLastAreKeptForTheNextLaunch)
+{
+    UserDefaults& defaults = root->defaults();
+    EXPECT_EQ(WorkspaceWindow::keptSize(defaults), std::nullopt);
+    WorkspaceWindow& window = openWindow();
+    window.setSection(Section::dictionary);
+    resizeTo(window, 900, 600);
+    window.close();
+    runUntilIdle();
+    ASSERT_EQ(WorkspaceWindow::keptSize(defaults), QSize(900, 600));
+    EXPECT_EQ(WorkspaceWindow::defaultSize({ "cantomelle" }, QSize(900, 600)), QSize(900, 600));
+    EXPECT_EQ(WorkspaceWindow::defaultSize({ "cantomelle", "--review-compact" }, QSize(900, 600)), QSize(680, 460));
+    EXPECT_EQ(openWindow().state().section, Section::dictionary);
+    // A page asked for wins over the last one.
+    EXPECT_EQ(openWindow(Section::notes).state().section, Section::notes);
+
+    // A stored page that is none, and a size below the smallest window, give the defaults.
+    defaults.setString(WorkspaceWindow::lastSectionKey, QStringLiteral("Elsewhere"));
+    defaults.setInteger(WorkspaceWindow::keptWidthKey, 10);
+    EXPECT_EQ(WorkspaceWindow::keptSize(defaults), QSize(680, 600));
+    EXPECT_EQ(openWindow().state().section, Section::dictation);
+}
+
 TEST_F(WorkspaceWindowTest, TheWidthFoldsTheSidebarAndSetsThePaddings)
 {
     WorkspaceWindow& window = openWindow();
