@@ -13,12 +13,15 @@
 #include "support/FakeTextEditorOpener.h"
 #include "support/Fixtures.h"
 #include "support/Warnings.h"
+#include "ui/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -337,6 +340,23 @@ TEST_F(SetupGuideTest, ANewPrimaryActionTakesNoClickUntilADoubleClickIsOver)
     wait(SetupModel::advanceDelay.count());
     EXPECT_EQ(model.currentPage(), shortcut);
     EXPECT_TRUE(button(QStringLiteral("macSetup.useShortcut"))->isEnabled());
+}
+
+TEST_F(SetupGuideTest, OnAShortScreenTheGuideFitsAndItsPageScrollsAboveTheFooter)
+{
+    open(features);
+    EXPECT_EQ(guide->geometry().size(), SetupGuide::size);
+    const QRect shortScreen(0, 0, 1024, 480);
+    ScreenFit::fit(guide.get(), shortScreen);
+    settle();
+    EXPECT_LE(guide->frameGeometry().height(), shortScreen.height());
+    EXPECT_EQ(guide->width(), SetupGuide::size.width());
+    auto* page = guide->findChild<QScrollArea*>(QStringLiteral("macSetup.page"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
+    QAbstractButton* next = button(QStringLiteral("macSetup.next"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(guide->rect().contains(QRect(next->mapTo(guide.get(), QPoint(0, 0)), next->size())));
 }
 
 TEST_F(SetupGuideTest, TheLinkIsCopiedOnceEachTimeAndTheAnswerOutlivesTheGuide)
