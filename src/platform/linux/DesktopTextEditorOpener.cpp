@@ -20,7 +20,8 @@ QCoro::Task<TextEditorOpening> DesktopTextEditorOpener::open(QString path)
     auto work = [run = m_run, folders = m_folders, path = std::move(path)] {
         return DesktopTextEditorOpener(run, folders).openNow(path);
     };
-    co_return co_await runInBackground(std::move(work));
+    QCoro::Task<TextEditorOpening> opening = runInBackground(std::move(work));
+    co_return co_await std::move(opening);
 }
 
 TextEditorOpening DesktopTextEditorOpener::openNow(const QString& path) const

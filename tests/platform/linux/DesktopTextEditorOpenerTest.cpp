@@ -2,11 +2,14 @@
 #include "platform/linux/DesktopTextEditorOpener.h"
 #include "platform/linux/DesktopEntry.h"
 
+#include "support/EventLoop.h"
 #include "support/Fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -44,11 +47,12 @@ protected:
         written.write(text);
     }
 
-    TextEditorOpening open()
+    DesktopTextEditorOpener opener()
     {
-        const DesktopTextEditorOpener opener(
+        return DesktopTextEditorOpener(
             [this](const Command& command) {
                 commands.push_back(command);
+                ranOnMain = ranOnMain || QThread::currentThread() == QCoreApplication::instance()->thread();
                 if (command.program == QLatin1String("xdg-mime"))
                     return DesktopTextEditorOpener::CommandResult { true, plainTextDefault.isEmpty() ? 1 : 0,
                         plainTextDefault.toUtf8() + '\n' };
@@ -56,8 +60,8 @@ protected:
                 return DesktopTextEditorOpener::CommandResult { true, starts ? 0 : 1, {} };
             },
             { applications });
-        return opener.openNow(document);
     }
+    TextEditorOpening open() { return opener().openNow(document); }
     // The desktop files handed to `gio launch`, in order.
     QStringList launched() const
     {
@@ -82,6 +86,7 @@ protected:
     // Spaces and a shell's quoting stay one argument.
     const QString document = QStringLiteral("/run/user/1000/Cantomelle/Try Cantomelle's \"page\" $(x).txt");
     std::vector<Command> commands;
+    bool ranOnMain = false;
 };
 
 TEST_F(DesktopTextEditorOpenerTest, TheChoiceFollowsTheDefaultUnlessItShowsThePageReadOnly)
@@ -147,6 +152,16 @@ TEST_F(DesktopTextEditorOpenerTest, AnEditorThatDoesNotStartPassesToTheNextAndNo
     failingLaunches.push_back(file(QStringLiteral("org.xfce.mousepad.desktop")));
     EXPECT_EQ(open(), (TextEditorOpening { Outcome::failed, QStringLiteral("FeatherPad") }));
     EXPECT_EQ(launched().size(), 2);
+}
+
+TEST_F(DesktopTextEditorOpenerTest, OpeningRunsOffTheMainThreadAndAnswersOnIt)
+{
+    install(QStringLiteral("featherpad.desktop"), featherpad);
+    DesktopTextEditorOpener editor = opener();
+    QCoro::Task<TextEditorOpening> opening = editor.open(document);
+    EXPECT_EQ(test::waitFor(opening), (TextEditorOpening { Outcome::opened, QStringLiteral("FeatherPad") }));
+    EXPECT_EQ(launched(), QStringList { QStringLiteral("featherpad.desktop") });
+    EXPECT_FALSE(ranOnMain);
 }
 
 TEST_F(DesktopTextEditorOpenerTest, HiddenEntriesAndMissingProgramsAreNotInstalledEditors)
