@@ -26,7 +26,7 @@ struct DesktopEntry {
     // one whose TryExec program is missing, or text without a [Desktop Entry] group.
     static std::optional<DesktopEntry> parse(const QString& id, const QString& path, const QByteArray& text);
     // Blocking: every entry of the applications folders, the first folder winning for an id.
-    // Entries in subfolders get the ids the specification gives them ("kde4-kate.desktop").
+    // An entry in a subfolder has the folder in its id ("kde4/kate.desktop" is "kde4-kate.desktop").
     static std::vector<DesktopEntry> installed(const QStringList& folders);
 };
 
