@@ -9,6 +9,8 @@ namespace {
 const QString kReady = QStringLiteral("Ready");
 const QString kCopied = QStringLiteral("Copied to clipboard.");
 const QString kCheckingPermissions = QStringLiteral("Checking permissions…");
+const QString kFinishing = QStringLiteral("Finishing…");
+const QString kListeningPrefix = QStringLiteral("Listening · ");
 
 } // namespace
 
@@ -117,6 +119,12 @@ void DictationSession::beginFinishing(const std::optional<QString>& state)
         setState(*state);
 }
 
+void DictationSession::explainIgnoredPress()
+{
+    if (m_busy && !m_recording && !m_starting && m_state.startsWith(kListeningPrefix))
+        setState(kFinishing);
+}
+
 void DictationSession::becomeIdle(const QString& state)
 {
     publish(m_starting, false);
@@ -136,7 +144,7 @@ void DictationSession::failStart(const QString& text)
 
 QString DictationSession::listeningState(const QString& inputName, bool backupOnly)
 {
-    return QStringLiteral("Listening · ") + inputName + (backupOnly ? QStringLiteral(" · online backup") : QString());
+    return kListeningPrefix + inputName + (backupOnly ? QStringLiteral(" · online backup") : QString());
 }
 
 bool DictationSession::isStartCurrent(const QUuid& generation) const

@@ -82,6 +82,9 @@ public:
     void listen(const QString& inputName, bool backupOnly);
     // Recording ended and the words are being finished; `state` replaces the status when given.
     void beginFinishing(const std::optional<QString>& state);
+    // A press that can neither start nor stop while the last dictation finishes: the status
+    // says why, where it still shows the listening that has ended.
+    void explainIgnoredPress();
     void becomeIdle(const QString& state);
     // The start did not get to recording; `text` says why.
     void failStart(const QString& text);

@@ -4,13 +4,14 @@
 #include "dictation/BackupAudio.h"
 #include "dictation/CapturePerformance.h"
 #include "dictation/LiveText.h"
-#include "dictation/RecognitionFeed.h"
 #include "dictation/PreviewTextChecks.h"
-#include "recordingfeedback/RecordingSounds.h"
+#include "dictation/RecognitionFeed.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "personalize/SpeechHints.h"
+#include "recordingfeedback/RecordingSounds.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleNames.h"
+#include "runtime/Logging.h"
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
 #include "store/SpeechPriority.h"
@@ -31,8 +32,7 @@ Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject
     m_session.setNotifier([this] { Q_EMIT changed(); });
     m_destination = std::make_unique<DictationDestination>(m_services, m_closures, m_session);
     MicrophoneEvents& microphoneEvents = *this;
-    m_engines = std::make_unique<SpeechEngines>(
-        m_services, m_closures, m_session, m_preview, *m_speculationControl);
+    m_engines = std::make_unique<SpeechEngines>(m_services, m_closures, m_session, m_preview, *m_speculationControl);
     m_microphone = std::make_unique<MicrophoneCapture>(m_services, m_session, *m_engines, microphoneEvents);
     m_corrections = std::make_unique<CorrectionFollowUp>(m_services, m_closures, m_session, m_preview);
     m_delivery = std::make_unique<DictationDelivery>(
@@ -54,8 +54,8 @@ void Recorder::setCleanupHooks(RecorderCleanupHooks hooks)
     m_speculationControl->setHooks(hooks);
     FinishingPipeline::FinalCleanup finalCleanup;
     if (hooks.finalCleanup) {
-        finalCleanup = [self = QPointer<Recorder>(this), run = std::move(hooks.finalCleanup)](
-                           FinalCleanupJob job, CancelToken token) { return run(self, std::move(job), std::move(token)); };
+        finalCleanup = [self = QPointer<Recorder>(this), run = std::move(hooks.finalCleanup)](FinalCleanupJob job,
+                           CancelToken token) { return run(self, std::move(job), std::move(token)); };
     }
     m_finishing->setFinalCleanup(std::move(finalCleanup));
 }
@@ -67,6 +67,10 @@ void Recorder::toggle()
         stop(true);
     else if (!m_session.busy())
         start();
+    else if (!m_session.starting()) {
+        qCInfo(lcRecognition(), "Toggle ignored: the last dictation is finishing");
+        m_session.explainIgnoredPress();
+    }
 }
 
 void Recorder::cancel(const QString& reason)

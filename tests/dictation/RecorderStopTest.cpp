@@ -1,5 +1,6 @@
 #include "StopSideFixture.h"
 
+#include "runtime/OneShot.h"
 #include "support/Warnings.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +116,8 @@ TEST_F(RecorderStopTest, WithoutADestinationOrFieldAnAutomaticRouteKeepsTheWords
 {
     preference.automatic = true;
     automaticRoute = { CleanupStyle::message, false, false };
-    focusedField = FocusedField { 7, FakeElement::textField(QString()),
-        CleanupContext::of(CleanupContext::Kind::otherApp) };
+    focusedField
+        = FocusedField { 7, FakeElement::textField(QString()), CleanupContext::of(CleanupContext::Kind::otherApp) };
     listen();
     EXPECT_EQ(recorder->destination().capturedAutomaticRoute(), automaticRoute) << "the field at start";
     focusedField.reset();
@@ -363,6 +364,77 @@ TEST_F(TruncatedBackupTest, AFullBackupRecordingIsReportedAsTheAudioLimit)
     EXPECT_EQ(recorder->speechFailure(), QStringLiteral("Backup limit reached.\nReview partial text."));
     EXPECT_EQ(receiptField("recognitionEnd"), QStringLiteral("audioLimit"));
 }
+
+QCoro::Task<std::optional<Target>> heldDestination(OneShot<std::optional<Target>> answer)
+{
+    co_return co_await answer;
+}
+
+// Moments at which the last dictation is still finishing.
+enum class Finishing { afterStop, awaitingLastWords, endedByTheEngine };
+
+class RecorderPressWhileFinishingTest : public StopSideTest, public testing::WithParamInterface<Finishing> {
+protected:
+    // Brings the dictation to the moment and answers the status it shows there.
+    QString reach(Finishing moment)
+    {
+        preference.automatic = true;
+        listen();
+        hear(QStringLiteral("the words so far"));
+        switch (moment) {
+        case Finishing::afterStop:
+            recorder->toggle();
+            return kFinishing;
+        case Finishing::awaitingLastWords:
+            recorder->toggle();
+            clock.advance(3s);
+            return kRemainingWords;
+        case Finishing::endedByTheEngine:
+            // The stop cue played, and the destination is read again before anything is finished.
+            captureTargetThrough = [this](QUuid, std::function<void()>) { return heldDestination(destination); };
+            failure.emplace(QStringLiteral("Recognition failed domain=other code=7"));
+            handler(std::nullopt, SpeechEngineError(QStringLiteral("other"), 7, QStringLiteral("gone")));
+            runUntilIdle();
+            return QStringLiteral("Listening · Test Mic");
+        }
+        return {};
+    }
+
+    OneShot<std::optional<Target>> destination;
+    std::optional<ExpectWarning> failure;
+};
+
+// A press while the last dictation finishes can neither start nor stop: it changes nothing
+// but the status, which says why where it still reads the listening that has ended.
+TEST_P(RecorderPressWhileFinishingTest, StartsNothingAndSaysFinishing)
+{
+    EXPECT_EQ(reach(GetParam()), recorder->state());
+    ASSERT_TRUE(recorder->busy());
+    ASSERT_FALSE(recorder->recording());
+    const QString shown = recorder->state() == kRemainingWords ? kRemainingWords : kFinishing;
+    const QUuid generation = recorder->generation();
+    const std::vector<RecordingCue> cuesBefore = cues();
+    const int prepares = newer.prepares;
+    const int captures = targetCaptures;
+
+    recorder->toggle();
+    runUntilIdle();
+    EXPECT_EQ(recorder->state(), shown);
+    EXPECT_TRUE(recorder->busy());
+    EXPECT_FALSE(recorder->recording());
+    EXPECT_EQ(recorder->generation(), generation) << "nothing started";
+    EXPECT_EQ(cues(), cuesBefore) << "no cue";
+    EXPECT_EQ(newer.prepares, prepares);
+    EXPECT_EQ(targetCaptures, captures);
+
+    destination.complete(capturedTarget);
+    clock.advance(15s);
+    pumpUntil([this] { return !recorder->busy(); });
+    EXPECT_NE(recorder->state(), kFinishing) << "the end of the dictation still shows its outcome";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, RecorderPressWhileFinishingTest,
+    testing::Values(Finishing::afterStop, Finishing::awaitingLastWords, Finishing::endedByTheEngine));
 
 } // namespace
 } // namespace cantomelle::test
