@@ -170,18 +170,27 @@ void BM_BackupImportedHistoryOfEmptyObjects(benchmark::State& state)
     });
 }
 
-// Lists no longer than a backup's longest, under a key no reader knows.
+// Lists of `element` no longer than a backup's longest, under a key no reader knows.
+void backupOfUnknownLists(Writer& out, const QByteArray& element)
+{
+    QByteArray list = "[" + element;
+    for (int i = 1; i < 200'000; ++i)
+        list.append(',').append(element);
+    list.append(']');
+    out.put(kBackupHead + kEmptyLibrary + R"(,"importedHistory":[],"unknown":[)");
+    out.repeat(list, 2);
+    out.put("]}");
+}
+
 void BM_BackupUnknownKeyOfShortLists(benchmark::State& state)
 {
-    backupCase(state, [](Writer& out) {
-        QByteArray list = "[";
-        for (int i = 0; i < 200'000; ++i)
-            list.append(i > 0 ? ",{}" : "{}");
-        list.append(']');
-        out.put(kBackupHead + kEmptyLibrary + R"(,"importedHistory":[],"unknown":[)");
-        out.repeat(list, 2);
-        out.put("]}");
-    });
+    backupCase(state, [](Writer& out) { backupOfUnknownLists(out, "{}"); });
+}
+
+// Short strings, as dense as the parse's budget accepts: the costliest file that is read.
+void BM_BackupUnknownKeyOfShortStrings(benchmark::State& state)
+{
+    backupCase(state, [](Writer& out) { backupOfUnknownLists(out, "\"abcd\""); });
 }
 
 void BM_BackupDeepNesting(benchmark::State& state)
@@ -256,6 +265,7 @@ void BM_LibraryOfDictations(benchmark::State& state)
 BENCHMARK(BM_BackupHistoryOfEmptyObjects)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupImportedHistoryOfEmptyObjects)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupUnknownKeyOfShortLists)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupUnknownKeyOfShortStrings)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupDeepNesting)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupLongScratchpad)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupOfDictations)->Iterations(1)->Unit(benchmark::kMillisecond);
