@@ -17,6 +17,8 @@
 #include "dictation/MicrophoneTap.h"
 #include "dictation/Recorder.h"
 #include "dictation/RecorderStandardClosures.h"
+#include "dictation/StoppedDictationFile.h"
+#include "dictation/StoppedDictationRecovery.h"
 #include "dictation/backup/OwnKeySpeechBackup.h"
 #include "dictation/backup/SpeechBackupKeyStore.h"
 #include "dictation/backup/SpeechBackupRouter.h"
@@ -343,6 +345,8 @@ void CompositionRoot::buildRecorder()
         .languageModel = *m_languageModel,
         .engineProbe = m_engineProbe,
         .backupAudio = std::make_shared<BackupAudio>(360, m_platform.makeConverter),
+        .stoppedDictations
+        = std::make_shared<StoppedDictationFile>(LibraryFiles(m_platform.libraryFile).stoppedDictation()),
         .capturePerformance = nullptr,
         .liveTranscriber = analyzerOff ? LiveTranscriberSource::disabled() : m_platform.makeNewerEngine(),
         .makeConverter = m_platform.makeConverter,
@@ -362,6 +366,10 @@ void CompositionRoot::buildRecorder()
         if (announcer)
             announcer->announce(sentence, AnnouncementPriority::medium);
     };
+    // A dictation an earlier run stopped and lost before its words came is finished now.
+    auto finishStopped = [file = services.stoppedDictations, store = QPointer<LibraryStore>(m_store.get()),
+                             engine = m_olderEngine] { return finishStoppedDictation(file, store, engine); };
+    m_finishingStoppedDictation = spawn(std::move(finishStopped));
     m_recorder = std::make_unique<Recorder>(std::move(services), std::move(closures));
     RecorderCleanupHooks hooks;
     hooks.finalCleanup = runFinalCleanup;

@@ -14,6 +14,7 @@
 #include "input/shortcuts/InputDiagnostics.h"
 #include "runtime/Clock.h"
 #include "runtime/NotificationCenter.h"
+#include "runtime/TaskHandle.h"
 #include "runtime/UserDefaults.h"
 
 #include <QUrl>
@@ -264,6 +265,7 @@ private:
     SpeechRecognizerFactory m_olderEngine;
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> m_engineProbe;
     std::unique_ptr<Recorder> m_recorder;
+    TaskHandle<void> m_finishingStoppedDictation;
     std::unique_ptr<SpeechHintsDebounce> m_speechHints;
     std::unique_ptr<LiveNoteCapture> m_liveCapture;
     std::unique_ptr<NoteSession> m_notes;

@@ -1,6 +1,7 @@
 #include "dictation/DictationSession.h"
 
 #include <cmath>
+#include <utility>
 
 namespace cantomelle {
 
@@ -30,6 +31,13 @@ std::optional<double> DictationSession::RecordingClock::elapsedSeconds(Seconds n
 DictationSession::DictationSession()
     : m_state(kReady), m_generation(QUuid::createUuid()), m_captureBegan(clock().date())
 {
+}
+
+void DictationSession::setCaptureID(const std::optional<QUuid>& id)
+{
+    const std::optional<QUuid> ended = std::exchange(m_captureID, id);
+    if (ended && ended != id && m_captureEnded)
+        m_captureEnded(*ended);
 }
 
 void DictationSession::setState(const QString& state)
@@ -138,7 +146,7 @@ void DictationSession::failStart(const QString& text)
     publish(m_starting, false);
     setBusy(false);
     setState(text);
-    m_captureID.reset();
+    setCaptureID(std::nullopt);
     m_pendingResult.reset();
 }
 

@@ -33,6 +33,8 @@ public:
     DictationSession();
 
     void setNotifier(std::function<void()> notify) { m_notify = std::move(notify); }
+    // Told each dictation's identifier as the dictation is over and lets it go.
+    void setCaptureEnded(std::function<void(const QUuid& id)> ended) { m_captureEnded = std::move(ended); }
 
     const QString& state() const { return m_state; }
     void setState(const QString& state);
@@ -65,7 +67,7 @@ public:
     const QUuid& drawGeneration();
     const QUuid& generation() const { return m_generation; }
     const std::optional<QUuid>& captureID() const { return m_captureID; }
-    void setCaptureID(const std::optional<QUuid>& id) { m_captureID = id; }
+    void setCaptureID(const std::optional<QUuid>& id);
     double captureBegan() const { return m_captureBegan; }
     void setCaptureBegan(double began) { m_captureBegan = began; }
     const QString& captureLocale() const { return m_captureLocale; }
@@ -112,6 +114,7 @@ private:
     }
 
     std::function<void()> m_notify;
+    std::function<void(const QUuid& id)> m_captureEnded;
 
     QString m_state;
     bool m_needsDictationSettings = false;

@@ -10,11 +10,13 @@
 #include "dictation/OnlineBackup.h"
 #include "dictation/RecognisedCapture.h"
 #include "dictation/RecognitionEndTexts.h"
+#include "dictation/RecognitionFeed.h"
 #include "dictation/SpeculationControl.h"
 #include "dictation/SpeechEngines.h"
 #include "dictation/SpeechFailureText.h"
-#include "recordingfeedback/RecordingSounds.h"
+#include "dictation/StoppedDictationFile.h"
 #include "input/shortcuts/InputDiagnostics.h"
+#include "recordingfeedback/RecordingSounds.h"
 #include "runtime/Clock.h"
 #include "runtime/Logging.h"
 #include "store/LibraryStore.h"
@@ -73,8 +75,10 @@ void DictationStop::stop(bool playSound)
 
     // The words are safe before anything waits on another application: a crash while the
     // destination is read again must not lose them.
-    if (m_session.captureID())
+    if (m_session.captureID()) {
         writeStopCheckpoint(*m_session.captureID(), recordingSeconds);
+        keepAudioWithoutWords(*m_session.captureID(), recordingSeconds);
+    }
     readDestinationAfterRecording(true, recordingSeconds);
 
     const bool quick = m_engines.backupOnly()
@@ -163,6 +167,33 @@ void DictationStop::writeStopCheckpoint(const QUuid& id, std::optional<double> r
     (void)m_services.store.writeDictationCheckpoint(pending);
     m_preview.setPreviewText(text);
     m_preview.setPreviewID(id, m_session.captureBegan());
+}
+
+void DictationStop::keepAudioWithoutWords(const QUuid& id, std::optional<double> recordingSeconds)
+{
+    if (!m_services.stoppedDictations || m_session.pendingResult())
+        return;
+    std::optional<QByteArray> wav = heldAudio();
+    if (!wav)
+        return;
+    StoppedDictation stopped { id, m_session.captureBegan(), m_session.captureLocale(), recordingSeconds,
+        std::move(*wav) };
+    // Queued on the file's worker; nothing waits for it.
+    (void)m_services.stoppedDictations->keep(std::move(stopped));
+}
+
+std::optional<QByteArray> DictationStop::heldAudio() const
+{
+    if (m_microphone.backupCapturedFromStart() && m_services.backupAudio->byteCount() > 0)
+        return m_services.backupAudio->wavData();
+    // The newer engine has not answered yet, so the feed still holds what it was given.
+    const std::shared_ptr<RecognitionFeed>& feed = m_engines.feed();
+    if (!feed || !feed->holdsReplay())
+        return std::nullopt;
+    BackupAudio replayed(RecognitionFeed::replaySeconds, m_services.makeConverter);
+    for (const AudioBufferPtr& buffer : feed->replayBuffers())
+        replayed.append(*buffer);
+    return replayed.wavData();
 }
 
 QCoro::Task<void> DictationStop::awaitLastWords(

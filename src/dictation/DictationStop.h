@@ -76,6 +76,9 @@ private:
     // delivery sees the destination of Stop.
     void afterStopDestination(std::function<void()> step);
     void writeStopCheckpoint(const QUuid& id, std::optional<double> recordingSeconds);
+    // Without words to checkpoint, the audio heard so far is what a kill would lose.
+    void keepAudioWithoutWords(const QUuid& id, std::optional<double> recordingSeconds);
+    std::optional<QByteArray> heldAudio() const;
     // The audio captured before the Stop reaches the engines, then their input ends.
     static QCoro::Task<void> endAudioAtStop(QPointer<DictationStop> self, QPointer<MicrophoneCapture> microphone, QUuid generation);
     static QCoro::Task<void> awaitLastWords(

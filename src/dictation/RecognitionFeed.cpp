@@ -5,7 +5,6 @@
 namespace cantomelle {
 
 namespace {
-constexpr double kReplaySeconds = 60;
 // A minute of 1,024-frame buffers at 16 kHz, so the replay rarely grows while the tap waits.
 constexpr std::size_t kReplayReserve = 1024;
 } // namespace
@@ -118,6 +117,12 @@ bool RecognitionFeed::holdsReplay() const
     return m_replay.has_value();
 }
 
+std::vector<AudioBufferPtr> RecognitionFeed::replayBuffers() const
+{
+    std::lock_guard lock(m_lock);
+    return m_replay.value_or(std::vector<AudioBufferPtr> {});
+}
+
 std::shared_ptr<AudioBuffer> RecognitionFeed::convertLocked(const AudioBuffer& buffer, const AudioFormat& target)
 {
     if (!m_converter || !(m_converter->inputFormat() == buffer.format()) || !(m_converter->outputFormat() == target))
@@ -132,7 +137,7 @@ void RecognitionFeed::keepForReplayLocked(const std::shared_ptr<AudioBuffer>& bu
     if (!m_replay)
         return;
     m_replayFrames += buffer->frameLength();
-    if (double(m_replayFrames) > buffer->format().sampleRate * kReplaySeconds) {
+    if (double(m_replayFrames) > buffer->format().sampleRate * replaySeconds) {
         m_replay.reset();
         return;
     }

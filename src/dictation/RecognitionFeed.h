@@ -18,6 +18,9 @@ namespace cantomelle {
 // older engine's request. `append` runs on the audio thread; the rest on the main thread.
 class RecognitionFeed {
 public:
+    // The longest replay held.
+    static constexpr double replaySeconds = 60;
+
     // Feeds the newer engine in its `format`, holding a replay.
     static std::shared_ptr<RecognitionFeed> forNewerEngine(const AudioFormat& format, AnalyzerInputStream analyzerInput,
                                                               AudioConverterFactory makeConverter);
@@ -36,6 +39,8 @@ public:
 
     std::int64_t replayFrames() const;
     bool holdsReplay() const;
+    // The buffers held for the replay, in the order they came; none when no replay is held.
+    std::vector<AudioBufferPtr> replayBuffers() const;
 
 private:
     explicit RecognitionFeed(AudioConverterFactory makeConverter);

@@ -6,6 +6,7 @@
 #include "dictation/LiveText.h"
 #include "dictation/PreviewTextChecks.h"
 #include "dictation/RecognitionFeed.h"
+#include "dictation/StoppedDictationFile.h"
 #include "input/shortcuts/InputDiagnostics.h"
 #include "personalize/SpeechHints.h"
 #include "recordingfeedback/RecordingSounds.h"
@@ -30,6 +31,11 @@ Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject
       m_preview(m_services, m_session, *m_speculationControl)
 {
     m_session.setNotifier([this] { Q_EMIT changed(); });
+    if (m_services.stoppedDictations) {
+        m_session.setCaptureEnded(
+            [file = m_services.stoppedDictations, store = QPointer<LibraryStore>(&m_services.store)](
+                const QUuid& id) { (void)file->forget(id, store); });
+    }
     m_destination = std::make_unique<DictationDestination>(m_services, m_closures, m_session);
     MicrophoneEvents& microphoneEvents = *this;
     m_engines = std::make_unique<SpeechEngines>(m_services, m_closures, m_session, m_preview, *m_speculationControl);

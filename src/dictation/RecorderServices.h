@@ -23,6 +23,7 @@ class RecordingSounds;
 class LibraryStore;
 class PendingClipboardRestore;
 class SecureInput;
+class StoppedDictationFile;
 class UserDefaults;
 class Workspace;
 
@@ -48,6 +49,8 @@ struct RecorderServices {
     // The shared check of the older engine.
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>>& engineProbe;
     std::shared_ptr<BackupAudio> backupAudio;
+    // Where a dictation stopped before any words came keeps its audio; none keeps nothing.
+    std::shared_ptr<StoppedDictationFile> stoppedDictations;
     // The first dictation's; every microphone start makes a new one.
     std::shared_ptr<CapturePerformance> capturePerformance;
     // Where the newer engine comes from: the off source when it is switched off.

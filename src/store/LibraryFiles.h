@@ -40,6 +40,8 @@ public:
     QString learnedSpellings() const { return sideFile("learned-spellings"); }
     // The unsaved note being recorded or reviewed.
     QString recordedNote() const { return sideFile("recorded-note"); }
+    // The audio of a dictation stopped before any words came.
+    QString stoppedDictation() const { return sideFile("stopped-dictation"); }
     QString archive() const;
 
     // False only when the file system says there is nothing at `path`; a path that cannot be

@@ -1,7 +1,9 @@
 // Real recognition: Debian's pocketsphinx test recordings played through the fake microphone,
 // the tap and the recognition feed into both engines.
+#include "dictation/BackupAudio.h"
 #include "dictation/MicrophoneTap.h"
 #include "dictation/RecognitionFeed.h"
+#include "dictation/StoppedDictationRecovery.h"
 #include "platform/linux/SphinxModel.h"
 #include "platform/linux/SphinxRecognizer.h"
 #include "platform/linux/SphinxTranscription.h"
@@ -320,6 +322,60 @@ TEST(SphinxEngineTest, SilenceEndsTheOlderEnginesRequestWithNoSpeechDetected)
     ASSERT_TRUE(older.error);
     EXPECT_EQ(older.error->domain, SpeechEngineError::assistantDomain);
     EXPECT_EQ(older.error->code, 1110);
+}
+
+// Stopped 0.7 s in, on its first word: the engine gives no partial result before the audio
+// ends, so the preview at Stop is empty, yet it hears the word from the audio then; the audio
+// kept at Stop is all that holds it.
+TEST(SphinxEngineTest, AWordStoppedEarlyHasNoPreviewButIsHeardFromItsKeptAudio)
+{
+    const QString clip = kData + QStringLiteral("/goforward.raw");
+    if (!SphinxModel::installed().isInstalled() || !QFile::exists(clip))
+        CANTOMELLE_SKIP_WHEN_MISSING("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
+    QFile file(clip);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray samples = file.read(16'000 * 2 * 7 / 10);
+    std::vector<std::shared_ptr<AudioBuffer>> buffers;
+    for (qsizetype at = 0; at < samples.size(); at += 3200) {
+        const auto frames = std::uint32_t(std::min<qsizetype>(3200, samples.size() - at) / 2);
+        auto buffer = AudioBuffer::make(AudioFormat::speech16k(), frames);
+        std::memcpy(buffer->samples<std::int16_t>(0), samples.constData() + at, std::size_t(frames) * 2);
+        buffer->setFrameLength(frames);
+        buffers.push_back(std::move(buffer));
+    }
+    const auto decoders = std::make_shared<WarmSphinxDecoder>(SphinxModel::installed());
+
+    SphinxRecognizer recognizer(decoders, SwrAudioConverter::make);
+    auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();
+    OlderEngineResults older;
+    auto task = recognizer.recognitionTask(request, older.handler());
+    for (const auto& buffer : buffers)
+        request->append(buffer);
+    request->endAudio();
+    auto ending = older.waitForEnd();
+    test::waitFor(ending);
+    {
+        std::lock_guard guard(older.lock);
+        ASSERT_FALSE(older.error) << older.error->description.toStdString();
+        ASSERT_FALSE(older.results.empty());
+        for (const auto& result : older.results) {
+            if (!result.isFinal) {
+                EXPECT_TRUE(result.bestTranscription.formattedString.isEmpty()) << "no partial words";
+            }
+        }
+        EXPECT_TRUE(older.results.back().isFinal);
+        EXPECT_FALSE(older.results.back().bestTranscription.formattedString.isEmpty());
+    }
+    task.reset();
+
+    BackupAudio kept(1, SwrAudioConverter::make);
+    for (const auto& buffer : buffers)
+        kept.append(*buffer);
+    const SpeechRecognizerFactory engine
+        = [decoders](const QLocale&) { return std::make_shared<SphinxRecognizer>(decoders, SwrAudioConverter::make); };
+    QCoro::Task<QString> hearing = transcribeStoppedAudio(kept.wavData().value(), QStringLiteral("en-US"), engine);
+    const QString heard = test::waitFor(hearing);
+    EXPECT_EQ(wordsOf(heard), QStringList { QStringLiteral("go") }) << heard.toStdString();
 }
 
 } // namespace

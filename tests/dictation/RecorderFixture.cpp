@@ -4,6 +4,7 @@
 #include "input/insertion/JoiningSpace.h"
 #include "livecleanup/final/FinalCleanup.h"
 #include "platform/linux/SwrAudioConverter.h"
+#include "store/LibraryFiles.h"
 #include "support/EventLoop.h"
 #include "support/platform/AudioSamples.h"
 
@@ -28,6 +29,7 @@ void RecorderTest::SetUp()
     AudioHardware& audioHardware = realHardware ? *realHardware : hardware;
     audioInput = std::make_unique<AudioInput>(audioHardware, *defaults, false);
     backupAudio = std::make_shared<BackupAudio>(backupSeconds, SwrAudioConverter::make);
+    stoppedDictations = std::make_shared<StoppedDictationFile>(LibraryFiles(libraryFile).stoppedDictation());
 
     RecorderServices services {
         .store = *store,
@@ -45,6 +47,7 @@ void RecorderTest::SetUp()
         .languageModel = languageModel,
         .engineProbe = probe,
         .backupAudio = backupAudio,
+        .stoppedDictations = stoppedDictations,
         .capturePerformance = nullptr,
         .liveTranscriber = liveTranscriber.value_or(newer.source()),
         .makeConverter = SwrAudioConverter::make,

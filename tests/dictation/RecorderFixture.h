@@ -5,9 +5,10 @@
 #include "dictation/DeliveryReceipt.h"
 #include "dictation/LiveText.h"
 #include "dictation/Recorder.h"
+#include "dictation/StoppedDictationFile.h"
 #include "input/insertion/PendingClipboardRestore.h"
-#include "recordingfeedback/RecordingSounds.h"
 #include "input/shortcuts/InputDiagnostics.h"
+#include "recordingfeedback/RecordingSounds.h"
 #include "runtime/NotificationCenter.h"
 #include "store/LibraryStore.h"
 #include "support/FakeDesktop.h"
@@ -105,6 +106,7 @@ protected:
     FakeLanguageModel languageModel;
     SpeechEngineProbe<std::shared_ptr<SpeechRecognizer>> probe;
     std::shared_ptr<BackupAudio> backupAudio;
+    std::shared_ptr<StoppedDictationFile> stoppedDictations;
     // The backup recording's cap, when set before SetUp.
     double backupSeconds = 360;
     FakeLiveTranscriberSource newer;

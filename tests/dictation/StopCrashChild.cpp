@@ -4,7 +4,8 @@
 // been issued by then, not how fast a disk is.
 //
 // Usage: dictation_stop_child <library file> <moment> <folder for its temporary files>
-// Moments: destination, field, lastWords, insertion, delivered.
+// Moments: destination, field, lastWords, insertion, delivered; withoutWords, just after a Stop
+// that came before any words.
 
 #include "StopSideFixture.h"
 
@@ -55,6 +56,18 @@ protected:
 
     QString reached;
 };
+
+TEST_F(StopCrashChild, DiesAfterAStopBeforeAnyWords)
+{
+    if (g_moment != QLatin1String("withoutWords"))
+        GTEST_SKIP();
+    allowBackup();
+    listen();
+    speakForASecond();
+    recorder->toggle();
+    pumpUntil([this] { return QFile::exists(stoppedDictations->path()); });
+    dieAt("withoutWords");
+}
 
 TEST_F(StopCrashChild, DiesAtItsMoment)
 {
