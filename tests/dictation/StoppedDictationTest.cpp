@@ -244,6 +244,19 @@ TEST_F(StoppedDictationLaunchTest, AudioOfADictationAlreadyKeptOrWithoutWordsOnl
     EXPECT_FALSE(QFile::exists(file->path()));
 }
 
+TEST_F(StoppedDictationLaunchTest, AudioOfADictationTheHistoryNoLongerKeepsGoes)
+{
+    QCoro::Task<void> retention = store->setHistoryRetention(HistoryRetention::sevenDays);
+    test::waitFor(retention);
+    const double monthAgo = cantomelle::clock().date() - 30 * 86'400.0;
+    const StoppedDictation stopped { QUuid::createUuid(), monthAgo, QStringLiteral("en-US"), 0.5, someWav() };
+    leave(stopped.encoded());
+    finish(kWords);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(store->data().history.empty());
+    EXPECT_FALSE(QFile::exists(file->path()));
+}
+
 TEST_F(StoppedDictationLaunchTest, ADamagedFileIsLeftAsItIs)
 {
     leave("not a stopped dictation");
