@@ -96,18 +96,10 @@ protected:
 
     std::optional<TrayMenuEntry> menuWhen(const std::function<bool(const TrayMenuEntry&)>& condition)
     {
-        std::optional<TrayMenuEntry> menu;
-        if (!processEventsUntil([&] { return (menu = item->readMenu()) && condition(*menu); }, kProcessTimeoutMs))
-            return std::nullopt;
-        return menu;
+        return test::menuWhen(*item, condition, kProcessTimeoutMs);
     }
 
-    bool clickEntry(const QString& label)
-    {
-        const auto menu = item->readMenu();
-        const auto entry = menu ? entryLabelled(*menu, label) : std::nullopt;
-        return entry && item->click(entry->id);
-    }
+    bool clickEntry(const QString& label) { return test::clickEntry(*item, label); }
 
     void requireSpeechEngine()
     {

@@ -1,5 +1,7 @@
 #include "support/StatusNotifierItemClient.h"
 
+#include "support/EventLoop.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -158,6 +160,22 @@ std::optional<TrayMenuEntry> entryLabelled(const TrayMenuEntry& menu, const QStr
         if (entry.label == label)
             return entry;
     return std::nullopt;
+}
+
+bool clickEntry(const StatusNotifierItemClient& item, const QString& label)
+{
+    const auto menu = item.readMenu();
+    const auto entry = menu ? entryLabelled(*menu, label) : std::nullopt;
+    return entry && item.click(entry->id);
+}
+
+std::optional<TrayMenuEntry> menuWhen(
+    const StatusNotifierItemClient& item, const std::function<bool(const TrayMenuEntry&)>& condition, int timeoutMs)
+{
+    std::optional<TrayMenuEntry> menu;
+    if (!processEventsUntil([&] { return (menu = item.readMenu()) && condition(*menu); }, timeoutMs))
+        return std::nullopt;
+    return menu;
 }
 
 } // namespace cantomelle::test

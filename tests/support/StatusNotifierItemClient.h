@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,5 +60,11 @@ private:
 std::vector<TrayMenuEntry> visibleEntries(const TrayMenuEntry& menu);
 // The first visible entry of the first level with that label.
 std::optional<TrayMenuEntry> entryLabelled(const TrayMenuEntry& menu, const QString& label);
+// Clicks that entry of the item's menu; false when there is none or the click was refused.
+bool clickEntry(const StatusNotifierItemClient& item, const QString& label);
+// The item's menu once `condition` holds of it, read again until `timeoutMs` passed; nothing
+// when it never did.
+std::optional<TrayMenuEntry> menuWhen(
+    const StatusNotifierItemClient& item, const std::function<bool(const TrayMenuEntry&)>& condition, int timeoutMs);
 
 } // namespace cantomelle::test
