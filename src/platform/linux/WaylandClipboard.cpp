@@ -38,25 +38,17 @@ std::optional<QString> textOf(const ClipboardItemEntries& entries)
 WaylandClipboard::WaylandClipboard(std::shared_ptr<WaylandInputConnection> connection, QObject* parent)
     : QObject(parent), m_connection(std::move(connection))
 {
-    QPointer<WaylandClipboard> self(this);
+    // The connection calls these on its thread until this object replaces them; what they post
+    // to this object goes with it.
     WaylandInputConnection::Listener listener;
-    listener.changedElsewhere = [self](quint64 serial, QStringList types) {
+    listener.changedElsewhere = [this](quint64 serial, QStringList types) {
         QMetaObject::invokeMethod(
-            self.data(),
-            [self, serial, types = std::move(types)]() mutable {
-                if (self)
-                    self->changedElsewhere(serial, std::move(types));
-            },
+            this, [this, serial, types = std::move(types)]() mutable { changedElsewhere(serial, std::move(types)); },
             Qt::QueuedConnection);
     };
-    listener.fetched = [self] {
+    listener.fetched = [this] {
         QMetaObject::invokeMethod(
-            self.data(),
-            [self] {
-                if (self)
-                    ++self->m_fetches;
-            },
-            Qt::QueuedConnection);
+            this, [this] { ++m_fetches; }, Qt::QueuedConnection);
     };
     m_connection->setListener(std::move(listener));
 }

@@ -13,12 +13,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <thread>
@@ -38,6 +40,17 @@ quint32 milliseconds()
 {
     return quint32(
         std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch()).count());
+}
+
+// A reader that closed its end before taking everything: the thread blocks the signal (it
+// would end the process) and takes it here.
+void consumeBrokenPipe()
+{
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    const timespec now {};
+    (void)sigtimedwait(&pipe, nullptr, &now);
 }
 
 void closeFd(int& fd)
@@ -132,10 +145,11 @@ struct WaylandInputConnection::Worker {
         (void)::write(wake, &one, sizeof one);
     }
 
-    Listener currentListener()
+    // Under the lock, so that a listener being replaced is never called after.
+    template <class Call> void tell(Call call)
     {
         std::lock_guard lock(mutex);
-        return listener;
+        call(listener);
     }
 
     void announce(Availability available)
@@ -154,8 +168,10 @@ struct WaylandInputConnection::Worker {
     bool connect();
     void loop();
     void disconnect();
-    void serveReads(const std::vector<pollfd>& polled, std::size_t first);
-    void serveWrites(const std::vector<pollfd>& polled, std::size_t first);
+    // `first` and `count` say where the reads or writes polled stand in `polled`; any added
+    // since stand after them.
+    void serveReads(const std::vector<pollfd>& polled, std::size_t first, std::size_t count);
+    void serveWrites(const std::vector<pollfd>& polled, std::size_t first, std::size_t count);
     void endExpiredReads();
     void finishRead(std::size_t index, bool whole);
     void completeRequest(quint64 id);
@@ -264,6 +280,10 @@ const wl_callback_listener kCallbackListener = { callbackDone };
 
 void Worker::run()
 {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     if (!connect()) {
         disconnect();
         failAll();
@@ -375,16 +395,16 @@ void Worker::loop()
             for (std::function<void()>& command : work)
                 command();
         }
-        serveWrites(polled, firstWrite);
-        serveReads(polled, firstRead);
+        serveWrites(polled, firstWrite, polled.size() - firstWrite);
+        serveReads(polled, firstRead, firstWrite - firstRead);
         endExpiredReads();
     }
 }
 
-void Worker::serveReads(const std::vector<pollfd>& polled, std::size_t first)
+void Worker::serveReads(const std::vector<pollfd>& polled, std::size_t first, std::size_t count)
 {
     // Back to front, so that finishing one leaves the indices before it in place.
-    for (std::size_t i = polled.size() > first ? std::min(reads.size(), polled.size() - first) : 0; i-- > 0;) {
+    for (std::size_t i = count; i-- > 0;) {
         if (!(polled[first + i].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
         PendingRead& read = reads[i];
@@ -406,9 +426,9 @@ void Worker::serveReads(const std::vector<pollfd>& polled, std::size_t first)
     }
 }
 
-void Worker::serveWrites(const std::vector<pollfd>& polled, std::size_t first)
+void Worker::serveWrites(const std::vector<pollfd>& polled, std::size_t first, std::size_t count)
 {
-    for (std::size_t i = polled.size() > first ? std::min(writes.size(), polled.size() - first) : 0; i-- > 0;) {
+    for (std::size_t i = count; i-- > 0;) {
         if (!(polled[first + i].revents & (POLLOUT | POLLHUP | POLLERR)))
             continue;
         PendingWrite& write = writes[i];
@@ -417,6 +437,8 @@ void Worker::serveWrites(const std::vector<pollfd>& polled, std::size_t first)
                                                              : 0;
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
+        if (n < 0 && errno == EPIPE)
+            consumeBrokenPipe();
         if (n > 0)
             write.written += n;
         if (n < 0 || write.written >= write.bytes.size()) {
@@ -532,9 +554,10 @@ void Worker::selectionChanged(zwlr_data_control_offer_v1* offer)
         return;
     ++elsewhereSerial;
     types.removeAll(own);
-    const Listener told = currentListener();
-    if (told.changedElsewhere)
-        told.changedElsewhere(elsewhereSerial, types);
+    tell([&](const Listener& told) {
+        if (told.changedElsewhere)
+            told.changedElsewhere(elsewhereSerial, types);
+    });
 }
 
 void Worker::sourceAsked(zwlr_data_control_source_v1* source, const char* type, int fd)
@@ -552,9 +575,10 @@ void Worker::sourceAsked(zwlr_data_control_source_v1* source, const char* type, 
         --ownAsks;
         return;
     }
-    const Listener told = currentListener();
-    if (told.fetched)
-        told.fetched();
+    tell([](const Listener& told) {
+        if (told.fetched)
+            told.fetched();
+    });
 }
 
 void Worker::sourceCancelled(zwlr_data_control_source_v1* source)
