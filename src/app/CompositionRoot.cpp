@@ -303,7 +303,7 @@ void CompositionRoot::buildInsertion()
     m_services = m_platform.makeInputServices();
     m_insertionPlatform = std::make_unique<InsertionPlatform>(InsertionPlatform { *m_services.accessibility,
         *m_services.workspace, *m_services.secureInput, *m_services.clipboard, *m_services.keyboard, m_styleRules,
-        m_diagnostics, m_services.pastes });
+        m_diagnostics, m_services.pastes, m_services.writesFirst });
     m_capture = std::make_unique<TargetCapture>(*m_insertionPlatform);
     m_insertion = std::make_unique<TextInsertion>(*m_capture, m_clipboardRestore);
     if (m_platform.keptClipboardFile)

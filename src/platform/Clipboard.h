@@ -50,6 +50,24 @@ public:
     // this process serves the clipboard itself (X11), it returns once the contents were
     // fetched or `timeout` passed, keeping the event loop free meanwhile.
     virtual QCoro::Task<void> waitForHandOver(Seconds timeout, CancelToken token) = 0;
+
+    // Where the contents belong to another client and reading them means asking it over the
+    // desktop's socket (Wayland), fetches them, for at most `timeout`, so that `items` and
+    // `text` answer from them. Elsewhere the reads answer by themselves.
+    virtual QCoro::Task<void> fetchContents(Seconds timeout, CancelToken token)
+    {
+        (void)timeout;
+        (void)token;
+        co_return;
+    }
+    // The plain text an application pasting now would get, read back from the desktop: where
+    // a write can be accepted and never reach the others (Wayland), this is what tells.
+    virtual QCoro::Task<std::optional<QString>> pastedText(Seconds timeout, CancelToken token)
+    {
+        (void)timeout;
+        (void)token;
+        co_return text();
+    }
 };
 
 } // namespace cantomelle

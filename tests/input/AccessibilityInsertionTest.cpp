@@ -13,7 +13,7 @@ class AccessibilityInsertionTest : public InsertionFixture {
 protected:
     AccessibilityInsertionTest()
     {
-        platform.pastes = false;
+        platform.pastes = [] { return false; };
         clipboard.copyFromOtherApp(QStringLiteral("the person's"));
         clipboardRestore.setCurrentCapture(dictation);
         keyboard.onPost = [](PasteKeys) { ADD_FAILURE() << "keys were posted"; };

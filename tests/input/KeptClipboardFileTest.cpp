@@ -96,6 +96,8 @@ struct Launch {
     const char* name;
     std::optional<QString> clipboard;
     bool offered;
+    // The clipboard's contents are asked of their owner, as on Wayland.
+    bool needsFetch = false;
 };
 
 void PrintTo(const Launch& launch, std::ostream* out)
@@ -117,6 +119,7 @@ TEST_P(LaunchAfterAKillTest, OffersTheClipboardBackUnlessSomebodyCopiedSince)
     ASSERT_TRUE(QFile::exists(keptFile)) << "the killed run left the clipboard on disk";
 
     FakeClipboard clipboard;
+    clipboard.needsFetch = GetParam().needsFetch;
     if (GetParam().clipboard)
         clipboard.copyFromOtherApp(*GetParam().clipboard);
     PendingClipboardRestore restore;
@@ -139,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(, LaunchAfterAKillTest,
     ::testing::Values(Launch { "EmptiedWithItsOwner", std::nullopt, true },
         // A clipboard manager took the dictated text over from the killed run.
         Launch { "HeldByAClipboardManager", QStringLiteral("world"), true },
-        Launch { "CopiedSince", QStringLiteral("B"), false }),
+        Launch { "CopiedSince", QStringLiteral("B"), false },
+        Launch { "HeldByAClipboardManagerThatIsAsked", QStringLiteral("world"), true, true },
+        Launch { "CopiedSinceByAnOwnerThatIsAsked", QStringLiteral("B"), false, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,12 +6,22 @@ namespace cantomelle::test {
 
 std::vector<ClipboardItemEntries> FakeClipboard::items()
 {
-    return m_items;
+    if (!needsFetch || m_fetched)
+        return m_items;
+    std::vector<ClipboardItemEntries> types = m_items;
+    for (ClipboardItemEntries& item : types) {
+        for (ClipboardEntry& entry : item)
+            entry.data.reset();
+    }
+    return types;
 }
 
 qint64 FakeClipboard::clearContents()
 {
     m_items.clear();
+    m_fetched = true;
+    if (!othersSeeNoWrites)
+        m_seenByOthers.clear();
     ++m_count;
     m_clearedAt = m_count;
     const qint64 count = m_count;
@@ -26,6 +36,9 @@ bool FakeClipboard::setText(const QString& text)
         return false;
     ++writes;
     m_items = {{{QStringLiteral("text/plain"), text.toUtf8()}}};
+    m_fetched = true;
+    if (!othersSeeNoWrites)
+        m_seenByOthers = text;
     return true;
 }
 
@@ -41,11 +54,16 @@ bool FakeClipboard::writeItems(const std::vector<ClipboardItem>& items)
             entries.push_back({type, data});
         m_items.push_back(std::move(entries));
     }
+    m_fetched = true;
+    if (!othersSeeNoWrites)
+        m_seenByOthers = plainText();
     return true;
 }
 
 std::optional<QString> FakeClipboard::text()
 {
+    if (needsFetch && !m_fetched)
+        return std::nullopt;
     return plainText();
 }
 
@@ -68,6 +86,8 @@ void FakeClipboard::copyFromOtherApp(const QString& text)
 void FakeClipboard::copyItemsFromOtherApp(std::vector<ClipboardItemEntries> items)
 {
     m_items = std::move(items);
+    m_fetched = false;
+    m_seenByOthers = plainText();
     ++m_count;
 }
 

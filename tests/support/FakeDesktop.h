@@ -68,6 +68,18 @@ public:
         co_return;
     }
 
+    QCoro::Task<void> fetchContents(Seconds, CancelToken) override
+    {
+        ++fetches;
+        m_fetched = true;
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> pastedText(Seconds, CancelToken) override
+    {
+        ++readBacks;
+        co_return readBack ? readBack() : std::optional<QString>(m_seenByOthers);
+    }
+
     // Another application copies.
     void copyFromOtherApp(const QString& text);
     void copyItemsFromOtherApp(std::vector<ClipboardItemEntries> items);
@@ -79,6 +91,16 @@ public:
     bool writeItemsFails = false;
     int writes = 0;
     int handOverWaits = 0;
+    int fetches = 0;
+    int readBacks = 0;
+    // Until fetched, the contents of another application give their types and no bytes, as
+    // a Wayland compositor's selection does.
+    bool needsFetch = false;
+    // Writes are accepted and the others go on seeing what was there before, as Qt's
+    // clipboard without a focused window on a wlroots desktop.
+    bool othersSeeNoWrites = false;
+    // What reading the clipboard back answers, in place of what the others see.
+    std::function<std::optional<QString>()> readBack;
     // Runs right after the application emptied the clipboard, as another writer might.
     std::function<void()> afterClear;
     // Runs while the application waits for the destination to fetch the pasted text.
@@ -86,6 +108,8 @@ public:
 
 private:
     std::vector<ClipboardItemEntries> m_items;
+    QString m_seenByOthers;
+    bool m_fetched = false;
     qint64 m_count = 1;
     qint64 m_clearedAt = 0;
 };

@@ -6,6 +6,8 @@
 #include "platform/SyntheticKeyboard.h"
 #include "platform/Workspace.h"
 
+#include <functional>
+
 namespace cantomelle {
 
 class InputDiagnostics;
@@ -21,9 +23,13 @@ struct InsertionPlatform {
     SyntheticKeyboard& keyboard;
     StyleRuleCatalog& styleRules;
     InputDiagnostics& diagnostics;
-    // Pasted keys reach other applications. Where they do not (a Wayland session), text goes
-    // in only through the field's accessibility, and the clipboard is left alone.
-    bool pastes = true;
+    // Pasted keys reach other applications now. Where they do not (a Wayland session without
+    // the compositor's data control and virtual keyboard), text goes in only through the
+    // field's accessibility, and the clipboard is left alone.
+    std::function<bool()> pastes = [] { return true; };
+    // The field's accessibility comes before the paste where the field takes text through it
+    // (a Wayland session: some toolkits there ignore the modified keys of a virtual keyboard).
+    bool writesFirst = false;
 };
 
 } // namespace cantomelle

@@ -88,6 +88,11 @@ QCoro::Task<bool> PendingClipboardRestore::offerLeftover(QPointer<PendingClipboa
     // A paste since owns the file.
     if (!self || !left || self->m_onDisk || self->m_pastesKeeping > 0)
         co_return false;
+    // Where the clipboard's contents are asked of their owner, they are read before they are judged.
+    QCoro::Task<void> fetching = pasteboard.fetchContents(Seconds(0.5), {});
+    co_await fetching;
+    if (!self || self->m_onDisk || self->m_pastesKeeping > 0)
+        co_return false;
     const std::optional<QString> text = pasteboard.text();
     if (!pasteboard.items().empty() && text != left->ownText) {
         // Somebody copied since: that clipboard is never overwritten.

@@ -156,15 +156,27 @@ QCoro::Task<InsertionOutcome> TextInsertion::insert(
         : dictated;
     typed = text;
     const std::optional<QString> expected = valueReplacingRange(target.value, target.range, text);
-    // Where pasted keys reach no other application, the field's accessibility is the only way in.
-    if (!platform.pastes)
-        co_return co_await writeDirectly(text, *expected, target, token);
+    // Where pasted keys reach no other application, the field's accessibility is the only way
+    // in; where it comes first, the paste serves the fields that took nothing through it.
+    const bool pastes = platform.pastes();
+    if (!pastes || platform.writesFirst) {
+        QCoro::Task<std::optional<Outcome>> writing = writeDirectly(text, *expected, target, token);
+        const std::optional<Outcome> written = co_await writing;
+        if (written || !pastes)
+            co_return written.value_or(Outcome::notAttempted);
+    }
 
     Clipboard& pasteboard = platform.clipboard;
+    QCoro::Task<void> fetching = pasteboard.fetchContents(clipboardTimeout, token);
+    co_await fetching;
     const std::optional<TemporaryInsertionClipboard> snapshot = m_restore.snapshotForPaste(id, pasteboard);
     if (!snapshot) {
         diagnostics.record(Event::clipboardSnapshotFailed, id);
-        co_return co_await writeDirectly(text, *expected, target, token);
+        if (platform.writesFirst)
+            co_return Outcome::notAttempted;
+        QCoro::Task<std::optional<Outcome>> writing = writeDirectly(text, *expected, target, token);
+        const std::optional<Outcome> written = co_await writing;
+        co_return written.value_or(Outcome::notAttempted);
     }
 
     ElementRef menuItem;
@@ -211,6 +223,13 @@ QCoro::Task<InsertionOutcome> TextInsertion::insert(
         diagnostics.record(Event::clipboardWriteFailed, id);
         co_return Outcome::notAttempted;
     }
+    // A write the desktop accepted may still have left the previous contents for the others:
+    // the paste would put the person's old clipboard into the field.
+    QCoro::Task<std::optional<QString>> readingBack = pasteboard.pastedText(clipboardTimeout, token);
+    if (co_await readingBack != text) {
+        diagnostics.record(Event::clipboardWriteFailed, id);
+        co_return abort();
+    }
     if (!co_await m_capture.isStillCurrent(target))
         co_return abort();
     if (co_await m_capture.pasteRoute(target) != route || token.isCancelled())
@@ -252,13 +271,15 @@ QCoro::Task<InsertionOutcome> TextInsertion::insert(
     co_return verified ? Outcome::confirmed : Outcome::unconfirmed;
 }
 
-QCoro::Task<InsertionOutcome> TextInsertion::writeDirectly(QString text, QString expected, Target target,
-                                                              CancelToken token)
+QCoro::Task<std::optional<InsertionOutcome>> TextInsertion::writeDirectly(QString text, QString expected,
+                                                                             Target target, CancelToken token)
 {
     InputDiagnostics& diagnostics = m_capture.platform().diagnostics;
     const PasteRoute route = co_await m_capture.pasteRoute(target);
-    if (route == PasteRoute::terminal)
+    if (route == PasteRoute::terminal) {
         diagnostics.record(Event::notSettable, target.captureID);
+        co_return std::nullopt;
+    }
     if (route != PasteRoute::keyboard)
         co_return Outcome::notAttempted;
     if (!co_await m_capture.isStillCurrent(target))
@@ -273,7 +294,7 @@ QCoro::Task<InsertionOutcome> TextInsertion::writeDirectly(QString text, QString
     const std::optional<std::optional<AccessibilityError>> written = co_await m_capture.onAccessibilityThread(job);
     if (written && !*written) {
         diagnostics.record(Event::notSettable, target.captureID);
-        co_return Outcome::notAttempted;
+        co_return std::nullopt;
     }
     // A write that did not answer in time may still have reached the field.
     const AccessibilityError error = written ? **written : AccessibilityError::cannotComplete;
@@ -288,7 +309,7 @@ QCoro::Task<InsertionOutcome> TextInsertion::writeDirectly(QString text, QString
     const std::optional<QString> after = co_await m_capture.fieldText(element);
     if (after && *after == target.value && expected != target.value) {
         diagnostics.record(Event::ignoredInsertion, target.captureID);
-        co_return Outcome::notAttempted;
+        co_return std::nullopt;
     }
     co_return Outcome::unconfirmed;
 }

@@ -24,6 +24,9 @@ public:
     static constexpr int verificationChecks = 20;
     // How long the destination may take to fetch the text before verification starts.
     static constexpr Seconds handOverTimeout{0.5};
+    // How long the clipboard's owner may take to give its contents, for the snapshot and for
+    // reading the dictated text back before the paste.
+    static constexpr Seconds clipboardTimeout{0.5};
 
     TextInsertion(TargetCapture& capture, PendingClipboardRestore& clipboardRestore)
         : m_capture(capture), m_restore(clipboardRestore)
@@ -48,7 +51,10 @@ private:
                                          QString& typed);
 
     QCoro::Task<bool> waitForModifierRelease(const Target& target, CancelToken token);
-    QCoro::Task<InsertionOutcome> writeDirectly(QString text, QString expected, Target target, CancelToken token);
+    // Nothing when the field took nothing and holds what it held: it takes no text this way,
+    // or answered the write as done and kept its text.
+    QCoro::Task<std::optional<InsertionOutcome>> writeDirectly(
+        QString text, QString expected, Target target, CancelToken token);
     QCoro::Task<bool> destinationHolds(Target target);
     QCoro::Task<Check> checkOnce(QString expected, QString text, Target target, PasteRoute route);
 

@@ -4,6 +4,9 @@
 #include "platform/linux/AtspiWorkspace.h"
 #include "platform/linux/NoSecureInput.h"
 #include "platform/linux/QtClipboard.h"
+#include "platform/linux/WaylandClipboard.h"
+#include "platform/linux/WaylandInputConnection.h"
+#include "platform/linux/WaylandKeyboard.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/X11PasteMarker.h"
@@ -29,7 +32,8 @@ LinuxInputServices LinuxInputServices::make(const LinuxSession& session, QClipbo
     if (services.x11 && !XTestKeyboard::extensionPresent(*services.x11))
         services.typingUnavailable = QStringLiteral("The X server has no XTEST extension: Cantomelle can't type into "
                                                     "other apps. Copy results from the history instead.");
-    services.pastes = services.x11 && XTestKeyboard::extensionPresent(*services.x11);
+    const bool xtest = services.x11 && XTestKeyboard::extensionPresent(*services.x11);
+    services.pastes = [xtest] { return xtest; };
     services.hotKeys = std::make_unique<X11GlobalHotKeys>(services.x11, services.unavailableReason);
     auto accessibility = std::make_unique<AtspiAccessibilityClient>();
     if (session.wayland)
@@ -38,10 +42,24 @@ LinuxInputServices LinuxInputServices::make(const LinuxSession& session, QClipbo
         services.workspace = std::make_unique<X11Workspace>(services.x11, std::move(resolver));
     services.accessibility = std::move(accessibility);
     services.secureInput = std::make_unique<NoSecureInput>();
-    services.clipboard = std::make_unique<QtClipboard>(clipboard, services.x11);
     auto pasteMarker = X11PasteMarker::create(services.x11);
     services.eventTap = std::make_unique<X11ShortcutEventTap>(
         bool(services.x11), QByteArray(), pasteMarker ? pasteMarker->window() : xcb_window_t(XCB_WINDOW_NONE));
+    if (session.wayland && session.wlroots()) {
+        // The compositor's data control and virtual keyboard: pastes work once it said it has both.
+        auto connection = std::make_shared<WaylandInputConnection>(qgetenv("WAYLAND_DISPLAY"));
+        services.wayland = connection;
+        // GTK 3 ignores the virtual keyboard's modified keys: its fields take the text directly.
+        services.writesFirst = true;
+        services.pastes = [connection] {
+            const auto available = connection->availability();
+            return available && available->dataControl && available->virtualKeyboard;
+        };
+        services.clipboard = std::make_unique<WaylandClipboard>(connection);
+        services.keyboard = std::make_unique<WaylandKeyboard>(connection);
+        return services;
+    }
+    services.clipboard = std::make_unique<QtClipboard>(clipboard, services.x11);
     services.keyboard = std::make_unique<XTestKeyboard>(services.x11, std::move(pasteMarker));
     return services;
 }

@@ -10,12 +10,14 @@
 #include "platform/linux/LinuxApplicationIdentity.h"
 #include "platform/linux/LinuxSession.h"
 
+#include <functional>
 #include <memory>
 
 class QClipboard;
 
 namespace cantomelle {
 
+class WaylandInputConnection;
 class X11Connection;
 
 // The desktop services of the input code on Linux, chosen by the composition root after it
@@ -24,6 +26,8 @@ class X11Connection;
 // accessibility bus instead of the window manager.
 struct LinuxInputServices {
     std::shared_ptr<X11Connection> x11;
+    // The compositor's data control and virtual keyboard, on the wlroots desktops.
+    std::shared_ptr<WaylandInputConnection> wayland;
     std::unique_ptr<GlobalHotKeys> hotKeys;
     std::unique_ptr<AccessibilityClient> accessibility;
     std::unique_ptr<Workspace> workspace;
@@ -34,8 +38,10 @@ struct LinuxInputServices {
     std::optional<QString> unavailableReason;
     // Why synthetic keys cannot reach other applications: the reason above, or no XTEST.
     std::optional<QString> typingUnavailable;
-    // Pasted keys reach other applications; without them text goes in through accessibility.
-    bool pastes = false;
+    // Pasted keys reach other applications now; without them text goes in through accessibility.
+    std::function<bool()> pastes = [] { return false; };
+    // Text goes in through the field's accessibility first, and is pasted where it cannot.
+    bool writesFirst = false;
 
     // `resolver` is the application alias table; `clipboard` the application's clipboard.
     static LinuxInputServices make(

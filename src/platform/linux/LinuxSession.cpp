@@ -61,7 +61,12 @@ LinuxSessionServices LinuxSessionServices::of(const LinuxSession& session, bool 
     if (!accessibilityBus)
         services.accessibilityReason = QStringLiteral(
             "The desktop’s accessibility is off, so Cantomelle can’t see the focused field or type into it.");
-    if (session.wayland)
+    if (session.wayland && session.wlroots())
+        services.typing = QStringLiteral("In this Wayland session Cantomelle pastes into other apps through the "
+                                         "compositor’s clipboard and a virtual keyboard, and puts your clipboard "
+                                         "back afterwards. Where that is missing, it types through the desktop’s "
+                                         "accessibility into GTK and Qt apps.");
+    else if (session.wayland)
         services.typing = QStringLiteral("In a Wayland session Cantomelle types through the desktop’s accessibility, "
                                          "into the apps whose fields take it (GTK and Qt apps). Elsewhere the result "
                                          "is offered for copying.");

@@ -17,6 +17,9 @@ struct LinuxSession {
     bool hasX11Display = false;
     Desktop desktop = Desktop::other;
 
+    // A desktop whose compositor offers wlroots' data control and virtual keyboard.
+    bool wlroots() const { return desktop == Desktop::sway || desktop == Desktop::hyprland; }
+
     static LinuxSession probe(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
     // Why the X11 layers (hot keys, synthetic keys, the frontmost window) cannot work here.

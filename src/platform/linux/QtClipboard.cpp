@@ -1,5 +1,6 @@
 #include "platform/linux/QtClipboard.h"
 
+#include "platform/ClipboardHandOver.h"
 #include "platform/linux/X11Connection.h"
 
 #include <QClipboard>
@@ -65,14 +66,8 @@ QCoro::Task<void> QtClipboard::waitForHandOver(Seconds timeout, CancelToken toke
 {
     if (!m_x11)
         co_return;
-    const Seconds deadline = clock().now() + timeout;
-    while (m_fetches == 0 && clock().now() < deadline && !token.isCancelled()) {
-        try {
-            co_await clock().sleepFor(Seconds(0.005), token);
-        } catch (const Cancelled&) {
-            co_return;
-        }
-    }
+    QCoro::Task<void> waiting = waitForClipboardFetch([this] { return m_fetches > 0; }, timeout, token);
+    co_await waiting;
 }
 
 std::vector<ClipboardItemEntries> QtClipboard::items()

@@ -1,8 +1,8 @@
 // The Linux permission checks against a sound server, a session bus with its accessibility
 // launcher and an X server of the test's own; nothing of the user's session is touched.
+#include "platform/linux/LinuxPermissionChecks.h"
 #include "platform/linux/AtspiWorkspace.h"
 #include "platform/linux/LinuxInputServices.h"
-#include "platform/linux/LinuxPermissionChecks.h"
 #include "platform/linux/LinuxSession.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
@@ -271,7 +271,7 @@ TEST(LinuxInputServicesTest, WaylandTypesThroughAccessibilityAndTakesTheFrontFro
     const LinuxInputServices services = LinuxInputServices::make(session, nullptr, {});
     EXPECT_TRUE(services.unavailableReason.has_value());
     EXPECT_FALSE(services.x11) << "Xwayland's display is no way into native applications";
-    EXPECT_FALSE(services.pastes);
+    EXPECT_FALSE(services.pastes());
     EXPECT_TRUE(services.typingUnavailable->contains(QLatin1String("accessibility")));
     EXPECT_TRUE(dynamic_cast<AtspiWorkspace*>(services.workspace.get()));
 }
