@@ -28,6 +28,7 @@ namespace cantomelle {
 class AccessibilityAnnouncer;
 class AudioHardware;
 class CodeSignature;
+class ColorSchemeSource;
 class HapticPerformer;
 class LanguageModel;
 class MeetingAudio;
@@ -122,6 +123,8 @@ struct AppPlatform {
     std::function<std::unique_ptr<DesktopKeybindings>()> makeDesktopKeybindings;
     // How the capsule and the edge launcher show in this session.
     FloatingWindowsChoice floatingWindows;
+    // The desktop's light-or-dark preference; none: the program keeps its dark look.
+    std::function<std::unique_ptr<ColorSchemeSource>()> makeColorSchemeSource;
 };
 
 // The real desktop: X11 and AT-SPI, the sound server, Hunspell, pocketsphinx, the user's folders.

@@ -19,6 +19,7 @@
 #include "platform/linux/NoCodeSignature.h"
 #include "platform/linux/NoUpdateFramework.h"
 #include "platform/linux/NotificationAnnouncer.h"
+#include "platform/linux/PortalColorScheme.h"
 #include "platform/linux/PulseAudioHardware.h"
 #include "platform/linux/PulseLoop.h"
 #include "platform/linux/PulseMeetingAudio.h"
@@ -174,6 +175,12 @@ AppPlatform linuxAppPlatform(const QStringList& arguments)
         .toggleDictationCommand = installedToggleCommand(),
         .makeDesktopKeybindings = [] { return std::make_unique<GnomeKeybindings>(GSettingsPlace::desktop()); },
         .floatingWindows = FloatingWindowsChoice::decide(session, QGuiApplication::platformName()),
+        .makeColorSchemeSource =
+            [] {
+                const QString gtkSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                    + QStringLiteral("/gtk-3.0/settings.ini");
+                return std::make_unique<PortalColorScheme>(GSettingsPlace::desktop(), gtkSettings);
+            },
     };
 }
 

@@ -5,13 +5,13 @@
 #include "app/TrayIcons.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
+#include "app/StudioAppearance.h"
 #include "app/UrlRoute.h"
 #include "app/UserFolders.h"
 #include "runtime/Clock.h"
 #include "runtime/Logging.h"
 #include "runtime/QtClock.h"
 #include "ui/AccessibleScrollArea.h"
-#include "ui/StudioColors.h"
 #include "ui/StudioStyle.h"
 
 #include <QApplication>
@@ -46,9 +46,6 @@ int runProgram(int& argc, char** argv, const std::function<void(AppPlatform&)>& 
     QApplication::setDesktopFileName(QStringLiteral("cantomelle"));
     // Every window, and the setup's picture of the application in a list, show this icon.
     QApplication::setWindowIcon(TrayIcons::idle());
-    // Message boxes, file choosers and menus are windows of their own, which take no palette
-    // from the window they open over: they get the workspace's from the application.
-    QApplication::setPalette(studioDarkPalette());
     QApplication::setStyle(new StudioStyle);
     // The tray icon keeps the program running with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -83,6 +80,8 @@ int runProgram(int& argc, char** argv, const std::function<void(AppPlatform&)>& 
         AppPlatform platform = linuxAppPlatform(arguments);
         if (adjust)
             adjust(platform);
+        // Before any window: the desktop's answer comes later and switches the palette then.
+        StudioAppearance appearance(platform.makeColorSchemeSource ? platform.makeColorSchemeSource() : nullptr);
         Application application(std::move(platform), arguments);
         QObject::connect(&instance, &SingleInstance::launched, &application, &Application::openArguments);
         application.start();

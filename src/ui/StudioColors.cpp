@@ -63,4 +63,35 @@ QPalette studioDarkPalette()
     return palette;
 }
 
+QPalette studioLightPalette()
+{
+    QPalette palette;
+    const QColor white(Qt::white);
+    const QColor ink(22, 22, 22);
+    const QColor surface(247, 247, 245);
+    const QColor blue(24, 91, 180);
+    // The ink at 60 % over white, opaque: still 4.5:1 on the window.
+    const QColor secondary(115, 115, 115);
+    QColor border(Qt::black);
+    border.setAlphaF(0.12f);
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        palette.setColor(group, QPalette::Window, white);
+        palette.setColor(group, QPalette::Base, surface);
+        palette.setColor(group, QPalette::AlternateBase, surface.darker(104));
+        palette.setColor(group, QPalette::Button, surface.darker(106));
+        palette.setColor(group, QPalette::Highlight, blue);
+        palette.setColor(group, QPalette::HighlightedText, white);
+        palette.setColor(group, QPalette::Link, blue);
+        palette.setColor(group, QPalette::ToolTipBase, surface);
+        palette.setColor(group, QPalette::ToolTipText, ink);
+        palette.setColor(group, QPalette::PlaceholderText, secondary);
+        palette.setColor(group, QPalette::Mid, border);
+        const QColor text = group == QPalette::Disabled ? secondary : ink;
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+    }
+    return palette;
+}
+
 } // namespace cantomelle

@@ -19,5 +19,7 @@ QColor studioHairline(const QPalette& palette);
 
 // Black windows with white text, the accent as highlight and link colour.
 QPalette studioDarkPalette();
+// White windows with near-black ink, the light scheme's deeper blue as highlight and link colour.
+QPalette studioLightPalette();
 
 } // namespace cantomelle
