@@ -12,6 +12,7 @@
 #include "runtime/Logging.h"
 #include "runtime/QtClock.h"
 #include "ui/AccessibleScrollArea.h"
+#include "ui/KeyboardFocusFrame.h"
 #include "ui/StudioStyle.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int runProgram(int& argc, char** argv, const std::function<void(AppPlatform&)>& 
     // Every window, and the setup's picture of the application in a list, show this icon.
     QApplication::setWindowIcon(TrayIcons::idle());
     QApplication::setStyle(new StudioStyle);
+    const KeyboardFocusFrame focusFrame;
     // The tray icon keeps the program running with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
     installAccessibleScrollAreas();

@@ -1,5 +1,9 @@
 #include "ui/StudioStyle.h"
 
+#include "ui/KeyboardFocusFrame.h"
+#include "ui/PrimaryButton.h"
+#include "ui/StudioColors.h"
+
 #include "support/Warnings.h"
 
 #include <QApplication>
@@ -92,6 +96,47 @@ TEST(StudioStyleTest, KeyboardFocusDrawsARingThatStandsOutInBothSchemes)
             const QImage focused = control->grab().toImage();
             EXPECT_GE(mostChanged(unfocused, focused), 3.0) << control->metaObject()->className() << " dark " << dark;
         }
+    }
+}
+
+// What a person sees of `control`: the page around it, with the room its ring takes.
+QImage around(QWidget& page, QWidget* control)
+{
+    const int room = KeyboardFocusFrame::margin;
+    return page.grab(control->geometry().adjusted(-room, -room, room, room)).toImage();
+}
+
+TEST(StudioStyleTest, ControlsThatPaintThemselvesGetARingOnKeyboardFocusOnly)
+{
+    const ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
+    const KeyboardFocusFrame frame;
+    for (const bool dark : { true, false }) {
+        QWidget page;
+        page.setPalette(dark ? studioDarkPalette() : studioLightPalette());
+        page.setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(&page);
+        column->setSpacing(12);
+        column->setContentsMargins(12, 12, 12, 12);
+        auto* first = new QPushButton(QStringLiteral("Cancel"));
+        auto* primary = new PrimaryButton(QStringLiteral("Add word"), false);
+        auto* last = new QPushButton(QStringLiteral("Done"));
+        for (QWidget* control :
+            { static_cast<QWidget*>(first), static_cast<QWidget*>(primary), static_cast<QWidget*>(last) })
+            column->addWidget(control);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        first->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = around(page, primary);
+
+        QTest::keyClick(first, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), primary);
+        EXPECT_GE(mostChanged(unfocused, around(page, primary)), 3.0) << "dark " << dark;
+
+        // A click moves the focus with nothing drawn, as the desktop does.
+        QTest::keyClick(primary, Qt::Key_Tab);
+        QTest::mouseClick(primary, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), primary);
+        EXPECT_LT(mostChanged(unfocused, around(page, primary)), 1.5) << "dark " << dark;
     }
 }
 

@@ -1,0 +1,142 @@
+#include "ui/KeyboardFocusFrame.h"
+
+#include "ui/StudioStyle.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+
+namespace cantomelle {
+
+namespace {
+
+bool keyboardReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+// Drawn over the control's parent around the control; clicks pass through to what lies below.
+class Ring final : public QWidget {
+public:
+    explicit Ring(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(StudioStyle::focusRingColor(palette()), StudioStyle::focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = StudioStyle::focusRingWidth / 2.0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 6, 6);
+    }
+};
+
+} // namespace
+
+KeyboardFocusFrame::KeyboardFocusFrame(QObject* parent) : QObject(parent)
+{
+    qApp->installEventFilter(this);
+}
+
+KeyboardFocusFrame::~KeyboardFocusFrame()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    delete m_ring;
+}
+
+bool KeyboardFocusFrame::ringedByStyle(const QWidget* widget)
+{
+    // A subclass that paints itself (PrimaryButton and its kin) names its own class.
+    const char* className = widget->metaObject()->className();
+    const bool plainButton = qstrcmp(className, "QPushButton") == 0 || qstrcmp(className, "QToolButton") == 0;
+    return plainButton || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget)
+        || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QSlider*>(widget)
+        || qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)
+        || qobject_cast<const QAbstractItemView*>(widget);
+}
+
+bool KeyboardFocusFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // A window that comes back keeps showing where the keyboard left the focus.
+            const bool byKeyboard = keyboardReason(reason)
+                || (reason == Qt::ActiveWindowFocusReason
+                    && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange));
+            follow(widget, byKeyboard);
+        }
+        break;
+    case QEvent::FocusOut:
+        if (watched == m_target && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            hide();
+        break;
+    case QEvent::MouseButtonPress:
+        hide();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+        if (watched == m_target)
+            place();
+        break;
+    case QEvent::Hide:
+        if (watched == m_target && m_ring)
+            m_ring->hide();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void KeyboardFocusFrame::follow(QWidget* widget, bool byKeyboard)
+{
+    if (!byKeyboard || widget->isWindow() || !widget->parentWidget() || ringedByStyle(widget)) {
+        hide();
+        return;
+    }
+    m_target = widget;
+    if (!m_ring || m_ring->parentWidget() != widget->parentWidget()) {
+        delete m_ring;
+        m_ring = new Ring(widget->parentWidget());
+    }
+    place();
+}
+
+void KeyboardFocusFrame::place()
+{
+    if (!m_target || !m_ring)
+        return;
+    m_ring->setGeometry(m_target->geometry().adjusted(-margin, -margin, margin, margin));
+    m_ring->raise();
+    m_ring->setVisible(m_target->isVisible());
+    m_ring->update();
+}
+
+void KeyboardFocusFrame::hide()
+{
+    m_target = nullptr;
+    if (m_ring)
+        m_ring->hide();
+}
+
+} // namespace cantomelle
