@@ -134,6 +134,8 @@ ContextEntryRow::ContextEntryRow(const ContextEntry& entry, bool ticked, double 
     facts->setSpacing(8);
     m_facts = caption(label(entry.kind) + QStringLiteral(" \u00B7 ") + sourceCount(entry.sources.size()),
         StudioFont::caption, open);
+    // One short line: wrapped, the row's stretch squeezes it to "1" over "source".
+    m_facts->setWordWrap(false);
     facts->addWidget(m_facts);
     facts->addStretch(1);
     auto* chevron = new QLabel(open);

@@ -196,6 +196,24 @@ TEST_F(PersonalContextViewTest, EachRowTellsItsReviewAtThisInstant)
     EXPECT_EQ(row(*view, reviewed)->factsText(), QStringLiteral("Preference \u00B7 3 sources"));
 }
 
+TEST_F(PersonalContextViewTest, ARowsFactsStayOnOneLineInANarrowWindow)
+{
+    const ContextEntry open = entry(ContextSection::writingStyle, { newer });
+    plant({ open });
+    auto view = page();
+    view->resize(360, 600);
+    view->show();
+    QApplication::processEvents();
+    const QString facts = row(*view, open)->factsText();
+    QLabel* label = nullptr;
+    for (QLabel* candidate : row(*view, open)->findChildren<QLabel*>())
+        if (candidate->text() == facts)
+            label = candidate;
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(facts));
+    EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing());
+}
+
 TEST_F(PersonalContextViewTest, AnExpiryBeyondTheCalendarIsShownAsItsLastDay)
 {
     const ContextEntry far = entry(ContextSection::aboutMe, { newer }, 1e300);
