@@ -209,6 +209,8 @@ void WorkspaceTranscript::buildBody(QVBoxLayout* layout)
     m_editing = limitedColumn(this, editing);
     m_editor = new QPlainTextEdit(m_editing);
     m_editor->setObjectName(QStringLiteral("dictation-editor"));
+    // Tab goes on to the next control: a tab character here would hold the keyboard in.
+    m_editor->setTabChangesFocus(true);
     m_editor->setFont(StudioFont::sized(TranscriptLayout::editorTextSize(m_view.width)));
     m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,13); color: white; padding: 10px; "
                                            "border: 1px solid rgba(125,186,245,153); border-radius: 10px; }"));

@@ -129,6 +129,8 @@ QWidget* LibraryEditorColumn::makeForm()
     } else {
         m_expansion = new QPlainTextEdit(form);
         m_expansion->setObjectName(QStringLiteral("library-second"));
+        // Tab goes on to the next control: a tab character here would hold the keyboard in.
+        m_expansion->setTabChangesFocus(true);
         m_expansion->setAccessibleName(texts.secondAccessibleName);
         m_expansion->setFont(StudioFont::sized(14));
         m_expansion->setFixedHeight(expansionHeight);

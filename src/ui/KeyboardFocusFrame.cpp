@@ -3,6 +3,7 @@
 #include "ui/StudioStyle.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,8 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace cantomelle {
 
 namespace {
@@ -22,6 +25,19 @@ namespace {
 bool keyboardReason(Qt::FocusReason reason)
 {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+QWidget* pastScrollArea(const QAbstractScrollArea* area, bool forward)
+{
+    if (!KeyboardFocusFrame::holdsControls(area))
+        return nullptr;
+    QWidget* next = forward ? area->nextInFocusChain() : area->previousInFocusChain();
+    for (; next && next != area; next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if (KeyboardFocusFrame::takesTab(next) && next->window() == area->window()
+            && !KeyboardFocusFrame::holdsControls(next))
+            return next;
+    }
+    return nullptr;
 }
 
 // Drawn over the control's parent around the control; clicks pass through to what lies below.
@@ -60,6 +76,23 @@ KeyboardFocusFrame::~KeyboardFocusFrame()
     delete m_ring;
 }
 
+bool KeyboardFocusFrame::takesTab(const QWidget* widget)
+{
+    return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
+        && !widget->focusProxy();
+}
+
+// A scroll area that holds controls is no stop of its own: its controls take the focus and
+// scroll themselves into view. The stop past it in the direction Tab went, or none.
+bool KeyboardFocusFrame::holdsControls(const QWidget* widget)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget);
+    if (!area)
+        return false;
+    const QList<QWidget*> inside = area->viewport()->findChildren<QWidget*>();
+    return std::any_of(inside.begin(), inside.end(), takesTab);
+}
+
 bool KeyboardFocusFrame::ringedByStyle(const QWidget* widget)
 {
     // A subclass that paints itself (PrimaryButton and its kin) names its own class.
@@ -78,6 +111,13 @@ bool KeyboardFocusFrame::eventFilter(QObject* watched, QEvent* event)
         if (watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+            if (const auto* area = qobject_cast<const QAbstractScrollArea*>(widget); area && tabbed) {
+                if (QWidget* control = pastScrollArea(area, reason == Qt::TabFocusReason)) {
+                    control->setFocus(reason);
+                    break;
+                }
+            }
             // A window that comes back keeps showing where the keyboard left the focus.
             const bool byKeyboard = keyboardReason(reason)
                 || (reason == Qt::ActiveWindowFocusReason

@@ -20,6 +20,10 @@ public:
 
     // Whether the style draws this control's ring itself.
     static bool ringedByStyle(const QWidget* widget);
+    // Whether Tab can bring the focus to `widget` now.
+    static bool takesTab(const QWidget* widget);
+    // A scroll area that holds controls: Tab passes over it to them, which scroll into view.
+    static bool holdsControls(const QWidget* widget);
     // Room the ring takes on each side of the control.
     static constexpr int margin = 3;
 

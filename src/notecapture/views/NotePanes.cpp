@@ -89,6 +89,8 @@ NotePanes::NotePanes(NoteSession& session, QWidget* parent) : QWidget(parent), m
 
     m_thoughts = new QPlainTextEdit(m_panes);
     m_thoughts->setObjectName(QStringLiteral("note.capture.thoughts"));
+    // Tab goes on to the next control: a tab character here would hold the keyboard in.
+    m_thoughts->setTabChangesFocus(true);
     m_thoughts->setPlaceholderText(QStringLiteral("Your own notes. They are saved with this recording."));
     m_thoughts->setFrameShape(QFrame::NoFrame);
     connect(m_thoughts, &QPlainTextEdit::textChanged, this, [this] {

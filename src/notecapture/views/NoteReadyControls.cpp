@@ -26,6 +26,27 @@ void putInRow(QWidget* widget, int x, int top, int height, bool apply)
     widget->setGeometry(x, top + (height - size.height()) / 2, size.width(), size.height());
 }
 
+// The controls' own stops in the order given, so that Tab follows the arrangement shown.
+void chainTabOrder(std::initializer_list<QWidget*> controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (!control)
+            continue;
+        QList<QWidget*> stops;
+        if (control->focusPolicy() & Qt::TabFocus)
+            stops.append(control);
+        for (QWidget* inside : control->findChildren<QWidget*>())
+            if (inside->focusPolicy() & Qt::TabFocus)
+                stops.append(inside);
+        for (QWidget* stop : stops) {
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
+}
+
 } // namespace
 
 NoteReadyControls::NoteReadyControls(QWidget* mode, QWidget* microphone, QWidget* record, QWidget* import,
@@ -76,6 +97,17 @@ int NoteReadyControls::heightForWidth(int width) const
 void NoteReadyControls::resizeEvent(QResizeEvent*)
 {
     place(width(), true);
+    switch (arrangementFor(width())) {
+    case Arrangement::oneRow:
+        chainTabOrder({ m_mode, m_microphone, m_record, m_import });
+        break;
+    case Arrangement::twoRows:
+        chainTabOrder({ m_mode, m_record, m_import, m_microphone });
+        break;
+    case Arrangement::threeRows:
+        chainTabOrder({ m_mode, m_record, m_microphone, m_import });
+        break;
+    }
 }
 
 int NoteReadyControls::place(int width, bool apply) const

@@ -74,6 +74,8 @@ AskBox::AskBox(std::shared_ptr<NotesAskThread> thread, NotesAIAccess access, QSt
     input->setSpacing(10);
     m_field = new QPlainTextEdit(m_ready);
     m_field->setObjectName(QStringLiteral("notes.ask.field"));
+    // Tab goes on to the next control: a tab character here would hold the keyboard in.
+    m_field->setTabChangesFocus(true);
     m_field->setPlaceholderText(scopeLabel);
     m_field->setMaximumHeight(m_field->fontMetrics().lineSpacing() * 3 + 20);
     m_field->installEventFilter(this);

@@ -116,6 +116,8 @@ QWidget* NotesSidebar::buildHeader()
     m_ask->hide();
     row->addWidget(m_ask);
     row->addWidget(newNote);
+    // Made after New note but shown before it: Tab follows what is shown.
+    QWidget::setTabOrder(m_ask, newNote);
     return header;
 }
 
