@@ -1,6 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include "app/Application.h"
+#include "app/FileChooserChoice.h"
 #include "app/FloatingWindowsChoice.h"
 #include "app/TrayIcons.h"
 #include "app/QuitSignals.h"
@@ -32,15 +33,21 @@ void complain(const QString& sentence)
 
 int runProgram(int& argc, char** argv, const std::function<void(AppPlatform&)>& adjust)
 {
-    // Qt opens one window system per process, read here as the application is made; the
-    // programs Cantomelle opens keep their own choice.
+    // Qt opens one window system and one platform theme per process, read here as the
+    // application is made; the programs Cantomelle opens keep their own choice.
     const auto platforms
         = FloatingWindowsChoice::platformRequest(LinuxSession::probe(), QProcessEnvironment::systemEnvironment());
     if (platforms)
         qputenv("QT_QPA_PLATFORM", *platforms);
+    const auto theme
+        = FileChooserChoice::themeRequest(QProcessEnvironment::systemEnvironment(), FileChooserChoice::installed());
+    if (theme)
+        qputenv("QT_QPA_PLATFORMTHEME", *theme);
     QApplication app(argc, argv);
     if (platforms)
         qunsetenv("QT_QPA_PLATFORM");
+    if (theme)
+        qunsetenv("QT_QPA_PLATFORMTHEME");
     QApplication::setApplicationName(QStringLiteral("Cantomelle"));
     QApplication::setOrganizationDomain(QStringLiteral("cantomelle.org"));
     // Named like the installed desktop entry, cantomelle.desktop.
