@@ -32,6 +32,8 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
+
 namespace cantomelle {
 
 namespace {
@@ -79,6 +81,17 @@ QCoro::Task<void> primeLibraryWrites(QPointer<LibraryStore> store)
 {
     if (store)
         co_await store->primeWrites();
+}
+
+// A start's engine answers end their waits, which must not outlive the recorder; once they are
+// in, nothing is left for the deadlines to end.
+QCoro::Task<void> engineAnswers(const CompositionRoot& root, Seconds until)
+{
+    constexpr Seconds step { 0.02 };
+    while (root.engineAnswersPending() && clock().now() < until) {
+        QCoro::Task<void> pause = clock().sleepFor(std::min(step, until - clock().now()));
+        co_await pause;
+    }
 }
 
 // Finishes a history removal that an earlier run left unfinished and counts the imported
@@ -340,7 +353,7 @@ void Application::shutDown()
     if (recorder.recording() || recorder.busy())
         recorder.cancel(TrayMenuTexts::cancelledReason);
     if (deadlinesLeft > Seconds(0))
-        QCoro::waitFor(clock().sleepFor(deadlinesLeft));
+        QCoro::waitFor(engineAnswers(*m_root, clock().now() + deadlinesLeft));
     QCoro::waitFor(m_root->store().finishWrites(CompositionRoot::writesAtQuit));
     // Quitting loses the kept clipboard, as its question says; its file goes with it.
     QCoro::waitFor(answerWithin(m_root->clipboardRecovery().forgetOnDisk(), CompositionRoot::writesAtQuit, false));

@@ -544,6 +544,11 @@ void CompositionRoot::warmUp()
         m_platform.warmUpSpeechEngines();
 }
 
+bool CompositionRoot::engineAnswersPending() const
+{
+    return m_engineProbe.isWaiting() || (m_platform.speechEngineLoadAwaited && m_platform.speechEngineLoadAwaited());
+}
+
 void CompositionRoot::waitForEngineThreads()
 {
     // Neither the probe's check nor a decoder load may outlive the objects they report to; a

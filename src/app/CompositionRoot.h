@@ -152,6 +152,9 @@ public:
 
     // Once the program is ready: loads ahead what the first dictation would wait for.
     void warmUp();
+    // Whether a dictation's start still waits for a speech engine's answer: its check, or the
+    // load of the decoder it borrows.
+    bool engineAnswersPending() const;
 
 private:
     void buildStore();
