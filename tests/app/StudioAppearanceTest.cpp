@@ -1,9 +1,12 @@
 #include "app/StudioAppearance.h"
+#include "app/UnsavedDictationsQuestion.h"
+#include "support/Warnings.h"
 #include "support/platform/FakeColorSchemeSource.h"
 #include "ui/StudioColors.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 
@@ -83,6 +86,26 @@ TEST_F(StudioAppearanceTest, AWindowOverOneWithItsOwnPaletteLooksLikeIt)
     QDialog over(&plain);
     over.ensurePolished();
     EXPECT_EQ(windowPixel(over), QColor(Qt::white));
+}
+
+// Saved for a person to look at when CANTOMELLE_SCREENSHOTS names a folder: the question a quit
+// from the tray asks with no window open, on a light and on a dark desktop.
+TEST_F(StudioAppearanceTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "CANTOMELLE_SCREENSHOTS is not set";
+    const ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
+    for (const auto& [desktop, name] :
+        { std::pair { ColorScheme::light, "light" }, std::pair { ColorScheme::dark, "dark" } }) {
+        StudioAppearance appearance(std::make_unique<FakeColorSchemeSource>(desktop));
+        UnsavedDictationsQuestion question(
+            { QStringLiteral("First words"), QStringLiteral("Second words") }, [](const QString&) { return true; },
+            [] {});
+        question.show();
+        const QString file = QStringLiteral("%1-50-quit-question-without-a-window.png").arg(QLatin1String(name));
+        ASSERT_TRUE(question.grab().save(QDir(folder).filePath(file)));
+    }
 }
 
 } // namespace
