@@ -4,7 +4,9 @@
 // the field for each application that gets it typed, p50 and p90; and from the shortcut's press
 // to the microphone capturing, into mousepad and a Firefox <textarea>, p50 and p90, beside the
 // press to listening (the destination captured and the engine chosen), where the microphone
-// opened before it opened at the shortcut. The recorder runs over the
+// opened before it opened at the shortcut; and the re-check of the field as Stop makes it when
+// the shortcut's grab has just taken the focus from it, p50, p90 and the longest, from the
+// press to its answer. The recorder runs over the
 // real desktop layers with pocketsphinx; each application is started on its own folder under
 // openbox. Run it inside a headless session:
 //   scripts/x11-session build-bench/bench/bench_focus_capture
@@ -26,6 +28,8 @@
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace cantomelle {
 namespace {
@@ -199,6 +203,36 @@ void BM_StopToText(benchmark::State& state, const std::string& name)
     state.counters["stop_to_paste_p50_ms"] = percentile(pastes, 0.5);
 }
 
+// The program's shortcut grabbed as the program grabs it, with `handler` on its press, while
+// it lives; `grabbed` is false, with the state skipped, when the grab was refused.
+class GrabbedShortcut {
+public:
+    GrabbedShortcut(GlobalHotKeys& hotKeys, std::function<void()> handler, benchmark::State& state) : m_hotKeys(hotKeys)
+    {
+        const Shortcut shortcut = Shortcut::defaultShortcut();
+        m_hotKeys.installHandler([handler = std::move(handler)](HotKeyID) { handler(); });
+        HotKeyRegistration grab = m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifiers, HotKeyID { 1, 1 });
+        if (grab)
+            m_grab = *grab;
+        else
+            state.SkipWithError("the shortcut could not be grabbed");
+    }
+    ~GrabbedShortcut()
+    {
+        if (m_grab)
+            m_hotKeys.unregisterHotKey(*m_grab);
+        m_hotKeys.removeHandler();
+    }
+    GrabbedShortcut(const GrabbedShortcut&) = delete;
+    GrabbedShortcut& operator=(const GrabbedShortcut&) = delete;
+
+    bool grabbed() const { return m_grab.has_value(); }
+
+private:
+    GlobalHotKeys& m_hotKeys;
+    std::optional<HotKeyReference> m_grab;
+};
+
 // The press of Ctrl+Alt+D through XTest, grabbed as the program grabs its shortcut, so that the
 // application loses its focus to the grab as it does for a person; each dictation is cancelled
 // once it listens.
@@ -209,15 +243,9 @@ void BM_ShortcutToMicrophone(benchmark::State& state, const std::string& name)
     if (!application)
         return;
     Recorder& recorder = *desktop->recorder.recorder;
-    GlobalHotKeys& hotKeys = *desktop->recorder.services.hotKeys;
-    const Shortcut shortcut = Shortcut::defaultShortcut();
-    hotKeys.installHandler([&](HotKeyID) { recorder.toggle(); });
-    const HotKeyRegistration grab = hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifiers, HotKeyID { 1, 1 });
-    if (!grab) {
-        hotKeys.removeHandler();
-        state.SkipWithError("the shortcut could not be grabbed");
+    const GrabbedShortcut shortcut(*desktop->recorder.services.hotKeys, [&] { recorder.toggle(); }, state);
+    if (!shortcut.grabbed())
         return;
-    }
     std::vector<double> opened;
     std::vector<double> listening;
     for (auto _ : state) {
@@ -244,8 +272,6 @@ void BM_ShortcutToMicrophone(benchmark::State& state, const std::string& name)
         opened.push_back(openSeconds);
         listening.push_back(listeningSeconds);
     }
-    hotKeys.unregisterHotKey(*grab);
-    hotKeys.removeHandler();
     if (opened.empty())
         return;
     state.counters["shortcut_to_microphone_p50_ms"] = percentile(opened, 0.5) * 1e3;
@@ -254,11 +280,58 @@ void BM_ShortcutToMicrophone(benchmark::State& state, const std::string& name)
     state.counters["shortcut_to_listening_p90_ms"] = percentile(listening, 0.9) * 1e3;
 }
 
+// The shortcut grabbed as the program grabs it: at its press the field's window loses the focus
+// to the grab, as at a person's Stop, and the re-check starts then, as Stop's does.
+void BM_RecheckAfterShortcut(benchmark::State& state, const std::string& name)
+{
+    CaptureDesktop* desktop = captureDesktop(state);
+    test::RealApplicationProcess* application = desktop ? focusedApplication(*desktop, name, state) : nullptr;
+    if (!application)
+        return;
+    TargetCapture& capture = *desktop->recorder.capture;
+    bool pressed = false;
+    const GrabbedShortcut shortcut(*desktop->recorder.services.hotKeys, [&] { pressed = true; }, state);
+    if (!shortcut.grabbed())
+        return;
+    std::vector<double> answered;
+    int captured = 0;
+    for (auto _ : state) {
+        if (!application->waitUntilFocused(desktop->user, kTimeoutMs)) {
+            state.SkipWithError("the field did not get the focus back");
+            break;
+        }
+        pressed = false;
+        QElapsedTimer timer;
+        timer.start();
+        desktop->user.pressControlAltD();
+        if (!bench::spinEventsUntil([&] { return pressed; }, kTimeoutMs)) {
+            state.SkipWithError("the shortcut's press did not come");
+            break;
+        }
+        if (captureOnce(capture))
+            ++captured;
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        answered.push_back(seconds);
+    }
+    if (answered.empty())
+        return;
+    state.counters["recheck_after_shortcut_p50_ms"] = percentile(answered, 0.5) * 1e3;
+    state.counters["recheck_after_shortcut_p90_ms"] = percentile(answered, 0.9) * 1e3;
+    state.counters["recheck_after_shortcut_max_ms"] = *std::max_element(answered.begin(), answered.end()) * 1e3;
+    state.counters["captured"] = captured;
+}
+
 void registerBenchmarks()
 {
     for (const char* name : { "mousepad_gtk3", "firefox_esr_textarea" }) {
         benchmark::RegisterBenchmark((std::string("BM_ShortcutToMicrophone/") + name).c_str(),
             BM_ShortcutToMicrophone, std::string(name))
+            ->Iterations(20)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_RecheckAfterShortcut/") + name).c_str(),
+            BM_RecheckAfterShortcut, std::string(name))
             ->Iterations(20)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +313,44 @@ std::vector<RealApplication> rowsNamed(const std::vector<std::string>& names)
             rows.push_back(row);
     return rows;
 }
+
+// The first word of a dictation, in lower case without its marks.
+QString firstWord(const QString& text)
+{
+    QString word = text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toLower();
+    word.removeIf([](QChar c) { return !c.isLetter(); });
+    return word;
+}
+
+// The sentence with 0.3 s of quiet before it: played at the shortcut, its first word comes
+// while the program still looks for the field, which may wait for its focus to come back
+// from the shortcut's grab.
+using FirstWordsTest = RealApplicationsTest;
+
+TEST_P(FirstWordsTest, AFirstWordSpokenJustAfterTheShortcutArrives)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile sentence(kSpokenRecording);
+    QFile late(folder.filePath(QStringLiteral("late.raw")));
+    ASSERT_TRUE(sentence.open(QIODevice::ReadOnly) && late.open(QIODevice::WriteOnly));
+    constexpr int kQuietBytes = 16000 * 2 * 3 / 10;
+    late.write(QByteArray(kQuietBytes, '\0') + sentence.readAll());
+    late.close();
+
+    ASSERT_NO_FATAL_FAILURE(speakAtOnce(
+        late.fileName(), [&] { user.pressControlAltD(); }, [&] { user.pressControlAltD(); }));
+    QStringList kept(1);
+    ASSERT_NO_FATAL_FAILURE(awaitKept(1, kept[0]));
+    EXPECT_EQ(firstWord(kept[0]), firstWord(kSpokenSentence)) << kept[0].toStdString() << inputTrail();
+    ASSERT_NO_FATAL_FAILURE(checkDelivery(1, kept));
+    const std::optional<QString> field = application->fieldText();
+    EXPECT_EQ(firstWord(field.value_or(QString())), firstWord(kSpokenSentence)) << "the field's first word";
+}
+
+INSTANTIATE_TEST_SUITE_P(LateFocus, FirstWordsTest,
+    ::testing::ValuesIn(rowsNamed({ "mousepad_gtk3", "firefox_esr_textarea" })),
+    [](const ::testing::TestParamInfo<RealApplication>& row) { return row.param.name; });
 
 // The double tap of Control as xdotool makes it: each tap reaches the server with its release
 // twice, once as the key and once as its own modifier.

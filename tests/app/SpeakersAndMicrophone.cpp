@@ -45,14 +45,15 @@ std::unique_ptr<SpeakersAndMicrophone> SpeakersAndMicrophone::start()
     if (!audio->waitUntilReady())
         return nullptr;
     if (!audio->run(QStringLiteral("pactl"), { QStringLiteral("set-default-sink"), QStringLiteral("speakers") })
-        || !audio->run(QStringLiteral("pactl"), { QStringLiteral("set-default-source"), QStringLiteral("vmic") }))
+        || !audio->run(QStringLiteral("pactl"), { QStringLiteral("set-default-source"), QStringLiteral("vmic") })
+        || !audio->keepMicrophoneRunning())
         return nullptr;
     return audio;
 }
 
 SpeakersAndMicrophone::~SpeakersAndMicrophone()
 {
-    for (QProcess* process : { &m_playback, &m_server }) {
+    for (QProcess* process : { &m_playback, &m_microphoneRecorder, &m_server }) {
         if (process->state() == QProcess::NotRunning)
             continue;
         process->terminate();
@@ -97,6 +98,21 @@ bool SpeakersAndMicrophone::waitUntilReady()
         }
     }
     return false;
+}
+
+bool SpeakersAndMicrophone::keepMicrophoneRunning()
+{
+    m_microphoneRecorder.setProcessEnvironment(clientEnvironment());
+    m_microphoneRecorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_microphoneRecorder.start(QStringLiteral("parec"),
+        QStringList { QStringLiteral("--device=vmic"), QStringLiteral("--latency-msec=20") } + kRawFormat);
+    if (!m_microphoneRecorder.waitForStarted(10000) || !m_microphoneRecorder.waitForReadyRead(20000))
+        return false;
+    // What it records is dropped, so it never blocks on a full pipe.
+    m_microphoneRecorder.readAll();
+    QObject::connect(
+        &m_microphoneRecorder, &QProcess::readyRead, &m_microphoneRecorder, [this] { m_microphoneRecorder.readAll(); });
+    return true;
 }
 
 bool SpeakersAndMicrophone::run(const QString& program, const QStringList& arguments)

@@ -10,7 +10,9 @@ namespace cantomelle::test {
 // A PulseAudio server of the test's own with two null outputs: "speakers", the default
 // output, and "mic", whose monitor backs the default input "vmic". What is played into
 // "mic" is what a program recording from the default input hears; what a program plays
-// comes out of "speakers.monitor".
+// comes out of "speakers.monitor". The microphone runs from the start, as a real one does: a
+// null output's monitor hands its first recording nothing for its first two seconds and
+// drops what was played into it meanwhile, which would cut a sentence spoken at a shortcut.
 class SpeakersAndMicrophone {
 public:
     // Nothing when the server or its tools are not there.
@@ -26,12 +28,15 @@ public:
 private:
     SpeakersAndMicrophone() = default;
     bool waitUntilReady();
+    // Records from the default input until it delivers audio, and keeps it recording.
+    bool keepMicrophoneRunning();
     bool run(const QString& program, const QStringList& arguments);
     QProcessEnvironment clientEnvironment() const;
 
     QTemporaryDir m_runtimeFolder;
     QProcess m_server;
     QProcess m_playback;
+    QProcess m_microphoneRecorder;
 };
 
 // Listens to "speakers.monitor" and counts the sounds it hears: a sound starts with a sample

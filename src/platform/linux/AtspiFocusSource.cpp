@@ -186,26 +186,25 @@ GObjectPtr<AtspiAccessible> AtspiFocusSource::awaitReturn(const QByteArray& busN
     DBusConnection* bus = atspi_get_a11y_bus();
     // The entry is looked up again after every call: the listener may change the list there.
     while (bus && awaitsReturn(busName) && !AccessibilityThread::currentJobAbandoned()) {
-        Known* entry = known(busName, false);
-        if (entry->activeWindow) {
-            // Active again, the element may be focused before it says so, while the panel
-            // named on the way still says it is: the element is the one given the focus back.
-            GObjectPtr<AtspiAccessible> returning = refObject(entry->returning.get());
-            switch (check(returning.get(), timeoutMilliseconds)) {
-            case Check::focused:
-                return returning;
-            case Check::unanswered:
-                return nullptr;
-            case Check::gone:
-                if ((entry = known(busName, false)) && sameObject(entry->returning.get(), returning.get()))
-                    entry->returning.reset();
-                return nullptr;
-            case Check::notFocused:
-                break;
-            }
-            if (!(entry = known(busName, false)) || !entry->returning)
-                return nullptr;
+        // The element may be focused again before it says so, or without a word (neither its
+        // focus nor its window's activation told), while the panel named on the way still says
+        // it is: the element is the one given the focus back.
+        GObjectPtr<AtspiAccessible> returning = refObject(known(busName, false)->returning.get());
+        switch (check(returning.get(), timeoutMilliseconds)) {
+        case Check::focused:
+            return returning;
+        case Check::unanswered:
+            return nullptr;
+        case Check::gone:
+            if (Known* entry = known(busName, false); entry && sameObject(entry->returning.get(), returning.get()))
+                entry->returning.reset();
+            return nullptr;
+        case Check::notFocused:
+            break;
         }
+        Known* entry = known(busName, false);
+        if (!entry || !entry->returning)
+            return nullptr;
         // The application is giving its focus back, within this wait's own bound.
         AccessibilityThread::callAnswered();
         const int left = int(std::min<qint64>(entry->returnBy.remainingTime(), kReturnPollMilliseconds));
