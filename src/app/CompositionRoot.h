@@ -94,6 +94,7 @@ public:
     // guide: in a Wayland session the desktop's own shortcut, and the double tap's limit.
     QWidget* makeShortcutSettings(QWidget* parent);
     QWidget* makeDoubleTapSettings(QWidget* parent);
+    QWidget* makeShortcutRoadLine(QWidget* parent);
     // The desktop, not the program, hears the shortcut in this session.
     bool desktopOwnsShortcut() const { return m_platform.shortcutOwner != ShortcutOwner::application; }
     NoteSession& notes() { return *m_notes; }

@@ -21,7 +21,11 @@ void CompositionRoot::buildSetupPage()
                 },
             // The page refreshes the facts itself.
             .accessibilityOffer =
-                [this](QWidget* parent) { return new AccessibilityRow(permissions(), setupHelperPanel(), [] { }, parent); },
+                [this](QWidget* parent) {
+                    return new AccessibilityRow(
+                        permissions(), setupHelperPanel(), [] {}, parent);
+                },
+            .shortcutRoad = [this](QWidget* parent) { return makeShortcutRoadLine(parent); },
             .shortcutSettings = [this](QWidget* parent) { return makeShortcutSettings(parent); },
             .doubleTapSettings = [this](QWidget* parent) { return makeDoubleTapSettings(parent); },
             .recordingControls = [this](QWidget* parent) { return makeRecordingControls(parent); },

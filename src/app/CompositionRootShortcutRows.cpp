@@ -18,6 +18,11 @@ QWidget* CompositionRoot::makeShortcutSettings(QWidget* parent)
     return makeShortcutRow(shortcutRowSources(), parent);
 }
 
+QWidget* CompositionRoot::makeShortcutRoadLine(QWidget* parent)
+{
+    return cantomelle::makeShortcutRoadLine(shortcutRowSources(), parent);
+}
+
 QWidget* CompositionRoot::makeDoubleTapSettings(QWidget* parent)
 {
     return makeDoubleTapRow(shortcutRowSources(), parent);

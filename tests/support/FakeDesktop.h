@@ -5,6 +5,7 @@
 #include "platform/SecureInput.h"
 #include "platform/SyntheticKeyboard.h"
 #include "platform/Workspace.h"
+#include "runtime/OneShot.h"
 
 #include <deque>
 #include <functional>
@@ -146,10 +147,14 @@ public:
         HotKeyID id;
     };
 
-    std::optional<QString> unavailableReason() const override { return std::nullopt; }
+    HotKeyRoad road() const override { return givenRoad; }
+    std::optional<QString> unavailableReason() const override { return givenReason; }
     bool installHandler(Handler handler) override;
     void removeHandler() override { m_handler = nullptr; }
-    HotKeyRegistration registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override;
+    // Answers at once, unless answers are held.
+    QCoro::Task<HotKeyRegistration> registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override;
+    // Lets the registrations held so far go on (they resume on a later turn).
+    void answerHeld();
     void unregisterHotKey(HotKeyReference reference) override { registrations.erase(reference); }
 
     // The user presses a combination: the handler hears it when it is registered.
@@ -162,6 +167,13 @@ public:
     bool hasHandler() const { return bool(m_handler); }
 
     bool installFails = false;
+    HotKeyRoad givenRoad = HotKeyRoad::keyGrab;
+    // Set: every registration fails as unavailable for this reason.
+    std::optional<QString> givenReason;
+    // Registrations wait for `answerHeld`, as a desktop asked over D-Bus answers later.
+    bool holdAnswers = false;
+    // The key codes asked for, in order.
+    std::vector<quint32> asked;
     // Combinations another client holds, as (key code, modifiers).
     std::vector<std::pair<quint32, quint32>> takenElsewhere;
     std::map<HotKeyReference, Registration> registrations;
@@ -169,6 +181,7 @@ public:
 private:
     Handler m_handler;
     HotKeyReference m_next = 1;
+    std::vector<OneShot<>> m_held;
 };
 
 } // namespace cantomelle::test

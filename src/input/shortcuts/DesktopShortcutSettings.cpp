@@ -98,11 +98,12 @@ DesktopShortcutSettings::DesktopShortcutSettings(
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
-    row->addWidget(plainLabel(QStringLiteral("Global shortcut"), StudioFont::sized(13), this));
+    m_heading = { plainLabel(QStringLiteral("Global shortcut"), StudioFont::sized(13), this),
+        new QLabel(shortcutText, this) };
+    m_heading.second->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    row->addWidget(m_heading.first);
     row->addStretch();
-    auto* keys = new QLabel(shortcutText, this);
-    keys->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    row->addWidget(keys);
+    row->addWidget(m_heading.second);
     rows->addLayout(row);
 
     QLabel* sentence = calloutLabel(this);
@@ -126,6 +127,12 @@ DesktopShortcutSettings::DesktopShortcutSettings(
     m_result = calloutLabel(this);
     m_result->setHidden(true);
     rows->addWidget(m_result);
+}
+
+void DesktopShortcutSettings::setHeadingHidden(bool hidden)
+{
+    m_heading.first->setHidden(hidden);
+    m_heading.second->setHidden(hidden);
 }
 
 QString DesktopShortcutSettings::resultText() const

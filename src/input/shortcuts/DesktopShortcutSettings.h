@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -53,6 +54,8 @@ public:
     bool adding() const { return m_adding.isActive(); }
     // The button's action: asks, then adds.
     void addToDesktop();
+    // Under the program's own row, which already shows the keys.
+    void setHeadingHidden(bool hidden);
 
 private:
     static QCoro::Task<void> addBinding(
@@ -63,6 +66,8 @@ private:
     DesktopKeybindings* m_keybindings;
     Confirm m_confirm;
     DesktopShortcutGuidance m_guidance;
+    // "Global shortcut" and the keys.
+    std::pair<QLabel*, QLabel*> m_heading;
     QPushButton* m_add = nullptr;
     QLabel* m_result = nullptr;
     TaskHandle<void> m_adding;

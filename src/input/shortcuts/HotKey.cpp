@@ -6,9 +6,10 @@
 namespace cantomelle {
 
 HotKey::HotKey(std::function<void()> toggle, UserDefaults& defaults, GlobalHotKeys& hotKeys,
-               std::unique_ptr<ShortcutRegistering> registry, QObject* parent)
+    std::unique_ptr<ShortcutRegistering> registry, QObject* parent)
     : QObject(parent), m_toggle(std::move(toggle)), m_defaults(defaults), m_hotKeys(hotKeys),
-      m_registry(registry ? std::move(registry) : std::make_unique<SystemShortcutRegistry>(hotKeys))
+      m_registry(registry ? std::shared_ptr<ShortcutRegistering>(std::move(registry))
+                          : std::make_shared<SystemShortcutRegistry>(hotKeys))
 {
     if (const auto stored = m_defaults.data(defaultsKey).value) {
         if (const auto decoded = Shortcut::fromJson(*stored); decoded && decoded->isValid())
@@ -18,6 +19,10 @@ HotKey::HotKey(std::function<void()> toggle, UserDefaults& defaults, GlobalHotKe
 
 HotKey::~HotKey()
 {
+    // A registration still being answered keeps the registry alive: whatever it holds by now
+    // goes with the model.
+    m_registry->unregisterShortcut(1);
+    m_registry->unregisterShortcut(2);
     if (m_handlerInstalled)
         m_hotKeys.removeHandler();
 }
@@ -38,20 +43,16 @@ bool HotKey::ensureHandler()
     return m_handlerInstalled;
 }
 
-ShortcutTransaction& HotKey::transaction()
+std::shared_ptr<ShortcutTransaction> HotKey::transaction()
 {
     if (!m_transaction)
-        m_transaction = std::make_unique<ShortcutTransaction>(*m_registry);
-    return *m_transaction;
+        m_transaction = std::make_shared<ShortcutTransaction>(m_registry);
+    return m_transaction;
 }
 
 void HotKey::applyShortcut()
 {
-    if (!ensureHandler()) {
-        setStatus(Status::unavailable);
-        return;
-    }
-    setStatus(transaction().apply(m_shortcut) ? Status::ready : Status::unavailable);
+    start(std::nullopt);
 }
 
 void HotKey::saveShortcut(const Shortcut& shortcut)
@@ -60,23 +61,88 @@ void HotKey::saveShortcut(const Shortcut& shortcut)
         setStatus(Status::invalid);
         return;
     }
-    if (!m_handlerInstalled) {
-        applyShortcut();
-        if (!m_handlerInstalled) {
-            setStatus(Status::unavailable);
-            return;
-        }
-    }
-    if (transaction().apply(shortcut)) {
-        const bool changed = m_shortcut != shortcut;
-        m_shortcut = shortcut;
-        m_defaults.setData(defaultsKey, shortcut.toJson());
-        setStatus(Status::ready);
-        if (changed)
-            Q_EMIT shortcutChanged(m_shortcut);
+    start(shortcut);
+}
+
+void HotKey::start(Change change)
+{
+    if (m_applying) {
+        m_waiting = std::move(change);
         return;
     }
-    setStatus(transaction().active() ? Status::conflict : Status::unavailable);
+    m_applying = true;
+    Q_EMIT applyingChanged(true);
+    // Runs at once as far as the desktop answers at once; the task ends on its own.
+    run(QPointer<HotKey>(this), std::move(change));
+}
+
+QCoro::Task<void> HotKey::run(QPointer<HotKey> self, Change change)
+{
+    while (self) {
+        if (change) {
+            auto saving = runSave(self, *change);
+            co_await saving;
+        } else {
+            auto applying = runApply(self);
+            co_await applying;
+        }
+        if (!self)
+            co_return;
+        if (!self->m_waiting) {
+            self->m_applying = false;
+            Q_EMIT self->applyingChanged(false);
+            co_return;
+        }
+        change = *std::exchange(self->m_waiting, std::nullopt);
+    }
+}
+
+QCoro::Task<void> HotKey::runApply(QPointer<HotKey> self)
+{
+    if (!self->ensureHandler()) {
+        self->setStatus(Status::unavailable);
+        co_return;
+    }
+    const std::shared_ptr<ShortcutTransaction> transaction = self->transaction();
+    auto applying = transaction->apply(self->m_shortcut);
+    const bool registered = co_await applying;
+    if (self)
+        self->setStatus(registered ? Status::ready : Status::unavailable);
+}
+
+QCoro::Task<void> HotKey::runSave(QPointer<HotKey> self, Shortcut shortcut)
+{
+    if (!self->m_handlerInstalled) {
+        // Registers the old shortcut first.
+        auto applying = runApply(self);
+        co_await applying;
+        if (!self)
+            co_return;
+        if (!self->m_handlerInstalled) {
+            self->setStatus(Status::unavailable);
+            co_return;
+        }
+    }
+    const std::shared_ptr<ShortcutTransaction> transaction = self->transaction();
+    auto applying = transaction->apply(shortcut);
+    const bool registered = co_await applying;
+    if (!self)
+        co_return;
+    if (registered) {
+        self->adopt(shortcut);
+        co_return;
+    }
+    self->setStatus(transaction->active() ? Status::conflict : Status::unavailable);
+}
+
+void HotKey::adopt(const Shortcut& shortcut)
+{
+    const bool changed = m_shortcut != shortcut;
+    m_shortcut = shortcut;
+    m_defaults.setData(defaultsKey, shortcut.toJson());
+    setStatus(Status::ready);
+    if (changed)
+        Q_EMIT shortcutChanged(m_shortcut);
 }
 
 bool HotKey::receiveHotKeyEvent(HotKeyID id)

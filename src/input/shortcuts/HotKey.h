@@ -5,6 +5,7 @@
 #include "platform/GlobalHotKeys.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,9 @@ namespace cantomelle {
 
 class UserDefaults;
 
-// The global hot key that toggles dictation. One per process; main thread only.
+// The global hot key that toggles dictation. One per process; main thread only. Where the
+// desktop answers a registration later, `status` changes when it has answered; a change asked
+// for meanwhile runs after it, the newest one only.
 class HotKey : public QObject {
     Q_OBJECT
 
@@ -25,13 +28,20 @@ public:
     // `toggle` reaches the recorder without owning it. Without `registry` the hot key
     // registers through the system's hot keys. Loads the stored shortcut; registers nothing.
     HotKey(std::function<void()> toggle, UserDefaults& defaults, GlobalHotKeys& hotKeys,
-           std::unique_ptr<ShortcutRegistering> registry = nullptr, QObject* parent = nullptr);
+        std::unique_ptr<ShortcutRegistering> registry = nullptr, QObject* parent = nullptr);
     ~HotKey() override;
 
     const Shortcut& shortcut() const { return m_shortcut; }
     Status status() const { return m_status; }
     // Why hot keys cannot work on this desktop, when they cannot.
     std::optional<QString> unavailableReason() const { return m_hotKeys.unavailableReason(); }
+    HotKeyRoad road() const { return m_hotKeys.road(); }
+    // The desktop's words for the keys it bound, where it chose them.
+    std::optional<QString> boundKeys() const { return m_hotKeys.boundKeys(); }
+    // A registration is being answered.
+    bool applying() const { return m_applying; }
+    // A shortcut is registered: presses reach the recorder.
+    bool registered() const { return m_transaction && m_transaction->active(); }
     bool isCapturing() const { return m_capturing; }
     // Only the settings row that records a new shortcut sets this.
     void setCapturing(bool capturing);
@@ -47,21 +57,32 @@ Q_SIGNALS:
     void shortcutChanged(const Shortcut& shortcut);
     void statusChanged(Status status);
     void capturingChanged(bool capturing);
+    void applyingChanged(bool applying);
 
 private:
+    // A change waiting for the one under way: a save, or an apply when empty.
+    using Change = std::optional<Shortcut>;
+
     bool ensureHandler();
-    ShortcutTransaction& transaction();
+    std::shared_ptr<ShortcutTransaction> transaction();
     void setStatus(Status status);
+    void start(Change change);
+    static QCoro::Task<void> run(QPointer<HotKey> self, Change change);
+    static QCoro::Task<void> runApply(QPointer<HotKey> self);
+    static QCoro::Task<void> runSave(QPointer<HotKey> self, Shortcut shortcut);
+    void adopt(const Shortcut& shortcut);
 
     std::function<void()> m_toggle;
     UserDefaults& m_defaults;
     GlobalHotKeys& m_hotKeys;
-    std::unique_ptr<ShortcutRegistering> m_registry;
-    std::unique_ptr<ShortcutTransaction> m_transaction;
+    std::shared_ptr<ShortcutRegistering> m_registry;
+    std::shared_ptr<ShortcutTransaction> m_transaction;
     Shortcut m_shortcut;
     Status m_status = Status::ready;
     bool m_capturing = false;
     bool m_handlerInstalled = false;
+    bool m_applying = false;
+    std::optional<Change> m_waiting;
 };
 
 } // namespace cantomelle

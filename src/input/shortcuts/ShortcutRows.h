@@ -29,6 +29,8 @@ struct ShortcutRowSources {
 
 // The program's own hot key where it hears the keys, else what to set up on the desktop.
 QWidget* makeShortcutRow(const ShortcutRowSources& sources, QWidget* parent);
+// The Setup page's line saying which road the shortcut takes in this session.
+QWidget* makeShortcutRoadLine(const ShortcutRowSources& sources, QWidget* parent);
 // The double tap's row, which says where it cannot work in this session.
 QWidget* makeDoubleTapRow(const ShortcutRowSources& sources, QWidget* parent);
 

@@ -2,22 +2,24 @@
 
 namespace cantomelle {
 
-bool ShortcutTransaction::apply(const Shortcut& shortcut)
+QCoro::Task<bool> ShortcutTransaction::apply(Shortcut shortcut)
 {
     if (!shortcut.isValid())
-        return false;
+        co_return false;
     quint32 newID = 1;
     if (m_active) {
         if (m_active->shortcut == shortcut)
-            return true;
+            co_return true;
         newID = m_active->id == 1 ? 2 : 1;
     }
-    if (!m_registry.registerShortcut(shortcut, newID))
-        return false;
+    const std::shared_ptr<ShortcutRegistering> registry = m_registry;
+    auto registering = registry->registerShortcut(shortcut, newID);
+    if (!co_await registering)
+        co_return false;
     if (m_active)
-        m_registry.unregisterShortcut(m_active->id);
-    m_active = Active{shortcut, newID};
-    return true;
+        registry->unregisterShortcut(m_active->id);
+    m_active = Active { shortcut, newID };
+    co_return true;
 }
 
 } // namespace cantomelle

@@ -2,12 +2,14 @@
 
 #include "input/shortcuts/ShortcutRegistering.h"
 
+#include <memory>
 #include <optional>
 
 namespace cantomelle {
 
 // Swaps registrations so that a new shortcut replaces the old one only once it has been
-// registered; the ids alternate 1, 2, 1, …
+// registered; the ids alternate 1, 2, 1, … One change runs at a time: the caller waits for
+// one to end before the next.
 class ShortcutTransaction {
 public:
     struct Active {
@@ -15,13 +17,14 @@ public:
         quint32 id = 1;
     };
 
-    explicit ShortcutTransaction(ShortcutRegistering& registry) : m_registry(registry) {}
+    explicit ShortcutTransaction(std::shared_ptr<ShortcutRegistering> registry) : m_registry(std::move(registry)) { }
 
-    bool apply(const Shortcut& shortcut);
+    // The caller keeps the transaction alive until it ends.
+    QCoro::Task<bool> apply(Shortcut shortcut);
     const std::optional<Active>& active() const { return m_active; }
 
 private:
-    ShortcutRegistering& m_registry;
+    std::shared_ptr<ShortcutRegistering> m_registry;
     std::optional<Active> m_active;
 };
 

@@ -2,7 +2,9 @@
 
 namespace cantomelle {
 
-SystemShortcutRegistry::SystemShortcutRegistry(GlobalHotKeys& hotKeys) : m_hotKeys(hotKeys) {}
+SystemShortcutRegistry::SystemShortcutRegistry(GlobalHotKeys& hotKeys) : m_hotKeys(hotKeys)
+{
+}
 
 SystemShortcutRegistry::~SystemShortcutRegistry()
 {
@@ -10,15 +12,16 @@ SystemShortcutRegistry::~SystemShortcutRegistry()
         m_hotKeys.unregisterHotKey(reference);
 }
 
-bool SystemShortcutRegistry::registerShortcut(const Shortcut& shortcut, quint32 id)
+QCoro::Task<bool> SystemShortcutRegistry::registerShortcut(Shortcut shortcut, quint32 id)
 {
-    const auto reference = m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifiers, HotKeyID{signature, id});
+    auto registering = m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifiers, HotKeyID { signature, id });
+    const HotKeyRegistration reference = co_await registering;
     if (!reference)
-        return false;
+        co_return false;
     if (auto old = m_refs.find(id); old != m_refs.end())
         m_hotKeys.unregisterHotKey(old->second);
     m_refs[id] = *reference;
-    return true;
+    co_return true;
 }
 
 void SystemShortcutRegistry::unregisterShortcut(quint32 id)

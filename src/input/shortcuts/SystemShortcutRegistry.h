@@ -19,7 +19,7 @@ public:
     SystemShortcutRegistry(const SystemShortcutRegistry&) = delete;
     SystemShortcutRegistry& operator=(const SystemShortcutRegistry&) = delete;
 
-    bool registerShortcut(const Shortcut& shortcut, quint32 id) override;
+    QCoro::Task<bool> registerShortcut(Shortcut shortcut, quint32 id) override;
     void unregisterShortcut(quint32 id) override;
 
     const std::map<quint32, HotKeyReference>& refs() const { return m_refs; }

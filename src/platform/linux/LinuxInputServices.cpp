@@ -2,7 +2,9 @@
 
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/AtspiWorkspace.h"
+#include "platform/linux/KGlobalAccelHotKeys.h"
 #include "platform/linux/NoSecureInput.h"
+#include "platform/linux/PortalGlobalShortcuts.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/WaylandClipboard.h"
 #include "platform/linux/WaylandInputConnection.h"
@@ -14,10 +16,29 @@
 #include "platform/linux/X11Workspace.h"
 #include "platform/linux/XTestKeyboard.h"
 
+#include <QDBusConnection>
+
 namespace cantomelle {
 
-LinuxInputServices LinuxInputServices::make(const LinuxSession& session, QClipboard* clipboard,
-                                            ApplicationIdentifierResolver resolver)
+namespace {
+
+// One road per session, so a press never arrives twice: the program's own key grab on X11;
+// on Wayland KDE Plasma's global shortcuts, else the desktop's shortcut portal, and where that
+// binds nothing the desktop's own shortcut running the toggle command.
+std::unique_ptr<GlobalHotKeys> hotKeysFor(
+    const LinuxSession& session, std::shared_ptr<X11Connection> x11, std::optional<QString> x11Reason)
+{
+    if (!session.wayland)
+        return std::make_unique<X11GlobalHotKeys>(std::move(x11), std::move(x11Reason));
+    if (session.desktop == LinuxSession::Desktop::kde)
+        return std::make_unique<KGlobalAccelHotKeys>(QDBusConnection::sessionBus());
+    return std::make_unique<PortalGlobalShortcuts>(QDBusConnection::sessionBus());
+}
+
+} // namespace
+
+LinuxInputServices LinuxInputServices::make(
+    const LinuxSession& session, QClipboard* clipboard, ApplicationIdentifierResolver resolver)
 {
     LinuxInputServices services;
     // Xwayland's display is never opened in a Wayland session: native applications see
@@ -34,7 +55,7 @@ LinuxInputServices LinuxInputServices::make(const LinuxSession& session, QClipbo
                                                     "other apps. Copy results from the history instead.");
     const bool xtest = services.x11 && XTestKeyboard::extensionPresent(*services.x11);
     services.pastes = [xtest] { return xtest; };
-    services.hotKeys = std::make_unique<X11GlobalHotKeys>(services.x11, services.unavailableReason);
+    services.hotKeys = hotKeysFor(session, services.x11, services.unavailableReason);
     auto accessibility = std::make_unique<AtspiAccessibilityClient>();
     if (session.wayland)
         services.workspace = std::make_unique<AtspiWorkspace>(accessibility->frontmostFrame(), std::move(resolver));

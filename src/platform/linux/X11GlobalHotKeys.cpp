@@ -18,10 +18,10 @@ namespace cantomelle {
 
 namespace {
 
-constexpr quint32 kCommand = 0x100;
-constexpr quint32 kShift = 0x200;
-constexpr quint32 kOption = 0x800;
-constexpr quint32 kControl = 0x1000;
+constexpr quint32 kCommand = HotKeyModifier::command;
+constexpr quint32 kShift = HotKeyModifier::shift;
+constexpr quint32 kOption = HotKeyModifier::option;
+constexpr quint32 kControl = HotKeyModifier::control;
 
 void enableDetectableAutoRepeat(xcb_connection_t* connection)
 {
@@ -61,7 +61,7 @@ bool X11GlobalHotKeys::installHandler(Handler handler)
         connect(m_notifier.get(), &QSocketNotifier::activated, this, &X11GlobalHotKeys::readEvents);
         // Replies read events off the socket into the queue; look there before the loop sleeps.
         m_aboutToBlock = connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
-                                 this, &X11GlobalHotKeys::readEvents);
+            this, &X11GlobalHotKeys::readEvents);
     }
     return true;
 }
@@ -92,7 +92,7 @@ std::optional<quint16> X11GlobalHotKeys::x11Modifiers(quint32 modifiers)
 std::vector<quint16> X11GlobalHotKeys::lockVariants()
 {
     const quint16 numLock = m_connection->modifierMaskFor(X11KeySym::numLock, XCB_MOD_MASK_2);
-    return {0, XCB_MOD_MASK_LOCK, numLock, quint16(XCB_MOD_MASK_LOCK | numLock)};
+    return { 0, XCB_MOD_MASK_LOCK, numLock, quint16(XCB_MOD_MASK_LOCK | numLock) };
 }
 
 void X11GlobalHotKeys::ungrab(xcb_keycode_t keycode, quint16 modifiers, std::size_t variants)
@@ -102,7 +102,12 @@ void X11GlobalHotKeys::ungrab(xcb_keycode_t keycode, quint16 modifiers, std::siz
         xcb_ungrab_key(m_connection->get(), keycode, m_connection->root(), quint16(modifiers | locks[i]));
 }
 
-HotKeyRegistration X11GlobalHotKeys::registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id)
+QCoro::Task<HotKeyRegistration> X11GlobalHotKeys::registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id)
+{
+    co_return grab(keyCode, modifiers, id);
+}
+
+HotKeyRegistration X11GlobalHotKeys::grab(quint32 keyCode, quint32 modifiers, HotKeyID id)
 {
     using Kind = HotKeyRegistrationError::Kind;
     if (m_reason || !m_connection)
@@ -115,8 +120,8 @@ HotKeyRegistration X11GlobalHotKeys::registerHotKey(quint32 keyCode, quint32 mod
     xcb_connection_t* connection = m_connection->get();
     const std::vector<quint16> locks = lockVariants();
     for (std::size_t i = 0; i < locks.size(); ++i) {
-        const xcb_void_cookie_t cookie = xcb_grab_key_checked(connection, 1, m_connection->root(), quint16(*mask | locks[i]),
-                                                              *keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        const xcb_void_cookie_t cookie = xcb_grab_key_checked(connection, 1, m_connection->root(),
+            quint16(*mask | locks[i]), *keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
             // Typically BadAccess: another client holds this combination.
             std::free(error);
@@ -126,7 +131,7 @@ HotKeyRegistration X11GlobalHotKeys::registerHotKey(quint32 keyCode, quint32 mod
         }
     }
     const HotKeyReference reference = m_next++;
-    m_grabs[reference] = Grab{*keycode, *mask, id};
+    m_grabs[reference] = Grab { *keycode, *mask, id };
     return reference;
 }
 
@@ -169,7 +174,8 @@ void X11GlobalHotKeys::handle(xcb_generic_event_t* event)
     const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
     if (m_held == press->detail)
         return; // auto-repeat of a held hot key
-    const quint16 locks = quint16(XCB_MOD_MASK_LOCK | m_connection->modifierMaskFor(X11KeySym::numLock, XCB_MOD_MASK_2));
+    const quint16 locks
+        = quint16(XCB_MOD_MASK_LOCK | m_connection->modifierMaskFor(X11KeySym::numLock, XCB_MOD_MASK_2));
     const quint16 state = quint16(press->state & ~locks & 0xff);
     for (const auto& [reference, grab] : m_grabs) {
         if (grab.keycode == press->detail && grab.modifiers == state) {

@@ -25,10 +25,13 @@ public:
     X11GlobalHotKeys(std::shared_ptr<X11Connection> connection, std::optional<QString> reason = std::nullopt);
     ~X11GlobalHotKeys() override;
 
+    HotKeyRoad road() const override { return HotKeyRoad::keyGrab; }
     std::optional<QString> unavailableReason() const override { return m_reason; }
     bool installHandler(Handler handler) override;
     void removeHandler() override;
-    HotKeyRegistration registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override;
+    // The server answers at once: the grab itself.
+    QCoro::Task<HotKeyRegistration> registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override;
+    HotKeyRegistration grab(quint32 keyCode, quint32 modifiers, HotKeyID id);
     void unregisterHotKey(HotKeyReference reference) override;
 
 private:

@@ -1,4 +1,5 @@
 #include "DesktopSettings.h"
+#include "input/shortcuts/DesktopServiceShortcutRow.h"
 #include "input/shortcuts/DesktopShortcutSettings.h"
 #include "input/shortcuts/DoubleTapSettings.h"
 #include "input/shortcuts/HotKey.h"
@@ -6,6 +7,7 @@
 #include "input/shortcuts/ShortcutRows.h"
 #include "input/shortcuts/ShortcutSettings.h"
 #include "platform/linux/X11KeySymbols.h"
+#include "support/EventLoop.h"
 #include "support/FakeDesktop.h"
 #include "support/Fixtures.h"
 #include "support/Warnings.h"
@@ -100,6 +102,39 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ShortcutRowsTest,
             std::nullopt, false },
         DesktopCase { "X11", ShortcutOwner::application, QString(), std::nullopt, false }),
     [](const testing::TestParamInfo<DesktopCase>& info) { return std::string(info.param.name); });
+
+// Where the desktop's shortcut service or portal is asked, the program's own row stands, and
+// the desktop's own shortcut is offered once the desktop has refused to hear it.
+TEST_F(ShortcutRowsTest, APortalThatRefusesLeavesTheProgramsRowWithTheDesktopsGuidanceUnderIt)
+{
+    hotKeys.givenRoad = HotKeyRoad::portal;
+    hotKeys.holdAnswers = true;
+    std::unique_ptr<QWidget> row(makeShortcutRow(sources(ShortcutOwner::gnome), nullptr));
+    auto* serviceRow = qobject_cast<DesktopServiceShortcutRow*>(row.get());
+    ASSERT_NE(serviceRow, nullptr);
+    ASSERT_NE(row->findChild<ShortcutSettings*>(), nullptr) << "Change… stays: the portal may bind other keys";
+    row->show();
+    hotKey.applyShortcut();
+    EXPECT_FALSE(serviceRow->showsFallback()) << "not while the desktop answers";
+
+    hotKeys.givenReason = QStringLiteral("The desktop’s shortcut portal answered but bound no keys.");
+    hotKeys.answerHeld();
+    test::runUntilIdle();
+    EXPECT_TRUE(serviceRow->showsFallback());
+    auto* reason = row->findChild<QLabel*>(QStringLiteral("settings.shortcutServiceReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->text(), *hotKeys.givenReason);
+    EXPECT_NE(row->findChild<QPushButton*>(QStringLiteral("settings.addDesktopShortcut")), nullptr)
+        << "GNOME's own shortcut can still be added";
+
+    hotKeys.givenReason.reset();
+    hotKey.applyShortcut();
+    hotKeys.answerHeld();
+    test::runUntilIdle();
+    EXPECT_FALSE(serviceRow->showsFallback()) << "bound on the next try";
+    EXPECT_FALSE(reason->isVisible());
+}
 
 class GnomeButtonTest : public test::ManualClockTest {
 protected:

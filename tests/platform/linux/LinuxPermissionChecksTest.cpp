@@ -7,10 +7,11 @@
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/SkipWhenMissing.h"
-#include "support/platform/FakeAudioHardware.h"
 #include "support/Warnings.h"
+#include "support/platform/FakeAudioHardware.h"
 
 #include "PrivatePulseAudio.h"
+#include "PrivateSessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -46,40 +47,19 @@ SphinxModel missingModel()
 
 // A session bus that activates nothing, optionally with the accessibility launcher on it,
 // started with accessibility off and its settings kept in memory.
-class PrivateSessionBus {
+class AccessibilitySessionBus {
 public:
     bool start(bool withLauncher)
     {
-        if (!m_folder.isValid() || QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        if (!m_bus.start())
             return false;
-        const QString config = m_folder.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                                  "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\"><busconfig>"
-                                  "<type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
-                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
-                       .arg(m_folder.path())
-                       .toUtf8());
-        file.close();
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address") });
-        if (!m_daemon.waitForReadyRead(20000))
-            return false;
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, QStringLiteral("setup-test")));
+        bus = std::make_unique<QDBusConnection>(m_bus.connect(QStringLiteral("setup-test")));
         if (!bus->isConnected())
             return false;
         if (!withLauncher)
             return true;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        QProcessEnvironment environment = m_bus.serviceEnvironment();
         environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        environment.insert(QStringLiteral("HOME"), m_folder.path());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
-        environment.remove(QStringLiteral("DISPLAY"));
         m_launcher.setProcessEnvironment(environment);
         m_launcher.start(kLauncher, { QStringLiteral("--launch-immediately") });
         return eventually([this] { return bus->interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")); });
@@ -88,41 +68,34 @@ public:
     // Another client of the bus switches accessibility, as a settings tool would.
     void setEnabledFromElsewhere(bool enabled)
     {
-        QDBusConnection other = QDBusConnection::connectToBus(m_address, QStringLiteral("setup-test-other"));
-        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        QDBusConnection other = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("setup-test-other"));
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"),
+            QStringLiteral("/org/a11y/bus"), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
         call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
              << QVariant::fromValue(QDBusVariant(enabled));
         other.call(call, QDBus::Block, 2000);
         QDBusConnection::disconnectFromBus(QStringLiteral("setup-test-other"));
     }
 
-    ~PrivateSessionBus()
+    ~AccessibilitySessionBus()
     {
         bus.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("setup-test"));
-        for (QProcess* process : { &m_launcher, &m_daemon }) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
-            process->terminate();
-            if (!process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished(5000);
+        if (m_launcher.state() != QProcess::NotRunning) {
+            m_launcher.terminate();
+            if (!m_launcher.waitForFinished(5000)) {
+                m_launcher.kill();
+                m_launcher.waitForFinished(5000);
             }
         }
-        // The launcher's own bus daemon ends a moment after the launcher and may still be
-        // writing in the folder: it goes once the daemon has let it be.
-        m_folder.setAutoRemove(false);
-        eventually([path = m_folder.path()] { return QDir(path).removeRecursively(); });
     }
 
     std::unique_ptr<QDBusConnection> bus;
 
 private:
-    QTemporaryDir m_folder;
-    QProcess m_daemon;
+    // Goes after the launcher: the launcher's own bus daemon ends a moment after it and may
+    // still be writing in the folder.
+    PrivateSessionBus m_bus;
     QProcess m_launcher;
-    QString m_address;
 };
 
 class LinuxPermissionChecksTest : public ManualClockTest {
@@ -197,7 +170,7 @@ TEST_F(LinuxPermissionChecksTest, AccessibilityTurnsOnAndTheCacheFollowsTheSessi
 {
     if (!QFile::exists(kLauncher))
         CANTOMELLE_SKIP_WHEN_MISSING("at-spi2-core is not installed");
-    PrivateSessionBus session;
+    AccessibilitySessionBus session;
     if (!session.start(true))
         CANTOMELLE_SKIP_WHEN_MISSING("no private session bus with the accessibility launcher can be started here");
     auto checks = makeChecks(*session.bus);
@@ -216,7 +189,7 @@ TEST_F(LinuxPermissionChecksTest, AccessibilityTurnsOnAndTheCacheFollowsTheSessi
 
 TEST_F(LinuxPermissionChecksTest, ASessionWithoutAnAccessibilityBusCannotTurnItOn)
 {
-    PrivateSessionBus session;
+    AccessibilitySessionBus session;
     if (!session.start(false))
         CANTOMELLE_SKIP_WHEN_MISSING("no private session bus can be started here");
     auto checks = makeChecks(*session.bus);
@@ -236,8 +209,9 @@ TEST(LinuxInputServicesTest, AnXServerWithoutXtestGetsTheTypingSentence)
         CANTOMELLE_SKIP_WHEN_MISSING("Xvfb is not installed");
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(xvfb, { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-extension"),
-                           QStringLiteral("XTEST"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+    server.start(xvfb,
+        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-extension"), QStringLiteral("XTEST"),
+            QStringLiteral("-nolisten"), QStringLiteral("tcp") });
     if (!server.waitForReadyRead(10000))
         CANTOMELLE_SKIP_WHEN_MISSING("Xvfb did not start here");
     const QByteArray display = ":" + server.readLine().trimmed();
@@ -274,6 +248,20 @@ TEST(LinuxInputServicesTest, WaylandTypesThroughAccessibilityAndTakesTheFrontFro
     EXPECT_FALSE(services.pastes());
     EXPECT_TRUE(services.typingUnavailable->contains(QLatin1String("accessibility")));
     EXPECT_TRUE(dynamic_cast<AtspiWorkspace*>(services.workspace.get()));
+    EXPECT_EQ(services.hotKeys->road(), HotKeyRoad::portal) << "no X11 grab beside the portal";
+}
+
+TEST(LinuxInputServicesTest, EachSessionHearsTheShortcutOneWay)
+{
+    const ExpectWarning noClipboard(QStringLiteral("invalid nullptr parameter"));
+    LinuxSession plasma;
+    plasma.wayland = true;
+    plasma.desktop = LinuxSession::Desktop::kde;
+    EXPECT_EQ(LinuxInputServices::make(plasma, nullptr, {}).hotKeys->road(), HotKeyRoad::desktopService);
+    LinuxSession x11;
+    x11.desktop = LinuxSession::Desktop::kde;
+    EXPECT_EQ(LinuxInputServices::make(x11, nullptr, {}).hotKeys->road(), HotKeyRoad::keyGrab)
+        << "KDE on X11 keeps the program's own grab";
 }
 
 } // namespace

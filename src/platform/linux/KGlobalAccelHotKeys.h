@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/GlobalHotKeys.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class QDBusMessage;
+
+namespace cantomelle {
+
+// The hot key as an action of KDE Plasma's global shortcuts (the kglobalaccel service, inside
+// KWin on Wayland), spoken over plain D-Bus: KDE's own client library is Qt 5. One action,
+// "toggle-dictation" of the component "cantomelle", holds the live keys; a change replaces its
+// keys, and keys the service refuses put the previous ones back. Every call is asynchronous.
+class KGlobalAccelHotKeys final : public QObject, public GlobalHotKeys {
+    Q_OBJECT
+
+public:
+    static inline const QString service = QStringLiteral("org.kde.kglobalaccel");
+    static inline const QString componentPath = QStringLiteral("/component/cantomelle");
+    static inline const QString componentName = QStringLiteral("cantomelle");
+    static inline const QString actionName = QStringLiteral("toggle-dictation");
+
+    explicit KGlobalAccelHotKeys(QDBusConnection bus, QObject* parent = nullptr);
+    ~KGlobalAccelHotKeys() override;
+
+    HotKeyRoad road() const override { return HotKeyRoad::desktopService; }
+    std::optional<QString> unavailableReason() const override { return m_reason; }
+    bool installHandler(Handler handler) override;
+    void removeHandler() override;
+    QCoro::Task<HotKeyRegistration> registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override;
+    void unregisterHotKey(HotKeyReference reference) override;
+
+private Q_SLOTS:
+    void pressed(const QString& component, const QString& action, qlonglong timestamp, const QDBusMessage& message);
+
+private:
+    struct Live {
+        HotKeyReference reference;
+        HotKeyID id;
+        int keys;
+    };
+
+    static QCoro::Task<HotKeyRegistration> registering(QPointer<KGlobalAccelHotKeys> self, int keys, HotKeyID id);
+    static QStringList actionId();
+    QDBusMessage call(const QString& method) const;
+    QDBusMessage settingKeys(std::optional<int> keys) const;
+
+    QDBusConnection m_bus;
+    Handler m_handler;
+    std::optional<QString> m_reason;
+    std::optional<Live> m_live;
+    // The service's unique name, from its answers: presses from anyone else are ignored.
+    QString m_owner;
+    HotKeyReference m_next = 1;
+};
+
+} // namespace cantomelle

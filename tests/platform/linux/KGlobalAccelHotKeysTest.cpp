@@ -1,0 +1,171 @@
+// Cantomelle's shortcut as an action of a real kglobalaccel5 on a private session bus: the
+// service fires it (invokeShortcut, as KWin does on the keys), refuses keys another component
+// holds, and a changed shortcut replaces the action's keys.
+#include "PrivateSessionBus.h"
+
+#include "input/shortcuts/HotKey.h"
+#include "platform/linux/KGlobalAccelHotKeys.h"
+#include "support/EventLoop.h"
+#include "support/Fixtures.h"
+#include "support/SkipWhenMissing.h"
+
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace cantomelle;
+using namespace cantomelle::test;
+
+namespace {
+
+constexpr int kControlAltD = 0x0C000044;
+constexpr int kControlAltE = 0x0C000045;
+
+QDBusMessage kglobalaccel(const QString& method)
+{
+    return QDBusMessage::createMethodCall(
+        KGlobalAccelHotKeys::service, QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"), method);
+}
+
+QStringList ourAction()
+{
+    return { KGlobalAccelHotKeys::componentName, KGlobalAccelHotKeys::actionName, QStringLiteral("Cantomelle"),
+        QStringLiteral("Start or finish dictation") };
+}
+
+class KGlobalAccelHotKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("kglobalaccel5"));
+        if (daemon.isEmpty())
+            CANTOMELLE_SKIP_WHEN_MISSING("kglobalaccel5 is not installed (libkf5globalaccel-bin)");
+        ASSERT_TRUE(bus.start()) << "dbus-daemon";
+        QProcessEnvironment environment = bus.serviceEnvironment();
+        // It needs no window system to keep shortcuts and fire them over D-Bus.
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        ASSERT_TRUE(bus.startService(daemon, {}, KGlobalAccelHotKeys::service, environment));
+        qDBusRegisterMetaType<QList<int>>();
+        program = bus.connect(QStringLiteral("program"));
+        other = bus.connect(QStringLiteral("other"));
+        hotKeys = std::make_unique<KGlobalAccelHotKeys>(program);
+        hotKey = std::make_unique<HotKey>([this] { ++toggles; }, *defaults, *hotKeys);
+    }
+
+    void TearDown() override
+    {
+        hotKey.reset();
+        hotKeys.reset();
+    }
+
+    bool settled()
+    {
+        return processEventsUntil([this] { return !hotKey->applying(); });
+    }
+
+    // What the service holds for our action.
+    QList<int> keysInService()
+    {
+        QDBusMessage call = kglobalaccel(QStringLiteral("shortcut"));
+        call << ourAction();
+        const QDBusMessage reply = other.call(call);
+        return reply.arguments().isEmpty() ? QList<int> { -1 } : qdbus_cast<QList<int>>(reply.arguments().constFirst());
+    }
+
+    // Another program takes `keys` for an action of its own.
+    void takeElsewhere(int keys)
+    {
+        const QStringList action { QStringLiteral("other"), QStringLiteral("grab"), QStringLiteral("Other"),
+            QStringLiteral("Grab") };
+        QDBusMessage doRegister = kglobalaccel(QStringLiteral("doRegister"));
+        doRegister << action;
+        other.call(doRegister);
+        QDBusMessage set = kglobalaccel(QStringLiteral("setShortcut"));
+        set << action << QVariant::fromValue(QList<int> { keys }) << uint(6);
+        other.call(set);
+    }
+
+    // The service fires our action, as KWin does when the keys are pressed.
+    void fire()
+    {
+        other.call(QDBusMessage::createMethodCall(KGlobalAccelHotKeys::service, KGlobalAccelHotKeys::componentPath,
+                       QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("invokeShortcut"))
+            << KGlobalAccelHotKeys::actionName);
+    }
+
+    PrivateSessionBus bus;
+    QDBusConnection program { QString() };
+    QDBusConnection other { QString() };
+    TemporaryUserDefaults defaults;
+    std::unique_ptr<KGlobalAccelHotKeys> hotKeys;
+    std::unique_ptr<HotKey> hotKey;
+    int toggles = 0;
+};
+
+TEST_F(KGlobalAccelHotKeysTest, RegistersControlAltDAndAPressTogglesDictation)
+{
+    hotKey->applyShortcut();
+    EXPECT_TRUE(hotKey->applying()) << "the service answers later";
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(hotKey->status(), HotKey::Status::ready);
+    EXPECT_EQ(hotKey->road(), HotKeyRoad::desktopService);
+    EXPECT_EQ(keysInService(), QList<int> { kControlAltD });
+    fire();
+    EXPECT_TRUE(processEventsUntil([this] { return toggles == 1; }));
+}
+
+TEST_F(KGlobalAccelHotKeysTest, AChangedShortcutReplacesTheActionsKeysAndStillToggles)
+{
+    hotKey->applyShortcut();
+    ASSERT_TRUE(settled());
+    hotKey->saveShortcut(Shortcut { 0, Shortcut::control | Shortcut::shift });
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(hotKey->status(), HotKey::Status::ready);
+    EXPECT_EQ(hotKey->shortcut(), (Shortcut { 0, Shortcut::control | Shortcut::shift }));
+    EXPECT_EQ(keysInService(), QList<int> { 0x06000041 }) << "Ctrl+Shift+A";
+    fire();
+    EXPECT_TRUE(processEventsUntil([this] { return toggles == 1; }));
+}
+
+TEST_F(KGlobalAccelHotKeysTest, KeysAnotherComponentHoldsAreAConflictAndThePreviousKeysStay)
+{
+    takeElsewhere(kControlAltE);
+    hotKey->applyShortcut();
+    ASSERT_TRUE(settled());
+    hotKey->saveShortcut(Shortcut { 14, Shortcut::control | Shortcut::option });
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(hotKey->status(), HotKey::Status::conflict);
+    EXPECT_EQ(hotKey->shortcut(), Shortcut::defaultShortcut());
+    EXPECT_EQ(keysInService(), QList<int> { kControlAltD }) << "the previous keys were put back";
+    fire();
+    EXPECT_TRUE(processEventsUntil([this] { return toggles == 1; }));
+}
+
+TEST_F(KGlobalAccelHotKeysTest, KeysTakenAtLaunchLeaveTheShortcutUnavailable)
+{
+    takeElsewhere(kControlAltD);
+    hotKey->applyShortcut();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(hotKey->status(), HotKey::Status::unavailable);
+    const QList<int> keys = keysInService();
+    EXPECT_TRUE(keys.isEmpty() || keys == QList<int> { 0 }) << "our action holds no keys";
+}
+
+TEST_F(KGlobalAccelHotKeysTest, APressSignalFromAnotherClientIsIgnored)
+{
+    hotKey->applyShortcut();
+    ASSERT_TRUE(settled());
+    QDBusMessage forged = QDBusMessage::createSignal(KGlobalAccelHotKeys::componentPath,
+        QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("globalShortcutPressed"));
+    forged << KGlobalAccelHotKeys::componentName << KGlobalAccelHotKeys::actionName << qlonglong(0);
+    other.send(forged);
+    fire();
+    ASSERT_TRUE(processEventsUntil([this] { return toggles >= 1; }));
+    // Both were sent in this order on one connection; the service's press came after the forged one.
+    runUntilIdle();
+    EXPECT_EQ(toggles, 1);
+}
+
+} // namespace
