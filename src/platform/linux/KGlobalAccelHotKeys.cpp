@@ -129,7 +129,11 @@ void KGlobalAccelHotKeys::unregisterHotKey(HotKeyReference reference)
     if (!m_live || m_live->reference != reference)
         return;
     m_live.reset();
-    m_bus.asyncCall(settingKeys(std::nullopt));
+    // As KDE's own programs do when they end: the keys stay listed in System Settings, and
+    // the service stops firing them until the next registration.
+    QDBusMessage inactive = call(QStringLiteral("setInactive"));
+    inactive << actionId();
+    m_bus.asyncCall(inactive);
 }
 
 void KGlobalAccelHotKeys::pressed(

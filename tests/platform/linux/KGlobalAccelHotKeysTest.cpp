@@ -153,6 +153,22 @@ TEST_F(KGlobalAccelHotKeysTest, KeysTakenAtLaunchLeaveTheShortcutUnavailable)
     EXPECT_TRUE(keys.isEmpty() || keys == QList<int> { 0 }) << "our action holds no keys";
 }
 
+TEST_F(KGlobalAccelHotKeysTest, WhenTheProgramEndsItsActionGoesInactiveAndKeepsItsKeys)
+{
+    hotKey->applyShortcut();
+    ASSERT_TRUE(settled());
+    const auto active = [this] {
+        const QDBusMessage reply = other.call(
+            QDBusMessage::createMethodCall(KGlobalAccelHotKeys::service, KGlobalAccelHotKeys::componentPath,
+                QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("isActive")));
+        return !reply.arguments().isEmpty() && reply.arguments().constFirst().toBool();
+    };
+    EXPECT_TRUE(active());
+    hotKey.reset();
+    EXPECT_TRUE(processEventsUntil([&] { return !active(); }));
+    EXPECT_EQ(keysInService(), QList<int> { kControlAltD }) << "still listed for the person";
+}
+
 TEST_F(KGlobalAccelHotKeysTest, APressSignalFromAnotherClientIsIgnored)
 {
     hotKey->applyShortcut();
