@@ -11,6 +11,7 @@
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,11 @@ protected:
         // It needs no window system to keep shortcuts and fire them over D-Bus.
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         ASSERT_TRUE(bus.startService(daemon, {}, KGlobalAccelHotKeys::service, environment));
+        connectProgram();
+    }
+
+    void connectProgram()
+    {
         qDBusRegisterMetaType<QList<int>>();
         program = bus.connect(QStringLiteral("program"));
         other = bus.connect(QStringLiteral("other"));
@@ -103,6 +109,45 @@ protected:
     std::unique_ptr<HotKey> hotKey;
     int toggles = 0;
 };
+
+// The service inside KWin, as in a Plasma Wayland session: a virtual KWin on the private bus.
+class KWinGlobalAccelTest : public KGlobalAccelHotKeysTest {
+protected:
+    void SetUp() override
+    {
+        const QString kwin = QStandardPaths::findExecutable(QStringLiteral("kwin_wayland"));
+        if (kwin.isEmpty())
+            CANTOMELLE_SKIP_WHEN_MISSING("kwin_wayland is not installed (kwin-wayland)");
+        ASSERT_TRUE(bus.start()) << "dbus-daemon";
+        // Installed with a file capability that makes it fail here; a copy has none, and KWin
+        // checks that it is still called kwin_wayland.
+        const QString copy = bus.folder() + QStringLiteral("/kwin_wayland");
+        ASSERT_TRUE(QFile::copy(kwin, copy));
+        ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
+        QProcessEnvironment environment = bus.serviceEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        ASSERT_TRUE(bus.startService(copy,
+            { QStringLiteral("--virtual"), QStringLiteral("--no-lockscreen"), QStringLiteral("--socket"),
+                QStringLiteral("cantomelle-kwin"), QStringLiteral("--width"), QStringLiteral("800"),
+                QStringLiteral("--height"), QStringLiteral("600") },
+            KGlobalAccelHotKeys::service, environment));
+        connectProgram();
+    }
+};
+
+TEST_F(KWinGlobalAccelTest, KWinsServiceTakesTheShortcutFiresItAndTakesAChange)
+{
+    hotKey->applyShortcut();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(hotKey->status(), HotKey::Status::ready);
+    fire();
+    EXPECT_TRUE(processEventsUntil([this] { return toggles == 1; }));
+    hotKey->saveShortcut(Shortcut { 0, Shortcut::control | Shortcut::shift });
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(keysInService(), QList<int> { 0x06000041 }) << "Ctrl+Shift+A";
+    fire();
+    EXPECT_TRUE(processEventsUntil([this] { return toggles == 2; }));
+}
 
 TEST_F(KGlobalAccelHotKeysTest, RegistersControlAltDAndAPressTogglesDictation)
 {
