@@ -31,8 +31,8 @@ using bench::spinEventsUntil;
 
 void key(X11Connection& keys, bool press, quint32 keysym)
 {
-    xcb_test_fake_input(keys.get(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keys.keycodeFor(keysym), XCB_CURRENT_TIME,
-        XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(
+        keys.get(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keys.keycodeFor(keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
 }
 
 double percentile(std::vector<double> values, double fraction)
@@ -43,7 +43,7 @@ double percentile(std::vector<double> values, double fraction)
 
 // Seconds from the flush of `last` to `toggles` growing, each sample after `prepare`.
 std::optional<std::vector<double>> sample(X11Connection& keys, const int& toggles, const std::function<void()>& prepare,
-    const std::function<void()>& last, const std::function<void()>& finish)
+                                          const std::function<void()>& last, const std::function<void()>& finish)
 {
     std::vector<double> seconds;
     for (int i = 0; i < kSamples; ++i) {
@@ -89,8 +89,7 @@ void BM_DoubleTapReleaseToToggle(benchmark::State& state)
         DoubleTapShortcut::Services { eventTap, diagnostics, [] { return 0.0; } });
     shortcut.observe([] { return ShortcutEventMonitor::State { false, false, false }; });
     shortcut.configure(DoubleTapKey::control, 0.35);
-    if (!spinEventsUntil(
-            [&] { return shortcut.availability() == DoubleTapShortcut::Availability::monitoring; }, 5000)) {
+    if (!spinEventsUntil([&] { return shortcut.availability() == DoubleTapShortcut::Availability::monitoring; }, 5000)) {
         state.SkipWithError("the double tap did not start listening");
         return;
     }
@@ -115,7 +114,7 @@ void BM_DoubleTapReleaseToToggle(benchmark::State& state)
                 key(*keys, false, X11KeySym::controlL);
                 key(*keys, true, X11KeySym::controlL);
             },
-            [&] { key(*keys, false, X11KeySym::controlL); }, [] {});
+            [&] { key(*keys, false, X11KeySym::controlL); }, [] { });
         if (!hotKey || !doubleTap) {
             state.SkipWithError("a shortcut did not toggle");
             return;

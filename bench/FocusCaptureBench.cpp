@@ -73,8 +73,8 @@ CaptureDesktop* captureDesktop(benchmark::State& state)
 }
 
 // The row's application, started and focused; the previous row's ends first.
-test::RealApplicationProcess* focusedApplication(
-    CaptureDesktop& desktop, const std::string& name, benchmark::State& state)
+test::RealApplicationProcess* focusedApplication(CaptureDesktop& desktop, const std::string& name,
+    benchmark::State& state)
 {
     if (g_applicationName == name && g_application && g_application->running())
         return g_application.get();
@@ -83,8 +83,7 @@ test::RealApplicationProcess* focusedApplication(
     for (const test::RealApplication& row : test::realApplications()) {
         if (row.name != name)
             continue;
-        g_application
-            = std::make_unique<test::RealApplicationProcess>(row, desktop.recorder.services.accessibility.get());
+        g_application = std::make_unique<test::RealApplicationProcess>(row, desktop.recorder.services.accessibility.get());
         if (g_application->start() && g_application->waitUntilFocused(desktop.user, kTimeoutMs))
             return g_application.get();
     }
@@ -101,8 +100,8 @@ std::optional<test::FocusedElementRead> bareRead(CaptureDesktop& desktop, qint64
     return test::waitFor(read).value_or(std::nullopt);
 }
 
-void reportAgainstBare(
-    benchmark::State& state, const char* name, const std::vector<double>& seconds, const std::vector<double>& bare)
+void reportAgainstBare(benchmark::State& state, const char* name, const std::vector<double>& seconds,
+    const std::vector<double>& bare)
 {
     const std::string prefix(name);
     state.counters[prefix + "_p50_ms"] = percentile(seconds, 0.5) * 1e3;
@@ -191,8 +190,7 @@ void BM_StopToText(benchmark::State& state, const std::string& name)
             const std::string why = "dictation " + std::to_string(delays.size() + 1)
                 + " was not typed and confirmed in the field: "
                 + (receipt ? receipt->dump() : std::string(ended ? "no receipt" : "it did not end"))
-                + "; the field reads: "
-                + application->fieldText().value_or(QStringLiteral("(unreadable)")).toStdString();
+                + "; the field reads: " + application->fieldText().value_or(QStringLiteral("(unreadable)")).toStdString();
             state.SkipWithError(why.c_str());
             return;
         }
@@ -327,8 +325,8 @@ void BM_RecheckAfterShortcut(benchmark::State& state, const std::string& name)
 void registerBenchmarks()
 {
     for (const char* name : { "mousepad_gtk3", "firefox_esr_textarea" }) {
-        benchmark::RegisterBenchmark(
-            (std::string("BM_ShortcutToMicrophone/") + name).c_str(), BM_ShortcutToMicrophone, std::string(name))
+        benchmark::RegisterBenchmark((std::string("BM_ShortcutToMicrophone/") + name).c_str(),
+            BM_ShortcutToMicrophone, std::string(name))
             ->Iterations(20)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
@@ -339,13 +337,13 @@ void registerBenchmarks()
             ->Unit(benchmark::kMillisecond);
     }
     for (const char* name : { "mousepad_gtk3", "chromium_textarea" }) {
-        benchmark::RegisterBenchmark(
-            (std::string("BM_CaptureAtStart/") + name).c_str(), BM_CaptureAtStart, std::string(name))
+        benchmark::RegisterBenchmark((std::string("BM_CaptureAtStart/") + name).c_str(), BM_CaptureAtStart,
+            std::string(name))
             ->Iterations(30)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(
-            (std::string("BM_RecheckAtStop/") + name).c_str(), BM_RecheckAtStop, std::string(name))
+        benchmark::RegisterBenchmark((std::string("BM_RecheckAtStop/") + name).c_str(), BM_RecheckAtStop,
+            std::string(name))
             ->Iterations(30)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

@@ -21,10 +21,7 @@ void CompositionRoot::buildSetupPage()
                 },
             // The page refreshes the facts itself.
             .accessibilityOffer =
-                [this](QWidget* parent) {
-                    return new AccessibilityRow(
-                        permissions(), setupHelperPanel(), [] {}, parent);
-                },
+                [this](QWidget* parent) { return new AccessibilityRow(permissions(), setupHelperPanel(), [] { }, parent); },
             .shortcutRoad = [this](QWidget* parent) { return makeShortcutRoadLine(parent); },
             .shortcutSettings = [this](QWidget* parent) { return makeShortcutSettings(parent); },
             .doubleTapSettings = [this](QWidget* parent) { return makeDoubleTapSettings(parent); },

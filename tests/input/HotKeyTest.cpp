@@ -31,7 +31,7 @@ TEST_F(HotKeyTest, FreshInstallRegistersControlOptionDAndTogglesOnPress)
     hotKey->applyShortcut();
     EXPECT_EQ(hotKey->status(), HotKey::Status::ready);
     ASSERT_EQ(hotKeys.registrations.size(), 1u);
-    EXPECT_EQ(hotKeys.registrations.begin()->second.id, (HotKeyID { SystemShortcutRegistry::signature, 1 }));
+    EXPECT_EQ(hotKeys.registrations.begin()->second.id, (HotKeyID{SystemShortcutRegistry::signature, 1}));
     EXPECT_TRUE(hotKeys.press(2, 0x1800));
     EXPECT_EQ(toggles, 1);
     EXPECT_FALSE(defaults->contains(HotKey::defaultsKey)) << "the default is never written";
@@ -46,27 +46,27 @@ TEST_F(HotKeyTest, InvalidOrUndecodableStoredShortcutsFallBackToTheDefault)
         EXPECT_EQ(defaults->data(HotKey::defaultsKey).value, QByteArray(stored)) << "stored data is not touched";
     }
     defaults->setData(HotKey::defaultsKey, R"({"keyCode": 49, "modifiers": 768})");
-    EXPECT_EQ(makeHotKey()->shortcut(), (Shortcut { 49, 0x300 }));
+    EXPECT_EQ(makeHotKey()->shortcut(), (Shortcut{49, 0x300}));
 }
 
 TEST_F(HotKeyTest, SavingSwapsRegistrationIdsAndStoresTheShortcut)
 {
     auto hotKey = makeHotKey();
     hotKey->applyShortcut();
-    hotKey->saveShortcut(Shortcut { 49, 0x300 });
+    hotKey->saveShortcut(Shortcut{49, 0x300});
     EXPECT_EQ(hotKey->status(), HotKey::Status::ready);
     ASSERT_EQ(hotKeys.registrations.size(), 1u) << "the old registration is gone";
     EXPECT_EQ(hotKeys.registrations.begin()->second.id.id, 2u);
     EXPECT_EQ(hotKey->shortcut().displayText(), QStringLiteral("Shift+Super+Space"));
-    EXPECT_EQ(Shortcut::fromJson(*defaults->data(HotKey::defaultsKey).value), (Shortcut { 49, 0x300 }));
+    EXPECT_EQ(Shortcut::fromJson(*defaults->data(HotKey::defaultsKey).value), (Shortcut{49, 0x300}));
 
     // A press of the stale id 1 does nothing; the active one toggles.
-    hotKeys.deliver({ SystemShortcutRegistry::signature, 1 });
+    hotKeys.deliver({SystemShortcutRegistry::signature, 1});
     EXPECT_EQ(toggles, 0);
     EXPECT_TRUE(hotKeys.press(49, 0x300));
     EXPECT_EQ(toggles, 1);
 
-    hotKey->saveShortcut(Shortcut { 2, 0x1800 });
+    hotKey->saveShortcut(Shortcut{2, 0x1800});
     EXPECT_EQ(hotKeys.registrations.begin()->second.id.id, 1u) << "ids alternate";
 }
 
@@ -74,8 +74,8 @@ TEST_F(HotKeyTest, RefusedCombinationIsAConflictAndTheOldOneKeepsWorking)
 {
     auto hotKey = makeHotKey();
     hotKey->applyShortcut();
-    hotKeys.takenElsewhere.push_back({ 49, 0x300 });
-    hotKey->saveShortcut(Shortcut { 49, 0x300 });
+    hotKeys.takenElsewhere.push_back({49, 0x300});
+    hotKey->saveShortcut(Shortcut{49, 0x300});
     EXPECT_EQ(hotKey->status(), HotKey::Status::conflict);
     EXPECT_EQ(hotKey->shortcut(), Shortcut::defaultShortcut());
     EXPECT_FALSE(defaults->contains(HotKey::defaultsKey));
@@ -85,14 +85,14 @@ TEST_F(HotKeyTest, RefusedCombinationIsAConflictAndTheOldOneKeepsWorking)
 
 TEST_F(HotKeyTest, RefusedAtStartUpIsUnavailableAndSavingAnotherThenWorks)
 {
-    hotKeys.takenElsewhere.push_back({ 2, 0x1800 });
+    hotKeys.takenElsewhere.push_back({2, 0x1800});
     auto hotKey = makeHotKey();
     hotKey->applyShortcut();
     EXPECT_EQ(hotKey->status(), HotKey::Status::unavailable);
-    hotKey->saveShortcut(Shortcut { 2, 0x1100 });
+    hotKey->saveShortcut(Shortcut{2, 0x1100});
     EXPECT_EQ(hotKey->status(), HotKey::Status::ready);
-    hotKeys.takenElsewhere.push_back({ 3, 0x1100 });
-    hotKey->saveShortcut(Shortcut { 3, 0x1100 });
+    hotKeys.takenElsewhere.push_back({3, 0x1100});
+    hotKey->saveShortcut(Shortcut{3, 0x1100});
     EXPECT_EQ(hotKey->status(), HotKey::Status::conflict);
 }
 
@@ -109,7 +109,7 @@ TEST_F(HotKeyTest, SavingTheActiveShortcutAgainRegistersNothingNew)
 TEST_F(HotKeyTest, InvalidSaveChangesNothingAndNoHandlerMeansUnavailable)
 {
     auto hotKey = makeHotKey();
-    hotKey->saveShortcut(Shortcut { 0, 0x200 });
+    hotKey->saveShortcut(Shortcut{0, 0x200});
     EXPECT_EQ(hotKey->status(), HotKey::Status::invalid);
     EXPECT_TRUE(hotKeys.registrations.empty());
 
@@ -118,7 +118,7 @@ TEST_F(HotKeyTest, InvalidSaveChangesNothingAndNoHandlerMeansUnavailable)
     HotKey unavailable([] {}, *defaults, broken);
     unavailable.applyShortcut();
     EXPECT_EQ(unavailable.status(), HotKey::Status::unavailable);
-    unavailable.saveShortcut(Shortcut { 49, 0x300 });
+    unavailable.saveShortcut(Shortcut{49, 0x300});
     EXPECT_EQ(unavailable.status(), HotKey::Status::unavailable);
     EXPECT_TRUE(broken.registrations.empty());
 }
@@ -132,9 +132,9 @@ TEST_F(HotKeyTest, PressesWhileCapturingAndForeignEventsAreIgnored)
     EXPECT_EQ(toggles, 0);
     hotKey->setCapturing(false);
 
-    EXPECT_FALSE(hotKey->receiveHotKeyEvent({ 0x41424344, 1 })) << "another signature is not handled";
-    EXPECT_FALSE(hotKey->receiveHotKeyEvent({ SystemShortcutRegistry::signature, 3 }));
-    EXPECT_TRUE(hotKey->receiveHotKeyEvent({ SystemShortcutRegistry::signature, 1 }));
+    EXPECT_FALSE(hotKey->receiveHotKeyEvent({0x41424344, 1})) << "another signature is not handled";
+    EXPECT_FALSE(hotKey->receiveHotKeyEvent({SystemShortcutRegistry::signature, 3}));
+    EXPECT_TRUE(hotKey->receiveHotKeyEvent({SystemShortcutRegistry::signature, 1}));
     EXPECT_EQ(toggles, 1);
 }
 

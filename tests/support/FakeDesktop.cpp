@@ -51,7 +51,7 @@ bool FakeClipboard::writeItems(const std::vector<ClipboardItem>& items)
     for (const ClipboardItem& item : items) {
         ClipboardItemEntries entries;
         for (const auto& [type, data] : item)
-            entries.push_back({ type, data });
+            entries.push_back({type, data});
         m_items.push_back(std::move(entries));
     }
     m_fetched = true;
@@ -80,7 +80,7 @@ QString FakeClipboard::plainText() const
 
 void FakeClipboard::copyFromOtherApp(const QString& text)
 {
-    copyItemsFromOtherApp({ { { QStringLiteral("text/plain"), text.toUtf8() } } });
+    copyItemsFromOtherApp({{{QStringLiteral("text/plain"), text.toUtf8()}}});
 }
 
 void FakeClipboard::copyItemsFromOtherApp(std::vector<ClipboardItemEntries> items)
@@ -94,7 +94,7 @@ void FakeClipboard::copyItemsFromOtherApp(std::vector<ClipboardItemEntries> item
 namespace {
 class FakePreparedPaste final : public PreparedPaste {
 public:
-    FakePreparedPaste(FakeSyntheticKeyboard& keyboard, PasteKeys keys) : m_keyboard(keyboard), m_keys(keys) { }
+    FakePreparedPaste(FakeSyntheticKeyboard& keyboard, PasteKeys keys) : m_keyboard(keyboard), m_keys(keys) {}
     void post() override
     {
         m_keyboard.posted.push_back(m_keys);
@@ -139,7 +139,7 @@ QCoro::Task<HotKeyRegistration> FakeGlobalHotKeys::registerHotKey(quint32 keyCod
     if (std::find(takenElsewhere.begin(), takenElsewhere.end(), combination) != takenElsewhere.end())
         co_return failure(HotKeyRegistrationError { HotKeyRegistrationError::Kind::conflict, std::nullopt });
     const HotKeyReference reference = m_next++;
-    registrations[reference] = { keyCode, modifiers, id };
+    registrations[reference] = {keyCode, modifiers, id};
     co_return reference;
 }
 

@@ -28,7 +28,7 @@ public:
     // `toggle` reaches the recorder without owning it. Without `registry` the hot key
     // registers through the system's hot keys. Loads the stored shortcut; registers nothing.
     HotKey(std::function<void()> toggle, UserDefaults& defaults, GlobalHotKeys& hotKeys,
-        std::unique_ptr<ShortcutRegistering> registry = nullptr, QObject* parent = nullptr);
+           std::unique_ptr<ShortcutRegistering> registry = nullptr, QObject* parent = nullptr);
     ~HotKey() override;
 
     const Shortcut& shortcut() const { return m_shortcut; }

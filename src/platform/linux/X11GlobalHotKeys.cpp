@@ -61,7 +61,7 @@ bool X11GlobalHotKeys::installHandler(Handler handler)
         connect(m_notifier.get(), &QSocketNotifier::activated, this, &X11GlobalHotKeys::readEvents);
         // Replies read events off the socket into the queue; look there before the loop sleeps.
         m_aboutToBlock = connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
-            this, &X11GlobalHotKeys::readEvents);
+                                 this, &X11GlobalHotKeys::readEvents);
     }
     return true;
 }
@@ -92,7 +92,7 @@ std::optional<quint16> X11GlobalHotKeys::x11Modifiers(quint32 modifiers)
 std::vector<quint16> X11GlobalHotKeys::lockVariants()
 {
     const quint16 numLock = m_connection->modifierMaskFor(X11KeySym::numLock, XCB_MOD_MASK_2);
-    return { 0, XCB_MOD_MASK_LOCK, numLock, quint16(XCB_MOD_MASK_LOCK | numLock) };
+    return {0, XCB_MOD_MASK_LOCK, numLock, quint16(XCB_MOD_MASK_LOCK | numLock)};
 }
 
 void X11GlobalHotKeys::ungrab(xcb_keycode_t keycode, quint16 modifiers, std::size_t variants)
@@ -131,7 +131,7 @@ HotKeyRegistration X11GlobalHotKeys::grab(quint32 keyCode, quint32 modifiers, Ho
         }
     }
     const HotKeyReference reference = m_next++;
-    m_grabs[reference] = Grab { *keycode, *mask, id };
+    m_grabs[reference] = Grab{*keycode, *mask, id};
     return reference;
 }
 

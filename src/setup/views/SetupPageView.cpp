@@ -77,14 +77,14 @@ QWidget* SetupPageView::buildContent()
     });
     items->addWidget(walkThrough, 0, Qt::AlignLeft);
 
-    auto* steps = new StudioSettingsGroup(QStringLiteral("Your setup steps"),
-        QStringLiteral("They follow what you picked. Open any step again here."), content);
+    auto* steps = new StudioSettingsGroup(
+        QStringLiteral("Your setup steps"), QStringLiteral("They follow what you picked. Open any step again here."), content);
     steps->addRow(new SetupChecklist(m_services.model, theme, steps));
     items->addWidget(steps);
 
     if (m_services.shortcutSettings || m_services.doubleTapSettings) {
-        auto* shortcut = new StudioSettingsGroup(QStringLiteral("Your shortcut"),
-            QStringLiteral("Start and finish without leaving your document."), content);
+        auto* shortcut = new StudioSettingsGroup(
+            QStringLiteral("Your shortcut"), QStringLiteral("Start and finish without leaving your document."), content);
         add(m_services.shortcutRoad, shortcut, [&](QWidget* view) { shortcut->addRow(view); });
         add(m_services.shortcutSettings, shortcut, [&](QWidget* view) { shortcut->addRow(view); });
         add(m_services.doubleTapSettings, shortcut, [&](QWidget* view) { shortcut->addRow(view); });
@@ -96,10 +96,9 @@ QWidget* SetupPageView::buildContent()
         capsule->addRow(m_services.recordingControls(capsule));
         items->addWidget(capsule);
     }
-    QLabel* hint
-        = plainLabel(QStringLiteral("Test from a blank text document. Keep the destination field selected while "
-                                    "cleanup finishes."),
-            StudioFont::sized(StudioFont::callout), content);
+    QLabel* hint = plainLabel(QStringLiteral("Test from a blank text document. Keep the destination field selected while "
+                                             "cleanup finishes."),
+        StudioFont::sized(StudioFont::callout), content);
     hint->setObjectName(QStringLiteral("setup.hint"));
     setTextColor(hint, studioSecondaryText());
     items->addWidget(hint);

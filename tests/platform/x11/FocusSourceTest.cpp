@@ -69,8 +69,8 @@ TEST_F(FocusSourceTest, FollowsTheFocusBetweenTwoFieldsOfOneApplication)
 {
     ASSERT_TRUE(window->command("focus text", "focused text"));
     ElementRef text;
-    EXPECT_TRUE(processEventsUntil(
-        [&] { return role(text = focused(window->pid())) == QLatin1String("AXTextArea"); }, kEventBound));
+    EXPECT_TRUE(processEventsUntil([&] { return role(text = focused(window->pid())) == QLatin1String("AXTextArea"); },
+                                   kEventBound));
     ASSERT_TRUE(window->command("focus line", "focused line"));
     EXPECT_TRUE(processEventsUntil([&] { return same(focused(window->pid()), line); }, kEventBound));
     ASSERT_TRUE(window->command("focus text", "focused text"));
@@ -92,8 +92,8 @@ TEST_F(FocusSourceTest, FollowsTheFocusBetweenApplications)
         << "the new window's line edit, and nothing in the one that lost the focus";
 
     ASSERT_TRUE(window->command("activate", "activated"));
-    EXPECT_TRUE(
-        processEventsUntil([&] { return same(focused(window->pid()), line) && !focused(other.pid()); }, kEventBound));
+    EXPECT_TRUE(processEventsUntil([&] { return same(focused(window->pid()), line) && !focused(other.pid()); },
+                                   kEventBound));
 }
 
 TEST_F(FocusSourceTest, NeverAnswersAFieldOfAWindowClosedWhileFocused)
@@ -139,8 +139,7 @@ TEST_F(FocusSourceTest, ASlowApplicationThatAnswersEveryCallInTimeIsCaptured)
 // A GTK editor in its own home, under the window manager GTK needs for its focus.
 class Editor {
 public:
-    Editor(QString program, QStringList arguments)
-        : m_program(std::move(program)), m_arguments(std::move(arguments)) { }
+    Editor(QString program, QStringList arguments) : m_program(std::move(program)), m_arguments(std::move(arguments)) {}
     bool installed() const { return !QStandardPaths::findExecutable(m_program).isEmpty(); }
     bool start()
     {
@@ -190,9 +189,7 @@ protected:
         ASSERT_TRUE(openbox.start());
         ASSERT_TRUE(editor.start());
         ASSERT_TRUE(processEventsUntil(
-            [&] {
-                return role(view = focused(editor.pid())) == QLatin1String("AXTextArea") && !focused(window->pid());
-            },
+            [&] { return role(view = focused(editor.pid())) == QLatin1String("AXTextArea") && !focused(window->pid()); },
             kEventBound))
             << "the editor's text view, and nothing in the test window behind it";
     }
@@ -208,7 +205,7 @@ protected:
     }
 
     WindowManager openbox;
-    Editor editor { QStringLiteral("mousepad"), { QStringLiteral("--disable-server") } };
+    Editor editor{QStringLiteral("mousepad"), {QStringLiteral("--disable-server")}};
     ElementRef view;
 };
 
@@ -242,13 +239,13 @@ TEST_F(GtkEditorTest, ACaptureAtTheShortcutsPressFindsTheViewOnceTheEditorGivesI
         [&](HotKeyID) { capturing.emplace(capture->captureInsertionTarget(QUuid::createUuid(), true, {})); }));
     constexpr quint32 kD = 2;
     constexpr quint32 kControlAlt = 0x1800;
-    ASSERT_TRUE(hotKeys.grab(kD, kControlAlt, HotKeyID { 0x434E4D4C, 1 }));
+    ASSERT_TRUE(hotKeys.grab(kD, kControlAlt, HotKeyID{0x434E4D4C, 1}));
 
     const std::shared_ptr<X11Connection> keyboard = X11Connection::open();
     ASSERT_TRUE(keyboard);
     constexpr quint32 kHeldMilliseconds = 400;
-    const std::vector<xcb_keycode_t> keys { *keyboard->keycodeFor(X11KeySym::controlL),
-        *keyboard->keycodeFor(X11KeySym::altL), *keyboard->keycodeFor('d') };
+    const std::vector<xcb_keycode_t> keys{*keyboard->keycodeFor(X11KeySym::controlL),
+                                          *keyboard->keycodeFor(X11KeySym::altL), *keyboard->keycodeFor('d')};
     for (const xcb_keycode_t key : keys)
         xcb_test_fake_input(keyboard->get(), XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     // The X server keeps the hold itself.
@@ -266,14 +263,13 @@ TEST_F(GtkEditorTest, ACaptureAtTheShortcutsPressFindsTheViewOnceTheEditorGivesI
 // GTK 4 marks the widgets it shows visible, but not always showing.
 TEST_F(FocusSourceTest, FindsTheViewOfAGtk4Editor)
 {
-    Editor gtk4 { QStringLiteral("gnome-text-editor"), { QStringLiteral("--standalone") } };
+    Editor gtk4{QStringLiteral("gnome-text-editor"), {QStringLiteral("--standalone")}};
     if (!WindowManager::installed() || !gtk4.installed())
         CANTOMELLE_SKIP_WHEN_MISSING("openbox or gnome-text-editor is not installed: run scripts/install-deps");
     WindowManager openbox;
     ASSERT_TRUE(openbox.start());
     ASSERT_TRUE(gtk4.start());
-    EXPECT_TRUE(
-        processEventsUntil([&] { return role(focused(gtk4.pid())) == QLatin1String("AXTextArea"); }, kEventBound))
+    EXPECT_TRUE(processEventsUntil([&] { return role(focused(gtk4.pid())) == QLatin1String("AXTextArea"); }, kEventBound))
         << "the editor's text view";
     // Closed under the window manager, so the focus goes back to the test window.
     gtk4.close();

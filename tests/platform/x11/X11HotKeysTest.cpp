@@ -16,7 +16,7 @@ constexpr quint32 kControlOption = 0x1800;
 // Presses keys through XTest, as the user would on the keyboard.
 class KeyPresser {
 public:
-    KeyPresser() : m_connection(X11Connection::open()) { }
+    KeyPresser() : m_connection(X11Connection::open()) {}
 
     void chord(const std::vector<quint32>& keysyms)
     {
@@ -30,8 +30,8 @@ public:
         std::free(xcb_get_input_focus_reply(m_connection->get(), xcb_get_input_focus(m_connection->get()), nullptr));
     }
 
-    void controlOptionD() { chord({ X11KeySym::controlL, X11KeySym::altL, 'd' }); }
-    void toggle(quint32 lockKeysym) { chord({ lockKeysym }); }
+    void controlOptionD() { chord({X11KeySym::controlL, X11KeySym::altL, 'd'}); }
+    void toggle(quint32 lockKeysym) { chord({lockKeysym}); }
 
 private:
     std::shared_ptr<X11Connection> m_connection;
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(X11HotKeysTest, AGrabbedCombinationArrivesInEveryLockStateAndStopsAfterUnregistering)
 {
-    const HotKeyID id { 0x434E4D4C, 1 };
+    const HotKeyID id{0x434E4D4C, 1};
     const auto reference = hotKeys->grab(kD, kControlOption, id);
     ASSERT_TRUE(reference);
 
@@ -73,7 +73,7 @@ TEST_F(X11HotKeysTest, AGrabbedCombinationArrivesInEveryLockStateAndStopsAfterUn
     keys.toggle(0xffe5);
     keys.toggle(X11KeySym::numLock);
 
-    keys.chord({ X11KeySym::controlL, 'd' });
+    keys.chord({X11KeySym::controlL, 'd'});
     hotKeys->unregisterHotKey(*reference);
     keys.controlOptionD();
     EXPECT_FALSE(processEventsUntil([&] { return pressed.size() > 3; }, 300)) << "another combination, then none";
@@ -84,16 +84,16 @@ TEST_F(X11HotKeysTest, ACombinationAnotherClientHoldsIsRefused)
     auto otherConnection = X11Connection::open();
     X11GlobalHotKeys other(otherConnection);
     ASSERT_TRUE(other.installHandler([](HotKeyID) {}));
-    const auto held = other.grab(kD, kControlOption, { 1, 1 });
+    const auto held = other.grab(kD, kControlOption, {1, 1});
     ASSERT_TRUE(held);
 
-    const HotKeyRegistration refused = hotKeys->grab(kD, kControlOption, { 0x434E4D4C, 1 });
+    const HotKeyRegistration refused = hotKeys->grab(kD, kControlOption, {0x434E4D4C, 1});
     ASSERT_FALSE(refused) << "BadAccess";
     EXPECT_EQ(refused.error().kind, HotKeyRegistrationError::Kind::conflict);
-    EXPECT_TRUE(hotKeys->grab(kD, 0x1100, { 0x434E4D4C, 2 })) << "another combination is free";
+    EXPECT_TRUE(hotKeys->grab(kD, 0x1100, {0x434E4D4C, 2})) << "another combination is free";
 
     other.unregisterHotKey(*held);
-    EXPECT_TRUE(hotKeys->grab(kD, kControlOption, { 0x434E4D4C, 1 })) << "free again once released";
+    EXPECT_TRUE(hotKeys->grab(kD, kControlOption, {0x434E4D4C, 1})) << "free again once released";
 }
 
 TEST(X11HotKeysUnavailable, SaysWhyAndRegistersNothing)
@@ -101,7 +101,7 @@ TEST(X11HotKeysUnavailable, SaysWhyAndRegistersNothing)
     X11GlobalHotKeys hotKeys(nullptr, QStringLiteral("This is a Wayland session."));
     EXPECT_EQ(hotKeys.unavailableReason(), QStringLiteral("This is a Wayland session."));
     EXPECT_FALSE(hotKeys.installHandler([](HotKeyID) {}));
-    const HotKeyRegistration refused = hotKeys.grab(kD, kControlOption, { 1, 1 });
+    const HotKeyRegistration refused = hotKeys.grab(kD, kControlOption, {1, 1});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, HotKeyRegistrationError::Kind::unavailable);
     EXPECT_EQ(refused.error().sentence, QStringLiteral("This is a Wayland session."));
