@@ -1,6 +1,7 @@
 // Dictation through the real program into native Wayland applications, one row per compositor
 // and application, both headless: GTK 4, GTK 3 and Qt 6 editors on their Wayland backends on
-// sway, the Qt 6 one on mutter, and Firefox, whose field takes no typing there. The toggle is
+// sway, the Qt 6 one on mutter, and Firefox, whose field takes no typing through accessibility
+// and so gets the words pasted. The toggle is
 // the desktop's own shortcut: on sway its binding of Control+Alt+D runs "cantomelle
 // --toggle-dictation", the keys pressed through a virtual keyboard; on mutter, which has no such
 // binding without GNOME's settings daemon, the command itself. The program runs on Xwayland, as
@@ -65,9 +66,9 @@ std::vector<WaylandRow> waylandRows()
         QStringLiteral("gnome-text-editor"), Field::editor, Delivery::typed };
     const RealApplication mousepad { "mousepad_gtk3", QStringLiteral("mousepad"), QStringLiteral("mousepad"),
         Field::editor, Delivery::typed };
-    // Its field answers a write as done and keeps its text.
+    // Its field answers a write as done and keeps its text: on sway the words are pasted.
     const RealApplication firefox { "firefox_esr_textarea", QStringLiteral("firefox-esr"),
-        QStringLiteral("firefox-esr"), Field::pageTextArea, Delivery::copyOffer };
+        QStringLiteral("firefox-esr"), Field::pageTextArea, Delivery::typed };
     std::vector<WaylandRow> rows;
     rows.push_back(
         { "sway_gnome_text_editor_gtk4", Compositor::sway, gnomeTextEditor, { { "GDK_BACKEND", "wayland" } } });
