@@ -14,8 +14,8 @@ namespace {
 // Owns one reference of an accessible.
 struct Held {
     AtspiAccessible* accessible = nullptr;
-    explicit Held(AtspiAccessible* taken) : accessible(taken) {}
-    Held(Held&& other) noexcept : accessible(std::exchange(other.accessible, nullptr)) {}
+    explicit Held(AtspiAccessible* taken) : accessible(taken) { }
+    Held(Held&& other) noexcept : accessible(std::exchange(other.accessible, nullptr)) { }
     Held& operator=(Held&&) = delete;
     ~Held()
     {
@@ -66,7 +66,8 @@ std::optional<Held> focusedIn(AtspiAccessible* application, int nodeLimit)
         // Hidden parts (closed menus, other tabs) hold no focus, and lists that manage their
         // own descendants may be huge and never hold a text field. GTK 4 marks its shown
         // widgets visible but not always showing.
-        if (!hasState(node.accessible, ATSPI_STATE_VISIBLE) || hasState(node.accessible, ATSPI_STATE_MANAGES_DESCENDANTS))
+        if (!hasState(node.accessible, ATSPI_STATE_VISIBLE)
+            || hasState(node.accessible, ATSPI_STATE_MANAGES_DESCENDANTS))
             continue;
         for (int i = childCount(node.accessible) - 1; i >= 0; --i)
             if (Held child = childAt(node.accessible, i); child.accessible)
@@ -128,15 +129,10 @@ FocusedElementRead readOf(AtspiAccessible* element)
     return read;
 }
 
-} // namespace
-
-std::optional<FocusedElementRead> readFocusedElement(qint64 pid, int nodeLimit)
+std::optional<Held> applicationOf(qint64 pid, const Held& desktop, int& index)
 {
-    Held desktop(atspi_get_desktop(0));
-    if (!desktop.accessible)
-        return std::nullopt;
-    for (int i = 0; i < childCount(desktop.accessible); ++i) {
-        Held application = childAt(desktop.accessible, i);
+    for (; index < childCount(desktop.accessible); ++index) {
+        Held application = childAt(desktop.accessible, index);
         if (!application.accessible)
             continue;
         GError* error = nullptr;
@@ -146,12 +142,74 @@ std::optional<FocusedElementRead> readFocusedElement(qint64 pid, int nodeLimit)
             continue;
         // Without event listeners this client's cached states go stale: read them afresh.
         atspi_accessible_clear_cache(application.accessible);
-        if (const auto focused = focusedByCollection(application.accessible))
-            return readOf(focused->accessible);
-        if (const auto focused = focusedIn(application.accessible, nodeLimit))
-            return readOf(focused->accessible);
+        ++index;
+        return application;
     }
     return std::nullopt;
+}
+
+bool hasActiveWindow(AtspiAccessible* application)
+{
+    for (int i = 0; i < childCount(application); ++i)
+        if (Held window = childAt(application, i); window.accessible && hasState(window.accessible, ATSPI_STATE_ACTIVE))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::optional<FocusedElementRead> readFocusedElement(qint64 pid, int nodeLimit)
+{
+    Held desktop(atspi_get_desktop(0));
+    if (!desktop.accessible)
+        return std::nullopt;
+    int index = 0;
+    while (const auto application = applicationOf(pid, desktop, index)) {
+        std::optional<FocusedElementRead> read;
+        if (const auto focused = focusedByCollection(application->accessible))
+            read = readOf(focused->accessible);
+        else if (const auto inTree = focusedIn(application->accessible, nodeLimit))
+            read = readOf(inTree->accessible);
+        if (!read)
+            continue;
+        read->windowActive = hasActiveWindow(application->accessible);
+        return read;
+    }
+    return std::nullopt;
+}
+
+bool showsElementNamed(qint64 pid, const QString& name, int nodeLimit)
+{
+    Held desktop(atspi_get_desktop(0));
+    if (!desktop.accessible)
+        return false;
+    const QByteArray wanted = name.toUtf8();
+    int index = 0;
+    while (const auto application = applicationOf(pid, desktop, index)) {
+        std::vector<Held> stack;
+        for (int i = childCount(application->accessible) - 1; i >= 0; --i)
+            if (Held child = childAt(application->accessible, i); child.accessible)
+                stack.push_back(std::move(child));
+        for (int visited = 0; !stack.empty() && visited < nodeLimit; ++visited) {
+            Held node = std::move(stack.back());
+            stack.pop_back();
+            if (AccessibilityThread::currentJobAbandoned())
+                return false;
+            if (!hasState(node.accessible, ATSPI_STATE_SHOWING))
+                continue;
+            GError* error = nullptr;
+            gchar* nodeName = atspi_accessible_get_name(node.accessible, &error);
+            g_clear_error(&error);
+            const bool found = nodeName && wanted == nodeName;
+            g_free(nodeName);
+            if (found)
+                return true;
+            for (int i = childCount(node.accessible) - 1; i >= 0; --i)
+                if (Held child = childAt(node.accessible, i); child.accessible)
+                    stack.push_back(std::move(child));
+        }
+    }
+    return false;
 }
 
 } // namespace cantomelle::test

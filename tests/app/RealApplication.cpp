@@ -299,4 +299,10 @@ bool RealApplicationProcess::waitUntilFocused(DesktopUser& user, int timeoutMs)
         && running();
 }
 
+bool RealApplicationProcess::waitUntilFieldFocused(int timeoutMs)
+{
+    m_windowPid = m_process.processId();
+    return processEventsUntil([&] { return !running() || fieldIsFocused(); }, timeoutMs) && running();
+}
+
 } // namespace cantomelle::test

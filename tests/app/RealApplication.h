@@ -66,6 +66,9 @@ public:
     bool start();
     // Waits until a window of it has the keyboard focus and its field is focused within.
     bool waitUntilFocused(DesktopUser& user, int timeoutMs);
+    // The same where no X11 window manager tells which window has the focus (Wayland): its
+    // own process's field says it is focused.
+    bool waitUntilFieldFocused(int timeoutMs);
     // Where the keyboard focus is, for a failure message.
     std::string focusDescription(DesktopUser& user);
     // The process owning its focused window (a browser's main process).

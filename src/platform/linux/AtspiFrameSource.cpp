@@ -41,6 +41,22 @@ bool isFrameRole(AtspiRole role)
     return role == ATSPI_ROLE_FRAME || role == ATSPI_ROLE_WINDOW || role == ATSPI_ROLE_DIALOG;
 }
 
+// A window of its application: a frame's role, or any role for a child of the application
+// itself (Qt gives a top-level widget that is no main window or dialog the role of a filler).
+bool isTopLevelWindow(AtspiAccessible* accessible)
+{
+    GErrorHolder roleError;
+    if (isFrameRole(atspi_accessible_get_role(accessible, roleError.out())))
+        return true;
+    if (roleError.error)
+        return false;
+    GErrorHolder parentError;
+    GObjectPtr<AtspiAccessible> parent(atspi_accessible_get_parent(accessible, parentError.out()));
+    GErrorHolder parentRoleError;
+    return parent && atspi_accessible_get_role(parent.get(), parentRoleError.out()) == ATSPI_ROLE_APPLICATION
+        && !parentRoleError.error;
+}
+
 bool isActive(AtspiAccessible* accessible)
 {
     GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
@@ -109,8 +125,7 @@ void AtspiFrameSource::deactivateLater(AtspiAccessible* source)
     std::shared_ptr<AtspiAccessible> kept = shareObject(refObject(source));
     QTimer::singleShot(0, m_context.get(), [this, kept] {
         // A list's or a tab's item stops being active inside a frame that still is.
-        GErrorHolder roleError;
-        if (!isFrameRole(atspi_accessible_get_role(kept.get(), roleError.out())) || roleError.error)
+        if (!isTopLevelWindow(kept.get()))
             return;
         deliver([key = keyOf(kept.get())](FrontmostFrame& frame) { frame.deactivated(key); });
     });
@@ -120,9 +135,8 @@ void AtspiFrameSource::resolve(AtspiAccessible* frame, bool isFrame)
 {
     atspi_set_timeout(
         scaledAccessibilityMilliseconds(kTimeoutMilliseconds), scaledAccessibilityMilliseconds(kTimeoutMilliseconds));
-    GErrorHolder roleError;
     // Tables and menus have active children too: only a frame says its application is in front.
-    if (isFrame && (!isFrameRole(atspi_accessible_get_role(frame, roleError.out())) || roleError.error))
+    if (isFrame && !isTopLevelWindow(frame))
         return;
     GErrorHolder pidError;
     const guint pid = atspi_accessible_get_process_id(frame, pidError.out());

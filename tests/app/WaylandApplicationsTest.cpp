@@ -1,0 +1,368 @@
+// Dictation through the real program into native Wayland applications, one row per compositor
+// and application, both headless: GTK 4, GTK 3 and Qt 6 editors on their Wayland backends on
+// sway, the Qt 6 one on mutter, and Firefox, whose field takes no typing through accessibility
+// and so gets the words pasted. The toggle is
+// the desktop's own shortcut: on sway its binding of Control+Alt+D runs "cantomelle
+// --toggle-dictation", the keys pressed through a virtual keyboard; on mutter, which has no such
+// binding without GNOME's settings daemon, the command itself. The program runs on Xwayland, as
+// in a person's Wayland session. While it records, the capsule must show and the field keep the
+// focus in the window in front; what arrived is read back from the application through AT-SPI,
+// and each row prints how long the text took from the Stop to the field. Inside
+// scripts/wayland-session.
+#include "AppProcess.h"
+#include "BareAtspiRead.h"
+#include "RealApplication.h"
+#include "SpeakersAndMicrophone.h"
+#include "SpokenSentence.h"
+#include "WaylandDesktop.h"
+
+#include "dictation/DeliveryReceipt.h"
+#include "platform/AccessibilityThread.h"
+#include "platform/linux/AtspiAccessibility.h"
+#include "platform/linux/SphinxModel.h"
+#include "runtime/JsonCoding.h"
+#include "runtime/UserDefaults.h"
+#include "support/EventLoop.h"
+#include "support/SkipWhenMissing.h"
+#include "support/TextWindowProcess.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace cantomelle::test {
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+using Compositor = WaylandDesktop::Compositor;
+using Variables = std::vector<std::pair<const char*, const char*>>;
+
+struct WaylandRow {
+    std::string name;
+    Compositor compositor;
+    // The application; an empty package is the project's Qt 6 test window.
+    RealApplication application;
+    // What puts it on its Wayland backend.
+    Variables environment;
+};
+
+void PrintTo(const WaylandRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+RealApplication textWindow()
+{
+    return { "qt6", QString(), QStringLiteral(CANTOMELLE_TEXT_WINDOW), Field::editor, Delivery::typed };
+}
+
+std::vector<WaylandRow> waylandRows()
+{
+    const RealApplication gnomeTextEditor { "gnome_text_editor_gtk4", QStringLiteral("gnome-text-editor"),
+        QStringLiteral("gnome-text-editor"), Field::editor, Delivery::typed };
+    const RealApplication mousepad { "mousepad_gtk3", QStringLiteral("mousepad"), QStringLiteral("mousepad"),
+        Field::editor, Delivery::typed };
+    // Its field answers a write as done and keeps its text: on sway the words are pasted.
+    const RealApplication firefox { "firefox_esr_textarea", QStringLiteral("firefox-esr"),
+        QStringLiteral("firefox-esr"), Field::pageTextArea, Delivery::typed };
+    std::vector<WaylandRow> rows;
+    rows.push_back(
+        { "sway_gnome_text_editor_gtk4", Compositor::sway, gnomeTextEditor, { { "GDK_BACKEND", "wayland" } } });
+    rows.push_back({ "sway_mousepad_gtk3", Compositor::sway, mousepad, { { "GDK_BACKEND", "wayland" } } });
+    rows.push_back({ "sway_qt6", Compositor::sway, textWindow(), { { "QT_QPA_PLATFORM", "wayland" } } });
+    // On headless mutter a GTK window never becomes active (no frame says so, nothing tells a
+    // focus), so the GTK rows run on sway only.
+    rows.push_back({ "mutter_qt6", Compositor::mutter, textWindow(), { { "QT_QPA_PLATFORM", "wayland" } } });
+    rows.push_back({ "sway_firefox_esr", Compositor::sway, firefox, { { "MOZ_ENABLE_WAYLAND", "1" } } });
+    return rows;
+}
+
+QString withoutClosingBreak(QString text)
+{
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+// Sets variables for the children started while it lives.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const Variables& variables)
+    {
+        for (const auto& [name, value] : variables) {
+            m_before.emplace_back(name, qgetenv(name));
+            qputenv(name, value);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const auto& [name, value] : m_before) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, QByteArray>> m_before;
+};
+
+class WaylandApplicationsTest : public ::testing::TestWithParam<WaylandRow> {
+protected:
+    void SetUp() override
+    {
+        const WaylandRow& row = GetParam();
+        if (!SphinxModel::installed().isInstalled() || !QFile::exists(kSpokenRecording))
+            CANTOMELLE_SKIP_WHEN_MISSING("pocketsphinx-en-us and pocketsphinx-testdata are not installed");
+        desktop = std::make_unique<WaylandDesktop>(row.compositor);
+        if (const auto missing = desktop->missing())
+            CANTOMELLE_SKIP_WHEN_MISSING(missing->toStdString());
+        if (!row.application.package.isEmpty() && RealApplicationProcess(row.application).installed() == false)
+            CANTOMELLE_SKIP_WHEN_MISSING(row.application.package.toStdString() + " is not installed");
+        audio = SpeakersAndMicrophone::start();
+        if (!audio)
+            CANTOMELLE_SKIP_WHEN_MISSING("PulseAudio and its tools (pulseaudio, pulseaudio-utils) are not installed");
+        ASSERT_TRUE(home.isValid());
+        home.setSoundServer(audio->serverAddress());
+        home.putOffSetup();
+
+        ASSERT_TRUE(desktop->start(toggleCommand(), kTimeoutMs)) << desktop->failure().toStdString();
+        desktop->exportHere();
+        {
+            // The program on Xwayland, as a Wayland session's Cantomelle.
+            const ScopedEnvironment onXwayland(Variables { { "QT_QPA_PLATFORM", "xcb" } });
+            app = std::make_unique<AppProcess>(home, QStringList { QStringLiteral("--input-diagnostic") });
+            ASSERT_TRUE(app->start());
+        }
+        ASSERT_TRUE(app->waitUntilReady(kTimeoutMs)) << app->exitDescription().toStdString() << joined(app->lines());
+        ASSERT_TRUE(app->waitForLine(QStringLiteral("Setup facts"), kTimeoutMs));
+
+        // mutter keeps the focus on the program's window when a window without an activation
+        // token opens; a person would click into the editor, here the program's window goes
+        // down first.
+        if (row.compositor == Compositor::mutter) {
+            ASSERT_TRUE(desktop->minimiseWindowsOf(app->pid(), kTimeoutMs)) << desktop->failure().toStdString();
+        }
+
+        // The application after the program, as a person opens an editor once it is up.
+        const ScopedEnvironment backend(row.environment);
+        if (row.application.package.isEmpty()) {
+            window = std::make_unique<TextWindowProcess>(row.application.program);
+            ASSERT_TRUE(window->start()) << "the Qt window started";
+            pid = window->pid();
+        } else {
+            application = std::make_unique<RealApplicationProcess>(row.application, &accessibility);
+            ASSERT_TRUE(application->start()) << row.application.program.toStdString() << " started";
+            pid = application->pid();
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return fieldIsFocused(); }, kTimeoutMs))
+            << "the application's field has the focus" << inputTrail();
+
+        listener = std::make_unique<SpeakerListener>(*audio);
+        ASSERT_TRUE(listener->start()) << "the speakers can be heard";
+    }
+
+    void TearDown() override
+    {
+        application.reset();
+        window.reset();
+        if (app && app->running()) {
+            app->terminate();
+            EXPECT_TRUE(app->waitForExit(kTimeoutMs));
+            const QStringList lines = app->lines();
+            EXPECT_TRUE(app->exitedCleanly())
+                << app->exitDescription().toStdString() << joined(lines.mid(std::max<qsizetype>(0, lines.size() - 60)));
+        }
+        app.reset();
+        desktop.reset();
+    }
+
+    // What the compositor's binding runs: the command, with the program's own folders. Its
+    // configuration takes the words as they are: the test's paths hold no spaces.
+    QString toggleCommand() const
+    {
+        const QProcessEnvironment environment = home.environment();
+        QStringList words { QStringLiteral("env") };
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR" })
+            words << QString::fromLatin1(name) + QLatin1Char('=') + environment.value(QLatin1String(name));
+        words << QStringLiteral("QT_QPA_PLATFORM=xcb") << QStringLiteral(CANTOMELLE_PROGRAM)
+              << QStringLiteral("--toggle-dictation");
+        return words.join(QLatin1Char(' '));
+    }
+
+    // The desktop's shortcut: sway's binding, or on mutter the command it would run.
+    bool toggle()
+    {
+        if (GetParam().compositor == Compositor::sway)
+            return desktop->pressControlAltD(kTimeoutMs);
+        QProcess command;
+        command.setProcessEnvironment(home.environment());
+        QProcessEnvironment environment = home.environment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        desktop->exportTo(environment);
+        command.setProcessEnvironment(environment);
+        command.start(QStringLiteral(CANTOMELLE_PROGRAM), { QStringLiteral("--toggle-dictation") });
+        return processEventsUntil([&] { return command.state() == QProcess::NotRunning; }, kTimeoutMs)
+            && command.exitStatus() == QProcess::NormalExit && command.exitCode() == 0;
+    }
+
+    std::optional<FocusedElementRead> focusedElement()
+    {
+        const qint64 target = pid;
+        auto read
+            = runOnAccessibilityThread(accessibility, Seconds(30), [target] { return readFocusedElement(target); });
+        return test::waitFor(read).value_or(std::nullopt);
+    }
+
+    // The application's field has the focus, in the window in front.
+    bool fieldIsFocused()
+    {
+        const auto focused = focusedElement();
+        return focused && focused->editable && focused->windowActive;
+    }
+
+    bool capsuleShown()
+    {
+        const qint64 program = app->pid();
+        auto read = runOnAccessibilityThread(
+            accessibility, Seconds(30), [program] { return showsElementNamed(program, QStringLiteral("Recording")); });
+        return test::waitFor(read).value_or(false);
+    }
+
+    std::optional<QString> fieldText()
+    {
+        const auto focused = focusedElement();
+        return focused ? std::optional(focused->text) : std::nullopt;
+    }
+
+    std::string inputTrail() const
+    {
+        if (!app)
+            return {};
+        QStringList trail;
+        for (const QString& line : app->lines())
+            if (line.contains(QLatin1String("input-diagnostic")) || line.contains(QLatin1String(".recognition: ")))
+                trail.append(line);
+        return "\ninput diagnostic and microphone:\n" + joined(trail);
+    }
+
+    Json receipt(std::size_t dictation) const
+    {
+        const UserDefaults defaults(home.home() + QStringLiteral("/.config/Cantomelle/defaults.json"));
+        const auto recent = defaults.array(DeliveryReceipt::recentReceiptsKey).value;
+        return recent && recent->size() >= dictation ? (*recent)[dictation - 1] : Json();
+    }
+
+    static bool hasEvent(const Json& receipt, const std::string& event)
+    {
+        const Json events = receipt.value("events", Json::array());
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+
+    // The sentence spoken between two toggles; the moment of the second, on `sinceStop`.
+    void speak(std::size_t dictation, QElapsedTimer& sinceStop)
+    {
+        ASSERT_TRUE(processEventsUntil([&] { return listener->isQuiet(); }, kTimeoutMs));
+        const int before = listener->soundsHeard();
+        ASSERT_TRUE(toggle()) << "dictation " << dictation << ": the start command ran";
+        ASSERT_TRUE(processEventsUntil([&] { return listener->soundsHeard() > before; }, kTimeoutMs))
+            << "dictation " << dictation << ": the start cue was heard" << inputTrail();
+        ASSERT_TRUE(audio->playIntoMicrophone(kSpokenRecording));
+        // While it records: the capsule is up and the field, read again and again, keeps the focus.
+        bool shown = false;
+        int reads = 0;
+        int unfocused = 0;
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                shown = shown || capsuleShown();
+                ++reads;
+                unfocused += fieldIsFocused() ? 0 : 1;
+                return audio->playbackFinished();
+            },
+            kTimeoutMs));
+        EXPECT_TRUE(shown) << "dictation " << dictation << ": the capsule showed while recording";
+        EXPECT_EQ(unfocused, 0) << "dictation " << dictation << ": reads of the field without the focus, of " << reads;
+        std::printf("%s dictation %zu: capsule %s, field focused in %d of %d reads while recording\n",
+            GetParam().name.c_str(), dictation, shown ? "shown" : "not shown", reads - unfocused, reads);
+        const int afterStart = listener->soundsHeard();
+        sinceStop.start();
+        ASSERT_TRUE(toggle()) << "dictation " << dictation << ": the stop command ran";
+        ASSERT_TRUE(processEventsUntil([&] { return listener->soundsHeard() > afterStart; }, kTimeoutMs))
+            << "dictation " << dictation << ": the stop cue was heard" << inputTrail();
+    }
+
+    // Dictates, and checks what the field and the receipt say; the text kept.
+    void dictate(std::size_t dictation, QStringList& kept)
+    {
+        QElapsedTimer sinceStop;
+        ASSERT_NO_FATAL_FAILURE(speak(dictation, sinceStop));
+        std::optional<std::vector<CaptureResult>> history;
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                history = historyIn(home.libraryFile());
+                return history && history->size() == dictation
+                    && history->front().cleanupState != QLatin1String("pending");
+            },
+            kTimeoutMs))
+            << "dictation " << dictation << " is kept in the history" << inputTrail();
+        kept.append(history->front().text.toString());
+        EXPECT_TRUE(isTheSpokenSentence(kept.back())) << kept.back().toStdString();
+
+        std::optional<QString> field;
+        if (GetParam().application.delivery == Delivery::typed) {
+            const QString expected = kept.join(QLatin1Char(' '));
+            const bool arrived = processEventsUntil(
+                [&] { return (field = fieldText()) && withoutClosingBreak(*field) == expected; }, kTimeoutMs);
+            const qint64 stopToText = sinceStop.elapsed();
+            EXPECT_TRUE(arrived) << "dictation " << dictation << "\nexpected: " << expected.toStdString()
+                                 << "\nfield: " << (field ? field->toStdString() : "(unreadable)") << inputTrail();
+            if (arrived)
+                std::printf("%s dictation %zu: Stop → text %lld ms\n", GetParam().name.c_str(), dictation,
+                    static_cast<long long>(stopToText));
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return receipt(dictation).is_object(); }, kTimeoutMs))
+            << "dictation " << dictation << "'s delivery ended" << inputTrail();
+        const Json delivery = receipt(dictation);
+        if (GetParam().application.delivery == Delivery::copyOffer) {
+            EXPECT_FALSE(delivery.value("inserted", true)) << "only offered for copying: " << delivery.dump();
+            // The events its sentence is made from: the field takes no typing, or took the write
+            // and kept its text.
+            EXPECT_TRUE(hasEvent(delivery, "ignoredInsertion") || hasEvent(delivery, "notSettable"))
+                << delivery.dump() << inputTrail();
+            field = fieldText();
+            ASSERT_TRUE(field) << "the field can be read back";
+            EXPECT_FALSE(field->contains(kept.back(), Qt::CaseInsensitive)) << field->toStdString();
+        } else {
+            EXPECT_TRUE(delivery.value("inserted", false)) << delivery.dump();
+        }
+        EXPECT_TRUE(fieldIsFocused()) << "dictation " << dictation << ": the field kept the focus" << inputTrail();
+    }
+
+    AppHome home;
+    std::unique_ptr<WaylandDesktop> desktop;
+    std::unique_ptr<SpeakersAndMicrophone> audio;
+    std::unique_ptr<AppProcess> app;
+    AtspiAccessibilityClient accessibility;
+    std::unique_ptr<RealApplicationProcess> application;
+    std::unique_ptr<TextWindowProcess> window;
+    qint64 pid = 0;
+    std::unique_ptr<SpeakerListener> listener;
+};
+
+TEST_P(WaylandApplicationsTest, TwoDictationsInARowByTheDesktopsShortcut)
+{
+    QStringList kept;
+    ASSERT_NO_FATAL_FAILURE(dictate(1, kept));
+    ASSERT_NO_FATAL_FAILURE(dictate(2, kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WaylandApplicationsTest, ::testing::ValuesIn(waylandRows()),
+    [](const ::testing::TestParamInfo<WaylandRow>& row) { return row.param.name; });
+
+} // namespace
+} // namespace cantomelle::test

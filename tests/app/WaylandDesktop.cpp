@@ -1,0 +1,290 @@
+#include "WaylandDesktop.h"
+
+#include "support/EventLoop.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace cantomelle::test {
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    QString inner = text;
+    return QLatin1Char('\'') + inner.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
+}
+
+} // namespace
+
+WaylandDesktop::WaylandDesktop(Compositor compositor) : m_compositor(compositor)
+{
+    m_compositorProcess.setProcessChannelMode(QProcess::MergedChannels);
+    m_compositorProcess.setStandardOutputFile(m_folder.filePath(QStringLiteral("compositor.log")));
+    m_keyboard.setStandardOutputFile(QProcess::nullDevice());
+    m_keyboard.setStandardErrorFile(QProcess::nullDevice());
+}
+
+WaylandDesktop::~WaylandDesktop()
+{
+    if (m_command > 0)
+        ::kill(pid_t(m_command), SIGTERM);
+    if (!m_remoteSession.isEmpty())
+        QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), m_remoteSession,
+                QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), QStringLiteral("Stop")));
+    for (QProcess* process : { &m_keyboard, &m_compositorProcess }) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(10000))
+            process->kill();
+        process->waitForFinished(10000);
+    }
+}
+
+std::optional<QString> WaylandDesktop::missing() const
+{
+    QStringList programs { QStringLiteral("Xwayland"), QStringLiteral("wtype") };
+    programs.prepend(m_compositor == Compositor::sway ? QStringLiteral("sway") : QStringLiteral("mutter"));
+    for (const QString& program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return program + QStringLiteral(" is not installed");
+    }
+    return std::nullopt;
+}
+
+bool WaylandDesktop::waitForFile(const QString& path, int timeoutMs)
+{
+    return processEventsUntil(
+               [&] { return QFile(path).size() > 0 || m_compositorProcess.state() == QProcess::NotRunning; }, timeoutMs)
+        && QFile(path).size() > 0;
+}
+
+bool WaylandDesktop::start(const QString& toggleCommand, int timeoutMs)
+{
+    const QString folder = m_folder.path();
+    const QString displayFile = folder + QStringLiteral("/display");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // A runtime folder of its own: the socket's name is then always the first one.
+    const QString runtime = folder + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    if (m_compositor == Compositor::sway) {
+        QFile config(folder + QStringLiteral("/sway.conf"));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write("xwayland enable\n"
+                     "output HEADLESS-1 resolution 1280x800\n");
+        // The test's folders have no spaces or quotes in their paths.
+        config.write(("exec sh -c 'echo \"$DISPLAY\" > " + displayFile + "'\n").toUtf8());
+        config.write(("bindsym Ctrl+Alt+d exec " + toggleCommand + "\n").toUtf8());
+        config.close();
+        environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+        environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+        environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+        m_compositorProcess.setProcessEnvironment(environment);
+        m_compositorProcess.start(
+            QStandardPaths::findExecutable(QStringLiteral("sway")), { QStringLiteral("-c"), config.fileName() });
+        m_socket = runtime + QStringLiteral("/wayland-1");
+    } else {
+        m_compositorProcess.setProcessEnvironment(environment);
+        m_compositorProcess.start(QStandardPaths::findExecutable(QStringLiteral("mutter")),
+            { QStringLiteral("--headless"), QStringLiteral("--wayland"), QStringLiteral("--virtual-monitor"),
+                QStringLiteral("1280x800"), QStringLiteral("--wayland-display=wayland-cantomelle"),
+                QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" \"$$\" > ") + quoted(displayFile)
+                    + QStringLiteral("; exec sleep 100000") });
+        m_socket = runtime + QStringLiteral("/wayland-cantomelle");
+    }
+    if (!waitForFile(displayFile, timeoutMs)) {
+        QFile log(folder + QStringLiteral("/compositor.log"));
+        log.open(QIODevice::ReadOnly);
+        m_failure = QStringLiteral("the compositor did not start: ") + QString::fromUtf8(log.readAll().right(2000));
+        return false;
+    }
+    QFile display(displayFile);
+    display.open(QIODevice::ReadOnly);
+    const QStringList lines = QString::fromUtf8(display.readAll()).split(QLatin1Char('\n'));
+    m_display = lines.value(0).trimmed();
+    m_authority = lines.value(1).trimmed();
+    // mutter's command outlives it, in a session of its own: ended by this object.
+    m_command = lines.value(2).trimmed().toLongLong();
+
+    if (m_compositor == Compositor::mutter)
+        return openRemoteDesktop(timeoutMs);
+    QProcessEnvironment clients = QProcessEnvironment::systemEnvironment();
+    exportTo(clients);
+    m_keyboard.setProcessEnvironment(clients);
+    // Sleeps 25 minutes before its one key: the keyboard stays for the whole test.
+    m_keyboard.start(QStandardPaths::findExecutable(QStringLiteral("wtype")),
+        { QStringLiteral("-s"), QStringLiteral("1500000"), QStringLiteral(" ") });
+    return m_keyboard.waitForStarted(timeoutMs);
+}
+
+bool WaylandDesktop::openRemoteDesktop(int timeoutMs)
+{
+    // mutter has no virtual keyboard protocol: a remote desktop session, which lives as long as
+    // the bus connection that made it, gives it its input devices.
+    const QString service = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!processEventsUntil([&] { return bus.interface()->isServiceRegistered(service).value(); }, timeoutMs)) {
+        m_failure = QStringLiteral("mutter never offered its remote desktop on the session bus");
+        return false;
+    }
+    const QDBusReply<QDBusObjectPath> session = bus.call(QDBusMessage::createMethodCall(
+        service, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), service, QStringLiteral("CreateSession")));
+    if (!session.isValid()) {
+        m_failure = QStringLiteral("no remote desktop session: ") + session.error().message();
+        return false;
+    }
+    m_remoteSession = session.value().path();
+    const QDBusMessage started = bus.call(QDBusMessage::createMethodCall(
+        service, m_remoteSession, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), QStringLiteral("Start")));
+    if (started.type() == QDBusMessage::ErrorMessage) {
+        m_failure = QStringLiteral("the remote desktop session did not start: ") + started.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+void WaylandDesktop::exportTo(QProcessEnvironment& environment) const
+{
+    // An absolute socket path: each client keeps its own runtime folder.
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    if (!m_authority.isEmpty())
+        environment.insert(QStringLiteral("XAUTHORITY"), m_authority);
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"),
+        m_compositor == Compositor::sway ? QStringLiteral("sway") : QStringLiteral("GNOME"));
+}
+
+void WaylandDesktop::exportHere() const
+{
+    QProcessEnvironment environment;
+    exportTo(environment);
+    for (const QString& name : environment.keys())
+        qputenv(name.toUtf8().constData(), environment.value(name).toUtf8());
+}
+
+namespace {
+
+// WM_STATE's IconicState.
+constexpr quint32 kIconicState = 3;
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply
+        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, quint16(qstrlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The shown, managed windows of `pid` at most two levels under the root: a window manager
+// that puts frames around its clients holds them one level down.
+std::vector<xcb_window_t> managedShown(
+    xcb_connection_t* connection, xcb_window_t parent, xcb_atom_t pidAtom, xcb_atom_t stateAtom, qint64 pid, int depth)
+{
+    std::vector<xcb_window_t> found;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
+    if (!tree)
+        return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const xcb_window_t window = children[i];
+        xcb_get_property_reply_t* owner = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        const bool ours = owner && xcb_get_property_value_length(owner) == 4
+            && qint64(*static_cast<const quint32*>(xcb_get_property_value(owner))) == pid;
+        std::free(owner);
+        // A window manager may keep a minimised window mapped: its WM_STATE tells.
+        xcb_get_property_reply_t* state = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, stateAtom, stateAtom, 0, 1), nullptr);
+        const bool iconic = state && xcb_get_property_value_length(state) >= 4
+            && *static_cast<const quint32*>(xcb_get_property_value(state)) == kIconicState;
+        std::free(state);
+        xcb_get_window_attributes_reply_t* attributes
+            = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+        if (ours && !iconic && attributes && !attributes->override_redirect
+            && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            found.push_back(window);
+        std::free(attributes);
+        if (depth > 1) {
+            const std::vector<xcb_window_t> below
+                = managedShown(connection, window, pidAtom, stateAtom, pid, depth - 1);
+            found.insert(found.end(), below.begin(), below.end());
+        }
+    }
+    std::free(tree);
+    return found;
+}
+
+} // namespace
+
+bool WaylandDesktop::minimiseWindowsOf(qint64 pid, int timeoutMs)
+{
+    xcb_connection_t* connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> closing(connection, xcb_disconnect);
+    if (xcb_connection_has_error(connection)) {
+        m_failure = QStringLiteral("Xwayland's display could not be opened");
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t pidAtom = atomNamed(connection, "_NET_WM_PID");
+    const xcb_atom_t changeState = atomNamed(connection, "WM_CHANGE_STATE");
+    const xcb_atom_t stateAtom = atomNamed(connection, "WM_STATE");
+    const std::vector<xcb_window_t> windows = managedShown(connection, root, pidAtom, stateAtom, pid, 2);
+    if (windows.empty()) {
+        m_failure = QStringLiteral("the program shows no window to minimise");
+        return false;
+    }
+    // As the window manager's minimise button: the client asks to go iconic (ICCCM 4.1.4).
+    for (const xcb_window_t window : windows) {
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = changeState;
+        message.data.data32[0] = kIconicState;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char*>(&message));
+    }
+    xcb_flush(connection);
+    if (!processEventsUntil(
+            [&] { return managedShown(connection, root, pidAtom, stateAtom, pid, 2).empty(); }, timeoutMs)) {
+        m_failure = QStringLiteral("the program's windows are still shown");
+        return false;
+    }
+    return true;
+}
+
+bool WaylandDesktop::pressControlAltD(int timeoutMs)
+{
+    QProcess keys;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    exportTo(environment);
+    keys.setProcessEnvironment(environment);
+    keys.start(QStandardPaths::findExecutable(QStringLiteral("wtype")),
+        { QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("-M"), QStringLiteral("alt"),
+            QStringLiteral("-k"), QStringLiteral("d"), QStringLiteral("-m"), QStringLiteral("alt"),
+            QStringLiteral("-m"), QStringLiteral("ctrl") });
+    return keys.waitForFinished(timeoutMs) && keys.exitStatus() == QProcess::NormalExit && keys.exitCode() == 0;
+}
+
+} // namespace cantomelle::test

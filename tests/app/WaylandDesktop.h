@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace cantomelle::test {
+
+// A headless Wayland compositor of the test's own, with Xwayland beside it and one virtual
+// keyboard kept open (with no input device the first key is lost and no application says it
+// has the focus): wtype's on sway, a remote desktop session's on mutter. Inside
+// scripts/wayland-session, whose buses its clients share.
+class WaylandDesktop {
+public:
+    enum class Compositor { sway, mutter };
+
+    explicit WaylandDesktop(Compositor compositor);
+    ~WaylandDesktop();
+    WaylandDesktop(const WaylandDesktop&) = delete;
+    WaylandDesktop& operator=(const WaylandDesktop&) = delete;
+
+    // The programs it needs are there; otherwise the first one missing.
+    std::optional<QString> missing() const;
+    // `toggleCommand` is what the compositor's Control+Alt+D runs (sway only).
+    bool start(const QString& toggleCommand, int timeoutMs);
+    // What its clients need to find it: the Wayland socket and Xwayland's display.
+    void exportTo(QProcessEnvironment& environment) const;
+    // Sets the same in this process, for the children it starts.
+    void exportHere() const;
+    // Minimises the Xwayland windows of the process `pid` and waits until none is shown.
+    bool minimiseWindowsOf(qint64 pid, int timeoutMs);
+    // Control+Alt+D through the virtual keyboard.
+    bool pressControlAltD(int timeoutMs);
+    QString failure() const { return m_failure; }
+
+private:
+    bool waitForFile(const QString& path, int timeoutMs);
+    bool openRemoteDesktop(int timeoutMs);
+
+    Compositor m_compositor;
+    QTemporaryDir m_folder;
+    QProcess m_compositorProcess;
+    QProcess m_keyboard;
+    QString m_socket;
+    QString m_display;
+    QString m_authority;
+    QString m_failure;
+    // mutter's remote desktop session, whose devices stand in for the virtual keyboard.
+    QString m_remoteSession;
+    // The process of mutter's command, which tells its display.
+    qint64 m_command = 0;
+};
+
+} // namespace cantomelle::test
