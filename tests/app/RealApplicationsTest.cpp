@@ -171,15 +171,9 @@ protected:
     // Waits until the dictation is kept and its delivery ended; the text kept.
     void awaitKept(std::size_t dictation, QString& kept)
     {
-        std::optional<std::vector<CaptureResult>> history;
-        ASSERT_TRUE(processEventsUntil(
-            [&] {
-                history = historyIn(home.libraryFile());
-                return history && history->size() == dictation
-                    && history->front().cleanupState != QLatin1String("pending");
-            },
-            kTimeoutMs))
-            << "dictation " << dictation << " is kept in the history" << inputTrail();
+        const std::optional<std::vector<CaptureResult>> history
+            = keptHistory(home.libraryFile(), dictation, kTimeoutMs);
+        ASSERT_TRUE(history) << "dictation " << dictation << " is kept in the history" << inputTrail();
         kept = history->front().text.toString();
         EXPECT_TRUE(isTheSpokenSentence(kept)) << kept.toStdString();
         ASSERT_TRUE(processEventsUntil([&] { return receipt(dictation).is_object(); }, kTimeoutMs))

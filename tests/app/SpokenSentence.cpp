@@ -29,6 +29,18 @@ std::optional<std::vector<CaptureResult>> historyIn(const QString& libraryFile)
     }
 }
 
+std::optional<std::vector<CaptureResult>> keptHistory(const QString& libraryFile, std::size_t count, int timeoutMs)
+{
+    std::optional<std::vector<CaptureResult>> history;
+    const bool kept = processEventsUntil(
+        [&] {
+            history = historyIn(libraryFile);
+            return history && history->size() == count && history->front().cleanupState != QLatin1String("pending");
+        },
+        timeoutMs);
+    return kept ? history : std::nullopt;
+}
+
 std::optional<QString> dictateTheSentence(
     DesktopUser& user, SpeakersAndMicrophone& audio, SpeakerListener& listener, int timeoutMs)
 {

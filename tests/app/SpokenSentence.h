@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,10 @@ bool isTheSpokenSentence(const QString& text);
 
 // The history of the program's library file; nothing while it cannot be read.
 std::optional<std::vector<CaptureResult>> historyIn(const QString& libraryFile);
+
+// Waits until the history holds `count` dictations, the newest one cleaned up; nothing when
+// it did not within `timeoutMs`.
+std::optional<std::vector<CaptureResult>> keptHistory(const QString& libraryFile, std::size_t count, int timeoutMs);
 
 // Dictates the sentence as a person does: the shortcut once the speakers are quiet, the start
 // cue, the sentence into the microphone, the shortcut, the stop cue. Nothing when every step

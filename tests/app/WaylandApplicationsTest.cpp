@@ -301,15 +301,9 @@ protected:
     {
         QElapsedTimer sinceStop;
         ASSERT_NO_FATAL_FAILURE(speak(dictation, sinceStop));
-        std::optional<std::vector<CaptureResult>> history;
-        ASSERT_TRUE(processEventsUntil(
-            [&] {
-                history = historyIn(home.libraryFile());
-                return history && history->size() == dictation
-                    && history->front().cleanupState != QLatin1String("pending");
-            },
-            kTimeoutMs))
-            << "dictation " << dictation << " is kept in the history" << inputTrail();
+        const std::optional<std::vector<CaptureResult>> history
+            = keptHistory(home.libraryFile(), dictation, kTimeoutMs);
+        ASSERT_TRUE(history) << "dictation " << dictation << " is kept in the history" << inputTrail();
         kept.append(history->front().text.toString());
         EXPECT_TRUE(isTheSpokenSentence(kept.back())) << kept.back().toStdString();
 
