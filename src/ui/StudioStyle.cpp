@@ -102,6 +102,12 @@ QSize StudioStyle::sizeFromContents(
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
     if (type == CT_PushButton && button && !(button->features & QStyleOptionButton::Flat))
         size.setWidth(std::max(size.width(), contents.width() + 2 * buttonLabelPadding));
+    // A button whose menu opens on a click draws its arrow in the corner, over a centred
+    // label unless both sides make room for it.
+    if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option); type == CT_ToolButton && tool
+        && tool->features.testFlag(QStyleOptionToolButton::HasMenu)
+        && !tool->features.testFlag(QStyleOptionToolButton::MenuButtonPopup))
+        size.setWidth(size.width() + 2 * pixelMetric(PM_MenuButtonIndicator, option, widget));
     if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option); type == CT_ComboBox && combo) {
         QStyleOptionComboBox probe(*combo);
         probe.rect = QRect(QPoint(), size);

@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -153,6 +155,23 @@ TEST(StudioStyleTest, AComboBoxKeepsRoomForItsArrowAfterTheLabel)
     const QRect label = style.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
     EXPECT_GE(label.width(), combo.fontMetrics().horizontalAdvance(QStringLiteral("Keep all history")));
     EXPECT_LE(label.right(), arrow.left());
+}
+
+TEST(StudioStyleTest, AMenuButtonKeepsItsCornerArrowClearOfTheLabel)
+{
+    StudioStyle style;
+    QToolButton button;
+    button.setStyle(&style);
+    button.setText(QStringLiteral("Manage"));
+    button.setPopupMode(QToolButton::InstantPopup);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Reload"));
+    button.setMenu(&menu);
+    const QSize size = button.sizeHint();
+    // The arrow sits in the bottom right corner; the label is centred in the whole button.
+    const int arrowLeft = size.width() + 4 - style.pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, &button);
+    const int labelRight = (size.width() + button.fontMetrics().horizontalAdvance(button.text())) / 2;
+    EXPECT_LE(labelRight, arrowLeft);
 }
 
 } // namespace
