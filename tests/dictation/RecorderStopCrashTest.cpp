@@ -86,7 +86,9 @@ TEST(RecorderStopCrashTest, AStopBeforeAnyWordsSurvivesAKillAsItsAudio)
     auto engine = std::make_shared<FakeSpeechRecognizer>();
     bool done = false;
     auto finishing = [&]() -> QCoro::Task<void> {
-        co_await finishStoppedDictation(file, &store, [engine](const QLocale&) { return engine; });
+        const SpeechRecognizerFactory factory = [engine](const QLocale&) { return engine; };
+        QCoro::Task<void> finished = finishStoppedDictation(file, &store, factory);
+        co_await finished;
         done = true;
     };
     TaskHandle<void> running = spawn(std::move(finishing));

@@ -170,7 +170,9 @@ protected:
         auto engine = std::make_shared<FakeSpeechRecognizer>();
         bool done = false;
         auto finishing = [this, engine, &done]() -> QCoro::Task<void> {
-            co_await finishStoppedDictation(file, store.get(), [engine](const QLocale&) { return engine; });
+            const SpeechRecognizerFactory factory = [engine](const QLocale&) { return engine; };
+            QCoro::Task<void> finished = finishStoppedDictation(file, store.get(), factory);
+            co_await finished;
             done = true;
         };
         TaskHandle<void> running = spawn(std::move(finishing));
