@@ -93,7 +93,7 @@ TEST_P(TerminalPasteKeysTest, ATerminalWithoutAccessibilityGetsItsPasteKeysUncon
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPasteKeysTest,
     ::testing::Values(TerminalCase { "XTerm", PasteKeys::selection, true },
         TerminalCase { "URxvt", PasteKeys::selection, true }, TerminalCase { "kitty", PasteKeys::terminal, false },
-        TerminalCase { "Alacritty", PasteKeys::terminal, false }),
+        TerminalCase { "Alacritty", PasteKeys::terminal, false }, TerminalCase { "foot", PasteKeys::terminal, false }),
     [](const ::testing::TestParamInfo<TerminalCase>& row) { return std::string(row.param.windowClass); });
 
 TEST_F(TerminalWindowInsertionTest, ATerminalsCommandLineTakesItsApplicationsRule)

@@ -16,13 +16,16 @@ struct TerminalKeys {
 // xterm 379, kitty 0.26 and Alacritty 0.11 from Debian 12 were tried under Xvfb: xterm
 // pastes only the primary selection (Shift+Insert) and ignores Control+Shift+V; kitty and
 // Alacritty paste the clipboard with Control+Shift+V. urxvt pastes the primary selection
-// with Shift+Insert, as its manual says.
+// with Shift+Insert, as its manual says. On Wayland the name is the window's app_id: foot 1.13
+// on sway pastes the clipboard with Control+Shift+V (its server's windows are "footclient").
 constexpr std::array terminals = {
     TerminalKeys { u"XTerm", PasteKeys::selection },
     TerminalKeys { u"UXTerm", PasteKeys::selection },
     TerminalKeys { u"URxvt", PasteKeys::selection },
     TerminalKeys { u"kitty", PasteKeys::terminal },
     TerminalKeys { u"Alacritty", PasteKeys::terminal },
+    TerminalKeys { u"foot", PasteKeys::terminal },
+    TerminalKeys { u"footclient", PasteKeys::terminal },
 };
 
 } // namespace

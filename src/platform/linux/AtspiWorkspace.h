@@ -20,8 +20,10 @@ public:
     std::optional<RunningApplication> runningApplication(qint64 processIdentifier) override;
     qint64 currentProcessIdentifier() const override;
 
-private:
+    // The application of process `pid` known by `name`, as the tables identify it.
     RunningApplication applicationOf(qint64 pid, const QString& name) const;
+
+private:
 
     std::shared_ptr<const FrontmostFrame> m_frame;
     ApplicationIdentifierResolver m_resolver;

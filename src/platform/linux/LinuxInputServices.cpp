@@ -6,6 +6,8 @@
 #include "platform/linux/NoSecureInput.h"
 #include "platform/linux/PortalGlobalShortcuts.h"
 #include "platform/linux/QtClipboard.h"
+#include "platform/linux/SwayFocusWatch.h"
+#include "platform/linux/SwayWorkspace.h"
 #include "platform/linux/WaylandClipboard.h"
 #include "platform/linux/WaylandInputConnection.h"
 #include "platform/linux/WaylandKeyboard.h"
@@ -57,7 +59,13 @@ LinuxInputServices LinuxInputServices::make(
     services.pastes = [xtest] { return xtest; };
     services.hotKeys = hotKeysFor(session, services.x11, services.unavailableReason);
     auto accessibility = std::make_unique<AtspiAccessibilityClient>();
-    if (session.wayland)
+    if (session.wayland && !session.swaySocket.isEmpty()) {
+        // sway knows the windows that show the accessibility bus nothing, terminals among them.
+        auto focus = std::make_shared<SwayFocusWatch>(session.swaySocket);
+        focus->start();
+        services.workspace = std::make_unique<SwayWorkspace>(
+            std::make_unique<AtspiWorkspace>(accessibility->frontmostFrame(), std::move(resolver)), std::move(focus));
+    } else if (session.wayland)
         services.workspace = std::make_unique<AtspiWorkspace>(accessibility->frontmostFrame(), std::move(resolver));
     else
         services.workspace = std::make_unique<X11Workspace>(services.x11, std::move(resolver));

@@ -35,6 +35,8 @@ LinuxSession LinuxSession::probe(const QProcessEnvironment& environment)
         || environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
     session.hasX11Display = !environment.value(QStringLiteral("DISPLAY")).isEmpty();
     session.desktop = desktopOf(environment);
+    if (session.desktop == Desktop::sway)
+        session.swaySocket = environment.value(QStringLiteral("SWAYSOCK"));
     return session;
 }
 

@@ -16,6 +16,8 @@ struct LinuxSession {
     // DISPLAY is set: an X server, or Xwayland inside a Wayland session.
     bool hasX11Display = false;
     Desktop desktop = Desktop::other;
+    // sway's IPC socket (SWAYSOCK), which tells which window has the focus.
+    QString swaySocket;
 
     // A desktop whose compositor offers wlroots' data control and virtual keyboard.
     bool wlroots() const { return desktop == Desktop::sway || desktop == Desktop::hyprland; }

@@ -4,6 +4,7 @@
 #include "platform/linux/AtspiWorkspace.h"
 #include "platform/linux/LinuxInputServices.h"
 #include "platform/linux/LinuxSession.h"
+#include "platform/linux/SwayWorkspace.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/SkipWhenMissing.h"
@@ -249,6 +250,19 @@ TEST(LinuxInputServicesTest, WaylandTypesThroughAccessibilityAndTakesTheFrontFro
     EXPECT_TRUE(services.typingUnavailable->contains(QLatin1String("accessibility")));
     EXPECT_TRUE(dynamic_cast<AtspiWorkspace*>(services.workspace.get()));
     EXPECT_EQ(services.hotKeys->road(), HotKeyRoad::portal) << "no X11 grab beside the portal";
+}
+
+TEST(LinuxInputServicesTest, OnSwayTheFrontComesFromItsSocketBesideTheAccessibilityBus)
+{
+    LinuxSession session;
+    session.wayland = true;
+    session.desktop = LinuxSession::Desktop::sway;
+    const QTemporaryDir folder;
+    session.swaySocket = folder.filePath(QStringLiteral("sway-ipc.sock"));
+    EXPECT_TRUE(dynamic_cast<SwayWorkspace*>(LinuxInputServices::make(session, nullptr, {}).workspace.get()));
+    session.swaySocket.clear();
+    EXPECT_TRUE(dynamic_cast<AtspiWorkspace*>(LinuxInputServices::make(session, nullptr, {}).workspace.get()))
+        << "without its socket the bus alone tells";
 }
 
 TEST(LinuxInputServicesTest, EachSessionHearsTheShortcutOneWay)

@@ -21,7 +21,11 @@ TEST_P(LinuxSessionDesktop, TheDesktopComesFromItsListOrItsSocket)
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QString::fromLatin1(GetParam().currentDesktop));
     if (*GetParam().socketVariable)
         environment.insert(QString::fromLatin1(GetParam().socketVariable), QStringLiteral("x"));
-    EXPECT_EQ(LinuxSession::probe(environment).desktop, GetParam().desktop);
+    const LinuxSession session = LinuxSession::probe(environment);
+    EXPECT_EQ(session.desktop, GetParam().desktop);
+    // Only sway's own socket says which window has the focus.
+    EXPECT_EQ(
+        session.swaySocket, qstrcmp(GetParam().socketVariable, "SWAYSOCK") == 0 ? QStringLiteral("x") : QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, LinuxSessionDesktop,
