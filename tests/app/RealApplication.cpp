@@ -151,6 +151,9 @@ QStringList RealApplicationProcess::arguments() const
     if (m_application.program == QLatin1String("kitty"))
         return { QStringLiteral("--config=NONE"), QStringLiteral("script"), QStringLiteral("-q"), QStringLiteral("-f"),
             folder + QLatin1Char('/') + kTerminalLog };
+    if (m_application.program == QLatin1String("foot"))
+        return { QStringLiteral("script"), QStringLiteral("-q"), QStringLiteral("-f"),
+            folder + QLatin1Char('/') + kTerminalLog };
     if (m_application.program == QLatin1String("zenity"))
         return { QStringLiteral("--password"), QStringLiteral("--title=Unlock") };
     return {};
@@ -193,7 +196,7 @@ bool RealApplicationProcess::start()
     QDir().mkpath(m_folder.filePath(QStringLiteral("home")));
     if (isBrowserPage(m_application.field))
         writePage();
-    m_process.setArguments(arguments());
+    m_process.setArguments(m_application.switches + arguments());
     m_process.setProcessEnvironment(environment());
     m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
     m_process.start();
@@ -286,16 +289,16 @@ bool RealApplicationProcess::waitUntilFocused(DesktopUser& user, int timeoutMs)
 {
     m_user = &user;
     return processEventsUntil(
-        [&] {
-            if (!running())
-                return true;
-            const auto front = user.frontmostPid();
-            if (!front || !ownsProcess(*front))
-                return false;
-            m_windowPid = *front;
-            return fieldIsFocused();
-        },
-        timeoutMs)
+               [&] {
+                   if (!running())
+                       return true;
+                   const auto front = user.frontmostPid();
+                   if (!front || !ownsProcess(*front))
+                       return false;
+                   m_windowPid = *front;
+                   return fieldIsFocused();
+               },
+               timeoutMs)
         && running();
 }
 

@@ -46,6 +46,8 @@ struct RealApplication {
     QString program;
     Field field;
     Delivery delivery;
+    // Given first on its command line (a browser's platform switches).
+    QStringList switches = {};
 };
 
 // The applications tried, one row each.

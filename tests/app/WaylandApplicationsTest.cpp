@@ -1,7 +1,9 @@
 // Dictation through the real program into native Wayland applications, one row per compositor
 // and application, both headless: GTK 4, GTK 3 and Qt 6 editors on their Wayland backends on
 // sway, the Qt 6 one on mutter, and Firefox, whose field takes no typing through accessibility
-// and so gets the words pasted. The toggle is
+// and so gets the words pasted, as Chromium's text area does. foot shows the accessibility bus
+// nothing: sway's own socket says it is in front, and its paste keys take the words unconfirmed,
+// the person's clipboard kept for a restore. The toggle is
 // the desktop's own shortcut: on sway its binding of Control+Alt+D runs "cantomelle
 // --toggle-dictation", the keys pressed through a virtual keyboard; on mutter, which has no such
 // binding without GNOME's settings daemon, the command itself. The program runs on Xwayland, as
@@ -17,9 +19,11 @@
 #include "WaylandDesktop.h"
 
 #include "dictation/DeliveryReceipt.h"
+#include "input/insertion/KeptClipboardFile.h"
 #include "platform/AccessibilityThread.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/SphinxModel.h"
+#include "platform/linux/SwayFocusWatch.h"
 #include "runtime/JsonCoding.h"
 #include "runtime/UserDefaults.h"
 #include "support/EventLoop.h"
@@ -28,6 +32,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +43,8 @@ namespace cantomelle::test {
 namespace {
 
 constexpr int kTimeoutMs = 60000;
+// What the person copied before dictating into a terminal.
+const QString kPersons = QStringLiteral("the person’s own clipboard");
 using Compositor = WaylandDesktop::Compositor;
 using Variables = std::vector<std::pair<const char*, const char*>>;
 
@@ -78,6 +85,14 @@ std::vector<WaylandRow> waylandRows()
     // focus), so the GTK rows run on sway only.
     rows.push_back({ "mutter_qt6", Compositor::mutter, textWindow(), { { "QT_QPA_PLATFORM", "wayland" } } });
     rows.push_back({ "sway_firefox_esr", Compositor::sway, firefox, { { "MOZ_ENABLE_WAYLAND", "1" } } });
+    // Its web field has no text interface to write to: the words are pasted.
+    const RealApplication chromium { "chromium_textarea", QStringLiteral("chromium"), QStringLiteral("chromium"),
+        Field::pageTextArea, Delivery::typed,
+        { QStringLiteral("--ozone-platform=wayland"), QStringLiteral("--disable-gpu") } };
+    rows.push_back({ "sway_chromium_textarea", Compositor::sway, chromium, {} });
+    const RealApplication foot { "foot", QStringLiteral("foot"), QStringLiteral("foot"), Field::terminalLog,
+        Delivery::pastedBlind };
+    rows.push_back({ "sway_foot", Compositor::sway, foot, {} });
     return rows;
 }
 
@@ -133,6 +148,13 @@ protected:
 
         ASSERT_TRUE(desktop->start(toggleCommand(), kTimeoutMs)) << desktop->failure().toStdString();
         desktop->exportHere();
+        if (row.application.field == Field::terminalLog) {
+            ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("wl-copy")).isEmpty())
+                << "wl-clipboard is installed";
+            swayFocus = std::make_unique<SwayFocusWatch>(QString::fromLocal8Bit(qgetenv("SWAYSOCK")));
+            swayFocus->start();
+            ASSERT_TRUE(copyAsThePerson(kPersons)) << "the person's clipboard is set";
+        }
         {
             // The program on Xwayland, as a Wayland session's Cantomelle.
             const ScopedEnvironment onXwayland(Variables { { "QT_QPA_PLATFORM", "xcb" } });
@@ -211,6 +233,42 @@ protected:
             && command.exitStatus() == QProcess::NormalExit && command.exitCode() == 0;
     }
 
+    // As another client (wl-copy, which serves it from a process of its own).
+    bool copyAsThePerson(const QString& text)
+    {
+        QProcess copying;
+        copying.setStandardOutputFile(QProcess::nullDevice());
+        copying.setStandardErrorFile(QProcess::nullDevice());
+        copying.start(QStandardPaths::findExecutable(QStringLiteral("wl-copy")), { text });
+        return processEventsUntil([&] { return copying.state() == QProcess::NotRunning; }, kTimeoutMs)
+            && copying.exitStatus() == QProcess::NormalExit && copying.exitCode() == 0;
+    }
+
+    // What a client pasting now gets.
+    std::optional<QString> pasted()
+    {
+        QProcess pasting;
+        pasting.start(QStandardPaths::findExecutable(QStringLiteral("wl-paste")), { QStringLiteral("--no-newline") });
+        if (!processEventsUntil([&] { return pasting.state() == QProcess::NotRunning; }, kTimeoutMs)
+            || pasting.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(pasting.readAllStandardOutput());
+    }
+
+    // The clipboard the program keeps for the person to restore, as its private file holds it.
+    bool keepsThePersonsClipboard() const
+    {
+        QFile file(home.environment().value(QStringLiteral("XDG_RUNTIME_DIR"))
+            + QStringLiteral("/Cantomelle/kept-clipboard.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const std::optional<KeptClipboard> kept = KeptClipboardFile::decode(file.readAll());
+        if (!kept || kept->items.size() != 1)
+            return false;
+        const auto text = kept->items.front().find(QStringLiteral("text/plain;charset=utf-8"));
+        return text != kept->items.front().end() && QString::fromUtf8(text->second) == kPersons;
+    }
+
     std::optional<FocusedElementRead> focusedElement()
     {
         const qint64 target = pid;
@@ -222,6 +280,12 @@ protected:
     // The application's field has the focus, in the window in front.
     bool fieldIsFocused()
     {
+        // A terminal without accessibility: sway gives it the keyboard and its shell is up.
+        if (GetParam().application.field == Field::terminalLog) {
+            const auto focused = swayFocus->focused();
+            const auto shown = application->fieldText();
+            return focused && *focused && (*focused)->pid == pid && shown && !shown->isEmpty();
+        }
         const auto focused = focusedElement();
         return focused && focused->editable && focused->windowActive;
     }
@@ -236,6 +300,8 @@ protected:
 
     std::optional<QString> fieldText()
     {
+        if (GetParam().application.field == Field::terminalLog)
+            return application->fieldText();
         const auto focused = focusedElement();
         return focused ? std::optional(focused->text) : std::nullopt;
     }
@@ -308,10 +374,17 @@ protected:
         EXPECT_TRUE(isTheSpokenSentence(kept.back())) << kept.back().toStdString();
 
         std::optional<QString> field;
-        if (GetParam().application.delivery == Delivery::typed) {
-            const QString expected = kept.join(QLatin1Char(' '));
+        const Delivery kind = GetParam().application.delivery;
+        if (kind == Delivery::typed || kind == Delivery::pastedBlind) {
+            // A command line is left as dictated; the terminal's log holds its prompt around it.
+            const bool blind = kind == Delivery::pastedBlind;
+            const QString expected = kept.join(blind ? QString() : QStringLiteral(" "));
             const bool arrived = processEventsUntil(
-                [&] { return (field = fieldText()) && withoutClosingBreak(*field) == expected; }, kTimeoutMs);
+                [&] {
+                    return (field = fieldText())
+                        && (blind ? field->contains(expected) : withoutClosingBreak(*field) == expected);
+                },
+                kTimeoutMs);
             const qint64 stopToText = sinceStop.elapsed();
             EXPECT_TRUE(arrived) << "dictation " << dictation << "\nexpected: " << expected.toStdString()
                                  << "\nfield: " << (field ? field->toStdString() : "(unreadable)") << inputTrail();
@@ -322,7 +395,15 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return receipt(dictation).is_object(); }, kTimeoutMs))
             << "dictation " << dictation << "'s delivery ended" << inputTrail();
         const Json delivery = receipt(dictation);
-        if (GetParam().application.delivery == Delivery::copyOffer) {
+        if (kind == Delivery::pastedBlind) {
+            // Nothing reads the terminal back: unconfirmed, the text left on the clipboard for
+            // copying and the person's own kept to be restored.
+            EXPECT_EQ(delivery.value("deliveryOutcome", std::string()), "unconfirmed")
+                << delivery.dump() << inputTrail();
+            EXPECT_TRUE(hasEvent(delivery, "pastePosted")) << delivery.dump() << inputTrail();
+            EXPECT_EQ(pasted(), kept.back());
+            EXPECT_TRUE(keepsThePersonsClipboard()) << "dictation " << dictation << inputTrail();
+        } else if (kind == Delivery::copyOffer) {
             EXPECT_FALSE(delivery.value("inserted", true)) << "only offered for copying: " << delivery.dump();
             // The events its sentence is made from: the field takes no typing, or took the write
             // and kept its text.
@@ -346,6 +427,8 @@ protected:
     std::unique_ptr<TextWindowProcess> window;
     qint64 pid = 0;
     std::unique_ptr<SpeakerListener> listener;
+    // Which window sway gives the keyboard, for the terminal that shows the bus nothing.
+    std::unique_ptr<SwayFocusWatch> swayFocus;
 };
 
 TEST_P(WaylandApplicationsTest, TwoDictationsInARowByTheDesktopsShortcut)

@@ -127,6 +127,10 @@ bool WaylandDesktop::start(const QString& toggleCommand, int timeoutMs)
 
     if (m_compositor == Compositor::mutter)
         return openRemoteDesktop(timeoutMs);
+    // It listens before it runs the command that told the display.
+    const QStringList sockets = QDir(runtime).entryList({ QStringLiteral("sway-ipc.*.sock") }, QDir::System);
+    if (!sockets.isEmpty())
+        m_swaySocket = runtime + QLatin1Char('/') + sockets.front();
     QProcessEnvironment clients = QProcessEnvironment::systemEnvironment();
     exportTo(clients);
     m_keyboard.setProcessEnvironment(clients);
@@ -172,6 +176,8 @@ void WaylandDesktop::exportTo(QProcessEnvironment& environment) const
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"),
         m_compositor == Compositor::sway ? QStringLiteral("sway") : QStringLiteral("GNOME"));
+    if (!m_swaySocket.isEmpty())
+        environment.insert(QStringLiteral("SWAYSOCK"), m_swaySocket);
 }
 
 void WaylandDesktop::exportHere() const

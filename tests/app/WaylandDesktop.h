@@ -46,6 +46,8 @@ private:
     QProcess m_keyboard;
     QString m_socket;
     QString m_display;
+    // sway's IPC socket, which its own clients find in SWAYSOCK.
+    QString m_swaySocket;
     QString m_authority;
     QString m_failure;
     // mutter's remote desktop session, whose devices stand in for the virtual keyboard.
