@@ -151,6 +151,9 @@ QStringList RealApplicationProcess::arguments() const
     if (m_application.program == QLatin1String("kitty"))
         return { QStringLiteral("--config=NONE"), QStringLiteral("script"), QStringLiteral("-q"), QStringLiteral("-f"),
             folder + QLatin1Char('/') + kTerminalLog };
+    if (m_application.program == QLatin1String("alacritty"))
+        return { QStringLiteral("-e"), QStringLiteral("script"), QStringLiteral("-q"), QStringLiteral("-f"),
+            folder + QLatin1Char('/') + kTerminalLog };
     if (m_application.program == QLatin1String("foot"))
         return { QStringLiteral("script"), QStringLiteral("-q"), QStringLiteral("-f"),
             folder + QLatin1Char('/') + kTerminalLog };

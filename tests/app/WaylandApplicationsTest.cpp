@@ -1,16 +1,16 @@
 // Dictation through the real program into native Wayland applications, one row per compositor
 // and application, both headless: GTK 4, GTK 3 and Qt 6 editors on their Wayland backends on
 // sway, the Qt 6 one on mutter, and Firefox, whose field takes no typing through accessibility
-// and so gets the words pasted, as Chromium's text area does. foot shows the accessibility bus
-// nothing: sway's own socket says it is in front, and its paste keys take the words unconfirmed,
-// the person's clipboard kept for a restore. The toggle is
+// and so gets the words pasted, as Chromium's text area does. foot, kitty and Alacritty show the
+// accessibility bus nothing: sway's own socket says which is in front, and its paste keys take
+// the words unconfirmed, the person's clipboard kept for a restore. The toggle is
 // the desktop's own shortcut: on sway its binding of Control+Alt+D runs "cantomelle
 // --toggle-dictation", the keys pressed through a virtual keyboard; on mutter, which has no such
 // binding without GNOME's settings daemon, the command itself. The program runs on Xwayland, as
 // in a person's Wayland session. While it records, the capsule must show and the field keep the
-// focus in the window in front; what arrived is read back from the application through AT-SPI,
-// and each row prints how long the text took from the Stop to the field. Inside
-// scripts/wayland-session.
+// focus in the window in front; what arrived is read back from the application through AT-SPI
+// (from a terminal's log), and each row prints how long the text took from the Stop to the field.
+// Inside scripts/wayland-session.
 #include "AppProcess.h"
 #include "BareAtspiRead.h"
 #include "RealApplication.h"
@@ -93,6 +93,13 @@ std::vector<WaylandRow> waylandRows()
     const RealApplication foot { "foot", QStringLiteral("foot"), QStringLiteral("foot"), Field::terminalLog,
         Delivery::pastedBlind };
     rows.push_back({ "sway_foot", Compositor::sway, foot, {} });
+    // With no X11 display to fall back on, they open Wayland windows.
+    const RealApplication kitty { "kitty", QStringLiteral("kitty"), QStringLiteral("kitty"), Field::terminalLog,
+        Delivery::pastedBlind };
+    rows.push_back({ "sway_kitty", Compositor::sway, kitty, { { "DISPLAY", "" } } });
+    const RealApplication alacritty { "alacritty", QStringLiteral("alacritty"), QStringLiteral("alacritty"),
+        Field::terminalLog, Delivery::pastedBlind };
+    rows.push_back({ "sway_alacritty", Compositor::sway, alacritty, { { "DISPLAY", "" } } });
     return rows;
 }
 
