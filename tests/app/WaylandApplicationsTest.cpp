@@ -100,6 +100,11 @@ std::vector<WaylandRow> waylandRows()
     const RealApplication alacritty { "alacritty", QStringLiteral("alacritty"), QStringLiteral("alacritty"),
         Field::terminalLog, Delivery::pastedBlind };
     rows.push_back({ "sway_alacritty", Compositor::sway, alacritty, { { "DISPLAY", "" } } });
+    // On Xwayland it pastes only the primary selection, which nothing sets on Wayland: it is
+    // offered for copying, and nothing is pasted blind.
+    const RealApplication xterm { "xterm", QStringLiteral("xterm"), QStringLiteral("xterm"), Field::terminalLog,
+        Delivery::copyOffer };
+    rows.push_back({ "sway_xterm_xwayland", Compositor::sway, xterm, {} });
     return rows;
 }
 
@@ -419,6 +424,9 @@ protected:
             field = fieldText();
             ASSERT_TRUE(field) << "the field can be read back";
             EXPECT_FALSE(field->contains(kept.back(), Qt::CaseInsensitive)) << field->toStdString();
+            if (GetParam().application.field == Field::terminalLog) {
+                EXPECT_EQ(pasted(), kPersons) << "the person's clipboard is untouched";
+            }
         } else {
             EXPECT_TRUE(delivery.value("inserted", false)) << delivery.dump();
         }
