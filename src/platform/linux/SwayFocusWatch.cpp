@@ -62,6 +62,11 @@ void SwayFocusWatch::handle(const SwayIpc::Message& message)
         askForTree();
         return;
     }
+    if (message.type == SwayIpc::subscribe) {
+        if (!SwayIpc::subscriptionAccepted(message.payload))
+            fail(SwayIpc::Error::subscriptionRefused);
+        return;
+    }
     if (message.type != SwayIpc::getTree)
         return;
     m_treeAsked = false;

@@ -86,6 +86,8 @@ QString describe(Error error)
         return QStringLiteral("sway's window tree is not shaped as expected");
     case Error::ambiguousFocus:
         return QStringLiteral("sway's window tree has more than one focused window");
+    case Error::subscriptionRefused:
+        return QStringLiteral("sway refused to send its window events");
     }
     return QString();
 }
@@ -115,6 +117,19 @@ Result<std::optional<Message>, Error> Reader::next()
     message.payload = m_buffer.mid(kHeaderSize, length);
     m_buffer.remove(0, kHeaderSize + length);
     return std::optional(std::move(message));
+}
+
+bool subscriptionAccepted(const QByteArray& reply)
+{
+    // The reply is one small object; anything larger is not sway's.
+    constexpr qsizetype kLargestReply = 4096;
+    if (reply.size() > kLargestReply)
+        return false;
+    const Result<Json, JsonParseError> parsed = parseJson(reply);
+    if (!parsed || !parsed->is_object())
+        return false;
+    const Json* success = member(*parsed, "success");
+    return success && success->is_boolean() && success->get<bool>();
 }
 
 Result<std::optional<Window>, Error> focusedWindow(const QByteArray& tree)

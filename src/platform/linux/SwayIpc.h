@@ -22,7 +22,7 @@ inline constexpr quint32 eventBit = 0x80000000u;
 // The largest payload read: a tree of a few hundred windows takes well under a megabyte.
 inline constexpr quint32 largestPayload = 8u * 1024 * 1024;
 
-enum class Error { notSway, payloadTooLarge, notJson, unexpectedShape, ambiguousFocus };
+enum class Error { notSway, payloadTooLarge, notJson, unexpectedShape, ambiguousFocus, subscriptionRefused };
 
 QString describe(Error error);
 
@@ -54,6 +54,10 @@ struct Window {
 
     bool operator==(const Window&) const = default;
 };
+
+// Whether a SUBSCRIBE reply accepted the subscription: without its events the focus would go
+// stale.
+bool subscriptionAccepted(const QByteArray& reply);
 
 // The focused window of a GET_TREE reply; nothing when the focus is on no window (an empty
 // workspace) or its process is not known.

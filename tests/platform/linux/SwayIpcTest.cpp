@@ -94,6 +94,15 @@ TEST_P(SwayTreeTest, TheFocusedWindowOrAClearError)
 INSTANTIATE_TEST_SUITE_P(Replies, SwayTreeTest, ::testing::ValuesIn(treeCases()),
     [](const ::testing::TestParamInfo<TreeCase>& row) { return std::string(row.param.name); });
 
+TEST(SwayIpcSubscriptionTest, OnlyAnAcceptedSubscriptionCounts)
+{
+    EXPECT_TRUE(SwayIpc::subscriptionAccepted(R"({"success":true})"));
+    for (const QByteArray& refused : { QByteArray(R"({"success":false})"), QByteArray(R"({"success":"true"})"),
+             QByteArray(R"([true])"), QByteArray("{}"), QByteArray("not json"),
+             QByteArray(R"({"success":true,"pad":")" + QByteArray(5000, 'x') + R"("})") })
+        EXPECT_FALSE(SwayIpc::subscriptionAccepted(refused)) << refused.left(40).toStdString();
+}
+
 TEST(SwayIpcReaderTest, MessagesComeWholeWhateverPiecesTheyArriveIn)
 {
     const QByteArray stream

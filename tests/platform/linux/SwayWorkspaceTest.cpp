@@ -55,6 +55,7 @@ public:
     QByteArray tree;
     // Sent in place of the next reply, when set.
     QByteArray reply;
+    QByteArray subscription = R"({"success":true})";
     int treesAsked = 0;
 
 private:
@@ -64,6 +65,10 @@ private:
         while (auto message = reader.next()) {
             if (!*message)
                 return;
+            if ((*message)->type == SwayIpc::subscribe) {
+                client->write(SwayIpc::encode(SwayIpc::subscribe, subscription));
+                continue;
+            }
             if ((*message)->type != SwayIpc::getTree)
                 continue;
             ++treesAsked;
@@ -141,6 +146,19 @@ TEST_F(SwayWorkspaceTest, AReplyThatIsNotSwaysLeavesTheFrontToTheAccessibilityBu
     ASSERT_TRUE(front);
     EXPECT_EQ(front->bundleIdentifier, QStringLiteral("mousepad"));
     EXPECT_FALSE(front->windowClass);
+}
+
+TEST_F(SwayWorkspaceTest, ARefusedSubscriptionLeavesTheFrontToTheAccessibilityBus)
+{
+    // Without events the focus it answered once would go stale.
+    frame->activated(Frame { "editor:/frame", kTerminalPid, QStringLiteral("mousepad") });
+    sway.tree = treeFocusing(R"({"focused":true,"pid":1,"app_id":"foot"})");
+    sway.subscription = R"({"success":false})";
+    startWatching();
+    ASSERT_TRUE(processEventsUntil([this] { return bool(watch->failure()); }));
+    EXPECT_EQ(watch->failure(), SwayIpc::Error::subscriptionRefused);
+    EXPECT_FALSE(watch->focused());
+    EXPECT_EQ(workspace->frontmostApplication()->bundleIdentifier, QStringLiteral("mousepad"));
 }
 
 TEST_F(SwayWorkspaceTest, WithoutSwaysSocketTheAccessibilityBusTells)
