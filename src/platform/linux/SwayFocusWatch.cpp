@@ -12,6 +12,12 @@ SwayFocusWatch::SwayFocusWatch(QString socketPath, QObject* parent) : QObject(pa
     connect(&m_socket, &QLocalSocket::disconnected, this, [this] { fail(std::nullopt); });
 }
 
+SwayFocusWatch::~SwayFocusWatch()
+{
+    // The socket says it disconnected as it goes, after the members the handlers touch.
+    m_socket.disconnect(this);
+}
+
 void SwayFocusWatch::start()
 {
     m_socket.connectToServer(m_path);

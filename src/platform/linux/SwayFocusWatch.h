@@ -18,6 +18,7 @@ class SwayFocusWatch final : public QObject {
 public:
     // `socketPath` is SWAYSOCK.
     explicit SwayFocusWatch(QString socketPath, QObject* parent = nullptr);
+    ~SwayFocusWatch() override;
 
     void start();
     // Once sway has answered: the focused window, or nothing when the focus is on none. Unknown
