@@ -24,7 +24,6 @@ public:
     RunningApplication applicationOf(qint64 pid, const QString& name) const;
 
 private:
-
     std::shared_ptr<const FrontmostFrame> m_frame;
     ApplicationIdentifierResolver m_resolver;
 };
