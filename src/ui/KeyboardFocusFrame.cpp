@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFocusFrame>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -41,9 +42,11 @@ QWidget* pastScrollArea(const QAbstractScrollArea* area, bool forward)
 }
 
 // Drawn over the control's parent around the control; clicks pass through to what lies below.
-class Ring final : public QWidget {
+// A focus frame is what assistive technology leaves out of the tree: a decoration, not an
+// element to name. It is placed here, not by following a widget as Qt's own frame does.
+class Ring final : public QFocusFrame {
 public:
-    explicit Ring(QWidget* parent) : QWidget(parent)
+    explicit Ring(QWidget* parent) : QFocusFrame(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);

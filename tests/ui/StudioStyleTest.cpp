@@ -6,6 +6,7 @@
 
 #include "support/Warnings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,6 +141,34 @@ TEST(StudioStyleTest, ControlsThatPaintThemselvesGetARingOnKeyboardFocusOnly)
         ASSERT_EQ(QApplication::focusWidget(), primary);
         EXPECT_LT(mostChanged(unfocused, around(page, primary)), 1.5) << "dark " << dark;
     }
+}
+
+// The ring is a decoration: a screen reader walking the page meets the controls only, not a
+// nameless element drawn beside them.
+TEST(StudioStyleTest, TheKeyboardRingIsNoElementForAScreenReader)
+{
+    const ExpectWarning noSizeHints { QStringLiteral("does not support propagateSizeHints()") };
+    const KeyboardFocusFrame frame;
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* first = new QPushButton(QStringLiteral("Cancel"));
+    auto* primary = new PrimaryButton(QStringLiteral("Add word"), false);
+    column->addWidget(first);
+    column->addWidget(primary);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), primary);
+    const QList<QWidget*> drawn = page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(drawn.size(), 3) << "the ring stands over the page beside both buttons";
+
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&page);
+    ASSERT_NE(access, nullptr);
+    QStringList heard;
+    for (int i = 0; i < access->childCount(); ++i)
+        heard.push_back(access->child(i)->text(QAccessible::Name));
+    EXPECT_EQ(heard, QStringList({ QStringLiteral("Cancel"), QStringLiteral("Add word") }));
 }
 
 TEST(StudioStyleTest, AComboBoxKeepsRoomForItsArrowAfterTheLabel)
