@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -418,6 +419,32 @@ TEST_F(SetupGuideTest, EveryPageDrawsItsHeadingAndFooter)
         if (!folder.isEmpty())
             picture.save(folder + QStringLiteral("/guide-") + rawValue(page) + QStringLiteral(".png"));
     }
+}
+
+// With no microphone the page's action cannot help: its button is disabled, and looks it in
+// both schemes, gray rather than a dimmer blue that still reads as a button to press.
+TEST_F(SetupGuideTest, WithNoMicrophoneTheActionIsDisabledAndLooksIt)
+{
+    checks.microphoneStatus = CaptureAuthorization::restricted;
+    permissions.refresh();
+    refresh();
+    for (const bool dark : { true, false }) {
+        guide.reset();
+        QApplication::setPalette(dark ? QPalette(Qt::black) : QPalette(Qt::white));
+        open(microphone);
+        wait(1.2);
+        QAbstractButton* action = button(QStringLiteral("macSetup.allowMicrophone"));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QStringLiteral("Try again"));
+        EXPECT_FALSE(action->isEnabled());
+        // Drawn over the guide, as the fill may be translucent.
+        const QImage drawn = guide->grab().toImage();
+        const QColor fill = drawn.pixelColor(action->mapTo(guide.get(), QPoint(4, action->height() / 2)));
+        EXPECT_LT(fill.hsvSaturation(), 40) << "dark " << dark << ": " << fill.name().toStdString();
+        if (const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS"); !folder.isEmpty())
+            guide->grab().save(folder + QStringLiteral("/guide-microphone-none-%1.png").arg(dark ? "dark" : "light"));
+    }
+    QApplication::setPalette(QPalette());
 }
 
 } // namespace

@@ -440,12 +440,13 @@ QPushButton* SetupGuide::buildButton(const GuideButton& button, bool primary, QW
     widget->setMinimumHeight(32);
     if (primary) {
         widget->setDefault(true);
-        QColor dimmed = m_theme.primaryAction;
-        dimmed.setAlphaF(0.45f);
-        widget->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 7px; padding: 7px 18px;"
-                           " font-weight: 600; } QPushButton:disabled { background: %2; color: rgba(255,255,255,160); }")
-                .arg(m_theme.primaryAction.name(), dimmed.name(QColor::HexArgb)));
+        // Disabled, it turns gray: a dimmer blue still reads as a button to press.
+        const QString sheet = QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                                             "border-radius: 7px; padding: 7px 18px; font-weight: 600; } "
+                                             "QPushButton:disabled { background: %2; color: %3; }")
+                                  .arg(m_theme.primaryAction.name(), m_theme.border.name(QColor::HexArgb),
+                                      m_theme.tertiary().name(QColor::HexArgb));
+        widget->setStyleSheet(sheet);
     }
     connect(widget, &QPushButton::clicked, this, [this, action = button.action] {
         m_lastClick = clock().now();
