@@ -18,7 +18,8 @@ DesktopServiceShortcutRow::DesktopServiceShortcutRow(HotKey& hotKey, KeyPosition
 {
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->addWidget(new ShortcutSettings(hotKey, std::move(keyPosition), this));
+    m_own = new ShortcutSettings(hotKey, std::move(keyPosition), this);
+    rows->addWidget(m_own);
     m_reason = plainLabel(QString(), StudioFont::sized(StudioFont::callout), this);
     m_reason->setObjectName(QStringLiteral("settings.shortcutServiceReason"));
     setTextColor(m_reason, studioSecondaryText());
@@ -47,6 +48,8 @@ void DesktopServiceShortcutRow::refresh()
     m_reason->setText(reason.value_or(QString()));
     m_reason->setHidden(!reason);
     m_fallback->setHidden(!refused);
+    // The desktop's own shortcut is how this session works then, not a fault to retry.
+    m_own->setRefusalExplainedBelow(refused);
 }
 
 } // namespace cantomelle

@@ -12,6 +12,7 @@ namespace cantomelle {
 
 class DesktopKeybindings;
 class HotKey;
+class ShortcutSettings;
 
 // The "Global shortcut" row where the program registers its shortcut with the desktop's
 // shortcut service or portal (a Wayland session): the program's own row, and once the desktop
@@ -31,6 +32,7 @@ private:
     void refresh();
 
     QPointer<HotKey> m_hotKey;
+    ShortcutSettings* m_own = nullptr;
     QLabel* m_reason = nullptr;
     QWidget* m_fallback = nullptr;
 };

@@ -14,6 +14,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace cantomelle {
 
 ShortcutSettings::ShortcutSettings(HotKey& hotKey, KeyPositionLookup keyPosition, QWidget* parent)
@@ -116,6 +118,12 @@ void ShortcutSettings::receiveKey(const QKeyEvent& event)
     endCapture();
 }
 
+void ShortcutSettings::setRefusalExplainedBelow(bool explained)
+{
+    if (std::exchange(m_refusalExplainedBelow, explained) != explained)
+        refresh();
+}
+
 QString ShortcutSettings::statusText() const
 {
     return m_status->isHidden() ? QString() : m_status->text();
@@ -133,7 +141,7 @@ void ShortcutSettings::refresh()
     if (hotKeyStatus == HotKey::Status::conflict) {
         status = QStringLiteral("That shortcut is unavailable. The previous shortcut is still active.");
         color = settingsProblemRed();
-    } else if (hotKeyStatus == HotKey::Status::unavailable) {
+    } else if (hotKeyStatus == HotKey::Status::unavailable && !m_refusalExplainedBelow) {
         status = QStringLiteral("Shortcut unavailable. Use the tray icon to record.");
         color = settingsProblemRed();
     } else if (m_recording) {
@@ -142,7 +150,7 @@ void ShortcutSettings::refresh()
     m_status->setText(status);
     setTextColor(m_status, color);
     m_status->setHidden(status.isEmpty());
-    m_retry->setHidden(hotKeyStatus != HotKey::Status::unavailable);
+    m_retry->setHidden(hotKeyStatus != HotKey::Status::unavailable || m_refusalExplainedBelow);
 }
 
 } // namespace cantomelle

@@ -30,6 +30,9 @@ public:
 
     void beginCapture();
     void endCapture();
+    // Where the rows below say why the desktop refused the shortcut and what to set up there
+    // instead, the refusal is no error of this row's: no red line and no Retry.
+    void setRefusalExplainedBelow(bool explained);
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -41,6 +44,7 @@ private:
     QPointer<HotKey> m_hotKey;
     KeyPositionLookup m_keyPosition;
     bool m_recording = false;
+    bool m_refusalExplainedBelow = false;
     QStackedLayout* m_content = nullptr;
     QLabel* m_current = nullptr;
     QWidget* m_captureRow = nullptr;

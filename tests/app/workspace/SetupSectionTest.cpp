@@ -2,13 +2,17 @@
 
 #include "app/SetupGuideHost.h"
 #include "dictation/Recorder.h"
+#include "input/shortcuts/HotKey.h"
+#include "input/shortcuts/ShortcutSettings.h"
 #include "setup/SetupModel.h"
 #include "setup/views/SetupPageView.h"
 #include "support/EventLoop.h"
 #include "support/FakeDesktop.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,53 @@ TEST_F(SetupSectionTest, ACopiedResultLeavesTheStripAndAFailedCopyKeepsIt)
     EXPECT_EQ(root->recorder().recoveryText(), std::nullopt);
     EXPECT_EQ(clipboard().plainText(), QStringLiteral("words that may not have arrived"));
 }
+
+// Where the desktop keeps the shortcuts and has no portal to bind the program's own, the
+// shortcut row says what to set up there, calmly: that is how this session works, not a fault.
+struct DesktopSessionCase {
+    const char* name;
+    ShortcutOwner owner;
+    const char* guidancePart;
+};
+
+class DesktopShortcutSetupTest : public SetupSectionTest, public testing::WithParamInterface<DesktopSessionCase> { };
+
+TEST_P(DesktopShortcutSetupTest, TheShortcutRowGivesTheDesktopsGuidanceWithoutAnError)
+{
+    fake.shortcutOwner = GetParam().owner;
+    fake.hotKeys.givenRoad = HotKeyRoad::portal;
+    fake.hotKeys.givenReason
+        = QStringLiteral("This desktop has no shortcut portal, so Cantomelle can’t have a shortcut of its own here.");
+    relaunchOver({});
+    // As the program does at launch.
+    root->hotKey().applyShortcut();
+    WorkspaceWindow& window = openWindow(Section::setup);
+    resizeTo(window, 1100, 1000);
+    runUntilIdle();
+    auto* row = window.page()->findChild<ShortcutSettings*>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->statusText(), QString()) << "no red line over the guidance";
+    for (const QPushButton* button : window.page()->findChildren<QPushButton*>())
+        EXPECT_FALSE(button->isVisible() && button->text() == QStringLiteral("Retry"));
+    bool guided = false;
+    bool reasonShown = false;
+    for (const QLabel* label : window.page()->findChildren<QLabel*>()) {
+        guided = guided || (label->isVisible() && label->text().contains(QLatin1String(GetParam().guidancePart)));
+        reasonShown = reasonShown || (label->isVisible() && label->text() == *fake.hotKeys.givenReason);
+    }
+    EXPECT_TRUE(guided);
+    EXPECT_TRUE(reasonShown);
+    // For a person to look at when CANTOMELLE_SCREENSHOTS names a folder.
+    if (auto* scroll = window.page()->findChild<QScrollArea*>())
+        scroll->ensureWidgetVisible(row, 0, 400);
+    if (const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS"); !folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(QStringLiteral("setup-shortcut-%1.png").arg(GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopShortcutSetupTest,
+    testing::Values(DesktopSessionCase { "gnome", ShortcutOwner::gnome, "GNOME keeps the shortcuts" },
+        DesktopSessionCase { "sway", ShortcutOwner::sway, "bindsym Ctrl+Alt+d exec" }),
+    [](const testing::TestParamInfo<DesktopSessionCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace cantomelle::test
