@@ -139,6 +139,20 @@ void DictationDelivery::confirmLateInsertion(const QUuid& id, bool saved)
         m_session.setState(insertionOutcomeMessage(InsertionOutcome::confirmed, saved));
 }
 
+void DictationDelivery::releaseRecoveryOnceSaved()
+{
+    const std::optional<QUuid>& id = m_preview.previewID();
+    if (!m_session.requiresRecovery() || !id || !m_services.store.fileHoldsDictation(*id))
+        return;
+    // As if the first save had worked: a confirmed insertion leaves nothing on offer.
+    if (m_session.deliveryOutcome() == InsertionOutcome::confirmed) {
+        m_session.setRecovery(std::nullopt, false);
+        m_session.setNeedsCopyPopup(false);
+        return;
+    }
+    m_session.setRecovery(m_session.recoveryText(), false);
+}
+
 void DictationDelivery::storeReceipt(const QUuid& id, InsertionOutcome outcome, bool hasTarget)
 {
     if (auto receipt = m_services.receipt.serialized(id, outcome, hasTarget, m_microphone.capturePerformance().get()))

@@ -38,6 +38,9 @@ public:
     bool concludeDelivery(const QUuid& generation);
     // The inserted text was found in the field after an unconfirmed insertion.
     void confirmLateInsertion(const QUuid& id, bool saved);
+    // The store changed: a save it held back may since have put the words on offer into the
+    // library file, and then they need no copy before the next dictation.
+    void releaseRecoveryOnceSaved();
     void storeReceipt(const QUuid& id, InsertionOutcome outcome, bool hasTarget);
 
 private:

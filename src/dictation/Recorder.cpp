@@ -51,6 +51,7 @@ Recorder::Recorder(RecorderServices services, RecorderClosures closures, QObject
         *m_engines, *m_microphone, *m_speculationControl, *m_backup, *m_finishing, *m_delivery,
         [this](const QString& reason) { cancel(reason); });
     m_engines->setEvents(*m_stopSide);
+    connect(&m_services.store, &LibraryStore::changed, this, [this] { m_delivery->releaseRecoveryOnceSaved(); });
 }
 
 Recorder::~Recorder() = default;

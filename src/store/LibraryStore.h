@@ -209,6 +209,9 @@ public:
     // order they were dictated.
     bool holdsUnsaved() const { return m_writes.holdsUnsaved(); }
     QStringList unsavedDictationTexts() const;
+    // Whether the library file holds this dictation: the history holds it and is what the
+    // store last wrote.
+    bool fileHoldsDictation(const QUuid& id) const;
 
     // The user's vocabulary in dictated text. Never fail; they read memory only.
     WordsAndSnippets applyWordsAndSnippets(const QString& text, const std::optional<QString>& locale,

@@ -29,6 +29,12 @@ QStringList LibraryStore::unsavedDictationTexts() const
     return texts;
 }
 
+bool LibraryStore::fileHoldsDictation(const QUuid& id) const
+{
+    return m_state.writtenGeneration == m_state.dataGeneration
+        && m_state.historyIndex.find(m_state.data.history, id).has_value();
+}
+
 QCoro::Task<void> LibraryStore::commit(LibraryData library)
 {
     if (m_writes.closing())

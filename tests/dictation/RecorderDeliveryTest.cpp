@@ -1,6 +1,7 @@
 #include "StopSideFixture.h"
 
 #include "store/LibraryFiles.h"
+#include "store/LibraryWrites.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,48 @@ TEST_F(RecorderDeliveryTest, ADictationRemovedDuringAnUnconfirmedInsertionIsOffe
     EXPECT_EQ(recorder->state(), kRemoved);
     expectOfferedForCopying(result.text.toString());
 }
+
+// Words that reached neither the field nor the history block the next dictation until they
+// exist somewhere: copied by the person, or written by the store's own later try of the save
+// it held back. Then a start goes ahead, and the words stay on offer.
+struct HeldWordsCase {
+    const char* name;
+    bool copied;
+};
+
+class HeldWordsTest : public RecorderDeliveryTest, public ::testing::WithParamInterface<HeldWordsCase> { };
+
+TEST_P(HeldWordsTest, StopBlockingTheNextDictationOnceTheyExistSomewhere)
+{
+    insertionOutcome = InsertionOutcome::notAttempted;
+    const CaptureResult result = finished(QStringLiteral("Held until the disk takes it."));
+    recorder->setPreviewID(result.id, result.createdAt);
+    {
+        FileSizeLimit fullDisk(16);
+        deliverNow(result);
+    }
+    ASSERT_TRUE(store->holdsUnsaved());
+    expectOfferedForCopying(result.text.toString());
+    recorder->start();
+    EXPECT_EQ(recorder->state(), QStringLiteral("Copy the last result before starting another dictation."));
+
+    if (GetParam().copied) {
+        EXPECT_TRUE(recorder->copyRecoveryText([](const QString&) { return true; }));
+    } else {
+        clock.advance(LibraryWrites::firstHeldRetry);
+        runUntilIdle();
+        ASSERT_FALSE(store->holdsUnsaved()) << "the store's own retry wrote the library";
+        EXPECT_EQ(recorder->recoveryText(), result.text) << "still on offer";
+    }
+    EXPECT_FALSE(recorder->requiresRecovery());
+    recorder->start();
+    EXPECT_TRUE(recorder->busy()) << recorder->state().toStdString();
+    recorder->cancel(QStringLiteral("Cancelled"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HeldWordsTest,
+    ::testing::Values(HeldWordsCase { "savedOnTheStoresRetry", false }, HeldWordsCase { "copied", true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace cantomelle::test
