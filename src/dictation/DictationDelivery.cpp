@@ -151,6 +151,10 @@ void DictationDelivery::releaseRecoveryOnceSaved()
         return;
     }
     m_session.setRecovery(m_session.recoveryText(), false);
+    // A status line still saying the history did not keep it is put right.
+    const InsertionOutcome outcome = m_session.deliveryOutcome();
+    if (!m_session.recording() && !m_session.busy() && m_session.state() == insertionOutcomeMessage(outcome, false))
+        m_session.setState(insertionOutcomeMessage(outcome, true));
 }
 
 void DictationDelivery::storeReceipt(const QUuid& id, InsertionOutcome outcome, bool hasTarget)

@@ -320,8 +320,7 @@ TEST_P(HeldWordsTest, StopBlockingTheNextDictationOnceTheyExistSomewhere)
     }
     ASSERT_TRUE(store->holdsUnsaved());
     expectOfferedForCopying(result.text.toString());
-    recorder->start();
-    EXPECT_EQ(recorder->state(), QStringLiteral("Copy the last result before starting another dictation."));
+    EXPECT_EQ(recorder->state(), QStringLiteral("Couldn’t insert or save. Copy the result before closing."));
 
     if (GetParam().copied) {
         EXPECT_TRUE(recorder->copyRecoveryText([](const QString&) { return true; }));
@@ -330,6 +329,7 @@ TEST_P(HeldWordsTest, StopBlockingTheNextDictationOnceTheyExistSomewhere)
         runUntilIdle();
         ASSERT_FALSE(store->holdsUnsaved()) << "the store's own retry wrote the library";
         EXPECT_EQ(recorder->recoveryText(), result.text) << "still on offer";
+        EXPECT_EQ(recorder->state(), QStringLiteral("Saved to history. Copy the result to paste it."));
     }
     EXPECT_FALSE(recorder->requiresRecovery());
     recorder->start();
