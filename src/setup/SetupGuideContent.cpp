@@ -184,8 +184,9 @@ GuidePageContent shortcutPage(const SetupGuideState& state)
         content.blocks.push_back(GuideStatus { GuidedStatusTone::done, state.shortcutText + QStringLiteral(" is ready") });
     if (!state.shortcutReady && state.shortcutUnavailable)
         content.blocks.push_back(GuideStatus { GuidedStatusTone::off, *state.shortcutUnavailable });
-    content.blocks.push_back(GuideNote {
-        QStringLiteral("keyboard"), QStringLiteral("Prefer a double-tap key, like Control? Pick one on the Setup page later.") });
+    if (state.doubleTapHeard)
+        content.blocks.push_back(GuideNote { QStringLiteral("keyboard"),
+            QStringLiteral("Prefer a double-tap key, like Control? Pick one on the Setup page later.") });
     return content;
 }
 

@@ -25,6 +25,8 @@ struct SetupGuideState {
     bool shortcutReady = true;
     // Why the hot key cannot work, while it is not ready.
     std::optional<QString> shortcutUnavailable;
+    // The double tap can be heard in this session: an X11 one.
+    bool doubleTapHeard = true;
     // Why typing into other applications cannot work, when it cannot.
     std::optional<QString> typingUnavailable;
     bool helperShown = false;

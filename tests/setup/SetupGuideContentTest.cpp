@@ -256,6 +256,24 @@ TEST(SetupGuideContentTest, TheShortcutIsReadyOnlyOnceConfirmedAndSaysWhyWhenUna
     EXPECT_FALSE(setupGuideFooter(state).primary.enabled);
 }
 
+// The double tap is heard through X11's raw keys: a Wayland session is not pointed to it.
+TEST(SetupGuideContentTest, TheShortcutStepOffersTheDoubleTapOnlyWhereItCanBeHeard)
+{
+    const auto notes = [](const SetupGuideState& state) {
+        std::vector<QString> texts;
+        for (const GuideBlock& block : setupGuidePage(state).blocks) {
+            if (const auto* note = std::get_if<GuideNote>(&block))
+                texts.push_back(note->text);
+        }
+        return texts;
+    };
+    SetupGuideState state = on(shortcut);
+    EXPECT_EQ(notes(state),
+        std::vector { QStringLiteral("Prefer a double-tap key, like Control? Pick one on the Setup page later.") });
+    state.doubleTapHeard = false;
+    EXPECT_TRUE(notes(state).empty());
+}
+
 TEST(SetupGuideContentTest, TryItWaitsForADictationMadeAfterTheGuideOpened)
 {
     SetupGuideState state = on(tryIt);

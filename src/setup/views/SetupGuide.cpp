@@ -230,6 +230,8 @@ SetupGuideState SetupGuide::state() const
         .shortcutReady = ready,
         .shortcutUnavailable = ready ? std::nullopt
                                      : std::optional(hotKey.unavailableReason().value_or(fallbackShortcutSentence)),
+        // Where the desktop keeps the shortcuts (a Wayland session), no key reaches the tap.
+        .doubleTapHeard = !m_services.shortcutOwnedByDesktop,
         .typingUnavailable = m_services.permissions.typingUnavailable(),
         .helperShown = m_helperShown,
         .copiedPhoneLink = m_copiedPhoneLink,

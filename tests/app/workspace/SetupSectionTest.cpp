@@ -104,6 +104,21 @@ TEST_P(DesktopShortcutSetupTest, TheShortcutRowGivesTheDesktopsGuidanceWithoutAn
         scroll->ensureWidgetVisible(row, 0, 400);
     if (const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS"); !folder.isEmpty())
         window.grab().save(QDir(folder).filePath(QStringLiteral("setup-shortcut-%1.png").arg(GetParam().name)));
+
+    // The guide's shortcut step holds the same row.
+    SetupGuideHost host(*root, windows());
+    root->setupModel().present(SetupPage::shortcut);
+    runUntilIdle();
+    ASSERT_NE(host.guide(), nullptr);
+    auto* stepRow = host.guide()->findChild<ShortcutSettings*>();
+    ASSERT_NE(stepRow, nullptr);
+    EXPECT_EQ(stepRow->statusText(), QString());
+    for (const QLabel* label : host.guide()->findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QLatin1String("double-tap"))) << "no tap is heard in this session";
+    if (const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS"); !folder.isEmpty())
+        host.guide()->grab().save(QDir(folder).filePath(QStringLiteral("guide-shortcut-%1.png").arg(GetParam().name)));
+    root->setupModel().setPresented(false);
+    runUntilIdle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopShortcutSetupTest,
