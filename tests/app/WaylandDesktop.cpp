@@ -22,6 +22,9 @@ namespace cantomelle::test {
 
 namespace {
 
+// The X keysym of the left Shift key: a key that types nothing.
+constexpr quint32 kShiftLeft = 0xffe1;
+
 QString quoted(const QString& text)
 {
     QString inner = text;
@@ -162,6 +165,18 @@ bool WaylandDesktop::openRemoteDesktop(int timeoutMs)
     if (started.type() == QDBusMessage::ErrorMessage) {
         m_failure = QStringLiteral("the remote desktop session did not start: ") + started.errorMessage();
         return false;
+    }
+    // The session makes its keyboard at its first key: until then the seat has none, and a GTK
+    // window, which is active only while it has the keyboard's focus, never is.
+    for (const bool pressed : { true, false }) {
+        QDBusMessage key = QDBusMessage::createMethodCall(service, m_remoteSession,
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), QStringLiteral("NotifyKeyboardKeysym"));
+        key << quint32(kShiftLeft) << pressed;
+        const QDBusMessage reply = bus.call(key);
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            m_failure = QStringLiteral("the remote desktop session took no key: ") + reply.errorMessage();
+            return false;
+        }
     }
     return true;
 }
