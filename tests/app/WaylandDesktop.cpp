@@ -1,6 +1,7 @@
 #include "WaylandDesktop.h"
 
 #include "support/EventLoop.h"
+#include "support/ProcessEnding.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -49,14 +50,7 @@ WaylandDesktop::~WaylandDesktop()
         QDBusConnection::sessionBus().call(
             QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), m_remoteSession,
                 QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), QStringLiteral("Stop")));
-    for (QProcess* process : { &m_keyboard, &m_compositorProcess }) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(10000))
-            process->kill();
-        process->waitForFinished(10000);
-    }
+    endProcesses({ &m_keyboard, &m_compositorProcess });
 }
 
 std::optional<QString> WaylandDesktop::missing() const
