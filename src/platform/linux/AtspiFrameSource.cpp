@@ -100,8 +100,8 @@ void AtspiFrameSource::take(const AtspiEvent& event)
     switch (m_filter.take(event.type, event.detail1, keyOf(event.source))) {
     case FrameEventFilter::Action::none:
         return;
-    // Only an application in front can give an element the focus: some toolkits tell no
-    // activation of their frames on Wayland, but every one tells its focus.
+    // Some toolkits may tell no activation of their frames on Wayland, but every one tells its
+    // focus.
     case FrameEventFilter::Action::readFocused:
         return resolveLater(event.source, false);
     case FrameEventFilter::Action::readFrame:

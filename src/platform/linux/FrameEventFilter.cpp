@@ -33,6 +33,10 @@ FrameEventFilter::Action FrameEventFilter::take(const char* type, int detail1, c
     }
     if (key == m_front || key == m_pending)
         return Action::none;
+    // Only an application that tells no activation of its windows is known by its focus: Qt
+    // names its focused element again while its window is losing the activation to another.
+    if (focus && (!m_front.isEmpty() || !m_pending.isEmpty()))
+        return Action::none;
     m_pending = key;
     return focus ? Action::readFocused : Action::readFrame;
 }

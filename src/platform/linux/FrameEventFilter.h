@@ -9,7 +9,8 @@ namespace cantomelle {
 // state-changed:active, and its field's focus twice), and each read asks the application
 // over the bus: only the first event of an application not already in front is read. A
 // deactivation always is, and puts its application out of front here at once, so that the
-// activation that may follow it straight away is read again. Accessibility thread only.
+// activation that may follow it straight away is read again. A focus given is read only while
+// no application is in front. Accessibility thread only.
 class FrameEventFilter {
 public:
     enum class Action { none, readFrame, readFocused, readDeactivated };

@@ -63,6 +63,11 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FrameEventFilterTest,
             { { "window:activate", 0, kEditor }, { "window:activate", 0, kBrowser },
                 { "window:deactivate", 0, kEditor }, { "window:activate", 0, kEditor } },
             { Action::readFrame, Action::readFrame, Action::readDeactivated, Action::readFrame } },
+        // The program's own Qt window on sway, after the editor's took the activation.
+        EventCase { "a_focus_told_while_another_application_is_in_front",
+            { { "window:activate", 0, kBrowser }, { "object:state-changed:focused", 1, kEditor },
+                { "window:deactivate", 0, kEditor } },
+            { Action::readFrame, Action::none, Action::readDeactivated } },
         EventCase { "an_event_of_no_application", { { "window:activate", 0, QByteArray() } }, { Action::none } }),
     [](const ::testing::TestParamInfo<EventCase>& row) { return row.param.name; });
 
