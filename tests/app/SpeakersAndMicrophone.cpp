@@ -1,6 +1,7 @@
 #include "SpeakersAndMicrophone.h"
 
 #include "platform/x11/X11Session.h"
+#include "support/ProcessEnding.h"
 
 #include <QDeadlineTimer>
 #include <QStandardPaths>
@@ -53,15 +54,7 @@ std::unique_ptr<SpeakersAndMicrophone> SpeakersAndMicrophone::start()
 
 SpeakersAndMicrophone::~SpeakersAndMicrophone()
 {
-    for (QProcess* process : { &m_playback, &m_microphoneRecorder, &m_server }) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(10000)) {
-            process->kill();
-            process->waitForFinished(10000);
-        }
-    }
+    endProcesses({ &m_playback, &m_microphoneRecorder, &m_server });
 }
 
 QString SpeakersAndMicrophone::serverAddress() const

@@ -1,6 +1,6 @@
 // Dictation through the real program into native Wayland applications, one row per compositor
 // and application, both headless: GTK 4, GTK 3 and Qt 6 editors on their Wayland backends on
-// sway, the Qt 6 one on mutter, and Firefox, whose field takes no typing through accessibility
+// sway and on mutter, and Firefox on sway, whose field takes no typing through accessibility
 // and so gets the words pasted, as Chromium's text area does. foot, kitty and Alacritty show the
 // accessibility bus nothing: sway's own socket says which is in front, and its paste keys take
 // the words unconfirmed, the person's clipboard kept for a restore. The toggle is
@@ -81,8 +81,9 @@ std::vector<WaylandRow> waylandRows()
         { "sway_gnome_text_editor_gtk4", Compositor::sway, gnomeTextEditor, { { "GDK_BACKEND", "wayland" } } });
     rows.push_back({ "sway_mousepad_gtk3", Compositor::sway, mousepad, { { "GDK_BACKEND", "wayland" } } });
     rows.push_back({ "sway_qt6", Compositor::sway, textWindow(), { { "QT_QPA_PLATFORM", "wayland" } } });
-    // On headless mutter a GTK window never becomes active (no frame says so, nothing tells a
-    // focus), so the GTK rows run on sway only.
+    rows.push_back(
+        { "mutter_gnome_text_editor_gtk4", Compositor::mutter, gnomeTextEditor, { { "GDK_BACKEND", "wayland" } } });
+    rows.push_back({ "mutter_mousepad_gtk3", Compositor::mutter, mousepad, { { "GDK_BACKEND", "wayland" } } });
     rows.push_back({ "mutter_qt6", Compositor::mutter, textWindow(), { { "QT_QPA_PLATFORM", "wayland" } } });
     rows.push_back({ "sway_firefox_esr", Compositor::sway, firefox, { { "MOZ_ENABLE_WAYLAND", "1" } } });
     // Its web field has no text interface to write to: the words are pasted.

@@ -1,6 +1,7 @@
 #include "WaylandDesktop.h"
 
 #include "support/EventLoop.h"
+#include "support/ProcessEnding.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -21,6 +22,9 @@
 namespace cantomelle::test {
 
 namespace {
+
+// The X keysym of the left Shift key: a key that types nothing.
+constexpr quint32 kShiftLeft = 0xffe1;
 
 QString quoted(const QString& text)
 {
@@ -46,14 +50,7 @@ WaylandDesktop::~WaylandDesktop()
         QDBusConnection::sessionBus().call(
             QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), m_remoteSession,
                 QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), QStringLiteral("Stop")));
-    for (QProcess* process : { &m_keyboard, &m_compositorProcess }) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(10000))
-            process->kill();
-        process->waitForFinished(10000);
-    }
+    endProcesses({ &m_keyboard, &m_compositorProcess });
 }
 
 std::optional<QString> WaylandDesktop::missing() const
@@ -162,6 +159,18 @@ bool WaylandDesktop::openRemoteDesktop(int timeoutMs)
     if (started.type() == QDBusMessage::ErrorMessage) {
         m_failure = QStringLiteral("the remote desktop session did not start: ") + started.errorMessage();
         return false;
+    }
+    // The session makes its keyboard at its first key: until then the seat has none, and a GTK
+    // window, which is active only while it has the keyboard's focus, never is.
+    for (const bool pressed : { true, false }) {
+        QDBusMessage key = QDBusMessage::createMethodCall(service, m_remoteSession,
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), QStringLiteral("NotifyKeyboardKeysym"));
+        key << quint32(kShiftLeft) << pressed;
+        const QDBusMessage reply = bus.call(key);
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            m_failure = QStringLiteral("the remote desktop session took no key: ") + reply.errorMessage();
+            return false;
+        }
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QThread>
 
 #include <atspi/atspi.h>
 
@@ -173,6 +174,13 @@ AtspiElement::AtspiElement(AtspiAccessible* accessible, QString toolkit, bool is
 
 AtspiElement::~AtspiElement()
 {
+    // Where it was made, the connection's thread, it goes at once and without holding the
+    // thread: that hold could be the thread's last one, as the client goes, and a thread
+    // cannot end itself.
+    if (QThread::currentThread() == m_home) {
+        g_object_unref(m_accessible);
+        return;
+    }
     // A target held by the main thread lets its object go where the connection lives.
     const std::shared_ptr<AccessibilityThread> thread = m_thread.lock();
     if (thread && !thread->isCurrent())

@@ -4,6 +4,7 @@
 #include "platform/AccessibilityTimeoutScale.h"
 
 #include <QString>
+#include <QThread>
 
 #include <memory>
 
@@ -80,6 +81,8 @@ private:
     AccessibilityError replaceSelection(const QString& text);
 
     AtspiAccessible* m_accessible;
+    // The thread it was made on, the connection's, known without holding it.
+    QThread* m_home = QThread::currentThread();
     std::weak_ptr<AccessibilityThread> m_thread;
     std::weak_ptr<AtspiFocusSource> m_focus;
     QString m_toolkit;

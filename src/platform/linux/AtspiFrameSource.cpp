@@ -11,14 +11,19 @@
 #include <atspi/atspi.h>
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 
 namespace cantomelle {
 
 namespace {
 
-constexpr const char* kEvents[] = { "window:activate", "window:deactivate", "object:state-changed:active" };
+constexpr const char* kEvents[]
+    = { "window:activate", "window:deactivate", "object:state-changed:active", "object:state-changed:focused" };
 constexpr int kTimeoutMilliseconds = 250;
+// GTK 4 tells a new window's activation before the window can be asked anything: its read is
+// tried again, each time after twice as long, for about three seconds in all.
+constexpr int kFirstRetryMilliseconds = 50;
+constexpr int kRetries = 6;
 constexpr int kApplicationLimit = 64;
 constexpr int kFrameLimit = 32;
 
@@ -31,11 +36,6 @@ QByteArray keyOf(AtspiAccessible* accessible)
     return QByteArray(object->app->bus_name);
 }
 
-bool startsWith(const char* type, const char* prefix)
-{
-    return type && std::strncmp(type, prefix, std::strlen(prefix)) == 0;
-}
-
 bool isFrameRole(AtspiRole role)
 {
     return role == ATSPI_ROLE_FRAME || role == ATSPI_ROLE_WINDOW || role == ATSPI_ROLE_DIALOG;
@@ -43,13 +43,14 @@ bool isFrameRole(AtspiRole role)
 
 // A window of its application: a frame's role, or any role for a child of the application
 // itself (Qt gives a top-level widget that is no main window or dialog the role of a filler).
-bool isTopLevelWindow(AtspiAccessible* accessible)
+// Nothing when its role cannot be read.
+std::optional<bool> isTopLevelWindow(AtspiAccessible* accessible)
 {
     GErrorHolder roleError;
     if (isFrameRole(atspi_accessible_get_role(accessible, roleError.out())))
         return true;
     if (roleError.error)
-        return false;
+        return std::nullopt;
     GErrorHolder parentError;
     GObjectPtr<AtspiAccessible> parent(atspi_accessible_get_parent(accessible, parentError.out()));
     GErrorHolder parentRoleError;
@@ -96,28 +97,40 @@ void AtspiFrameSource::onEvent(AtspiEvent* event, void* self)
 
 void AtspiFrameSource::take(const AtspiEvent& event)
 {
-    const QByteArray key = keyOf(event.source);
-    if (key.isEmpty())
+    switch (m_filter.take(event.type, event.detail1, keyOf(event.source))) {
+    case FrameEventFilter::Action::none:
         return;
-    // Only an application in front can give an element the focus: some toolkits tell no
-    // activation of their frames on Wayland, but every one tells its focus.
-    if (startsWith(event.type, "object:state-changed:focused") || startsWith(event.type, "focus:")) {
-        if (event.detail1 != 0 || startsWith(event.type, "focus:"))
-            resolveLater(event.source, false);
-        return;
+    // Some toolkits may tell no activation of their frames on Wayland, but every one tells its
+    // focus.
+    case FrameEventFilter::Action::readFocused:
+        return resolveLater(event.source, false);
+    case FrameEventFilter::Action::readFrame:
+        return resolveLater(event.source, true);
+    case FrameEventFilter::Action::readDeactivated:
+        return deactivateLater(event.source);
     }
-    const bool stateChange = startsWith(event.type, "object:state-changed:active");
-    const bool gained = stateChange ? event.detail1 != 0 : startsWith(event.type, "window:activate");
-    if (gained)
-        resolveLater(event.source, true);
-    else
-        deactivateLater(event.source);
 }
 
-void AtspiFrameSource::resolveLater(AtspiAccessible* source, bool isFrame)
+void AtspiFrameSource::resolveLater(AtspiAccessible* source, bool isFrame, int attempt)
 {
     std::shared_ptr<AtspiAccessible> kept = shareObject(refObject(source));
-    QTimer::singleShot(0, m_context.get(), [this, kept, isFrame] { resolve(kept.get(), isFrame); });
+    const int delay = attempt == 0 ? 0 : kFirstRetryMilliseconds << (attempt - 1);
+    QTimer::singleShot(delay, m_context.get(), [this, kept, isFrame, attempt] {
+        const QByteArray key = keyOf(kept.get());
+        // A later event of another application, or its own deactivation, came first.
+        if (m_filter.pending() != key)
+            return;
+        switch (resolve(kept.get(), isFrame)) {
+        case Resolution::delivered:
+            return m_filter.delivered(key);
+        case Resolution::unreadable:
+            if (attempt < kRetries)
+                return resolveLater(kept.get(), isFrame, attempt + 1);
+            [[fallthrough]];
+        case Resolution::notInFront:
+            return m_filter.dropped(key);
+        }
+    });
 }
 
 void AtspiFrameSource::deactivateLater(AtspiAccessible* source)
@@ -125,23 +138,28 @@ void AtspiFrameSource::deactivateLater(AtspiAccessible* source)
     std::shared_ptr<AtspiAccessible> kept = shareObject(refObject(source));
     QTimer::singleShot(0, m_context.get(), [this, kept] {
         // A list's or a tab's item stops being active inside a frame that still is.
-        if (!isTopLevelWindow(kept.get()))
+        if (!isTopLevelWindow(kept.get()).value_or(false))
             return;
         deliver([key = keyOf(kept.get())](FrontmostFrame& frame) { frame.deactivated(key); });
     });
 }
 
-void AtspiFrameSource::resolve(AtspiAccessible* frame, bool isFrame)
+AtspiFrameSource::Resolution AtspiFrameSource::resolve(AtspiAccessible* frame, bool isFrame)
 {
     atspi_set_timeout(
         scaledAccessibilityMilliseconds(kTimeoutMilliseconds), scaledAccessibilityMilliseconds(kTimeoutMilliseconds));
     // Tables and menus have active children too: only a frame says its application is in front.
-    if (isFrame && !isTopLevelWindow(frame))
-        return;
+    if (isFrame) {
+        const std::optional<bool> window = isTopLevelWindow(frame);
+        if (!window)
+            return Resolution::unreadable;
+        if (!*window)
+            return Resolution::notInFront;
+    }
     GErrorHolder pidError;
     const guint pid = atspi_accessible_get_process_id(frame, pidError.out());
     if (pidError.error || pid == 0)
-        return;
+        return Resolution::notInFront;
     GErrorHolder applicationError;
     GObjectPtr<AtspiAccessible> application(atspi_accessible_get_application(frame, applicationError.out()));
     GErrorHolder nameError;
@@ -149,6 +167,7 @@ void AtspiFrameSource::resolve(AtspiAccessible* frame, bool isFrame)
     FrontmostFrame::Frame active { keyOf(frame), qint64(pid), name ? QString::fromUtf8(name) : QString() };
     g_free(name);
     deliver([active](FrontmostFrame& front) { front.activated(active); });
+    return Resolution::delivered;
 }
 
 void AtspiFrameSource::scan()
@@ -172,8 +191,8 @@ void AtspiFrameSource::scan()
             GErrorHolder frameError;
             GObjectPtr<AtspiAccessible> frame(
                 atspi_accessible_get_child_at_index(application.get(), j, frameError.out()));
-            if (frame && isActive(frame.get())) {
-                resolve(frame.get(), true);
+            if (frame && isActive(frame.get()) && resolve(frame.get(), true) == Resolution::delivered) {
+                m_filter.delivered(keyOf(frame.get()));
                 return;
             }
         }

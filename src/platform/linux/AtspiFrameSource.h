@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/linux/FrameEventFilter.h"
 #include "platform/linux/FrontmostFrame.h"
 
 #include <functional>
@@ -15,7 +16,8 @@ namespace cantomelle {
 
 // Tells a FrontmostFrame on the main thread which application's frame is active, from the
 // desktop's window and focus events: once at the start by looking for an active frame, then at
-// each activation, deactivation and focus given. Lives on the client's accessibility thread.
+// each activation, deactivation and focus given of an application not already in front. Lives
+// on the client's accessibility thread.
 class AtspiFrameSource {
 public:
     explicit AtspiFrameSource(std::weak_ptr<FrontmostFrame> frame) : m_frame(std::move(frame)) { }
@@ -28,18 +30,21 @@ public:
     void listen();
 
 private:
+    enum class Resolution { delivered, notInFront, unreadable };
+
     static void onEvent(AtspiEvent* event, void* self);
     void take(const AtspiEvent& event);
     // Reads the frame's process and application, outside the listener: it may run inside
-    // another call, where nothing may be asked.
-    void resolveLater(AtspiAccessible* source, bool isFrame);
+    // another call, where nothing may be asked. `attempt` counts the reads before.
+    void resolveLater(AtspiAccessible* source, bool isFrame, int attempt = 0);
     void deactivateLater(AtspiAccessible* source);
     // `source` is an active frame, or an element given the focus.
-    void resolve(AtspiAccessible* source, bool isFrame);
+    Resolution resolve(AtspiAccessible* source, bool isFrame);
     void scan();
     void deliver(std::function<void(FrontmostFrame&)> change) const;
 
     std::weak_ptr<FrontmostFrame> m_frame;
+    FrameEventFilter m_filter;
     AtspiEventListener* m_listener = nullptr;
     // The thread's context for the deferred reads: they go with it.
     std::unique_ptr<QObject> m_context;

@@ -1,6 +1,7 @@
 #include "SwayDesktop.h"
 
 #include "support/EventLoop.h"
+#include "support/ProcessEnding.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,14 +22,7 @@ SwayDesktop::SwayDesktop()
 
 SwayDesktop::~SwayDesktop()
 {
-    for (QProcess* process : { &m_keyboard, &m_sway }) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(10000))
-            process->kill();
-        process->waitForFinished(10000);
-    }
+    endProcesses({ &m_keyboard, &m_sway });
 }
 
 std::optional<QString> SwayDesktop::missing()
