@@ -3,8 +3,11 @@
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/AtspiWorkspace.h"
 #include "platform/linux/KGlobalAccelHotKeys.h"
+#include "platform/linux/MutterClipboard.h"
 #include "platform/linux/NoSecureInput.h"
 #include "platform/linux/PortalGlobalShortcuts.h"
+#include "platform/linux/PortalKeyboard.h"
+#include "platform/linux/PortalRemoteDesktop.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/SwayFocusWatch.h"
 #include "platform/linux/SwayWorkspace.h"
@@ -19,6 +22,7 @@
 #include "platform/linux/XTestKeyboard.h"
 
 #include <QDBusConnection>
+#include <QPointer>
 
 namespace cantomelle {
 
@@ -86,6 +90,21 @@ LinuxInputServices LinuxInputServices::make(
         };
         services.clipboard = std::make_unique<WaylandClipboard>(connection);
         services.keyboard = std::make_unique<WaylandKeyboard>(connection);
+        return services;
+    }
+    if (session.wayland && session.desktop == LinuxSession::Desktop::gnome) {
+        // mutter offers clients neither: the selection through a remote desktop session of its
+        // own, the keys through the portal's, which the person allows once per program run.
+        auto remoteDesktop = std::make_shared<PortalRemoteDesktop>(QDBusConnection::sessionBus());
+        auto mutterClipboard = std::make_unique<MutterClipboard>(QDBusConnection::sessionBus());
+        services.remoteDesktop = remoteDesktop;
+        services.writesFirst = true;
+        services.pastes = [remoteDesktop, selection = QPointer<MutterClipboard>(mutterClipboard.get())] {
+            return remoteDesktop->allowed() && selection && selection->ready();
+        };
+        services.keyboard = std::make_unique<PortalKeyboard>(*remoteDesktop);
+        services.clipboard = std::move(mutterClipboard);
+        remoteDesktop->ask();
         return services;
     }
     services.clipboard = std::make_unique<QtClipboard>(clipboard, services.x11);
