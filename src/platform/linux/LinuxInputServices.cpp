@@ -41,6 +41,27 @@ std::unique_ptr<GlobalHotKeys> hotKeysFor(
     return std::make_unique<PortalGlobalShortcuts>(QDBusConnection::sessionBus());
 }
 
+// GNOME's road as the person answered its remote desktop dialog.
+std::optional<QString> gnomeInsertionRoad(PortalRemoteDesktop::State state, const std::optional<QString>& asking)
+{
+    using State = PortalRemoteDesktop::State;
+    switch (state) {
+    case State::allowed:
+        return QStringLiteral("Cantomelle pastes into other apps through GNOME’s remote desktop, which you allowed, "
+                              "and puts your clipboard back afterwards.");
+    case State::refused:
+    case State::unanswered:
+    case State::unavailable:
+        return QStringLiteral("GNOME’s remote desktop is not allowed, so Cantomelle types only through the desktop’s "
+                              "accessibility, into GTK and Qt apps; elsewhere it offers the result for copying. "
+                              "Quit and open Cantomelle to be asked again.");
+    case State::notAsked:
+    case State::asking:
+        break;
+    }
+    return asking;
+}
+
 } // namespace
 
 LinuxInputServices LinuxInputServices::make(
@@ -61,6 +82,7 @@ LinuxInputServices LinuxInputServices::make(
                                                     "other apps. Copy results from the history instead.");
     const bool xtest = services.x11 && XTestKeyboard::extensionPresent(*services.x11);
     services.pastes = [xtest] { return xtest; };
+    services.insertionRoad = [typing = services.typingUnavailable] { return typing; };
     services.hotKeys = hotKeysFor(session, services.x11, services.unavailableReason);
     auto accessibility = std::make_unique<AtspiAccessibilityClient>();
     if (session.wayland && !session.swaySocket.isEmpty()) {
@@ -104,6 +126,9 @@ LinuxInputServices LinuxInputServices::make(
         };
         services.keyboard = std::make_unique<PortalKeyboard>(*remoteDesktop);
         services.clipboard = std::move(mutterClipboard);
+        services.insertionRoad = [remoteDesktop, asking = services.typingUnavailable] {
+            return gnomeInsertionRoad(remoteDesktop->state(), asking);
+        };
         remoteDesktop->ask();
         return services;
     }

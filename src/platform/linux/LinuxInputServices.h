@@ -45,6 +45,9 @@ struct LinuxInputServices {
     std::function<bool()> pastes = [] { return false; };
     // Text goes in through the field's accessibility first, and is pasted where it cannot.
     bool writesFirst = false;
+    // What the Setup page says now about how text reaches other apps; nothing where all of it
+    // works without a word (X11).
+    std::function<std::optional<QString>()> insertionRoad = [] { return std::optional<QString>(); };
 
     // `resolver` is the application alias table; `clipboard` the application's clipboard.
     static LinuxInputServices make(
