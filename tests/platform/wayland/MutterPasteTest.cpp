@@ -24,6 +24,7 @@ namespace {
 const QString kPersons = QStringLiteral("the person’s clipboard");
 const QString kDictated = QStringLiteral("Grüße ✓ from GNOME");
 constexpr int kTimeoutMs = 60000;
+constexpr int kSettledChecks = 10;
 // linux/input-event-codes.h
 constexpr int kLeftShift = 42;
 
@@ -77,9 +78,15 @@ protected:
                 if (!front || front->processIdentifier == qint64(QCoreApplication::applicationPid()))
                     return false;
                 target = test::waitFor(rig.capture->captureInsertionTarget(dictation, true, {}));
-                // A browser still settling its page moves its focus once more: the field is the
-                // one that stays.
-                return target && (!settled || settled(*target)) && test::waitFor(rig.capture->isStillCurrent(*target));
+                if (!target || (settled && !settled(*target)))
+                    return false;
+                // A browser still settling its page makes its field's accessible anew: the
+                // target is the one that stays through a run of fresh captures.
+                for (int check = 0; check < kSettledChecks; ++check) {
+                    if (!test::waitFor(rig.capture->isStillCurrent(*target)))
+                        return false;
+                }
+                return true;
             },
             kTimeoutMs);
         return target;
@@ -92,7 +99,10 @@ protected:
         QFile file(page);
         if (!file.open(QIODevice::WriteOnly))
             return std::nullopt;
-        file.write("<!DOCTYPE html><meta charset=\"utf-8\"><title>paste</title><textarea autofocus></textarea>");
+        // The field takes the focus once the page has loaded: Firefox makes the text area's
+        // accessible anew while it loads, and a target captured before would be another field.
+        file.write("<!DOCTYPE html><meta charset=\"utf-8\"><title>paste</title>"
+                   "<body onload=\"document.querySelector('textarea').focus()\"><textarea></textarea></body>");
         file.close();
         QStringList arguments;
         if (program == QLatin1String("chromium")) {
