@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDir>
@@ -163,6 +164,25 @@ bool WaylandDesktop::openRemoteDesktop(int timeoutMs)
         m_failure = QStringLiteral("the remote desktop session did not start: ") + started.errorMessage();
         return false;
     }
+    // The seat has a keyboard once the session pressed a key (Shift, which types nothing).
+    for (const bool pressed : { true, false }) {
+        QDBusMessage key = QDBusMessage::createMethodCall(service, m_remoteSession,
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), QStringLiteral("NotifyKeyboardKeycode"));
+        key << uint(42) << pressed;
+        bus.call(key);
+    }
+    // The desktop's portals, which the bus starts, show their dialogs on this compositor.
+    QProcessEnvironment clients;
+    exportTo(clients);
+    QMap<QString, QString> activation;
+    for (const QString& name : clients.keys())
+        activation.insert(name, clients.value(name));
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusMessage update = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("UpdateActivationEnvironment"));
+    update << QVariant::fromValue(activation);
+    bus.call(update);
     return true;
 }
 
