@@ -2,6 +2,7 @@
 #include "app/CompositionRoot.h"
 #include "app/backups/WisprSwitchCard.h"
 #include "app/workspace/WorkspacePages.h"
+#include "input/insertion/InsertionRoadLine.h"
 #include "setup/views/SetupPageView.h"
 #include "store/WisprFlowReader.h"
 
@@ -21,7 +22,12 @@ void CompositionRoot::buildSetupPage()
                 },
             // The page refreshes the facts itself.
             .accessibilityOffer =
-                [this](QWidget* parent) { return new AccessibilityRow(permissions(), setupHelperPanel(), [] { }, parent); },
+                [this](QWidget* parent) {
+                    return new AccessibilityRow(
+                        permissions(), setupHelperPanel(), [] {}, parent);
+                },
+            .insertionRoad
+            = [this](QWidget* parent) { return new InsertionRoadLine(m_services.insertionRoad, parent); },
             .shortcutRoad = [this](QWidget* parent) { return makeShortcutRoadLine(parent); },
             .shortcutSettings = [this](QWidget* parent) { return makeShortcutSettings(parent); },
             .doubleTapSettings = [this](QWidget* parent) { return makeDoubleTapSettings(parent); },

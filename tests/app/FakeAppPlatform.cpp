@@ -4,6 +4,7 @@
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
 
+#include "platform/linux/SwrAudioConverter.h"
 #include "support/FakeAccessibility.h"
 #include "support/FakeHapticPerformer.h"
 #include "support/FakeLanguageModel.h"
@@ -11,13 +12,12 @@
 #include "support/FakeSoundOutput.h"
 #include "support/FakeSpellChecker.h"
 #include "support/platform/FakeAudioHardware.h"
-#include "support/platform/FakeMeetingAudio.h"
-#include "support/platform/FakeSecretStore.h"
 #include "support/platform/FakeCodeSignature.h"
 #include "support/platform/FakeDesktopKeybindings.h"
+#include "support/platform/FakeMeetingAudio.h"
+#include "support/platform/FakeSecretStore.h"
 #include "support/platform/FakeShortcutEventTap.h"
 #include "support/platform/FakeUpdateFramework.h"
-#include "platform/linux/SwrAudioConverter.h"
 
 namespace cantomelle::test {
 
@@ -26,7 +26,7 @@ namespace {
 // Hands every call to hot keys that outlive the root.
 class ForwardingHotKeys final : public GlobalHotKeys {
 public:
-    explicit ForwardingHotKeys(GlobalHotKeys& target) : m_target(target) {}
+    explicit ForwardingHotKeys(GlobalHotKeys& target) : m_target(target) { }
     HotKeyRoad road() const override { return m_target.road(); }
     std::optional<QString> unavailableReason() const override { return m_target.unavailableReason(); }
     bool installHandler(Handler handler) override { return m_target.installHandler(std::move(handler)); }
@@ -43,8 +43,7 @@ private:
 };
 
 // Writes `name` down and makes a `T`.
-template <class T, class Base = T>
-std::function<std::unique_ptr<Base>()> noted(QStringList& calls, const QString& name)
+template <class T, class Base = T> std::function<std::unique_ptr<Base>()> noted(QStringList& calls, const QString& name)
 {
     return [&calls, name] {
         calls << name;
@@ -70,10 +69,11 @@ AppPlatform FakeAppPlatform::platform()
         .noteImportFolder = file(QStringLiteral("cache/Cantomelle/NoteImport")),
         .keptClipboardFile = file(QStringLiteral("runtime/Cantomelle/kept-clipboard.json")),
         .shareInbox = ShareInbox(file(QStringLiteral("data/Cantomelle/group/ShareInbox"))),
-        .writingPreferences = WritingPreferenceLocation { file(QStringLiteral("data")), QStringLiteral("cantomelle.test") },
+        .writingPreferences
+        = WritingPreferenceLocation { file(QStringLiteral("data")), QStringLiteral("cantomelle.test") },
         .inputDiagnosticLogging = false,
-        .backend = BackendConfiguration::make(QString(), std::nullopt, QStringLiteral("http://127.0.0.1:9"),
-            QStringLiteral("org.cantomelle.Cantomelle")),
+        .backend = BackendConfiguration::make(
+            QString(), std::nullopt, QStringLiteral("http://127.0.0.1:9"), QStringLiteral("org.cantomelle.Cantomelle")),
         .httpTrust = {},
         // Nothing answers there: the tests that send give a loopback backend of their own.
         .openAIOrigin = QUrl(QStringLiteral("http://127.0.0.1:9")),
@@ -93,41 +93,40 @@ AppPlatform FakeAppPlatform::platform()
                 auto tap = std::make_unique<FakeShortcutEventTap>();
                 eventTap = tap.get();
                 services.eventTap = std::move(tap);
+                services.insertionRoad = [this] { return insertionRoad; };
                 return services;
             },
         .makeSoundOutput = noted<FakeSoundOutput, SoundOutput>(calls, QStringLiteral("soundOutput")),
         .makeHaptics = noted<FakeHapticPerformer, HapticPerformer>(calls, QStringLiteral("haptics")),
-        .makeAudioHardware =
-            [this]() -> std::unique_ptr<AudioHardware> {
-                calls << QStringLiteral("audioHardware");
-                auto hardware = std::make_unique<FakeAudioHardware>();
-                hardware->addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
-                hardware->defaultDevice = 1;
-                audioHardware = hardware.get();
-                return hardware;
-            },
+        .makeAudioHardware = [this]() -> std::unique_ptr<AudioHardware> {
+            calls << QStringLiteral("audioHardware");
+            auto hardware = std::make_unique<FakeAudioHardware>();
+            hardware->addInput(1, QStringLiteral("mic-1"), QStringLiteral("Test Mic"));
+            hardware->defaultDevice = 1;
+            audioHardware = hardware.get();
+            return hardware;
+        },
         .makePermissions = noted<FakePermissions, SpeechAuthorization>(calls, QStringLiteral("permissions")),
-        .makePermissionChecks =
-            [this](UserDefaults&, const LinuxInputServices&, AudioHardware&) -> std::unique_ptr<PermissionChecks> {
-                calls << QStringLiteral("permissionChecks");
-                auto checks = std::make_unique<FakePermissionChecks>();
-                permissionChecks = checks.get();
-                return checks;
-            },
+        .makePermissionChecks
+        = [this](UserDefaults&, const LinuxInputServices&, AudioHardware&) -> std::unique_ptr<PermissionChecks> {
+            calls << QStringLiteral("permissionChecks");
+            auto checks = std::make_unique<FakePermissionChecks>();
+            permissionChecks = checks.get();
+            return checks;
+        },
         .makeLanguageModel = noted<FakeLanguageModel, LanguageModel>(calls, QStringLiteral("languageModel")),
         .makeNewerEngine =
             [this] {
                 calls << QStringLiteral("newerEngine");
                 return newerEngine.source();
             },
-        .makeOlderEngine =
-            [this]() -> SpeechRecognizerFactory {
-                calls << QStringLiteral("olderEngine");
-                return [this](const QLocale&) -> std::shared_ptr<SpeechRecognizer> {
-                    ++olderEngineRecognizers;
-                    return std::make_shared<FakeSpeechRecognizer>();
-                };
-            },
+        .makeOlderEngine = [this]() -> SpeechRecognizerFactory {
+            calls << QStringLiteral("olderEngine");
+            return [this](const QLocale&) -> std::shared_ptr<SpeechRecognizer> {
+                ++olderEngineRecognizers;
+                return std::make_shared<FakeSpeechRecognizer>();
+            };
+        },
         .makeNoteEngine = [this] { return noteEngine.source(); },
         .makeMeetingAudio = [this](const LinuxInputServices&) -> std::unique_ptr<MeetingAudio> {
             if (!withMeetingAudio)
@@ -146,13 +145,12 @@ AppPlatform FakeAppPlatform::platform()
                 codeSignature = std::make_shared<FakeCodeSignature>();
                 return codeSignature;
             },
-        .makeUpdateFramework =
-            [this]() -> std::unique_ptr<UpdateFramework> {
-                calls << QStringLiteral("updateFramework");
-                auto framework = std::make_unique<FakeUpdateFramework>();
-                updateFramework = framework.get();
-                return framework;
-            },
+        .makeUpdateFramework = [this]() -> std::unique_ptr<UpdateFramework> {
+            calls << QStringLiteral("updateFramework");
+            auto framework = std::make_unique<FakeUpdateFramework>();
+            updateFramework = framework.get();
+            return framework;
+        },
         .shortcutOwner = shortcutOwner,
         .toggleDictationCommand = QStringLiteral("cantomelle --toggle-dictation"),
         .makeDesktopKeybindings = [] { return std::make_unique<FakeDesktopKeybindings>(); },

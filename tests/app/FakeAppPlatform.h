@@ -61,6 +61,8 @@ public:
     // The update gate's fakes: the root owns the framework.
     std::shared_ptr<FakeCodeSignature> codeSignature;
     FakeUpdateFramework* updateFramework = nullptr;
+    // What the input services say about the road into other apps, read each time it is asked.
+    std::optional<QString> insertionRoad;
     // The session the root is built for: the program's own shortcut and managed capsule windows.
     ShortcutOwner shortcutOwner = ShortcutOwner::application;
     FloatingWindowsChoice floatingWindows;

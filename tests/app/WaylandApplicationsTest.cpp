@@ -1,9 +1,10 @@
 // Dictation through the real program into native Wayland applications, one row per compositor
 // and application, both headless: GTK 4, GTK 3 and Qt 6 editors on their Wayland backends on
-// sway and on mutter, and Firefox on sway, whose field takes no typing through accessibility
-// and so gets the words pasted, as Chromium's text area does. foot, kitty and Alacritty show the
-// accessibility bus nothing: sway's own socket says which is in front, and its paste keys take
-// the words unconfirmed, the person's clipboard kept for a restore. The toggle is
+// sway and on mutter, and Firefox on both, whose field takes no typing through accessibility
+// and so gets the words pasted, as Chromium's text area does (on mutter once GNOME's remote
+// desktop dialog is accepted through AT-SPI, as a person would). foot, kitty and Alacritty show
+// the accessibility bus nothing: sway's own socket says which is in front, and its paste keys
+// take the words unconfirmed, the person's clipboard kept for a restore. The toggle is
 // the desktop's own shortcut: on sway its binding of Control+Alt+D runs "cantomelle
 // --toggle-dictation", the keys pressed through a virtual keyboard; on mutter, which has no such
 // binding without GNOME's settings daemon, the command itself. The program runs on Xwayland, as
@@ -11,6 +12,7 @@
 // focus in the window in front; what arrived is read back from the application through AT-SPI
 // (from a terminal's log), and each row prints how long the text took from the Stop to the field.
 // Inside scripts/wayland-session.
+#include "../platform/wayland/RemoteDesktopConsent.h"
 #include "AppProcess.h"
 #include "BareAtspiRead.h"
 #include "RealApplication.h"
@@ -106,6 +108,7 @@ std::vector<WaylandRow> waylandRows()
     const RealApplication xterm { "xterm", QStringLiteral("xterm"), QStringLiteral("xterm"), Field::terminalLog,
         Delivery::copyOffer };
     rows.push_back({ "sway_xterm_xwayland", Compositor::sway, xterm, {} });
+    rows.push_back({ "mutter_firefox_esr", Compositor::mutter, firefox, { { "MOZ_ENABLE_WAYLAND", "1" } } });
     return rows;
 }
 
@@ -181,6 +184,15 @@ protected:
         // token opens; a person would click into the editor, here the program's window goes
         // down first.
         if (row.compositor == Compositor::mutter) {
+            // The person allows GNOME's remote desktop, which the program asks for as it starts.
+            ASSERT_TRUE(processEventsUntil(
+                [&] {
+                    auto accepting = runOnAccessibilityThread(
+                        accessibility, Seconds(10), [] { return acceptRemoteDesktopDialog(); });
+                    return test::waitFor(accepting).value_or(false);
+                },
+                kTimeoutMs))
+                << "the remote desktop dialog was accepted";
             ASSERT_TRUE(desktop->minimiseWindowsOf(app->pid(), kTimeoutMs)) << desktop->failure().toStdString();
         }
 

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDir>
@@ -172,6 +173,18 @@ bool WaylandDesktop::openRemoteDesktop(int timeoutMs)
             return false;
         }
     }
+    // The desktop's portals, which the bus starts, show their dialogs on this compositor.
+    QProcessEnvironment clients;
+    exportTo(clients);
+    QMap<QString, QString> activation;
+    for (const QString& name : clients.keys())
+        activation.insert(name, clients.value(name));
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusMessage update = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("UpdateActivationEnvironment"));
+    update << QVariant::fromValue(activation);
+    bus.call(update);
     return true;
 }
 

@@ -3,8 +3,11 @@
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/AtspiWorkspace.h"
 #include "platform/linux/KGlobalAccelHotKeys.h"
+#include "platform/linux/MutterClipboard.h"
 #include "platform/linux/NoSecureInput.h"
 #include "platform/linux/PortalGlobalShortcuts.h"
+#include "platform/linux/PortalKeyboard.h"
+#include "platform/linux/PortalRemoteDesktop.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/SwayFocusWatch.h"
 #include "platform/linux/SwayWorkspace.h"
@@ -19,6 +22,7 @@
 #include "platform/linux/XTestKeyboard.h"
 
 #include <QDBusConnection>
+#include <QPointer>
 
 namespace cantomelle {
 
@@ -35,6 +39,27 @@ std::unique_ptr<GlobalHotKeys> hotKeysFor(
     if (session.desktop == LinuxSession::Desktop::kde)
         return std::make_unique<KGlobalAccelHotKeys>(QDBusConnection::sessionBus());
     return std::make_unique<PortalGlobalShortcuts>(QDBusConnection::sessionBus());
+}
+
+// GNOME's road as the person answered its remote desktop dialog.
+std::optional<QString> gnomeInsertionRoad(PortalRemoteDesktop::State state, const std::optional<QString>& asking)
+{
+    using State = PortalRemoteDesktop::State;
+    switch (state) {
+    case State::allowed:
+        return QStringLiteral("Cantomelle pastes into other apps through GNOME’s remote desktop, which you allowed, "
+                              "and puts your clipboard back afterwards.");
+    case State::refused:
+    case State::unanswered:
+    case State::unavailable:
+        return QStringLiteral("GNOME’s remote desktop is not allowed, so Cantomelle types only through the desktop’s "
+                              "accessibility, into GTK and Qt apps; elsewhere it offers the result for copying. "
+                              "Quit and open Cantomelle to be asked again.");
+    case State::notAsked:
+    case State::asking:
+        break;
+    }
+    return asking;
 }
 
 } // namespace
@@ -57,6 +82,7 @@ LinuxInputServices LinuxInputServices::make(
                                                     "other apps. Copy results from the history instead.");
     const bool xtest = services.x11 && XTestKeyboard::extensionPresent(*services.x11);
     services.pastes = [xtest] { return xtest; };
+    services.insertionRoad = [typing = services.typingUnavailable] { return typing; };
     services.hotKeys = hotKeysFor(session, services.x11, services.unavailableReason);
     auto accessibility = std::make_unique<AtspiAccessibilityClient>();
     if (session.wayland && !session.swaySocket.isEmpty()) {
@@ -86,6 +112,24 @@ LinuxInputServices LinuxInputServices::make(
         };
         services.clipboard = std::make_unique<WaylandClipboard>(connection);
         services.keyboard = std::make_unique<WaylandKeyboard>(connection);
+        return services;
+    }
+    if (session.wayland && session.desktop == LinuxSession::Desktop::gnome) {
+        // mutter offers clients neither: the selection through a remote desktop session of its
+        // own, the keys through the portal's, which the person allows once per program run.
+        auto remoteDesktop = std::make_shared<PortalRemoteDesktop>(QDBusConnection::sessionBus());
+        auto mutterClipboard = std::make_unique<MutterClipboard>(QDBusConnection::sessionBus());
+        services.remoteDesktop = remoteDesktop;
+        services.writesFirst = true;
+        services.pastes = [remoteDesktop, selection = QPointer<MutterClipboard>(mutterClipboard.get())] {
+            return remoteDesktop->allowed() && selection && selection->ready();
+        };
+        services.keyboard = std::make_unique<PortalKeyboard>(*remoteDesktop);
+        services.clipboard = std::move(mutterClipboard);
+        services.insertionRoad = [remoteDesktop, asking = services.typingUnavailable] {
+            return gnomeInsertionRoad(remoteDesktop->state(), asking);
+        };
+        remoteDesktop->ask();
         return services;
     }
     services.clipboard = std::make_unique<QtClipboard>(clipboard, services.x11);

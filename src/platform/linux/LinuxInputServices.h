@@ -17,6 +17,7 @@ class QClipboard;
 
 namespace cantomelle {
 
+class PortalRemoteDesktop;
 class WaylandInputConnection;
 class X11Connection;
 
@@ -28,6 +29,8 @@ struct LinuxInputServices {
     std::shared_ptr<X11Connection> x11;
     // The compositor's data control and virtual keyboard, on the wlroots desktops.
     std::shared_ptr<WaylandInputConnection> wayland;
+    // The remote desktop portal's keyboard, on GNOME.
+    std::shared_ptr<PortalRemoteDesktop> remoteDesktop;
     std::unique_ptr<GlobalHotKeys> hotKeys;
     std::unique_ptr<AccessibilityClient> accessibility;
     std::unique_ptr<Workspace> workspace;
@@ -42,6 +45,9 @@ struct LinuxInputServices {
     std::function<bool()> pastes = [] { return false; };
     // Text goes in through the field's accessibility first, and is pasted where it cannot.
     bool writesFirst = false;
+    // What the Setup page says now about how text reaches other apps; nothing where all of it
+    // works without a word (X11).
+    std::function<std::optional<QString>()> insertionRoad = [] { return std::optional<QString>(); };
 
     // `resolver` is the application alias table; `clipboard` the application's clipboard.
     static LinuxInputServices make(

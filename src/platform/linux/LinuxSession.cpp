@@ -68,6 +68,12 @@ LinuxSessionServices LinuxSessionServices::of(const LinuxSession& session, bool 
                                          "compositor’s clipboard and a virtual keyboard, and puts your clipboard "
                                          "back afterwards. Where that is missing, it types through the desktop’s "
                                          "accessibility into GTK and Qt apps.");
+    else if (session.wayland && session.desktop == LinuxSession::Desktop::gnome)
+        services.typing = QStringLiteral("In this GNOME session Cantomelle pastes into other apps through GNOME’s "
+                                         "remote desktop and puts your clipboard back afterwards. When GNOME asks "
+                                         "about Remote desktop, turn on Allow remote interaction and click Share: it "
+                                         "asks each time Cantomelle starts. Until then it types through the desktop’s "
+                                         "accessibility into GTK and Qt apps.");
     else if (session.wayland)
         services.typing = QStringLiteral("In a Wayland session Cantomelle types through the desktop’s accessibility, "
                                          "into the apps whose fields take it (GTK and Qt apps). Elsewhere the result "

@@ -1,6 +1,7 @@
 #include "platform/linux/WaylandClipboard.h"
 
 #include "platform/ClipboardHandOver.h"
+#include "platform/ClipboardText.h"
 #include "platform/linux/WaylandInputConnection.h"
 
 #include <QPointer>
@@ -9,29 +10,8 @@ namespace cantomelle {
 
 namespace {
 
-const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
 // One byte past what a saved clipboard may hold, so that a larger one is known as larger.
 constexpr qint64 kFetchLimit = 8'000'001;
-
-ClipboardItem textContents(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    ClipboardItem contents;
-    for (const char* type : { "text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "STRING", "TEXT" })
-        contents[QString::fromLatin1(type)] = bytes;
-    return contents;
-}
-
-std::optional<QString> textOf(const ClipboardItemEntries& entries)
-{
-    for (const QString& type : { kUtf8Text, QStringLiteral("text/plain"), QStringLiteral("UTF8_STRING") }) {
-        for (const ClipboardEntry& entry : entries) {
-            if (entry.type == type && entry.data)
-                return QString::fromUtf8(*entry.data);
-        }
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -68,18 +48,7 @@ void WaylandClipboard::changedElsewhere(quint64 serial, QStringList types)
 
 std::vector<ClipboardItemEntries> WaylandClipboard::items()
 {
-    if (m_contents) {
-        if (m_contents->empty())
-            return {};
-        return { *m_contents };
-    }
-    if (m_types.isEmpty())
-        return {};
-    // Not fetched: every type is there, none of its bytes.
-    ClipboardItemEntries entries;
-    for (const QString& type : m_types)
-        entries.push_back({ type, std::nullopt });
-    return { entries };
+    return selectionItems(m_types, m_contents);
 }
 
 qint64 WaylandClipboard::clearContents()
@@ -106,7 +75,7 @@ bool WaylandClipboard::setText(const QString& text)
 {
     if (!mayWrite())
         return false;
-    offer(textContents(text));
+    offer(textClipboardItem(text));
     return true;
 }
 
@@ -123,7 +92,7 @@ std::optional<QString> WaylandClipboard::text()
 {
     if (!m_contents)
         return std::nullopt;
-    return textOf(*m_contents);
+    return plainTextOf(*m_contents);
 }
 
 bool WaylandClipboard::setSelectionText(const QString&)
@@ -156,9 +125,9 @@ QCoro::Task<std::optional<QString>> WaylandClipboard::pastedText(Seconds timeout
     if (token.isCancelled())
         co_return std::nullopt;
     const OneShot<std::optional<ClipboardItemEntries>> reading
-        = m_connection->readSelection(kUtf8Text, timeout.count(), kFetchLimit);
+        = m_connection->readSelection(utf8TextType, timeout.count(), kFetchLimit);
     const std::optional<ClipboardItemEntries> read = co_await reading;
-    co_return read ? textOf(*read) : std::nullopt;
+    co_return read ? plainTextOf(*read) : std::nullopt;
 }
 
 } // namespace cantomelle

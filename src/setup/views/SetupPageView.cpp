@@ -66,6 +66,7 @@ QWidget* SetupPageView::buildContent()
     permissionRows->setContentsMargins(0, 0, 0, 0);
     permissionRows->addWidget(new PermissionSetup(m_services.permissions, theme, permissions));
     add(m_services.accessibilityOffer, permissions, [&](QWidget* view) { permissionRows->addWidget(view); });
+    add(m_services.insertionRoad, permissions, [&](QWidget* view) { permissionRows->addWidget(view); });
     items->addWidget(permissions);
 
     auto* walkThrough = new QPushButton(QStringLiteral("Walk me through it"), content);
@@ -77,14 +78,14 @@ QWidget* SetupPageView::buildContent()
     });
     items->addWidget(walkThrough, 0, Qt::AlignLeft);
 
-    auto* steps = new StudioSettingsGroup(
-        QStringLiteral("Your setup steps"), QStringLiteral("They follow what you picked. Open any step again here."), content);
+    auto* steps = new StudioSettingsGroup(QStringLiteral("Your setup steps"),
+        QStringLiteral("They follow what you picked. Open any step again here."), content);
     steps->addRow(new SetupChecklist(m_services.model, theme, steps));
     items->addWidget(steps);
 
     if (m_services.shortcutSettings || m_services.doubleTapSettings) {
-        auto* shortcut = new StudioSettingsGroup(
-            QStringLiteral("Your shortcut"), QStringLiteral("Start and finish without leaving your document."), content);
+        auto* shortcut = new StudioSettingsGroup(QStringLiteral("Your shortcut"),
+            QStringLiteral("Start and finish without leaving your document."), content);
         add(m_services.shortcutRoad, shortcut, [&](QWidget* view) { shortcut->addRow(view); });
         add(m_services.shortcutSettings, shortcut, [&](QWidget* view) { shortcut->addRow(view); });
         add(m_services.doubleTapSettings, shortcut, [&](QWidget* view) { shortcut->addRow(view); });
@@ -96,9 +97,10 @@ QWidget* SetupPageView::buildContent()
         capsule->addRow(m_services.recordingControls(capsule));
         items->addWidget(capsule);
     }
-    QLabel* hint = plainLabel(QStringLiteral("Test from a blank text document. Keep the destination field selected while "
-                                             "cleanup finishes."),
-        StudioFont::sized(StudioFont::callout), content);
+    QLabel* hint
+        = plainLabel(QStringLiteral("Test from a blank text document. Keep the destination field selected while "
+                                    "cleanup finishes."),
+            StudioFont::sized(StudioFont::callout), content);
     hint->setObjectName(QStringLiteral("setup.hint"));
     setTextColor(hint, studioSecondaryText());
     items->addWidget(hint);

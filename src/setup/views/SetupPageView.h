@@ -25,6 +25,8 @@ struct SetupPageServices {
     ViewFactory switchCard;
     // Shown beside the permission rows while accessibility is off.
     ViewFactory accessibilityOffer;
+    // How dictated text reaches other apps in this session.
+    ViewFactory insertionRoad;
     // Which road the shortcut takes in this session.
     ViewFactory shortcutRoad;
     ViewFactory shortcutSettings;

@@ -2,6 +2,7 @@
 
 #include "app/SetupGuideHost.h"
 #include "dictation/Recorder.h"
+#include "input/insertion/InsertionRoadLine.h"
 #include "input/shortcuts/HotKey.h"
 #include "input/shortcuts/ShortcutSettings.h"
 #include "setup/SetupModel.h"
@@ -45,6 +46,31 @@ TEST_F(SetupSectionTest, TheSetupSectionIsTheSetupPageAndWalkMeThroughItOpensThe
     runUntilIdle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(host.guide(), nullptr);
+}
+
+TEST_F(SetupSectionTest, TheInsertionRoadLineFollowsTheRoadAsThePersonAllowsIt)
+{
+    const QString asking = QStringLiteral("When GNOME asks about Remote desktop, turn on Allow remote interaction and "
+                                          "click Share: it asks each time Cantomelle starts.");
+    const QString allowed = QStringLiteral("Cantomelle pastes into other apps through GNOME’s remote desktop, which "
+                                           "you allowed, and puts your clipboard back afterwards.");
+    fake.insertionRoad = asking;
+    WorkspaceWindow& window = openWindow(Section::setup);
+    resizeTo(window, 1000);
+    runUntilIdle();
+    auto* line = window.findChild<InsertionRoadLine*>(QStringLiteral("setup.insertionRoad"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), asking);
+    fake.insertionRoad = allowed;
+    clock.advance(InsertionRoadLine::refreshInterval);
+    runUntilIdle();
+    EXPECT_EQ(line->text(), allowed);
+    if (const QByteArray shot = qgetenv("CANTOMELLE_SCREENSHOT_DIR"); !shot.isEmpty())
+        window.grab().save(QDir(QString::fromLocal8Bit(shot)).filePath(QStringLiteral("setup-insertion-road.png")));
+    fake.insertionRoad.reset();
+    clock.advance(InsertionRoadLine::refreshInterval);
+    runUntilIdle();
+    EXPECT_TRUE(line->text().isEmpty()) << "nothing to say where every road works";
 }
 
 TEST_F(SetupSectionTest, ACopiedResultLeavesTheStripAndAFailedCopyKeepsIt)

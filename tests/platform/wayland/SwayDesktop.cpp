@@ -1,5 +1,7 @@
 #include "SwayDesktop.h"
 
+#include "WlClipboardTools.h"
+
 #include "support/EventLoop.h"
 #include "support/ProcessEnding.h"
 
@@ -125,23 +127,12 @@ std::optional<QString> SwayDesktop::focusedAppId()
 
 bool SwayDesktop::copy(const QString& text)
 {
-    QProcess copying;
-    copying.setProcessEnvironment(clientEnvironment());
-    // wl-copy forks the process that serves the text; its output must not hold the pipe open.
-    copying.setStandardOutputFile(QProcess::nullDevice());
-    copying.setStandardErrorFile(QProcess::nullDevice());
-    copying.start(QStandardPaths::findExecutable(QStringLiteral("wl-copy")), { text });
-    return copying.waitForFinished(10000) && copying.exitCode() == 0;
+    return copyWithWlCopy(clientEnvironment(), text);
 }
 
 std::optional<QString> SwayDesktop::pasted()
 {
-    QProcess pasting;
-    pasting.setProcessEnvironment(clientEnvironment());
-    pasting.start(QStandardPaths::findExecutable(QStringLiteral("wl-paste")), { QStringLiteral("--no-newline") });
-    if (!pasting.waitForFinished(10000) || pasting.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(pasting.readAllStandardOutput());
+    return pasteWithWlPaste(clientEnvironment());
 }
 
 } // namespace cantomelle::test

@@ -1,14 +1,10 @@
+#include "InsertionRig.h"
+#include "SelectionKeepingClipboard.h"
 #include "SwayDesktop.h"
 
-#include "input/insertion/InsertionPlatform.h"
-#include "input/insertion/PendingClipboardRestore.h"
-#include "input/insertion/TargetCapture.h"
-#include "input/insertion/TextInsertion.h"
-#include "input/shortcuts/InputDiagnostics.h"
 #include "platform/linux/LinuxInputServices.h"
 #include "platform/linux/WaylandInputConnection.h"
 #include "support/EventLoop.h"
-#include "support/FakeStyleRules.h"
 #include "support/SkipWhenMissing.h"
 
 #include <QDBusConnection>
@@ -22,36 +18,6 @@ namespace {
 
 const QString kPersons = QStringLiteral("the person’s clipboard");
 const QString kDictated = QStringLiteral("Grüße ✓ from Wayland");
-
-// A clipboard whose writes are accepted and reach nobody, as Qt's on sway without a focused
-// window: the compositor keeps the previous selection.
-class SelectionKeepingClipboard final : public Clipboard {
-public:
-    explicit SelectionKeepingClipboard(Clipboard& real) : m_real(real) { }
-    QString name() const override { return m_real.name(); }
-    qint64 changeCount() const override { return m_real.changeCount(); }
-    std::vector<ClipboardItemEntries> items() override { return m_real.items(); }
-    qint64 clearContents() override { return m_real.changeCount(); }
-    bool setText(const QString&) override { return true; }
-    bool writeItems(const std::vector<ClipboardItem>&) override { return true; }
-    std::optional<QString> text() override { return m_real.text(); }
-    bool setSelectionText(const QString&) override { return false; }
-    QCoro::Task<void> waitForHandOver(Seconds timeout, CancelToken token) override
-    {
-        return m_real.waitForHandOver(timeout, token);
-    }
-    QCoro::Task<void> fetchContents(Seconds timeout, CancelToken token) override
-    {
-        return m_real.fetchContents(timeout, token);
-    }
-    QCoro::Task<std::optional<QString>> pastedText(Seconds timeout, CancelToken token) override
-    {
-        return m_real.pastedText(timeout, token);
-    }
-
-private:
-    Clipboard& m_real;
-};
 
 // The program's Linux input services on a headless sway, pasting into real applications.
 class WaylandPasteTest : public ::testing::Test {
@@ -72,26 +38,7 @@ protected:
             << "the clipboard hears of another client's copy";
     }
 
-    void TearDown() override
-    {
-        for (QProcess* application : { &chromium, &foot }) {
-            if (application->state() == QProcess::NotRunning)
-                continue;
-            application->terminate();
-            if (!application->waitForFinished(10000))
-                application->kill();
-            application->waitForFinished(10000);
-        }
-    }
-
-    void useClipboard(Clipboard& clipboard)
-    {
-        platform = std::make_unique<InsertionPlatform>(
-            InsertionPlatform { *services.accessibility, *services.workspace, *services.secureInput, clipboard,
-                *services.keyboard, styleRules, diagnostics, services.pastes, services.writesFirst });
-        capture = std::make_unique<TargetCapture>(*platform);
-        insertion = std::make_unique<TextInsertion>(*capture, restore);
-    }
+    void TearDown() override { endApplications({ &chromium, &foot }); }
 
     // A page whose one text area has the focus, and its field captured.
     std::optional<Target> openChromiumTextArea()
@@ -122,28 +69,18 @@ protected:
                 const auto front = services.workspace->frontmostApplication();
                 if (!front || front->processIdentifier != qint64(chromium.processId()))
                     return false;
-                target = test::waitFor(capture->captureInsertionTarget(dictation, true, {}));
+                target = test::waitFor(rig.capture->captureInsertionTarget(dictation, true, {}));
                 return target.has_value();
             },
             60000);
         return target;
     }
 
-    InsertionOutcome insert(const QString& text, const Target& target)
-    {
-        restore.setCurrentCapture(target.captureID);
-        auto task = insertion->insertTextIntoTarget(text, target, {});
-        return test::waitFor(task).outcome;
-    }
+    InsertionOutcome insert(const QString& text, const Target& target) { return rig.insert(text, target); }
 
     SwayDesktop desktop;
     LinuxInputServices services;
-    FakeStyleRules styleRules;
-    InputDiagnostics diagnostics { false };
-    PendingClipboardRestore restore;
-    std::unique_ptr<InsertionPlatform> platform;
-    std::unique_ptr<TargetCapture> capture;
-    std::unique_ptr<TextInsertion> insertion;
+    InsertionRig rig;
     QProcess chromium;
     QProcess foot;
     QUuid dictation = QUuid::createUuid();
@@ -151,22 +88,22 @@ protected:
 
 TEST_F(WaylandPasteTest, AChromiumTextAreaGetsTheTextAndThePersonsClipboardComesBack)
 {
-    useClipboard(*services.clipboard);
+    rig.use(services, *services.clipboard);
     const std::optional<Target> target = openChromiumTextArea();
     ASSERT_TRUE(target) << "the page's text area is captured";
     EXPECT_EQ(insert(kDictated, *target), InsertionOutcome::confirmed);
-    EXPECT_EQ(test::waitFor(capture->fieldText(target->element)), kDictated);
+    EXPECT_EQ(test::waitFor(rig.capture->fieldText(target->element)), kDictated);
     EXPECT_EQ(desktop.pasted(), kPersons);
 }
 
 TEST_F(WaylandPasteTest, ASelectionTheCompositorKeptIsCaughtAndNothingIsPasted)
 {
     SelectionKeepingClipboard keeping(*services.clipboard);
-    useClipboard(keeping);
+    rig.use(services, keeping);
     const std::optional<Target> target = openChromiumTextArea();
     ASSERT_TRUE(target) << "the page's text area is captured";
     EXPECT_EQ(insert(kDictated, *target), InsertionOutcome::notAttempted);
-    EXPECT_EQ(test::waitFor(capture->fieldText(target->element)), QString());
+    EXPECT_EQ(test::waitFor(rig.capture->fieldText(target->element)), QString());
     EXPECT_EQ(desktop.pasted(), kPersons);
 }
 

@@ -1,0 +1,43 @@
+#include "InsertionRig.h"
+
+#include "support/EventLoop.h"
+
+#include <cstdio>
+
+namespace cantomelle::test {
+
+InsertionRig::InsertionRig()
+    : diagnostics(
+        true, {}, [](const QString& line) { std::fprintf(stderr, "input-diagnostic %s\n", qPrintable(line)); })
+{
+}
+
+void InsertionRig::use(LinuxInputServices& services, Clipboard& clipboard)
+{
+    platform = std::make_unique<InsertionPlatform>(
+        InsertionPlatform { *services.accessibility, *services.workspace, *services.secureInput, clipboard,
+            *services.keyboard, styleRules, diagnostics, services.pastes, services.writesFirst });
+    capture = std::make_unique<TargetCapture>(*platform);
+    insertion = std::make_unique<TextInsertion>(*capture, restore);
+}
+
+InsertionOutcome InsertionRig::insert(const QString& text, const Target& target)
+{
+    restore.setCurrentCapture(target.captureID);
+    auto task = insertion->insertTextIntoTarget(text, target, {});
+    return test::waitFor(task).outcome;
+}
+
+void endApplications(std::initializer_list<QProcess*> applications)
+{
+    for (QProcess* application : applications) {
+        if (application->state() == QProcess::NotRunning)
+            continue;
+        application->terminate();
+        if (!application->waitForFinished(10000))
+            application->kill();
+        application->waitForFinished(10000);
+    }
+}
+
+} // namespace cantomelle::test
