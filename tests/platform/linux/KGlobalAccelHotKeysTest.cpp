@@ -166,6 +166,20 @@ TEST_F(KWinGlobalAccelTest, KWinsServiceTakesTheShortcutFiresItAndTakesAChange)
     EXPECT_TRUE(processEventsUntil([this] { return toggles == 2; }));
 }
 
+TEST_F(KWinGlobalAccelTest, KeysChangedInPlasmasSettingsBecomeTheShortcut)
+{
+    hotKey->applyShortcut();
+    ASSERT_TRUE(settled());
+    QDBusMessage foreign = kglobalaccel(QStringLiteral("setForeignShortcut"));
+    foreign << ourAction() << QVariant::fromValue(QList<int> { kControlAltE });
+    other.call(foreign);
+    EXPECT_TRUE(processEventsUntil([this] {
+        return hotKey->shortcut() == Shortcut { 14, Shortcut::control | Shortcut::option };
+    }));
+    fire();
+    EXPECT_TRUE(processEventsUntil([this] { return toggles == 1; }));
+}
+
 TEST_F(KGlobalAccelHotKeysTest, RegistersControlAltDAndAPressTogglesDictation)
 {
     hotKey->applyShortcut();
