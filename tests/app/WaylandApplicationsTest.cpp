@@ -112,6 +112,9 @@ std::vector<WaylandRow> waylandRows()
     rows.push_back({ "sway_xterm_xwayland", Compositor::sway, xterm, {} });
     // KWin fires the program's own shortcut, registered with its global shortcuts service.
     rows.push_back({ "kwin_qt6", Compositor::kwin, textWindow(), { { "QT_QPA_PLATFORM", "wayland" } } });
+    // GTK 4 on KWin: on a busy machine the editor's frame sometimes never tells it is active, and
+    // the program takes its own window for the target.
+    rows.push_back({ "kwin_mousepad_gtk3", Compositor::kwin, mousepad, { { "GDK_BACKEND", "wayland" } } });
     return rows;
 }
 
