@@ -61,6 +61,8 @@ enum class HotKeyRoad {
 class GlobalHotKeys {
 public:
     using Handler = std::function<void(HotKeyID)>;
+    // The desktop gave a registration other keys (the person changed them in its settings).
+    using ChangeHandler = std::function<void(HotKeyID, quint32 keyCode, quint32 modifiers)>;
 
     virtual ~GlobalHotKeys() = default;
 
@@ -74,6 +76,8 @@ public:
     // Resumes on the main thread.
     virtual QCoro::Task<HotKeyRegistration> registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) = 0;
     virtual void unregisterHotKey(HotKeyReference reference) = 0;
+    // Where the person can change the keys in the desktop's own settings.
+    virtual void setChangeHandler(ChangeHandler) { }
     // The desktop's words for the keys it bound, where it chooses them (the portal).
     virtual std::optional<QString> boundKeys() const { return std::nullopt; }
 };

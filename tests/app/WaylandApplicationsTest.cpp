@@ -7,7 +7,8 @@
 // take the words unconfirmed, the person's clipboard kept for a restore. The toggle is
 // the desktop's own shortcut: on sway its binding of Control+Alt+D runs "cantomelle
 // --toggle-dictation", the keys pressed through a virtual keyboard; on mutter, which has no such
-// binding without GNOME's settings daemon, the command itself. The program runs on Xwayland, as
+// binding without GNOME's settings daemon, the command itself; on KWin the program's own shortcut,
+// which KWin's global shortcuts service fires on the keys. The program runs on Xwayland, as
 // in a person's Wayland session. While it records, the capsule must show and the field keep the
 // focus in the window in front; what arrived is read back from the application through AT-SPI
 // (from a terminal's log), and each row prints how long the text took from the Stop to the field.
@@ -16,6 +17,7 @@
 #include "AppProcess.h"
 #include "BareAtspiRead.h"
 #include "RealApplication.h"
+#include "ScreenReader.h"
 #include "SpeakersAndMicrophone.h"
 #include "SpokenSentence.h"
 #include "WaylandDesktop.h"
@@ -32,6 +34,9 @@
 #include "support/SkipWhenMissing.h"
 #include "support/TextWindowProcess.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
@@ -109,6 +114,11 @@ std::vector<WaylandRow> waylandRows()
         Delivery::copyOffer };
     rows.push_back({ "sway_xterm_xwayland", Compositor::sway, xterm, {} });
     rows.push_back({ "mutter_firefox_esr", Compositor::mutter, firefox, { { "MOZ_ENABLE_WAYLAND", "1" } } });
+    // KWin fires the program's own shortcut, registered with its global shortcuts service.
+    rows.push_back({ "kwin_qt6", Compositor::kwin, textWindow(), { { "QT_QPA_PLATFORM", "wayland" } } });
+    // GTK 4 on KWin: on a busy machine the editor's frame sometimes never tells it is active, and
+    // the program takes its own window for the target.
+    rows.push_back({ "kwin_mousepad_gtk3", Compositor::kwin, mousepad, { { "GDK_BACKEND", "wayland" } } });
     return rows;
 }
 
@@ -179,6 +189,10 @@ protected:
         }
         ASSERT_TRUE(app->waitUntilReady(kTimeoutMs)) << app->exitDescription().toStdString() << joined(app->lines());
         ASSERT_TRUE(app->waitForLine(QStringLiteral("Setup facts"), kTimeoutMs));
+        // On KWin the keys are the program's own shortcut: its registration must have held.
+        if (row.compositor == Compositor::kwin) {
+            ASSERT_TRUE(app->waitForLine(QStringLiteral("hotKey=ready"), kTimeoutMs)) << joined(app->lines());
+        }
 
         // mutter keeps the focus on the program's window when a window without an activation
         // token opens; a person would click into the editor, here the program's window goes
@@ -245,7 +259,7 @@ protected:
     // The desktop's shortcut: sway's binding, or on mutter the command it would run.
     bool toggle()
     {
-        if (GetParam().compositor == Compositor::sway)
+        if (GetParam().compositor != Compositor::mutter)
             return desktop->pressControlAltD(kTimeoutMs);
         QProcess command;
         command.setProcessEnvironment(home.environment());
@@ -467,6 +481,81 @@ TEST_P(WaylandApplicationsTest, TwoDictationsInARowByTheDesktopsShortcut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WaylandApplicationsTest, ::testing::ValuesIn(waylandRows()),
+    [](const ::testing::TestParamInfo<WaylandRow>& row) { return row.param.name; });
+
+// On KWin the person changes the shortcut in the program's Settings, by pointer and keys: the
+// old keys then reach the field as keys and the new ones start and stop dictation.
+class KWinShortcutChangeTest : public WaylandApplicationsTest {
+protected:
+    // What KWin's global shortcuts service holds for the program's action.
+    QList<int> keysInService()
+    {
+        qDBusRegisterMetaType<QList<int>>();
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.kglobalaccel"),
+            QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"), QStringLiteral("shortcut"));
+        call << QStringList { QStringLiteral("cantomelle"), QStringLiteral("toggle-dictation"),
+            QStringLiteral("Cantomelle"), QStringLiteral("Start or finish dictation") };
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+        return reply.arguments().isEmpty() ? QList<int> {} : qdbus_cast<QList<int>>(reply.arguments().constFirst());
+    }
+
+    int toggles() const
+    {
+        int count = 0;
+        for (const QString& line : app->lines())
+            count += line.contains(QLatin1String("input-diagnostic")) && line.contains(QLatin1String("toggle")) ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_P(KWinShortcutChangeTest, AShortcutChangedInSettingsTakesEffect)
+{
+    // evdev codes: KEY_LEFTCTRL, KEY_LEFTALT, KEY_D, KEY_E.
+    const QList<int> oldKeys { 29, 56, 32 };
+    const QList<int> newKeys { 29, 56, 18 };
+    constexpr int kControlAltE = 0x0C000045;
+    ScreenReader settings(app->pid());
+    ASSERT_TRUE(settings.press(QStringLiteral("Settings"))) << joined(settings.shownNames());
+    ASSERT_TRUE(settings.press(QStringLiteral("Input"))) << joined(settings.shownNames());
+    const std::optional<QPoint> change = settings.centreOf(QStringLiteral("Change…"), ATSPI_ROLE_PUSH_BUTTON);
+    ASSERT_TRUE(change) << joined(settings.shownNames());
+    ASSERT_TRUE(desktop->clickKWin(*change, kTimeoutMs));
+    ASSERT_TRUE(settings.waitForShown(QStringLiteral("Cancel"), ATSPI_ROLE_PUSH_BUTTON)) << "the shortcut is recorded";
+    ASSERT_TRUE(desktop->pressKWinKeys(newKeys, kTimeoutMs));
+    ASSERT_TRUE(processEventsUntil([&] { return keysInService() == QList<int> { kControlAltE }; }, kTimeoutMs))
+        << "KWin holds the new keys";
+
+    // Back to the editor, as a person minimising the program's window.
+    ASSERT_TRUE(desktop->minimiseWindowsOf(app->pid(), kTimeoutMs)) << desktop->failure().toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return fieldIsFocused(); }, kTimeoutMs)) << "the editor has the focus again";
+    const int before = toggles();
+    ASSERT_TRUE(desktop->pressKWinKeys(oldKeys, kTimeoutMs));
+    ASSERT_TRUE(desktop->pressKWinKeys(newKeys, kTimeoutMs));
+    ASSERT_TRUE(processEventsUntil([&] { return listener->soundsHeard() > 0; }, kTimeoutMs))
+        << "the new keys started a dictation" << inputTrail();
+    ASSERT_TRUE(audio->playIntoMicrophone(kSpokenRecording));
+    ASSERT_TRUE(processEventsUntil([&] { return audio->playbackFinished(); }, kTimeoutMs));
+    const int afterStart = listener->soundsHeard();
+    ASSERT_TRUE(desktop->pressKWinKeys(newKeys, kTimeoutMs));
+    ASSERT_TRUE(processEventsUntil([&] { return listener->soundsHeard() > afterStart; }, kTimeoutMs))
+        << "the new keys stopped it" << inputTrail();
+    const std::optional<std::vector<CaptureResult>> history = keptHistory(home.libraryFile(), 1, kTimeoutMs);
+    ASSERT_TRUE(history) << inputTrail();
+    const QString kept = history->front().text.toString();
+    std::optional<QString> field;
+    EXPECT_TRUE(processEventsUntil([&] { return (field = fieldText()) && field->contains(kept); }, kTimeoutMs))
+        << "field: " << (field ? field->toStdString() : "(unreadable)") << inputTrail();
+    EXPECT_EQ(toggles() - before, 2) << "the old keys toggled nothing" << inputTrail();
+}
+
+WaylandRow kwinRow()
+{
+    const std::vector<WaylandRow> rows = waylandRows();
+    return *std::find_if(
+        rows.begin(), rows.end(), [](const WaylandRow& row) { return row.compositor == Compositor::kwin; });
+}
+
+INSTANTIATE_TEST_SUITE_P(KWin, KWinShortcutChangeTest, ::testing::Values(kwinRow()),
     [](const ::testing::TestParamInfo<WaylandRow>& row) { return row.param.name; });
 
 } // namespace

@@ -39,7 +39,9 @@ WaylandDesktop::WaylandDesktop(Compositor compositor) : m_compositor(compositor)
 {
     m_compositorProcess.setProcessChannelMode(QProcess::MergedChannels);
     m_compositorProcess.setStandardOutputFile(m_folder.filePath(QStringLiteral("compositor.log")));
-    m_keyboard.setStandardOutputFile(QProcess::nullDevice());
+    // KWin's keys client answers on its output.
+    if (compositor != Compositor::kwin)
+        m_keyboard.setStandardOutputFile(QProcess::nullDevice());
     m_keyboard.setStandardErrorFile(QProcess::nullDevice());
 }
 
@@ -57,7 +59,10 @@ WaylandDesktop::~WaylandDesktop()
 std::optional<QString> WaylandDesktop::missing() const
 {
     QStringList programs { QStringLiteral("Xwayland"), QStringLiteral("wtype") };
-    programs.prepend(m_compositor == Compositor::sway ? QStringLiteral("sway") : QStringLiteral("mutter"));
+    if (m_compositor == Compositor::kwin)
+        programs = QStringList { QStringLiteral("Xwayland"), QStringLiteral("kwin_wayland") };
+    else
+        programs.prepend(m_compositor == Compositor::sway ? QStringLiteral("sway") : QStringLiteral("mutter"));
     for (const QString& program : programs) {
         if (QStandardPaths::findExecutable(program).isEmpty())
             return program + QStringLiteral(" is not installed");
@@ -99,6 +104,10 @@ bool WaylandDesktop::start(const QString& toggleCommand, int timeoutMs)
         m_compositorProcess.start(
             QStandardPaths::findExecutable(QStringLiteral("sway")), { QStringLiteral("-c"), config.fileName() });
         m_socket = runtime + QStringLiteral("/wayland-1");
+    } else if (m_compositor == Compositor::kwin) {
+        if (!startKWin(displayFile, environment, timeoutMs))
+            return false;
+        m_socket = runtime + QStringLiteral("/wayland-cantomelle");
     } else {
         m_compositorProcess.setProcessEnvironment(environment);
         m_compositorProcess.start(QStandardPaths::findExecutable(QStringLiteral("mutter")),
@@ -132,10 +141,63 @@ bool WaylandDesktop::start(const QString& toggleCommand, int timeoutMs)
     QProcessEnvironment clients = QProcessEnvironment::systemEnvironment();
     exportTo(clients);
     m_keyboard.setProcessEnvironment(clients);
+    if (m_compositor == Compositor::kwin) {
+        m_keyboard.start(QStringLiteral(CANTOMELLE_KWIN_KEYS), {});
+        if (!processEventsUntil(
+                [&] { return m_keyboard.canReadLine() || m_keyboard.state() == QProcess::NotRunning; }, timeoutMs)
+            || m_keyboard.readLine().trimmed() != "ready") {
+            m_failure = QStringLiteral("KWin's fake input took no keyboard");
+            return false;
+        }
+        return true;
+    }
     // Sleeps 25 minutes before its one key: the keyboard stays for the whole test.
     m_keyboard.start(QStandardPaths::findExecutable(QStringLiteral("wtype")),
         { QStringLiteral("-s"), QStringLiteral("1500000"), QStringLiteral(" ") });
     return m_keyboard.waitForStarted(timeoutMs);
+}
+
+bool WaylandDesktop::startKWin(const QString& displayFile, QProcessEnvironment environment, int timeoutMs)
+{
+    // Installed with a file capability that makes it fail here; a copy has none, and KWin
+    // checks that it is still called kwin_wayland.
+    const QString copy = m_folder.filePath(QStringLiteral("kwin_wayland"));
+    if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("kwin_wayland")), copy)
+        || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner)) {
+        m_failure = QStringLiteral("kwin_wayland could not be copied");
+        return false;
+    }
+    // KWin starts it once Xwayland is up, with its display in the environment.
+    QFile tell(m_folder.filePath(QStringLiteral("tell-display")));
+    if (!tell.open(QIODevice::WriteOnly))
+        return false;
+    tell.write(
+        ("#!/bin/sh\nprintf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > " + quoted(displayFile) + "\n").toUtf8());
+    tell.close();
+    tell.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    // Its fake input for any client: the keys of the test.
+    environment.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    m_compositorProcess.setProcessEnvironment(environment);
+    m_compositorProcess.start(copy,
+        { QStringLiteral("--virtual"), QStringLiteral("--no-lockscreen"), QStringLiteral("--xwayland"),
+            QStringLiteral("--socket"), QStringLiteral("wayland-cantomelle"), QStringLiteral("--width"),
+            QStringLiteral("1280"), QStringLiteral("--height"), QStringLiteral("800"), tell.fileName() });
+    // Its global shortcuts service, which the program registers with.
+    const QString service = QStringLiteral("org.kde.kglobalaccel");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!processEventsUntil(
+            [&] {
+                return bus.interface()->isServiceRegistered(service).value()
+                    || m_compositorProcess.state() == QProcess::NotRunning;
+            },
+            timeoutMs)
+        || m_compositorProcess.state() == QProcess::NotRunning) {
+        m_failure = QStringLiteral("KWin never offered its global shortcuts on the session bus");
+        return false;
+    }
+    return true;
 }
 
 bool WaylandDesktop::openRemoteDesktop(int timeoutMs)
@@ -197,7 +259,9 @@ void WaylandDesktop::exportTo(QProcessEnvironment& environment) const
         environment.insert(QStringLiteral("XAUTHORITY"), m_authority);
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"),
-        m_compositor == Compositor::sway ? QStringLiteral("sway") : QStringLiteral("GNOME"));
+        m_compositor == Compositor::sway         ? QStringLiteral("sway")
+            : m_compositor == Compositor::mutter ? QStringLiteral("GNOME")
+                                                 : QStringLiteral("KDE"));
     if (!m_swaySocket.isEmpty())
         environment.insert(QStringLiteral("SWAYSOCK"), m_swaySocket);
 }
@@ -224,8 +288,8 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
-// The shown, managed windows of `pid` at most two levels under the root: a window manager
-// that puts frames around its clients holds them one level down.
+// The shown, managed windows of `pid` at most `depth` levels under the root: a window manager
+// that puts frames around its clients holds them one level down or more.
 std::vector<xcb_window_t> managedShown(
     xcb_connection_t* connection, xcb_window_t parent, xcb_atom_t pidAtom, xcb_atom_t stateAtom, qint64 pid, int depth)
 {
@@ -277,7 +341,9 @@ bool WaylandDesktop::minimiseWindowsOf(qint64 pid, int timeoutMs)
     const xcb_atom_t pidAtom = atomNamed(connection, "_NET_WM_PID");
     const xcb_atom_t changeState = atomNamed(connection, "WM_CHANGE_STATE");
     const xcb_atom_t stateAtom = atomNamed(connection, "WM_STATE");
-    const std::vector<xcb_window_t> windows = managedShown(connection, root, pidAtom, stateAtom, pid, 2);
+    // KWin holds a client two levels down: in a wrapper inside its frame.
+    const int depth = m_compositor == Compositor::kwin ? 3 : 2;
+    const std::vector<xcb_window_t> windows = managedShown(connection, root, pidAtom, stateAtom, pid, depth);
     if (windows.empty()) {
         m_failure = QStringLiteral("the program shows no window to minimise");
         return false;
@@ -295,15 +361,39 @@ bool WaylandDesktop::minimiseWindowsOf(qint64 pid, int timeoutMs)
     }
     xcb_flush(connection);
     if (!processEventsUntil(
-            [&] { return managedShown(connection, root, pidAtom, stateAtom, pid, 2).empty(); }, timeoutMs)) {
+            [&] { return managedShown(connection, root, pidAtom, stateAtom, pid, depth).empty(); }, timeoutMs)) {
         m_failure = QStringLiteral("the program's windows are still shown");
         return false;
     }
     return true;
 }
 
+bool WaylandDesktop::askKWinKeys(const QString& line, const QByteArray& answer, int timeoutMs)
+{
+    m_keyboard.write((line + QLatin1Char('\n')).toUtf8());
+    return processEventsUntil(
+               [&] { return m_keyboard.canReadLine() || m_keyboard.state() == QProcess::NotRunning; }, timeoutMs)
+        && m_keyboard.readLine().trimmed() == answer;
+}
+
+bool WaylandDesktop::pressKWinKeys(const QList<int>& codes, int timeoutMs)
+{
+    QStringList line { QStringLiteral("keys") };
+    for (const int code : codes)
+        line << QString::number(code);
+    return askKWinKeys(line.join(QLatin1Char(' ')), "pressed", timeoutMs);
+}
+
+bool WaylandDesktop::clickKWin(QPoint point, int timeoutMs)
+{
+    return askKWinKeys(QStringLiteral("click %1 %2").arg(point.x()).arg(point.y()), "clicked", timeoutMs);
+}
+
 bool WaylandDesktop::pressControlAltD(int timeoutMs)
 {
+    // evdev's KEY_LEFTCTRL, KEY_LEFTALT, KEY_D.
+    if (m_compositor == Compositor::kwin)
+        return pressKWinKeys({ 29, 56, 32 }, timeoutMs);
     QProcess keys;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     exportTo(environment);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -11,11 +12,12 @@ namespace cantomelle::test {
 
 // A headless Wayland compositor of the test's own, with Xwayland beside it and one virtual
 // keyboard kept open (with no input device the first key is lost and no application says it
-// has the focus): wtype's on sway, a remote desktop session's on mutter. Inside
+// has the focus): wtype's on sway, a remote desktop session's on mutter, a fake input client's
+// on KWin (a virtual KWin, whose global shortcuts service runs on the session bus). Inside
 // scripts/wayland-session, whose buses its clients share.
 class WaylandDesktop {
 public:
-    enum class Compositor { sway, mutter };
+    enum class Compositor { sway, mutter, kwin };
 
     explicit WaylandDesktop(Compositor compositor);
     ~WaylandDesktop();
@@ -32,13 +34,20 @@ public:
     void exportHere() const;
     // Minimises the Xwayland windows of the process `pid` and waits until none is shown.
     bool minimiseWindowsOf(qint64 pid, int timeoutMs);
-    // Control+Alt+D through the virtual keyboard.
+    // Control+Alt+D through the virtual keyboard (sway, KWin).
     bool pressControlAltD(int timeoutMs);
+    // Keys pressed together through KWin's fake input: evdev codes, released in reverse.
+    bool pressKWinKeys(const QList<int>& codes, int timeoutMs);
+    // A left click at that point of the screen through KWin's fake input.
+    bool clickKWin(QPoint point, int timeoutMs);
     QString failure() const { return m_failure; }
 
 private:
     bool waitForFile(const QString& path, int timeoutMs);
     bool openRemoteDesktop(int timeoutMs);
+    bool startKWin(const QString& displayFile, QProcessEnvironment environment, int timeoutMs);
+    // Sends a line to KWin's fake input client and waits for its answer.
+    bool askKWinKeys(const QString& line, const QByteArray& answer, int timeoutMs);
 
     Compositor m_compositor;
     QTemporaryDir m_folder;

@@ -23,8 +23,10 @@ HotKey::~HotKey()
     // goes with the model.
     m_registry->unregisterShortcut(1);
     m_registry->unregisterShortcut(2);
-    if (m_handlerInstalled)
+    if (m_handlerInstalled) {
+        m_hotKeys.setChangeHandler(nullptr);
         m_hotKeys.removeHandler();
+    }
 }
 
 void HotKey::setCapturing(bool capturing)
@@ -40,6 +42,10 @@ bool HotKey::ensureHandler()
     if (m_handlerInstalled)
         return true;
     m_handlerInstalled = m_hotKeys.installHandler([this](HotKeyID id) { receiveHotKeyEvent(id); });
+    if (m_handlerInstalled)
+        m_hotKeys.setChangeHandler([this](HotKeyID id, quint32 keyCode, quint32 modifiers) {
+            followDesktop(id, Shortcut { keyCode, modifiers });
+        });
     return m_handlerInstalled;
 }
 
@@ -143,6 +149,18 @@ void HotKey::adopt(const Shortcut& shortcut)
     setStatus(Status::ready);
     if (changed)
         Q_EMIT shortcutChanged(m_shortcut);
+}
+
+void HotKey::followDesktop(HotKeyID id, const Shortcut& shortcut)
+{
+    // A change of ours under way ends with the keys it asked for; an unknown registration, or
+    // keys the model cannot hold, leave the shortcut as it is.
+    if (m_applying || id.signature != SystemShortcutRegistry::signature || !shortcut.isValid() || !m_transaction
+        || !m_transaction->active() || m_transaction->active()->id != id.id)
+        return;
+    // Taken as it is: registering it again would only echo the desktop's change back to it.
+    m_transaction->follow(shortcut);
+    adopt(shortcut);
 }
 
 bool HotKey::receiveHotKeyEvent(HotKeyID id)

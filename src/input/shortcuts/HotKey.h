@@ -71,6 +71,7 @@ private:
     static QCoro::Task<void> runApply(QPointer<HotKey> self);
     static QCoro::Task<void> runSave(QPointer<HotKey> self, Shortcut shortcut);
     void adopt(const Shortcut& shortcut);
+    void followDesktop(HotKeyID id, const Shortcut& shortcut);
 
     std::function<void()> m_toggle;
     UserDefaults& m_defaults;

@@ -22,6 +22,12 @@ public:
     // The caller keeps the transaction alive until it ends.
     QCoro::Task<bool> apply(Shortcut shortcut);
     const std::optional<Active>& active() const { return m_active; }
+    // The desktop already holds `shortcut` for the active registration: nothing is registered.
+    void follow(const Shortcut& shortcut)
+    {
+        if (m_active)
+            m_active->shortcut = shortcut;
+    }
 
 private:
     std::shared_ptr<ShortcutRegistering> m_registry;

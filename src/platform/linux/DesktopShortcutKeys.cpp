@@ -94,6 +94,35 @@ std::optional<int> qtKeyCombination(quint32 keyCode, quint32 modifiers)
     return combination;
 }
 
+std::optional<KeyPositionAndModifiers> fromQtKeyCombination(int combination)
+{
+    const int key = combination & ~int(Qt::KeyboardModifierMask);
+    std::optional<quint32> keysym;
+    if (key >= 'A' && key <= 'Z')
+        keysym = quint32(key + ('a' - 'A'));
+    else if (key >= 0x20 && key <= 0x7e)
+        keysym = quint32(key);
+    else if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        keysym = quint32(0xffbe + (key - Qt::Key_F1));
+    for (const NamedKey& named : kNamedKeys) {
+        if (named.qtKey == key)
+            keysym = named.keysym;
+    }
+    const std::optional<quint32> position = keysym ? keyPositionForKeysym(*keysym) : std::nullopt;
+    if (!position)
+        return std::nullopt;
+    quint32 modifiers = 0;
+    if (combination & int(Qt::ShiftModifier))
+        modifiers |= HotKeyModifier::shift;
+    if (combination & int(Qt::ControlModifier))
+        modifiers |= HotKeyModifier::control;
+    if (combination & int(Qt::AltModifier))
+        modifiers |= HotKeyModifier::option;
+    if (combination & int(Qt::MetaModifier))
+        modifiers |= HotKeyModifier::command;
+    return KeyPositionAndModifiers { *position, modifiers };
+}
+
 std::optional<QString> xdgShortcutTrigger(quint32 keyCode, quint32 modifiers)
 {
     const std::optional<quint32> keysym = keysymForKeyPosition(keyCode);

@@ -2,9 +2,11 @@
 
 #include "platform/linux/DesktopShortcutKeys.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
+#include <QDBusServiceWatcher>
 
 #include <qcoro/qcorodbuspendingcall.h>
 
@@ -17,6 +19,35 @@ const QString kComponentInterface = QStringLiteral("org.kde.kglobalaccel.Compone
 const QString kPath = QStringLiteral("/kglobalaccel");
 // SetPresent | NoAutoloading: the keys given here win over what the service kept from before.
 constexpr uint kSetFlags = 2 | 4;
+
+// The keys of an action changed by someone else (System Settings): older services send the
+// first, KDE Frameworks 5.103 the second, with key sequences (a(ai)).
+const QStringList kChangeSignals { QStringLiteral("yourShortcutGotChanged"), QStringLiteral("yourShortcutsChanged") };
+
+// The first key of the change, or 0.
+int firstKeyOf(const QDBusMessage& change)
+{
+    const QVariant keys = change.arguments().value(1);
+    if (change.member() == kChangeSignals.constFirst()) {
+        const QList<int> list = qdbus_cast<QList<int>>(keys);
+        return list.isEmpty() ? 0 : list.constFirst();
+    }
+    if (!keys.canConvert<QDBusArgument>())
+        return 0;
+    const QDBusArgument sequences = keys.value<QDBusArgument>();
+    if (sequences.currentType() != QDBusArgument::ArrayType)
+        return 0;
+    int first = 0;
+    sequences.beginArray();
+    if (!sequences.atEnd() && sequences.currentType() == QDBusArgument::StructureType) {
+        QList<int> sequence;
+        sequences.beginStructure();
+        sequences >> sequence;
+        sequences.endStructure();
+        first = sequence.isEmpty() ? 0 : sequence.constFirst();
+    }
+    return first;
+}
 
 const QString kNotAnswering = QStringLiteral(
     "KDE’s global shortcuts service doesn’t answer, so Cantomelle can’t have a shortcut of its own here.");
@@ -58,10 +89,16 @@ bool KGlobalAccelHotKeys::installHandler(Handler handler)
     }
     // No service name: naming one makes Qt ask the bus for its owner and wait. The sender is
     // checked on each press instead.
-    if (!m_handler
-        && !m_bus.connect(QString(), componentPath, kComponentInterface, QStringLiteral("globalShortcutPressed"), this,
-            SLOT(pressed(QString, QString, qlonglong, QDBusMessage))))
-        return false;
+    if (!m_handler) {
+        if (!m_bus.connect(QString(), componentPath, kComponentInterface, QStringLiteral("globalShortcutPressed"), this,
+                SLOT(pressed(QString, QString, qlonglong, QDBusMessage))))
+            return false;
+        for (const QString& signal : kChangeSignals)
+            m_bus.connect(QString(), kPath, kInterface, signal, this, SLOT(changed(QDBusMessage)));
+        // The service ends with KWin or on its own and starts again without what it was told.
+        m_watcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &KGlobalAccelHotKeys::ownerChanged);
+    }
     m_handler = std::move(handler);
     return true;
 }
@@ -73,6 +110,10 @@ void KGlobalAccelHotKeys::removeHandler()
     m_handler = nullptr;
     m_bus.disconnect(QString(), componentPath, kComponentInterface, QStringLiteral("globalShortcutPressed"), this,
         SLOT(pressed(QString, QString, qlonglong, QDBusMessage)));
+    for (const QString& signal : kChangeSignals)
+        m_bus.disconnect(QString(), kPath, kInterface, signal, this, SLOT(changed(QDBusMessage)));
+    delete m_watcher;
+    m_watcher = nullptr;
 }
 
 QCoro::Task<HotKeyRegistration> KGlobalAccelHotKeys::registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id)
@@ -143,6 +184,48 @@ void KGlobalAccelHotKeys::pressed(
         return;
     if (m_live && m_handler)
         m_handler(m_live->id);
+}
+
+void KGlobalAccelHotKeys::changed(const QDBusMessage& message)
+{
+    const QStringList action = message.arguments().value(0).toStringList();
+    if (message.service() != m_owner || m_owner.isEmpty() || action.size() < 2 || action.at(0) != componentName
+        || action.at(1) != actionName || !m_live)
+        return;
+    const int keys = firstKeyOf(message);
+    // Keys taken away (none) or none of the model's: the shortcut stays as it is.
+    const std::optional<KeyPositionAndModifiers> shortcut = keys ? fromQtKeyCombination(keys) : std::nullopt;
+    if (!shortcut || keys == m_live->keys)
+        return;
+    m_live->keys = keys;
+    if (m_changeHandler)
+        m_changeHandler(m_live->id, shortcut->keyCode, shortcut->modifiers);
+}
+
+void KGlobalAccelHotKeys::ownerChanged(const QString&, const QString&, const QString& newOwner)
+{
+    // Presses come from the new owner once it has the action again.
+    m_owner.clear();
+    if (newOwner.isEmpty() || !m_live)
+        return;
+    // The task ends on its own.
+    registeringAgain(QPointer(this));
+}
+
+QCoro::Task<void> KGlobalAccelHotKeys::registeringAgain(QPointer<KGlobalAccelHotKeys> self)
+{
+    QDBusConnection bus = self->m_bus;
+    QDBusMessage doRegister = self->call(QStringLiteral("doRegister"));
+    doRegister << actionId();
+    QDBusPendingCall registered = bus.asyncCall(doRegister);
+    const QDBusMessage registeredReply = co_await registered;
+    if (!self || !self->m_live || registeredReply.type() != QDBusMessage::ReplyMessage)
+        co_return;
+    QDBusPendingCall setting = bus.asyncCall(self->settingKeys(self->m_live->keys));
+    const QDBusMessage reply = co_await setting;
+    if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        co_return;
+    self->m_owner = reply.service();
 }
 
 } // namespace cantomelle

@@ -9,13 +9,16 @@
 #include <optional>
 
 class QDBusMessage;
+class QDBusServiceWatcher;
 
 namespace cantomelle {
 
 // The hot key as an action of KDE Plasma's global shortcuts (the kglobalaccel service, inside
 // KWin on Wayland), spoken over plain D-Bus: KDE's own client library is Qt 5. One action,
 // "toggle-dictation" of the component "cantomelle", holds the live keys; a change replaces its
-// keys, and keys the service refuses put the previous ones back. Every call is asynchronous.
+// keys, and keys the service refuses put the previous ones back. Keys the person gives the action
+// in Plasma's settings become the shortcut; a service that starts again gets the action again.
+// Every call is asynchronous.
 class KGlobalAccelHotKeys final : public QObject, public GlobalHotKeys {
     Q_OBJECT
 
@@ -34,9 +37,12 @@ public:
     void removeHandler() override;
     QCoro::Task<HotKeyRegistration> registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override;
     void unregisterHotKey(HotKeyReference reference) override;
+    void setChangeHandler(ChangeHandler handler) override { m_changeHandler = std::move(handler); }
 
 private Q_SLOTS:
     void pressed(const QString& component, const QString& action, qlonglong timestamp, const QDBusMessage& message);
+    void changed(const QDBusMessage& message);
+    void ownerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
     struct Live {
@@ -46,17 +52,20 @@ private:
     };
 
     static QCoro::Task<HotKeyRegistration> registering(QPointer<KGlobalAccelHotKeys> self, int keys, HotKeyID id);
+    static QCoro::Task<void> registeringAgain(QPointer<KGlobalAccelHotKeys> self);
     static QStringList actionId();
     QDBusMessage call(const QString& method) const;
     QDBusMessage settingKeys(std::optional<int> keys) const;
 
     QDBusConnection m_bus;
     Handler m_handler;
+    ChangeHandler m_changeHandler;
     std::optional<QString> m_reason;
     std::optional<Live> m_live;
     // The service's unique name, from its answers: presses from anyone else are ignored.
     QString m_owner;
     HotKeyReference m_next = 1;
+    QDBusServiceWatcher* m_watcher = nullptr;
 };
 
 } // namespace cantomelle

@@ -17,6 +17,14 @@ const QString kNoPortal
 const QString kBoundNothing = QStringLiteral(
     "The desktop’s shortcut portal answered but bound no keys, so Cantomelle can’t have a shortcut of its own here.");
 
+const QString kNoAnswer = QStringLiteral(
+    "The desktop’s shortcut portal didn’t answer, so Cantomelle can’t have a shortcut of its own here.");
+
+// A session is made without asking the person; binding may wait for the person in the desktop's
+// dialog.
+constexpr Seconds kCreateLimit { 15 };
+constexpr Seconds kBindLimit { 120 };
+
 QString sessionHandleOf(const QVariant& value)
 {
     // The portal's documentation says a string; some portals send an object path.
@@ -88,15 +96,15 @@ QCoro::Task<HotKeyRegistration> PortalGlobalShortcuts::registering(
     QDBusMessage create = self->call(QStringLiteral("CreateSession"));
     create << QVariantMap { { QStringLiteral("handle_token"), createToken },
         { QStringLiteral("session_handle_token"), PortalRequest::newToken() } };
-    auto creating = PortalRequest::ask(bus, create, createToken);
+    auto creating = PortalRequest::ask(bus, create, createToken, kCreateLimit);
     const std::optional<PortalRequest::Answer> created = co_await creating;
     if (!self)
         co_return failure(HotKeyRegistrationError { Kind::unavailable, std::nullopt });
     const QString session
         = created ? sessionHandleOf(created->results.value(QStringLiteral("session_handle"))) : QString();
     if (!created || created->code != 0 || session.isEmpty()) {
-        self->m_reason = kNoPortal;
-        co_return failure(HotKeyRegistrationError { Kind::unavailable, kNoPortal });
+        self->m_reason = created && created->timedOut ? kNoAnswer : kNoPortal;
+        co_return failure(HotKeyRegistrationError { Kind::unavailable, self->m_reason });
     }
 
     QVariantMap properties { { QStringLiteral("description"), QStringLiteral("Start or finish dictation") } };
@@ -107,14 +115,14 @@ QCoro::Task<HotKeyRegistration> PortalGlobalShortcuts::registering(
     bind << QVariant::fromValue(QDBusObjectPath(session))
          << QVariant::fromValue(PortalShortcutList { PortalShortcut { shortcutId, properties } }) << QString()
          << QVariantMap { { QStringLiteral("handle_token"), bindToken } };
-    auto binding = PortalRequest::ask(bus, bind, bindToken);
+    auto binding = PortalRequest::ask(bus, bind, bindToken, kBindLimit);
     const std::optional<PortalRequest::Answer> bound = co_await binding;
     if (!self)
         co_return failure(HotKeyRegistrationError { Kind::unavailable, std::nullopt });
-    if (!bound) {
+    if (!bound || bound->timedOut) {
         self->close(session);
-        self->m_reason = kNoPortal;
-        co_return failure(HotKeyRegistrationError { Kind::unavailable, kNoPortal });
+        self->m_reason = bound ? kNoAnswer : kNoPortal;
+        co_return failure(HotKeyRegistrationError { Kind::unavailable, self->m_reason });
     }
     if (bound->code != 0) {
         // The person turned the shortcut down in the desktop's dialog.

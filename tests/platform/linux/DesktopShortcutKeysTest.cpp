@@ -22,6 +22,23 @@ TEST_P(DesktopShortcutKeysTest, ShortcutsReadAsQtKeysAndAsPortalTriggers)
     EXPECT_EQ(xdgShortcutTrigger(keys.keyCode, keys.modifiers), keys.trigger);
 }
 
+TEST_P(DesktopShortcutKeysTest, QtKeysReadBackAsTheShortcut)
+{
+    const KeysCase& keys = GetParam();
+    if (!keys.qt)
+        return;
+    const std::optional<KeyPositionAndModifiers> back = fromQtKeyCombination(*keys.qt);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->keyCode, keys.keyCode);
+    EXPECT_EQ(back->modifiers, keys.modifiers);
+}
+
+TEST(DesktopShortcutKeys, AQtKeyWithoutAPositionIsNoShortcut)
+{
+    EXPECT_FALSE(fromQtKeyCombination(int(Qt::ControlModifier) | int(Qt::Key_VolumeUp)));
+    EXPECT_FALSE(fromQtKeyCombination(0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, DesktopShortcutKeysTest,
     testing::Values(KeysCase { "controlAltD", 2, 0x1800, 0x0C000044, QStringLiteral("CTRL+ALT+d") },
         KeysCase { "shiftSuperSpace", 49, 0x300, 0x12000020, QStringLiteral("SHIFT+LOGO+space") },

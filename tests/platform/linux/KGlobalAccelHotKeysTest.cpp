@@ -1,6 +1,8 @@
 // Cantomelle's shortcut as an action of a real kglobalaccel5 on a private session bus: the
 // service fires it (invokeShortcut, as KWin does on the keys), refuses keys another component
-// holds, and a changed shortcut replaces the action's keys.
+// holds, and a changed shortcut replaces the action's keys. Keys the person gives the action in
+// Plasma's settings become the program's shortcut, and a service that starts again gets the
+// action again.
 #include "PrivateSessionBus.h"
 
 #include "input/shortcuts/HotKey.h"
@@ -44,11 +46,26 @@ protected:
         if (daemon.isEmpty())
             CANTOMELLE_SKIP_WHEN_MISSING("kglobalaccel5 is not installed (libkf5globalaccel-bin)");
         ASSERT_TRUE(bus.start()) << "dbus-daemon";
+        ASSERT_TRUE(startDaemon());
+        connectProgram();
+    }
+
+    bool startDaemon()
+    {
         QProcessEnvironment environment = bus.serviceEnvironment();
         // It needs no window system to keep shortcuts and fire them over D-Bus.
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        ASSERT_TRUE(bus.startService(daemon, {}, KGlobalAccelHotKeys::service, environment));
-        connectProgram();
+        return bus.startService(QStandardPaths::findExecutable(QStringLiteral("kglobalaccel5")), {},
+            KGlobalAccelHotKeys::service, environment);
+    }
+
+    // The service holds our action as a program's that runs.
+    bool active()
+    {
+        const QDBusMessage reply = other.call(
+            QDBusMessage::createMethodCall(KGlobalAccelHotKeys::service, KGlobalAccelHotKeys::componentPath,
+                QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("isActive")));
+        return !reply.arguments().isEmpty() && reply.arguments().constFirst().toBool();
     }
 
     void connectProgram()
@@ -149,6 +166,20 @@ TEST_F(KWinGlobalAccelTest, KWinsServiceTakesTheShortcutFiresItAndTakesAChange)
     EXPECT_TRUE(processEventsUntil([this] { return toggles == 2; }));
 }
 
+TEST_F(KWinGlobalAccelTest, KeysChangedInPlasmasSettingsBecomeTheShortcut)
+{
+    hotKey->applyShortcut();
+    ASSERT_TRUE(settled());
+    QDBusMessage foreign = kglobalaccel(QStringLiteral("setForeignShortcut"));
+    foreign << ourAction() << QVariant::fromValue(QList<int> { kControlAltE });
+    other.call(foreign);
+    EXPECT_TRUE(processEventsUntil([this] {
+        return hotKey->shortcut() == Shortcut { 14, Shortcut::control | Shortcut::option };
+    }));
+    fire();
+    EXPECT_TRUE(processEventsUntil([this] { return toggles == 1; }));
+}
+
 TEST_F(KGlobalAccelHotKeysTest, RegistersControlAltDAndAPressTogglesDictation)
 {
     hotKey->applyShortcut();
@@ -202,16 +233,48 @@ TEST_F(KGlobalAccelHotKeysTest, WhenTheProgramEndsItsActionGoesInactiveAndKeepsI
 {
     hotKey->applyShortcut();
     ASSERT_TRUE(settled());
-    const auto active = [this] {
-        const QDBusMessage reply = other.call(
-            QDBusMessage::createMethodCall(KGlobalAccelHotKeys::service, KGlobalAccelHotKeys::componentPath,
-                QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("isActive")));
-        return !reply.arguments().isEmpty() && reply.arguments().constFirst().toBool();
-    };
     EXPECT_TRUE(active());
     hotKey.reset();
     EXPECT_TRUE(processEventsUntil([&] { return !active(); }));
     EXPECT_EQ(keysInService(), QList<int> { kControlAltD }) << "still listed for the person";
+}
+
+TEST_F(KGlobalAccelHotKeysTest, KeysThePersonGaveInPlasmasSettingsBecomeTheShortcutWithoutAnEcho)
+{
+    hotKey->applyShortcut();
+    ASSERT_TRUE(settled());
+    int applyings = 0;
+    QObject::connect(hotKey.get(), &HotKey::applyingChanged, [&] { ++applyings; });
+    std::optional<Shortcut> shown;
+    QObject::connect(hotKey.get(), &HotKey::shortcutChanged, [&](const Shortcut& shortcut) { shown = shortcut; });
+    // As System Settings' shortcuts page changes another program's action.
+    QDBusMessage foreign = kglobalaccel(QStringLiteral("setForeignShortcut"));
+    foreign << ourAction() << QVariant::fromValue(QList<int> { kControlAltE });
+    other.call(foreign);
+    const Shortcut controlAltE { 14, Shortcut::control | Shortcut::option };
+    ASSERT_TRUE(processEventsUntil([&] { return shown.has_value(); }));
+    EXPECT_EQ(*shown, controlAltE);
+    EXPECT_EQ(hotKey->shortcut(), controlAltE);
+    EXPECT_EQ(Shortcut::fromJson(*defaults->data(HotKey::defaultsKey).value), controlAltE) << "stored";
+    EXPECT_EQ(applyings, 0) << "nothing was registered back";
+    EXPECT_EQ(hotKey->status(), HotKey::Status::ready);
+    EXPECT_EQ(keysInService(), QList<int> { kControlAltE });
+    fire();
+    EXPECT_TRUE(processEventsUntil([this] { return toggles == 1; }));
+}
+
+TEST_F(KGlobalAccelHotKeysTest, AServiceThatStartsAgainGetsTheActionAgain)
+{
+    hotKey->applyShortcut();
+    ASSERT_TRUE(settled());
+    hotKey->saveShortcut(Shortcut { 14, Shortcut::control | Shortcut::option });
+    ASSERT_TRUE(settled());
+    bus.stopServices();
+    ASSERT_TRUE(startDaemon());
+    EXPECT_TRUE(processEventsUntil([this] { return active() && keysInService() == QList<int> { kControlAltE }; }))
+        << "registered again with the keys it had";
+    fire();
+    EXPECT_TRUE(processEventsUntil([this] { return toggles == 1; })) << "the new service's presses count";
 }
 
 TEST_F(KGlobalAccelHotKeysTest, APressSignalFromAnotherClientIsIgnored)

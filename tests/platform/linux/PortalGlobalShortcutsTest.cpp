@@ -1,6 +1,7 @@
 // The hot key through a mock GlobalShortcuts portal on a private session bus: a portal that
 // binds the shortcut and fires it, a changed shortcut bound in a new session while the old one
-// closes, the desktop rebinding the keys, and a portal that answers with nothing bound.
+// closes, the desktop rebinding the keys, a portal that answers with nothing bound, and one
+// whose request never answers.
 #include "PrivateSessionBus.h"
 
 #include "input/shortcuts/HotKey.h"
@@ -9,6 +10,7 @@
 #include "platform/linux/PortalShortcut.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
+#include "support/ManualClock.h"
 
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -53,6 +55,8 @@ public:
 
     // The portal takes the request and binds nothing, as KDE Plasma 5.27's does.
     bool bindsNothing = false;
+    // The method whose request takes the call and never answers, as a backend stuck in a dialog.
+    QString silentOn;
     QString trigger = QStringLiteral("Ctrl+Alt+D");
     std::vector<QString> sessions;
     std::vector<QString> preferredTriggers;
@@ -83,7 +87,7 @@ public Q_SLOTS:
         object->setParent(this);
         m_bus.registerObject(session, object, QDBusConnection::ExportAllSlots);
         sessions.push_back(session);
-        return respond(options, { { QStringLiteral("session_handle"), session } });
+        return respond(QStringLiteral("CreateSession"), options, { { QStringLiteral("session_handle"), session } });
     }
 
     QDBusObjectPath BindShortcuts(const QDBusObjectPath&, const QList<cantomelle::PortalShortcut>& shortcuts,
@@ -96,7 +100,8 @@ public Q_SLOTS:
             for (const PortalShortcut& shortcut : shortcuts)
                 bound.push_back({ shortcut.id, { { QStringLiteral("trigger_description"), trigger } } });
         }
-        return respond(options, { { QStringLiteral("shortcuts"), QVariant::fromValue(bound) } });
+        return respond(
+            QStringLiteral("BindShortcuts"), options, { { QStringLiteral("shortcuts"), QVariant::fromValue(bound) } });
     }
 
 private:
@@ -108,10 +113,12 @@ private:
     }
 
     // The request's path now, its Response once the reply has gone.
-    QDBusObjectPath respond(const QVariantMap& options, const QVariantMap& results)
+    QDBusObjectPath respond(const QString& method, const QVariantMap& options, const QVariantMap& results)
     {
         const QString request = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
                                     .arg(senderPart(), options.value(QStringLiteral("handle_token")).toString());
+        if (method == silentOn)
+            return QDBusObjectPath(request);
         QTimer::singleShot(0, this, [this, request, results] {
             QDBusMessage response = QDBusMessage::createSignal(
                 request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
@@ -235,6 +242,63 @@ TEST_F(PortalGlobalShortcutsTest, SignalsFromAnotherClientAreIgnored)
     runUntilIdle();
     EXPECT_EQ(toggles, 1);
 }
+
+struct SilentCase {
+    const char* name;
+    QString method;
+    // Seconds after which the program has stopped waiting.
+    double limit;
+    std::size_t closedSessions;
+};
+
+class PortalThatNeverAnswersTest : public PortalGlobalShortcutsTest, public testing::WithParamInterface<SilentCase> {
+protected:
+    void SetUp() override
+    {
+        clock.reset();
+        previous = Clock::install(&clock);
+        PortalGlobalShortcutsTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        PortalGlobalShortcutsTest::TearDown();
+        Clock::install(previous);
+    }
+
+    ManualClock& clock = ManualClock::shared();
+    Clock* previous = nullptr;
+};
+
+// The request is taken and its Response never comes: the program stops waiting, says so, and
+// the Settings row offers the desktop command instead.
+TEST_P(PortalThatNeverAnswersTest, AfterItsTimeLimitTheShortcutIsUnavailableWithASentence)
+{
+    portal->silentOn = GetParam().method;
+    hotKey->applyShortcut();
+    // The silent request was taken, and it alone waits.
+    const auto taken = [&] {
+        return GetParam().method == QStringLiteral("CreateSession") ? portal->sessions.size() == 1
+                                                                    : portal->preferredTriggers.size() == 1;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return taken() && clock.sleeperCount() == 1; })) << "the request waits";
+    clock.advance(Seconds(GetParam().limit - 1));
+    runUntilIdle();
+    EXPECT_TRUE(hotKey->applying()) << "still within the limit";
+    clock.advance(Seconds(1));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(hotKey->status(), HotKey::Status::unavailable);
+    EXPECT_EQ(hotKey->unavailableReason(),
+        QStringLiteral("The desktop’s shortcut portal didn’t answer, so Cantomelle can’t have a shortcut of its own "
+                       "here."));
+    EXPECT_TRUE(processEventsUntil([&] { return portal->closed.size() == GetParam().closedSessions; }));
+    EXPECT_EQ(clock.sleeperCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, PortalThatNeverAnswersTest,
+    testing::Values(SilentCase { "createSession", QStringLiteral("CreateSession"), 15, 0 },
+        SilentCase { "bindShortcuts", QStringLiteral("BindShortcuts"), 120, 1 }),
+    [](const testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
 
 struct AloneCase {
     const char* name;

@@ -13,13 +13,7 @@ PrivateSessionBus::~PrivateSessionBus()
 {
     for (const QString& name : m_connections)
         QDBusConnection::disconnectFromBus(name);
-    for (const auto& service : m_services) {
-        service->terminate();
-        if (!service->waitForFinished(5000)) {
-            service->kill();
-            service->waitForFinished(5000);
-        }
-    }
+    stopServices();
     if (m_daemon.state() != QProcess::NotRunning) {
         m_daemon.terminate();
         if (!m_daemon.waitForFinished(5000)) {
@@ -74,6 +68,18 @@ QDBusConnection PrivateSessionBus::connect(const QString& name)
 {
     m_connections << name;
     return QDBusConnection::connectToBus(m_address, name);
+}
+
+void PrivateSessionBus::stopServices()
+{
+    for (const auto& service : m_services) {
+        service->terminate();
+        if (!service->waitForFinished(5000)) {
+            service->kill();
+            service->waitForFinished(5000);
+        }
+    }
+    m_services.clear();
 }
 
 bool PrivateSessionBus::startService(const QString& program, const QStringList& arguments, const QString& service,

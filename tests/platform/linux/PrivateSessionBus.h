@@ -29,6 +29,8 @@ public:
     // Starts `program` on the bus and waits until it owns `service`; false when it did not.
     bool startService(const QString& program, const QStringList& arguments, const QString& service,
         const QProcessEnvironment& environment);
+    // Ends the services started so far, as a session ends them.
+    void stopServices();
 
 private:
     QTemporaryDir m_folder;
