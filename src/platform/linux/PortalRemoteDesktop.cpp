@@ -1,7 +1,6 @@
 #include "platform/linux/PortalRemoteDesktop.h"
 
 #include "platform/linux/PortalRequest.h"
-#include "runtime/AnswerWithin.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -27,8 +26,11 @@ QString handleOf(const QVariant& value)
 // in time.
 QCoro::Task<std::optional<MaybeAnswer>> answered(QDBusConnection bus, QDBusMessage call, QString token)
 {
-    QCoro::Task<MaybeAnswer> asking = PortalRequest::ask(std::move(bus), std::move(call), std::move(token));
+    QCoro::Task<MaybeAnswer> asking
+        = PortalRequest::ask(std::move(bus), std::move(call), std::move(token), PortalRemoteDesktop::answerLimit);
     MaybeAnswer answer = co_await asking;
+    if (answer && answer->timedOut)
+        co_return std::nullopt;
     co_return std::optional<MaybeAnswer>(std::move(answer));
 }
 
@@ -66,8 +68,7 @@ QCoro::Task<void> PortalRemoteDesktop::asking(QPointer<PortalRemoteDesktop> self
     QDBusMessage create = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("CreateSession"));
     create << QVariantMap { { QStringLiteral("handle_token"), createToken },
         { QStringLiteral("session_handle_token"), PortalRequest::newToken() } };
-    QCoro::Task<std::optional<MaybeAnswer>> creating
-        = answerWithin(answered(bus, create, createToken), answerLimit, std::optional<MaybeAnswer>());
+    QCoro::Task<std::optional<MaybeAnswer>> creating = answered(bus, create, createToken);
     const std::optional<MaybeAnswer> created = co_await creating;
     if (!self)
         co_return;
@@ -89,8 +90,7 @@ QCoro::Task<void> PortalRemoteDesktop::asking(QPointer<PortalRemoteDesktop> self
     select << QVariant::fromValue(QDBusObjectPath(session))
            << QVariantMap { { QStringLiteral("handle_token"), selectToken },
                   { QStringLiteral("types"), QVariant::fromValue(kKeyboard) } };
-    QCoro::Task<std::optional<MaybeAnswer>> selecting
-        = answerWithin(answered(bus, select, selectToken), answerLimit, std::optional<MaybeAnswer>());
+    QCoro::Task<std::optional<MaybeAnswer>> selecting = answered(bus, select, selectToken);
     const std::optional<MaybeAnswer> selected = co_await selecting;
     if (!self)
         co_return;
@@ -105,8 +105,7 @@ QCoro::Task<void> PortalRemoteDesktop::asking(QPointer<PortalRemoteDesktop> self
     QDBusMessage start = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Start"));
     start << QVariant::fromValue(QDBusObjectPath(session)) << QString()
           << QVariantMap { { QStringLiteral("handle_token"), startToken } };
-    QCoro::Task<std::optional<MaybeAnswer>> starting
-        = answerWithin(answered(bus, start, startToken), answerLimit, std::optional<MaybeAnswer>());
+    QCoro::Task<std::optional<MaybeAnswer>> starting = answered(bus, start, startToken);
     const std::optional<MaybeAnswer> started = co_await starting;
     if (!self)
         co_return;
