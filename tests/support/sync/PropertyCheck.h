@@ -12,13 +12,16 @@
 
 namespace cantomelle::test {
 
+// Whether RC_PARAMS may raise the number of cases: a fixed scenario gains nothing by repeats.
+enum class CaseCount { unlessGiven, exactly };
+
 // Checks a RapidCheck property as the running GoogleTest test, over `cases` cases unless
 // RC_PARAMS names max_success. A failure names the seed that reproduces it.
-template <class Testable> void checkProperty(Testable&& testable, int cases)
+template <class Testable> void checkProperty(Testable&& testable, int cases, CaseCount count = CaseCount::unlessGiven)
 {
     rc::detail::TestParams params = rc::detail::configuration().testParams;
     const char* given = std::getenv("RC_PARAMS");
-    if (!given || std::string(given).find("max_success") == std::string::npos)
+    if (count == CaseCount::exactly || !given || std::string(given).find("max_success") == std::string::npos)
         params.maxSuccess = cases;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     rc::detail::TestMetadata metadata;

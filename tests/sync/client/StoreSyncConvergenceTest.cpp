@@ -300,6 +300,9 @@ public:
     std::set<QUuid> failedDeletions;
     // Records whose deletion the person chose to keep a copy of here.
     std::set<QUuid> kept;
+    // Older dictations imported here and never chosen for sync: they stay in this archive
+    // whatever the account does with the other computer's copy.
+    std::set<QUuid> importedOnly;
 
 private:
     bool passes()
@@ -430,8 +433,10 @@ protected:
     {
         test::waitFor(peer.store->archive().insert({ capture }));
         (void)test::waitFor(peer.store->sync().recountImported());
-        if (!include)
+        if (!include) {
+            peer.importedOnly.insert(capture.id);
             return;
+        }
         const auto review = peer.bindings->reviewArchive;
         const HistorySelectionReview page = test::waitFor(review(peer.client, 0, {}));
         const auto including = peer.bindings->includeArchive;
@@ -573,10 +578,11 @@ protected:
 
     using Key = std::pair<Kind, QString>;
 
-    // Every item and dictation of a device but the copies kept on either device alone, and
-    // the items that share a kept copy's key (the copy holds the key there): by id, the value.
+    // Every item and dictation of a device but the copies kept on either device alone, the
+    // items that share a kept copy's key (the copy holds the key there), and the dictations
+    // deleted everywhere that this archive holds without having chosen them: by id, the value.
     static std::map<QUuid, std::string> shared(const LibraryData& library, const std::vector<CaptureResult>& archived,
-        const std::set<QUuid>& keptAnywhere, const std::set<Key>& keptKeys)
+        const std::set<QUuid>& keptAnywhere, const std::set<Key>& keptKeys, const std::set<QUuid>& importedOnly)
     {
         std::map<QUuid, std::string> values;
         for (const auto& [id, value] : LibrarySync::libraryValues(library)) {
@@ -588,7 +594,10 @@ protected:
                 values.emplace(capture.id, capture.text.toString().toStdString());
         };
         std::for_each(library.history.begin(), library.history.end(), addCapture);
-        std::for_each(archived.begin(), archived.end(), addCapture);
+        for (const CaptureResult& capture : archived) {
+            if (!importedOnly.contains(capture.id))
+                addCapture(capture);
+        }
         return values;
     }
 
@@ -645,7 +654,14 @@ protected:
                 const bool inLibrary = LibrarySync::libraryValues(library).contains(id);
                 RC_ASSERT(inLibrary || captures.contains(id));
             }
-            values[i] = shared(library, archived, keptAnywhere, keptKeys);
+            // An import never chosen here is not the account's to delete.
+            std::set<QUuid> importedOnly;
+            for (const QUuid& id : peer.importedOnly) {
+                RC_ASSERT(captures.contains(id));
+                if (intent.releasedDictations.contains(id))
+                    importedOnly.insert(id);
+            }
+            values[i] = shared(library, archived, keptAnywhere, keptKeys, importedOnly);
         }
         RC_ASSERT(values[0] == values[1]);
     }
@@ -690,6 +706,16 @@ TEST_F(StoreSyncConvergence, ADeviceKilledInsideItsSyncLoadsAgainAndItsNextPasse
     }
     EXPECT_EQ(spoken[0], spoken[1]);
     EXPECT_TRUE(test::waitFor(peers[0]->client->store()->load()).replica.pending.empty());
+}
+
+// An older dictation imported on both computers and chosen for sync on B only, then deleted
+// everywhere from B: A's import was never the account's, so it stays while B's goes.
+TEST_F(StoreSyncConvergence, AnImportChosenOnOneDeviceAndDeletedEverywhereThereStaysWhereNeverChosen)
+{
+    const std::vector<Step> steps { Step { Step::archive, 1, 0, 0, 0, 5 }, Step { Step::sync, 1, 0, 0, 0, 9 },
+        // The fifth active record, after the three items and the dictation both devices start with.
+        Step { Step::deleteEverywhere, 1, 0, 0, 4, 0 } };
+    test::checkProperty([&] { runCase(steps); }, 1, test::CaseCount::exactly);
 }
 
 TEST_F(StoreSyncConvergence, BothDevicesEndWithTheSameItemsNoneTwiceNoneLost)

@@ -326,6 +326,35 @@ TEST_F(StoreSyncHandoffHistoryTest, AnArchivedDictationIsReviewedAdoptedAndKeptI
     EXPECT_FALSE(test::waitFor(b->handoff->refreshKeptCopy(page.front(), account))) << "no archive, no copy";
 }
 
+TEST_F(StoreSyncHandoffHistoryTest, AnImportNeverChosenHereStaysInTheArchiveWhenTheOthersCopyIsDeletedEverywhere)
+{
+    enable(SyncScope::history);
+    // The same older history imported on both computers; only B chooses it for sync.
+    a->importArchived({ made(3, QStringLiteral("Archived."), clock.date() - 30) });
+    syncArchivedFromB(3);
+    a->passUntilDone(SyncScope::history);
+    const LibraryData imported = a->archivedValue(uuid(3));
+    ASSERT_EQ(imported.history.size(), 1u);
+    LibrarySyncOutcome outcome = test::waitFor(a->handoff->reconcileHistory(a->client));
+    EXPECT_EQ(outcome.changed, 0);
+    EXPECT_TRUE(outcome.conflicts.contains(uuid(3))) << "the record meets A's own import";
+
+    const SyncPrivacyDeletion deletion = deleteEverywhereOnB(3);
+    test::waitFor(b->handoff->applyHistoryPrivacyDeletion(b->client, deletion));
+    EXPECT_TRUE(b->archivedValue(uuid(3)).history.empty()) << "B's synced copy goes";
+    b->passUntilDone(SyncScope::history);
+    a->passUntilDone(SyncScope::history);
+    ASSERT_TRUE(test::waitFor(a->client->readState()).replica.records.at(uuid(3)).isDeleted());
+
+    outcome = test::waitFor(a->handoff->reconcileHistory(a->client));
+    EXPECT_EQ(outcome.changed, 0);
+    EXPECT_TRUE(outcome.conflicts.contains(uuid(3)));
+    EXPECT_EQ(a->archivedValue(uuid(3)), imported) << "never synced here, so not the account's to delete";
+    EXPECT_EQ(a->store->importedCount(), 1);
+    EXPECT_TRUE(a->libraryOnDisk().history.empty()) << "nor brought into the recent history";
+    EXPECT_EQ(failureOf(a->handoff->historyConflictReview(a->client, uuid(3))), "SyncFailure.conflictPending");
+}
+
 TEST_F(StoreSyncHandoffHistoryTest, KeptCopiesOfTheThreeSourcesPageInKeyOrder)
 {
     syncDictationToB();
