@@ -3,10 +3,12 @@
 // decoder) from the fake microphone, and played into the virtual microphone of a PulseAudio
 // server of the benchmark's own, recorded by the program's PulseAudio input as a dictation
 // records and recognised the same way. The clips are Debian's recordings and dictation
-// sentences read by flite's "slt" and "rms" voices. "x_direct" is the microphone's rate over
-// the direct one (aim: at most 1.2). To see where words go, it also gives the level of the
-// audio the decoder got through the microphone over the direct one's, how much longer it was,
-// and how alike the two are once aligned (1 is the same audio).
+// sentences read by flite's "slt" and "rms" voices, each after 0.3 s of quiet. "x_direct" is
+// the microphone's rate over the direct one (aim: at most 1.2); the "heard" figures leave out
+// the clips in which either road's decoding heard nothing at all, which the decoder does now
+// and then after a quiet start whatever road the audio came by. To see where words go, it also
+// gives the level of the audio the decoder got through the microphone over the direct one's,
+// how much longer it was, and how alike the two are once aligned (1 is the same audio).
 // Run: build-bench/bench/bench_microphone_word_errors
 #include "dictation/AudioInput.h"
 #include "dictation/MicrophoneTap.h"
@@ -48,6 +50,8 @@ namespace {
 // The start hold of a dictation keeps this much; every clip here is shorter.
 constexpr double kHeldSeconds = 30;
 constexpr int kWaitMs = 60'000;
+constexpr double kQuietSeconds = 0.3;
+constexpr std::size_t kFrame = 160;
 
 const char* const kSentences[] = {
     "thanks for sending the report I will review it tomorrow morning",
@@ -82,10 +86,13 @@ std::optional<std::vector<Clip>> clipSet(const QString& folder)
             clips.push_back({ QString::fromLatin1(sentence), std::move(*spoken), {} });
         }
     }
-    // paplay plays the raw samples into the microphone.
+    // paplay plays the raw samples into the microphone. A person speaks a moment after the start
+    // cue, and the decoder hears nothing at all in some clips that open with speech.
     for (std::size_t i = 0; i < clips.size(); ++i) {
         if (clips[i].recording.samples.empty())
             return std::nullopt;
+        auto& samples = clips[i].recording.samples;
+        samples.insert(samples.begin(), std::size_t(kQuietSeconds * 16000), 0);
         clips[i].rawFile = QDir(folder).filePath(QStringLiteral("clip%1.raw").arg(i));
         QFile raw(clips[i].rawFile);
         const auto bytes = qint64(clips[i].recording.samples.size() * sizeof(std::int16_t));
@@ -168,42 +175,60 @@ double rms(const std::vector<std::int16_t>& samples)
     return samples.empty() ? 0 : std::sqrt(power / double(samples.size()));
 }
 
-// Where the speech starts: the first sample above a tenth of the loudest.
-std::size_t onset(const std::vector<std::int16_t>& samples)
+// The energy of each 10 ms of the audio.
+std::vector<double> envelope(const std::vector<std::int16_t>& samples)
 {
-    int loudest = 0;
-    for (const std::int16_t sample : samples)
-        loudest = std::max(loudest, std::abs(int(sample)));
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(int(samples[i])) * 10 > loudest)
-            return i;
-    }
-    return 0;
+    std::vector<double> energies(samples.size() / kFrame);
+    for (std::size_t i = 0; i < energies.size() * kFrame; ++i)
+        energies[i / kFrame] += double(samples[i]) * samples[i];
+    return energies;
 }
 
-// The best normalised correlation of `heard` against `sent`, aligned at their onsets and then
-// within 4 ms either way.
+// The normalised correlation of `heard` against `sent` with `heard` moved `shift` steps later.
+template <class T> double correlation(const std::vector<T>& sent, const std::vector<T>& heard, std::ptrdiff_t shift)
+{
+    double both = 0;
+    double sentPower = 0;
+    double heardPower = 0;
+    for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(0, -shift);
+         i < std::ptrdiff_t(sent.size()) && i + shift < std::ptrdiff_t(heard.size()); ++i) {
+        const double a = double(sent[std::size_t(i)]);
+        const double b = double(heard[std::size_t(i + shift)]);
+        both += a * b;
+        sentPower += a * a;
+        heardPower += b * b;
+    }
+    return sentPower > 0 && heardPower > 0 ? both / std::sqrt(sentPower * heardPower) : 0;
+}
+
+// How alike the audio the decoder got both ways is: aligned by their envelopes within half a
+// second, then sample by sample within 10 ms.
 double likeness(const std::vector<std::int16_t>& sent, const std::vector<std::int16_t>& heard)
 {
-    const auto lag = std::ptrdiff_t(onset(heard)) - std::ptrdiff_t(onset(sent));
-    double best = 0;
-    for (std::ptrdiff_t shift = lag - 64; shift <= lag + 64; ++shift) {
-        double both = 0;
-        double sentPower = 0;
-        double heardPower = 0;
-        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(sent.size()); ++i) {
-            const std::ptrdiff_t j = i + shift;
-            if (j < 0 || j >= std::ptrdiff_t(heard.size()))
-                continue;
-            both += double(sent[std::size_t(i)]) * heard[std::size_t(j)];
-            sentPower += double(sent[std::size_t(i)]) * sent[std::size_t(i)];
-            heardPower += double(heard[std::size_t(j)]) * heard[std::size_t(j)];
+    const std::vector<double> sentEnergies = envelope(sent);
+    const std::vector<double> heardEnergies = envelope(heard);
+    std::ptrdiff_t frames = 0;
+    double bestFrames = -1;
+    for (std::ptrdiff_t shift = -50; shift <= 50; ++shift) {
+        const double alike = correlation(sentEnergies, heardEnergies, shift);
+        if (alike > bestFrames) {
+            bestFrames = alike;
+            frames = shift;
         }
-        if (sentPower > 0 && heardPower > 0)
-            best = std::max(best, both / std::sqrt(sentPower * heardPower));
     }
+    double best = 0;
+    const auto around = frames * std::ptrdiff_t(kFrame);
+    for (std::ptrdiff_t shift = around - std::ptrdiff_t(kFrame); shift <= around + std::ptrdiff_t(kFrame); ++shift)
+        best = std::max(best, correlation(sent, heard, shift));
     return best;
 }
+
+// The word errors of one road, over every clip and over the clips both roads heard something in.
+struct Road {
+    bench::WordErrors all;
+    bench::WordErrors whereBothHeard;
+    int heardNothing = 0;
+};
 
 void BM_MicrophoneAgainstDirectWordErrors(benchmark::State& state)
 {
@@ -237,8 +262,8 @@ void BM_MicrophoneAgainstDirectWordErrors(benchmark::State& state)
     direct.script.inputFormat = test::int16Format(16000, 1);
     const auto decoders = std::make_shared<WarmSphinxDecoder>(SphinxModel::installed());
 
-    bench::WordErrors directErrors;
-    bench::WordErrors microphoneErrors;
+    Road straightRoad;
+    Road microphoneRoad;
     double levelRatios = 0;
     double extraSeconds = 0;
     double likenesses = 0;
@@ -258,8 +283,14 @@ void BM_MicrophoneAgainstDirectWordErrors(benchmark::State& state)
                 state.SkipWithError("a clip did not reach the decoder");
                 return;
             }
-            directErrors.add(clip.said, straight.text);
-            microphoneErrors.add(clip.said, played.text);
+            const std::pair<Road*, QString> roads[]
+                = { { &straightRoad, straight.text }, { &microphoneRoad, played.text } };
+            for (const auto& [road, text] : roads) {
+                road->all.add(clip.said, text);
+                road->heardNothing += text.trimmed().isEmpty() ? 1 : 0;
+                if (!straight.text.trimmed().isEmpty() && !played.text.trimmed().isEmpty())
+                    road->whereBothHeard.add(clip.said, text);
+            }
             const double alike = likeness(straight.audio, played.audio);
             levelRatios += rms(played.audio) / rms(straight.audio);
             extraSeconds += double(played.audio.size()) / 16000 - double(straight.audio.size()) / 16000;
@@ -271,10 +302,18 @@ void BM_MicrophoneAgainstDirectWordErrors(benchmark::State& state)
     }
     const double count = double(clips->size());
     state.counters["clips"] = count;
-    state.counters["words"] = directErrors.referenceWords();
-    state.counters["wer_direct_pct"] = directErrors.rate() * 100;
-    state.counters["wer_microphone_pct"] = microphoneErrors.rate() * 100;
-    state.counters["x_direct"] = directErrors.rate() > 0 ? microphoneErrors.rate() / directErrors.rate() : 0;
+    state.counters["words"] = straightRoad.all.referenceWords();
+    state.counters["wer_direct_pct"] = straightRoad.all.rate() * 100;
+    state.counters["wer_microphone_pct"] = microphoneRoad.all.rate() * 100;
+    state.counters["x_direct"] = microphoneRoad.all.rate() / std::max(straightRoad.all.rate(), 1e-9);
+    // The decoder now and then hears nothing at all in a clip after a quiet start, whichever
+    // road it came by; without those clips the two roads' audio is compared alone.
+    state.counters["heard_nothing_direct"] = straightRoad.heardNothing;
+    state.counters["heard_nothing_microphone"] = microphoneRoad.heardNothing;
+    state.counters["wer_direct_heard_pct"] = straightRoad.whereBothHeard.rate() * 100;
+    state.counters["wer_microphone_heard_pct"] = microphoneRoad.whereBothHeard.rate() * 100;
+    state.counters["x_direct_heard"]
+        = microphoneRoad.whereBothHeard.rate() / std::max(straightRoad.whereBothHeard.rate(), 1e-9);
     state.counters["level_ratio"] = levelRatios / count;
     state.counters["extra_ms"] = extraSeconds / count * 1e3;
     state.counters["likeness"] = likenesses / count;
