@@ -7,6 +7,7 @@
 // preparation, as ratios to one bare decoder load; and the resident memory the hints add.
 // Run: build-bench/bench/bench_speech_hints
 #include "ProcessUsage.h"
+#include "TranscribedRecordings.h"
 #include "dictation/SpokenClip.h"
 #include "personalize/PhoneticWordKeys.h"
 #include "platform/linux/SphinxDecoder.h"
@@ -29,8 +30,6 @@
 using namespace cantomelle;
 
 namespace {
-
-const QString kData = QStringLiteral("/usr/share/pocketsphinx/test/data/");
 
 struct ClipSet {
     QStringList hints;
@@ -108,21 +107,10 @@ std::optional<ClipSet> clipSet(const QString& folder)
             set.names.emplace_back(sentence, std::move(*noisy));
         }
     }
-    set.plain.emplace_back(
-        QStringLiteral("go forward ten meters"), test::readRaw16kFile(kData + QStringLiteral("goforward.raw")));
-    QFile transcription(kData + QStringLiteral("librivox/transcription"));
-    if (!transcription.open(QIODevice::ReadOnly))
+    auto recordings = bench::transcribedRecordings();
+    if (!recordings)
         return std::nullopt;
-    for (const QString& line : QString::fromUtf8(transcription.readAll()).split(QLatin1Char('\n'))) {
-        const qsizetype open = line.lastIndexOf(QLatin1Char('('));
-        if (open < 0)
-            continue;
-        const QString id = line.mid(open + 1).chopped(1);
-        QString text = line.left(open);
-        text.remove(QStringLiteral("<s>")).remove(QStringLiteral("</s>"));
-        set.plain.emplace_back(
-            text.simplified(), test::readWavFile(kData + QStringLiteral("librivox/") + id + QStringLiteral(".wav")));
-    }
+    set.plain = std::move(*recordings);
     return set;
 }
 

@@ -1,6 +1,6 @@
 #include "SpeakersAndMicrophone.h"
 
-#include "platform/x11/X11Session.h"
+#include "support/EventLoop.h"
 #include "support/ProcessEnding.h"
 
 #include <QDeadlineTimer>
