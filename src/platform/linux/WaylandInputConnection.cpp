@@ -182,7 +182,7 @@ struct WaylandInputConnection::Worker {
     void readSelection(OneShot<std::optional<ClipboardItemEntries>> done, std::optional<QString> type,
         double timeoutSeconds, qint64 byteLimit);
     void startRead(SyncedRead read);
-    void pressPaste(PasteKeys keys);
+    void press(WaylandKeymap::Chord chord);
 
     void synced(wl_callback* callback);
     void selectionChanged(zwlr_data_control_offer_v1* offer);
@@ -667,11 +667,10 @@ void Worker::startRead(SyncedRead read)
         completeRequest(id);
 }
 
-void Worker::pressPaste(PasteKeys keys)
+void Worker::press(WaylandKeymap::Chord chord)
 {
-    if (!keyboard || !keymap)
+    if (!keyboard)
         return;
-    const WaylandKeymap::Chord chord = keymap->chordFor(keys);
     zwp_virtual_keyboard_v1_modifiers(keyboard, chord.modifiers, 0, 0, 0);
     zwp_virtual_keyboard_v1_key(keyboard, milliseconds(), chord.key, WL_KEYBOARD_KEY_STATE_PRESSED);
     zwp_virtual_keyboard_v1_key(keyboard, milliseconds(), chord.key, WL_KEYBOARD_KEY_STATE_RELEASED);
@@ -752,8 +751,17 @@ void WaylandInputConnection::pressPaste(PasteKeys keys)
 {
     Worker* worker = m_worker.get();
     m_worker->post([worker, keys] {
+        if (worker->display && worker->keymap)
+            worker->press(worker->keymap->chordFor(keys));
+    });
+}
+
+void WaylandInputConnection::pressChord(WaylandKeymap::Chord chord)
+{
+    Worker* worker = m_worker.get();
+    m_worker->post([worker, chord] {
         if (worker->display)
-            worker->pressPaste(keys);
+            worker->press(chord);
     });
 }
 

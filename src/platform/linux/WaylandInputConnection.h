@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/SyntheticKeyboard.h"
+#include "platform/linux/WaylandKeymap.h"
 #include "runtime/OneShot.h"
 
 #include <QByteArray>
@@ -56,6 +57,8 @@ public:
         std::optional<QString> type, double timeoutSeconds, qint64 byteLimit);
     // The paste keys on the virtual keyboard, down and up.
     void pressPaste(PasteKeys keys);
+    // A chord of the keymap WaylandKeymap::make() gives, the one the virtual keyboard has.
+    void pressChord(WaylandKeymap::Chord chord);
 
     struct Worker;
 

@@ -2,6 +2,7 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace cantomelle {
@@ -41,6 +42,22 @@ std::optional<quint32> maskOf(xkb_keymap* keymap, const char* name)
     return quint32(1) << index;
 }
 
+std::optional<WaylandKeymap::Chord> chordIn(
+    xkb_keymap* keymap, xkb_keysym_t symbol, std::initializer_list<const char*> modifierNames)
+{
+    const std::optional<quint32> key = keyFor(keymap, symbol);
+    if (!key)
+        return std::nullopt;
+    WaylandKeymap::Chord chord { *key, 0 };
+    for (const char* name : modifierNames) {
+        const std::optional<quint32> mask = maskOf(keymap, name);
+        if (!mask)
+            return std::nullopt;
+        chord.modifiers |= *mask;
+    }
+    return chord;
+}
+
 } // namespace
 
 std::optional<WaylandKeymap> WaylandKeymap::make()
@@ -56,20 +73,34 @@ std::optional<WaylandKeymap> WaylandKeymap::make()
         xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (!keymap)
         return std::nullopt;
-    const std::optional<quint32> v = keyFor(keymap.get(), XKB_KEY_v);
-    const std::optional<quint32> insert = keyFor(keymap.get(), XKB_KEY_Insert);
-    const std::optional<quint32> control = maskOf(keymap.get(), XKB_MOD_NAME_CTRL);
-    const std::optional<quint32> shift = maskOf(keymap.get(), XKB_MOD_NAME_SHIFT);
+    const std::optional<Chord> paste = chordIn(keymap.get(), XKB_KEY_v, { XKB_MOD_NAME_CTRL });
+    const std::optional<Chord> terminalPaste
+        = chordIn(keymap.get(), XKB_KEY_v, { XKB_MOD_NAME_CTRL, XKB_MOD_NAME_SHIFT });
+    const std::optional<Chord> selectionPaste = chordIn(keymap.get(), XKB_KEY_Insert, { XKB_MOD_NAME_SHIFT });
     const std::unique_ptr<char, TextDeleter> text(xkb_keymap_get_as_string(keymap.get(), XKB_KEYMAP_FORMAT_TEXT_V1));
-    if (!v || !insert || !control || !shift || !text)
+    if (!paste || !terminalPaste || !selectionPaste || !text)
         return std::nullopt;
     WaylandKeymap result;
     result.text = QByteArray(text.get());
     result.text.append('\0');
-    result.paste = { *v, *control };
-    result.terminalPaste = { *v, *control | *shift };
-    result.selectionPaste = { *insert, *shift };
+    result.paste = *paste;
+    result.terminalPaste = *terminalPaste;
+    result.selectionPaste = *selectionPaste;
     return result;
+}
+
+std::optional<WaylandKeymap::Chord> WaylandKeymap::chordOf(
+    const char* keyName, std::initializer_list<const char*> modifierNames) const
+{
+    const xkb_keysym_t symbol = xkb_keysym_from_name(keyName, XKB_KEYSYM_NO_FLAGS);
+    const std::unique_ptr<xkb_context, ContextDeleter> context(xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+    if (symbol == XKB_KEY_NoSymbol || !context)
+        return std::nullopt;
+    const std::unique_ptr<xkb_keymap, KeymapDeleter> keymap(xkb_keymap_new_from_string(
+        context.get(), text.constData(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    if (!keymap)
+        return std::nullopt;
+    return chordIn(keymap.get(), symbol, modifierNames);
 }
 
 WaylandKeymap::Chord WaylandKeymap::chordFor(PasteKeys keys) const

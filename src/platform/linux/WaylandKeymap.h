@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <initializer_list>
 #include <optional>
 
 namespace cantomelle {
@@ -26,6 +27,9 @@ struct WaylandKeymap {
     // Nothing when xkbcommon cannot compile the keymap or it lacks a paste key.
     static std::optional<WaylandKeymap> make();
     Chord chordFor(PasteKeys keys) const;
+    // The key that gives `keyName` (a keysym's name, "d") unmodified, with the modifiers named
+    // ("Control", "Mod1") held; nothing when this keymap lacks one of them.
+    std::optional<Chord> chordOf(const char* keyName, std::initializer_list<const char*> modifierNames) const;
 };
 
 } // namespace cantomelle
