@@ -58,7 +58,7 @@ WaylandDesktop::~WaylandDesktop()
 
 std::optional<QString> WaylandDesktop::missing() const
 {
-    QStringList programs { QStringLiteral("Xwayland"), QStringLiteral("wtype") };
+    QStringList programs { QStringLiteral("Xwayland") };
     if (m_compositor == Compositor::kwin)
         programs = QStringList { QStringLiteral("Xwayland"), QStringLiteral("kwin_wayland") };
     else
@@ -151,10 +151,11 @@ bool WaylandDesktop::start(const QString& toggleCommand, int timeoutMs)
         }
         return true;
     }
-    // Sleeps 25 minutes before its one key: the keyboard stays for the whole test.
-    m_keyboard.start(QStandardPaths::findExecutable(QStringLiteral("wtype")),
-        { QStringLiteral("-s"), QStringLiteral("1500000"), QStringLiteral(" ") });
-    return m_keyboard.waitForStarted(timeoutMs);
+    if (!m_swayKeyboard.open(m_socket, timeoutMs)) {
+        m_failure = QStringLiteral("sway gave no virtual keyboard");
+        return false;
+    }
+    return true;
 }
 
 bool WaylandDesktop::startKWin(const QString& displayFile, QProcessEnvironment environment, int timeoutMs)
@@ -394,15 +395,11 @@ bool WaylandDesktop::pressControlAltD(int timeoutMs)
     // evdev's KEY_LEFTCTRL, KEY_LEFTALT, KEY_D.
     if (m_compositor == Compositor::kwin)
         return pressKWinKeys({ 29, 56, 32 }, timeoutMs);
-    QProcess keys;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    exportTo(environment);
-    keys.setProcessEnvironment(environment);
-    keys.start(QStandardPaths::findExecutable(QStringLiteral("wtype")),
-        { QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("-M"), QStringLiteral("alt"),
-            QStringLiteral("-k"), QStringLiteral("d"), QStringLiteral("-m"), QStringLiteral("alt"),
-            QStringLiteral("-m"), QStringLiteral("ctrl") });
-    return keys.waitForFinished(timeoutMs) && keys.exitStatus() == QProcess::NormalExit && keys.exitCode() == 0;
+    if (!m_swayKeyboard.press("d", { "Control", "Mod1" })) {
+        m_failure = QStringLiteral("no virtual keyboard to press Control+Alt+D on");
+        return false;
+    }
+    return true;
 }
 
 } // namespace cantomelle::test

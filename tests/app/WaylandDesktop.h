@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../platform/wayland/SessionKeyboard.h"
+
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,7 +14,7 @@ namespace cantomelle::test {
 
 // A headless Wayland compositor of the test's own, with Xwayland beside it and one virtual
 // keyboard kept open (with no input device the first key is lost and no application says it
-// has the focus): wtype's on sway, a remote desktop session's on mutter, a fake input client's
+// has the focus): a SessionKeyboard on sway, a remote desktop session's on mutter, a fake input client's
 // on KWin (a virtual KWin, whose global shortcuts service runs on the session bus). Inside
 // scripts/wayland-session, whose buses its clients share.
 class WaylandDesktop {
@@ -52,7 +54,9 @@ private:
     Compositor m_compositor;
     QTemporaryDir m_folder;
     QProcess m_compositorProcess;
+    // KWin's fake input client.
     QProcess m_keyboard;
+    SessionKeyboard m_swayKeyboard;
     QString m_socket;
     QString m_display;
     // sway's IPC socket, which its own clients find in SWAYSOCK.

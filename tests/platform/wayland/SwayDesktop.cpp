@@ -18,18 +18,16 @@ SwayDesktop::SwayDesktop()
 {
     m_sway.setProcessChannelMode(QProcess::MergedChannels);
     m_sway.setStandardOutputFile(m_folder.filePath(QStringLiteral("sway.log")));
-    m_keyboard.setStandardOutputFile(QProcess::nullDevice());
-    m_keyboard.setStandardErrorFile(QProcess::nullDevice());
 }
 
 SwayDesktop::~SwayDesktop()
 {
-    endProcesses({ &m_keyboard, &m_sway });
+    endProcesses({ &m_sway });
 }
 
 std::optional<QString> SwayDesktop::missing()
 {
-    for (const char* program : { "sway", "swaymsg", "foot", "chromium", "wl-copy", "wl-paste", "wtype" }) {
+    for (const char* program : { "sway", "swaymsg", "foot", "chromium", "wl-copy", "wl-paste" }) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             return QString::fromLatin1(program) + QStringLiteral(" is not installed");
     }
@@ -75,11 +73,11 @@ bool SwayDesktop::start(int timeoutMs)
              QStringLiteral("XDG_CURRENT_DESKTOP") })
         qputenv(name.toUtf8().constData(), clients.value(name).toUtf8());
     qunsetenv("DISPLAY");
-    m_keyboard.setProcessEnvironment(clients);
-    // Sleeps 25 minutes before its one key: the keyboard stays for the whole test.
-    m_keyboard.start(QStandardPaths::findExecutable(QStringLiteral("wtype")),
-        { QStringLiteral("-s"), QStringLiteral("1500000"), QStringLiteral(" ") });
-    return m_keyboard.waitForStarted(timeoutMs);
+    if (!m_keyboard.open(m_socket, timeoutMs)) {
+        m_failure = QStringLiteral("sway gave no virtual keyboard");
+        return false;
+    }
+    return true;
 }
 
 QProcessEnvironment SwayDesktop::clientEnvironment() const

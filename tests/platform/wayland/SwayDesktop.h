@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SessionKeyboard.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -37,7 +39,7 @@ public:
 private:
     QTemporaryDir m_folder;
     QProcess m_sway;
-    QProcess m_keyboard;
+    SessionKeyboard m_keyboard;
     QString m_socket;
     QString m_failure;
 };
