@@ -42,16 +42,14 @@ protected:
         PortalRemoteDesktop& remoteDesktop = *services.remoteDesktop;
         // The person allows it in GNOME's dialog, once. libatspi is not thread-safe: the reads
         // go through the program's own accessibility thread.
-        bool accepted = false;
+        // Tried until the portal answers: a press the dialog did not take yet is tried again.
         processEventsUntil(
             [&] {
                 if (remoteDesktop.state() != PortalRemoteDesktop::State::asking)
                     return true;
-                if (!accepted) {
-                    auto accepting = runOnAccessibilityThread(
-                        *services.accessibility, Seconds(10), [] { return acceptRemoteDesktopDialog(); });
-                    accepted = test::waitFor(accepting).value_or(false);
-                }
+                auto accepting = runOnAccessibilityThread(
+                    *services.accessibility, Seconds(10), [] { return acceptRemoteDesktopDialog(); });
+                (void)test::waitFor(accepting);
                 return false;
             },
             kTimeoutMs);

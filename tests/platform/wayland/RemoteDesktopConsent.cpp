@@ -11,6 +11,8 @@ namespace cantomelle::test {
 namespace {
 
 constexpr int kNodeLimit = 400;
+// Reads of the check box after pressing it, each a round trip to the dialog.
+constexpr int kCheckReads = 200;
 
 QString nameOf(AtspiAccessible* accessible)
 {
@@ -82,10 +84,19 @@ bool acceptRemoteDesktopDialog()
     AtspiAccessible* allow = find(
         portal, [](AtspiAccessible* node) { return atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_CHECK_BOX; },
         budget);
-    if (allow && !hasState(allow, ATSPI_STATE_CHECKED))
-        act(allow);
+    // The box is pressed only once it reads unchecked, and Share waits until it reads checked:
+    // pressing again on a state not yet told would turn it back off.
+    bool allowed = allow && hasState(allow, ATSPI_STATE_CHECKED);
+    if (allow && !allowed && act(allow)) {
+        for (int read = 0; read < kCheckReads && !allowed; ++read)
+            allowed = hasState(allow, ATSPI_STATE_CHECKED);
+    }
     if (allow)
         g_object_unref(allow);
+    if (!allowed) {
+        g_object_unref(portal);
+        return false;
+    }
     budget = kNodeLimit;
     // GTK 4 names the button by its label with and without the mnemonic mark: "_Share Share".
     AtspiAccessible* share = find(
