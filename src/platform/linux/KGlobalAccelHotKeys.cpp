@@ -46,6 +46,8 @@ int firstKeyOf(const QDBusMessage& change)
         sequences.endStructure();
         first = sequence.isEmpty() ? 0 : sequence.constFirst();
     }
+    // Ending the array frees the reader beginArray made for it.
+    sequences.endArray();
     return first;
 }
 
