@@ -26,6 +26,8 @@ QString nameOf(AtspiAccessible* accessible)
 
 bool hasState(AtspiAccessible* accessible, AtspiStateType state)
 {
+    // The cached states follow only the events this process listens to, not the check box's.
+    atspi_accessible_clear_cache(accessible);
     AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
     const bool has = states && atspi_state_set_contains(states, state);
     if (states)
