@@ -59,8 +59,6 @@ protected:
 
 TEST_F(StopCrashChild, DiesAfterAStopBeforeAnyWords)
 {
-    if (g_moment != QLatin1String("withoutWords"))
-        GTEST_SKIP();
     allowBackup();
     listen();
     speakForASecond();
@@ -121,5 +119,9 @@ int main(int argc, char** argv)
     return cantomelle::test::runChildTests(argc, argv, 2, [](const QList<QByteArray>& arguments) {
         cantomelle::test::g_library = QFile::decodeName(arguments.at(0));
         cantomelle::test::g_moment = QString::fromUtf8(arguments.at(1));
+        // Only the moment's own test runs: a skipped one would mark the watching test skipped.
+        GTEST_FLAG_SET(filter,
+            cantomelle::test::g_moment == QLatin1String("withoutWords") ? "StopCrashChild.DiesAfterAStopBeforeAnyWords"
+                                                                        : "StopCrashChild.DiesAtItsMoment");
     });
 }
