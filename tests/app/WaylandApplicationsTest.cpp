@@ -50,6 +50,7 @@ namespace cantomelle::test {
 namespace {
 
 constexpr int kTimeoutMs = 60000;
+constexpr int kSettledReads = 5;
 // What the person copied before dictating into a terminal.
 const QString kPersons = QStringLiteral("the person’s own clipboard");
 using Compositor = WaylandDesktop::Compositor;
@@ -221,7 +222,15 @@ protected:
             ASSERT_TRUE(application->start()) << row.application.program.toStdString() << " started";
             pid = application->pid();
         }
-        ASSERT_TRUE(processEventsUntil([&] { return fieldIsFocused(); }, kTimeoutMs))
+        // A browser still loading its page makes its field's accessible anew: the person starts
+        // once the field stays focused through a run of reads.
+        int focusedReads = 0;
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                focusedReads = fieldIsFocused() ? focusedReads + 1 : 0;
+                return focusedReads >= kSettledReads;
+            },
+            kTimeoutMs))
             << "the application's field has the focus" << inputTrail();
 
         listener = std::make_unique<SpeakerListener>(*audio);
@@ -329,6 +338,19 @@ protected:
         return focused && focused->editable && focused->windowActive;
     }
 
+    // What a read found where the field should have the focus, for a failure's message.
+    QString focusDescription()
+    {
+        if (GetParam().application.field == Field::terminalLog)
+            return QStringLiteral("the terminal lost the keyboard");
+        const auto focused = focusedElement();
+        if (!focused)
+            return QStringLiteral("no focused element");
+        return QStringLiteral("%1, %2, window %3")
+            .arg(focused->role, focused->editable ? QStringLiteral("editable") : QStringLiteral("not editable"),
+                focused->windowActive ? QStringLiteral("active") : QStringLiteral("inactive"));
+    }
+
     bool capsuleShown()
     {
         const qint64 program = app->pid();
@@ -382,16 +404,21 @@ protected:
         bool shown = false;
         int reads = 0;
         int unfocused = 0;
+        QStringList seen;
         ASSERT_TRUE(processEventsUntil(
             [&] {
                 shown = shown || capsuleShown();
                 ++reads;
-                unfocused += fieldIsFocused() ? 0 : 1;
+                if (!fieldIsFocused()) {
+                    ++unfocused;
+                    seen.append(focusDescription());
+                }
                 return audio->playbackFinished();
             },
             kTimeoutMs));
         EXPECT_TRUE(shown) << "dictation " << dictation << ": the capsule showed while recording";
-        EXPECT_EQ(unfocused, 0) << "dictation " << dictation << ": reads of the field without the focus, of " << reads;
+        EXPECT_EQ(unfocused, 0) << "dictation " << dictation << ": reads of the field without the focus, of " << reads
+                                << ": " << joined(seen);
         std::printf("%s dictation %zu: capsule %s, field focused in %d of %d reads while recording\n",
             GetParam().name.c_str(), dictation, shown ? "shown" : "not shown", reads - unfocused, reads);
         const int afterStart = listener->soundsHeard();
