@@ -4,9 +4,9 @@
 // server of the benchmark's own, recorded by the program's PulseAudio input as a dictation
 // records and recognised the same way. The clips are Debian's recordings and dictation
 // sentences read by flite's "slt" and "rms" voices, each after 0.3 s of quiet. "x_direct" is
-// the microphone's rate over the direct one (aim: at most 1.2); the "heard" figures leave out
-// the clips in which either road's decoding heard nothing at all, which the decoder does now
-// and then after a quiet start whatever road the audio came by. To see where words go, it also
+// the microphone's rate over the direct one (aim: at most 1.2); "heard_nothing" counts the
+// clips of which a road's decoding gave no words at all (aim: none), and the "heard" figures
+// leave out the clips in which either road heard nothing. To see where words go, it also
 // gives the level of the audio the decoder got through the microphone over the direct one's,
 // how much longer it was, and how alike the two are once aligned (1 is the same audio).
 // Run: build-bench/bench/bench_microphone_word_errors
@@ -87,7 +87,7 @@ std::optional<std::vector<Clip>> clipSet(const QString& folder)
         }
     }
     // paplay plays the raw samples into the microphone. A person speaks a moment after the start
-    // cue, and the decoder hears nothing at all in some clips that open with speech.
+    // cue.
     for (std::size_t i = 0; i < clips.size(); ++i) {
         if (clips[i].recording.samples.empty())
             return std::nullopt;
@@ -306,8 +306,8 @@ void BM_MicrophoneAgainstDirectWordErrors(benchmark::State& state)
     state.counters["wer_direct_pct"] = straightRoad.all.rate() * 100;
     state.counters["wer_microphone_pct"] = microphoneRoad.all.rate() * 100;
     state.counters["x_direct"] = microphoneRoad.all.rate() / std::max(straightRoad.all.rate(), 1e-9);
-    // The decoder now and then hears nothing at all in a clip after a quiet start, whichever
-    // road it came by; without those clips the two roads' audio is compared alone.
+    // A clip of which either road heard nothing says little of the microphone; without those
+    // clips the two roads' audio is compared alone.
     state.counters["heard_nothing_direct"] = straightRoad.heardNothing;
     state.counters["heard_nothing_microphone"] = microphoneRoad.heardNothing;
     state.counters["wer_direct_heard_pct"] = straightRoad.whereBothHeard.rate() * 100;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <random>
 
 using namespace cantomelle;
 
@@ -33,6 +34,10 @@ struct Clip {
     QString path;
     QString transcript;
     double maxWordErrorRate;
+    // Quiet before the speech, as when a person speaks a moment after the start; with a noise
+    // level, a quiet room's hiss of at most that many steps either way instead of a muted input.
+    double quietSeconds = 0;
+    int quietNoise = 0;
 };
 
 void PrintTo(const Clip& clip, std::ostream* out)
@@ -81,15 +86,23 @@ QString transcriptOf(const QString& id)
     return {};
 }
 
-Clip librivox(const char* name, const char* id, double maxRate)
+Clip librivox(const char* name, const char* id, double maxRate, double quietSeconds = 0, int quietNoise = 0)
 {
     const QString clip = QString::fromLatin1(id);
-    return Clip{name, kData + QStringLiteral("/librivox/") + clip + QStringLiteral(".wav"), transcriptOf(clip), maxRate};
+    return Clip{name, kData + QStringLiteral("/librivox/") + clip + QStringLiteral(".wav"), transcriptOf(clip), maxRate,
+                quietSeconds, quietNoise};
 }
 
 test::Recording load(const Clip& clip)
 {
-    return clip.path.endsWith(QStringLiteral(".raw")) ? test::readRaw16kFile(clip.path) : test::readWavFile(clip.path);
+    test::Recording recording
+        = clip.path.endsWith(QStringLiteral(".raw")) ? test::readRaw16kFile(clip.path) : test::readWavFile(clip.path);
+    std::vector<std::int16_t> quiet(std::size_t(clip.quietSeconds * recording.format.sampleRate));
+    std::minstd_rand noise(1);
+    for (std::int16_t& sample : quiet)
+        sample = std::int16_t(int(noise() % unsigned(2 * clip.quietNoise + 1)) - clip.quietNoise);
+    recording.samples.insert(recording.samples.begin(), quiet.begin(), quiet.end());
+    return recording;
 }
 
 // The fake microphone: an engine at the recording's format, its tap installed with `feed`.
@@ -271,7 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
         librivox("librivox0880", "sense_and_sensibility_01_austen_64kb-0880", 0.30),
         librivox("librivox0890", "sense_and_sensibility_01_austen_64kb-0890", 0.45),
         librivox("librivox0920", "sense_and_sensibility_01_austen_64kb-0920", 0.45),
-        librivox("librivox0930", "sense_and_sensibility_01_austen_64kb-0930", 0.80)),
+        librivox("librivox0930", "sense_and_sensibility_01_austen_64kb-0930", 0.80),
+        // Speech up to the very end after a quiet start: once the decoder heard nothing of it.
+        librivox("librivox0930AfterSilence", "sense_and_sensibility_01_austen_64kb-0930", 0.30, 0.3),
+        librivox("librivox0930AfterHiss", "sense_and_sensibility_01_austen_64kb-0930", 0.30, 0.3, 30)),
     [](const auto& info) { return info.param.name; });
 
 TEST(SphinxEngineTest, OnlyEnglishUsIsOffered)

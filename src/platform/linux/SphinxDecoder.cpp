@@ -317,9 +317,17 @@ bool SphinxDecoder::restart()
 
 SphinxUtterance SphinxDecoder::words() const
 {
+    return segmented().value_or(SphinxUtterance{});
+}
+
+std::optional<SphinxUtterance> SphinxDecoder::segmented() const
+{
+    ps_seg_t* seg = ps_seg_iter(m_decoder);
+    if (!seg)
+        return std::nullopt;
     // Segment frames count from the start of the stream, not of the utterance.
     SphinxUtterance utterance;
-    for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
+    for (; seg; seg = ps_seg_next(seg)) {
         if (auto word = spokenWord(ps_seg_word(seg))) {
             int first = 0;
             int last = 0;
@@ -332,8 +340,12 @@ SphinxUtterance SphinxDecoder::words() const
 
 void SphinxDecoder::closeUtterance()
 {
+    // The end's best path needs a lattice, which cannot be built when no end of sentence
+    // leaves the search in the last frame (speech up to the end, as at a Stop): the whole
+    // utterance would be lost. Then the words the search held just before the end stand.
+    std::optional<SphinxUtterance> searched = segmented();
     ps_end_utt(m_decoder);
-    SphinxUtterance closed = words();
+    SphinxUtterance closed = segmented().value_or(std::move(searched).value_or(SphinxUtterance{}));
     if (!closed.words.empty())
         m_closed.push_back(std::move(closed));
     ps_start_utt(m_decoder);

@@ -77,6 +77,8 @@ public:
 private:
     SphinxDecoder(ps_decoder_s* decoder, cmd_ln_s* config, QString dictionary);
     SphinxUtterance words() const;
+    // Nothing when the decoder has no segmentation at all, not even of silence.
+    std::optional<SphinxUtterance> segmented() const;
     void closeUtterance();
     // Ends the utterance, switches to the chosen search, and starts over as freshly loaded.
     bool restart();
