@@ -30,6 +30,7 @@
 #include "platform/linux/SwayFocusWatch.h"
 #include "runtime/JsonCoding.h"
 #include "runtime/UserDefaults.h"
+#include "support/EnvironmentChanges.h"
 #include "support/EventLoop.h"
 #include "support/SkipWhenMissing.h"
 #include "support/TextWindowProcess.h"
@@ -130,30 +131,6 @@ QString withoutClosingBreak(QString text)
     return text;
 }
 
-// Sets variables for the children started while it lives.
-class ScopedEnvironment {
-public:
-    explicit ScopedEnvironment(const Variables& variables)
-    {
-        for (const auto& [name, value] : variables) {
-            m_before.emplace_back(name, qgetenv(name));
-            qputenv(name, value);
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : m_before) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, QByteArray>> m_before;
-};
-
 class WaylandApplicationsTest : public ::testing::TestWithParam<WaylandRow> {
 protected:
     void SetUp() override
@@ -184,7 +161,7 @@ protected:
         }
         {
             // The program on Xwayland, as a Wayland session's Cantomelle.
-            const ScopedEnvironment onXwayland(Variables { { "QT_QPA_PLATFORM", "xcb" } });
+            const EnvironmentChanges onXwayland(Variables { { "QT_QPA_PLATFORM", "xcb" } });
             app = std::make_unique<AppProcess>(home, QStringList { QStringLiteral("--input-diagnostic") });
             ASSERT_TRUE(app->start());
         }
@@ -212,7 +189,7 @@ protected:
         }
 
         // The application after the program, as a person opens an editor once it is up.
-        const ScopedEnvironment backend(row.environment);
+        const EnvironmentChanges backend(row.environment);
         if (row.application.package.isEmpty()) {
             window = std::make_unique<TextWindowProcess>(row.application.program);
             ASSERT_TRUE(window->start()) << "the Qt window started";

@@ -87,6 +87,8 @@ bool WaylandDesktop::start(const QString& toggleCommand, int timeoutMs)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // sway makes its socket where SWAYSOCK names, when nothing is there yet.
+    environment.remove(QStringLiteral("SWAYSOCK"));
     if (m_compositor == Compositor::sway) {
         QFile config(folder + QStringLiteral("/sway.conf"));
         if (!config.open(QIODevice::WriteOnly))
@@ -267,12 +269,16 @@ void WaylandDesktop::exportTo(QProcessEnvironment& environment) const
         environment.insert(QStringLiteral("SWAYSOCK"), m_swaySocket);
 }
 
-void WaylandDesktop::exportHere() const
+void WaylandDesktop::exportHere()
 {
     QProcessEnvironment environment;
     exportTo(environment);
     for (const QString& name : environment.keys())
-        qputenv(name.toUtf8().constData(), environment.value(name).toUtf8());
+        m_exported.set(name.toUtf8(), environment.value(name).toUtf8());
+    // Not another compositor's socket, left by a desktop before it in this process or by the
+    // person's own session.
+    if (m_swaySocket.isEmpty())
+        m_exported.set("SWAYSOCK", QByteArray());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../platform/wayland/SessionKeyboard.h"
+#include "support/EnvironmentChanges.h"
 
 #include <QPoint>
 #include <QProcess>
@@ -32,8 +33,8 @@ public:
     bool start(const QString& toggleCommand, int timeoutMs);
     // What its clients need to find it: the Wayland socket and Xwayland's display.
     void exportTo(QProcessEnvironment& environment) const;
-    // Sets the same in this process, for the children it starts.
-    void exportHere() const;
+    // Sets the same in this process, for the children it starts, until it goes.
+    void exportHere();
     // Minimises the Xwayland windows of the process `pid` and waits until none is shown.
     bool minimiseWindowsOf(qint64 pid, int timeoutMs);
     // Control+Alt+D through the virtual keyboard (sway, KWin).
@@ -67,6 +68,7 @@ private:
     QString m_remoteSession;
     // The process of mutter's command, which tells its display.
     qint64 m_command = 0;
+    EnvironmentChanges m_exported;
 };
 
 } // namespace cantomelle::test

@@ -14,6 +14,7 @@
 //                              the focus, then prints "opened"
 //   close                      closes the second window, then prints "closed"
 //   activate                   activates the first window again, then prints "activated"
+//   readonly on|off            makes the line edit read-only or editable, then prints "readonly"
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -176,6 +177,9 @@ int main(int argc, char** argv)
             QTimer::singleShot(50, [] { say("closed"); });
         } else if (command == QLatin1String("activate")) {
             sayWhenFocused(&window, lastFocused, "activated");
+        } else if (command.startsWith(QLatin1String("readonly "))) {
+            line->setReadOnly(command.mid(9) == QLatin1String("on"));
+            say("readonly");
         }
     });
     return app.exec();

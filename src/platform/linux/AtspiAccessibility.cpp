@@ -48,6 +48,29 @@ bool stateSetContains(AtspiAccessible* accessible, AtspiStateType state)
     return states && atspi_state_set_contains(states.get(), state);
 }
 
+// Asked of the application itself: once libatspi keeps states (under its own event loop or a
+// cache mask) they follow only the events this process listens to, and these decide a write
+// or a press. Clearing costs no call.
+GObjectPtr<AtspiStateSet> freshStates(AtspiAccessible* accessible)
+{
+    atspi_accessible_clear_cache(accessible);
+    return GObjectPtr<AtspiStateSet>(atspi_accessible_get_state_set(accessible));
+}
+
+bool freshlyContains(AtspiAccessible* accessible, AtspiStateType state)
+{
+    const GObjectPtr<AtspiStateSet> states = freshStates(accessible);
+    return states && atspi_state_set_contains(states.get(), state);
+}
+
+bool isWritable(AtspiAccessible* accessible)
+{
+    const GObjectPtr<AtspiStateSet> states = freshStates(accessible);
+    // Qt keeps a read-only field editable and marks it read-only besides.
+    return states && atspi_state_set_contains(states.get(), ATSPI_STATE_EDITABLE)
+        && !atspi_state_set_contains(states.get(), ATSPI_STATE_READ_ONLY);
+}
+
 bool isTextRole(AtspiRole role)
 {
     switch (role) {
@@ -223,11 +246,6 @@ void AtspiElement::applyTimeout() const
     atspi_set_timeout(m_timeoutMilliseconds, m_timeoutMilliseconds);
 }
 
-bool AtspiElement::hasState(int state) const
-{
-    return stateSetContains(m_accessible, AtspiStateType(state));
-}
-
 AccessibilityRead AtspiElement::attribute(AccessibilityAttribute attribute)
 {
     applyTimeout();
@@ -288,7 +306,7 @@ AccessibilityRead AtspiElement::readAttribute(AccessibilityAttribute attribute)
     case A::menuBar:
         return menuBar();
     case A::enabled:
-        return AccessibilityRead::of(hasState(ATSPI_STATE_ENABLED));
+        return AccessibilityRead::of(freshlyContains(m_accessible, ATSPI_STATE_ENABLED));
     case A::menuItemCommandCharacter:
     case A::menuItemCommandModifiers:
     case A::manualAccessibility:
@@ -466,7 +484,7 @@ AccessibilitySettable AtspiElement::isSettable(AccessibilityAttribute attribute)
     if (attribute != A::selectedText)
         return {AccessibilityError::success, false};
     GObjectPtr<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(m_accessible));
-    const bool settable = editable && hasState(ATSPI_STATE_EDITABLE);
+    const bool settable = editable && isWritable(m_accessible);
     AccessibilityThread::callAnswered();
     return {AccessibilityError::success, settable};
 }

@@ -77,7 +77,6 @@ private:
     AccessibilityRead documentUrl();
     AccessibilityRead children();
     AccessibilityRead menuBar();
-    bool hasState(int state) const;
     AccessibilityError replaceSelection(const QString& text);
 
     AtspiAccessible* m_accessible;

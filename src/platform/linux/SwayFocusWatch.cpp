@@ -9,7 +9,9 @@ SwayFocusWatch::SwayFocusWatch(QString socketPath, QObject* parent) : QObject(pa
     connect(&m_socket, &QLocalSocket::connected, this, &SwayFocusWatch::connected);
     connect(&m_socket, &QLocalSocket::readyRead, this, &SwayFocusWatch::readMessages);
     connect(&m_socket, &QLocalSocket::errorOccurred, this, [this] { fail(std::nullopt); });
-    connect(&m_socket, &QLocalSocket::disconnected, this, [this] { fail(std::nullopt); });
+    // sway ended or restarted: a new one has a socket of its own, which this process's
+    // SWAYSOCK does not name, and its clients, this one among them, end with the old one.
+    connect(&m_socket, &QLocalSocket::disconnected, this, [this] { fail(SwayIpc::Error::closed); });
 }
 
 SwayFocusWatch::~SwayFocusWatch()
@@ -96,9 +98,12 @@ void SwayFocusWatch::fail(std::optional<SwayIpc::Error> error)
         m_failure = error;
         qCInfo(lcInputDiagnostic()).noquote() << "swayFocus=failed reason=" << SwayIpc::describe(*error);
     }
+    const bool known = m_focused.has_value();
     m_focused.reset();
     if (m_socket.state() != QLocalSocket::UnconnectedState)
         m_socket.abort();
+    if (known)
+        Q_EMIT focusChanged();
 }
 
 } // namespace cantomelle

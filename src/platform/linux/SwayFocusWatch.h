@@ -22,7 +22,7 @@ public:
 
     void start();
     // Once sway has answered: the focused window, or nothing when the focus is on none. Unknown
-    // (nothing at all) before the first answer and after the socket failed.
+    // (nothing at all) before the first answer and after the socket failed or closed, for good.
     std::optional<std::optional<SwayIpc::Window>> focused() const;
     std::optional<SwayIpc::Error> failure() const { return m_failure; }
 

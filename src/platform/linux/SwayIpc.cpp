@@ -88,6 +88,8 @@ QString describe(Error error)
         return QStringLiteral("sway's window tree has more than one focused window");
     case Error::subscriptionRefused:
         return QStringLiteral("sway refused to send its window events");
+    case Error::closed:
+        return QStringLiteral("sway closed its IPC socket");
     }
     return QString();
 }

@@ -22,7 +22,7 @@ inline constexpr quint32 eventBit = 0x80000000u;
 // The largest payload read: a tree of a few hundred windows takes well under a megabyte.
 inline constexpr quint32 largestPayload = 8u * 1024 * 1024;
 
-enum class Error { notSway, payloadTooLarge, notJson, unexpectedShape, ambiguousFocus, subscriptionRefused };
+enum class Error { notSway, payloadTooLarge, notJson, unexpectedShape, ambiguousFocus, subscriptionRefused, closed };
 
 QString describe(Error error);
 

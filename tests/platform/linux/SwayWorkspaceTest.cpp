@@ -161,6 +161,29 @@ TEST_F(SwayWorkspaceTest, ARefusedSubscriptionLeavesTheFrontToTheAccessibilityBu
     EXPECT_EQ(workspace->frontmostApplication()->bundleIdentifier, QStringLiteral("mousepad"));
 }
 
+TEST_F(SwayWorkspaceTest, WhenSwayClosesItsSocketTheAccessibilityBusTellsAgain)
+{
+    frame->activated(Frame { "editor:/frame", kTerminalPid, QStringLiteral("mousepad") });
+    sway.tree = treeFocusing(R"({"focused":true,"pid":1,"app_id":"foot"})");
+    startWatching();
+    ASSERT_TRUE(answered());
+    ASSERT_EQ(workspace->frontmostApplication()->windowClass, QStringLiteral("foot")) << "sway's focus decides";
+    int changes = 0;
+    QObject::connect(watch.get(), &SwayFocusWatch::focusChanged, [&] { ++changes; });
+
+    // sway ended: the focus it named last is no one's word any more.
+    sway.client->close();
+    ASSERT_TRUE(processEventsUntil([this] { return bool(watch->failure()); }));
+    EXPECT_EQ(watch->failure(), SwayIpc::Error::closed);
+    EXPECT_FALSE(watch->focused());
+    EXPECT_EQ(changes, 1);
+    const std::optional<RunningApplication> front = workspace->frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->processIdentifier, kTerminalPid);
+    EXPECT_EQ(front->bundleIdentifier, QStringLiteral("mousepad"));
+    EXPECT_FALSE(front->windowClass);
+}
+
 TEST_F(SwayWorkspaceTest, WithoutSwaysSocketTheAccessibilityBusTells)
 {
     frame->activated(Frame { "editor:/frame", kTerminalPid, QStringLiteral("mousepad") });

@@ -28,16 +28,4 @@ InsertionOutcome InsertionRig::insert(const QString& text, const Target& target)
     return test::waitFor(task).outcome;
 }
 
-void endApplications(std::initializer_list<QProcess*> applications)
-{
-    for (QProcess* application : applications) {
-        if (application->state() == QProcess::NotRunning)
-            continue;
-        application->terminate();
-        if (!application->waitForFinished(10000))
-            application->kill();
-        application->waitForFinished(10000);
-    }
-}
-
 } // namespace cantomelle::test

@@ -8,9 +8,6 @@
 #include "platform/linux/LinuxInputServices.h"
 #include "support/FakeStyleRules.h"
 
-#include <QProcess>
-
-#include <initializer_list>
 #include <memory>
 
 namespace cantomelle::test {
@@ -31,8 +28,5 @@ struct InsertionRig {
 
     InsertionRig();
 };
-
-// Ends the applications a test started.
-void endApplications(std::initializer_list<QProcess*> applications);
 
 } // namespace cantomelle::test

@@ -76,10 +76,10 @@ bool MutterDesktop::start(int timeoutMs)
     QMap<QString, QString> activation;
     for (const QString& name : { QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("XDG_SESSION_TYPE"),
              QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GDK_BACKEND") }) {
-        qputenv(name.toUtf8().constData(), clients.value(name).toUtf8());
+        m_exported.set(name.toUtf8(), clients.value(name).toUtf8());
         activation.insert(name, clients.value(name));
     }
-    qunsetenv("DISPLAY");
+    m_exported.set("DISPLAY", QByteArray());
     // The portals and the terminal's server are started by the bus, with what it was told.
     QDBusMessage update = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
         QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),

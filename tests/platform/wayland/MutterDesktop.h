@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/EnvironmentChanges.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -20,7 +22,7 @@ public:
     // The program that is not installed, if one is not.
     static std::optional<QString> missing();
 
-    // Starts mutter and points this process and the bus's services at it.
+    // Starts mutter and points this process (until it goes) and the bus's services at it.
     bool start(int timeoutMs = 30000);
     const QString& failure() const { return m_failure; }
     QProcessEnvironment clientEnvironment() const;
@@ -36,6 +38,7 @@ private:
     QProcess m_mutter;
     QString m_socket;
     QString m_failure;
+    EnvironmentChanges m_exported;
 };
 
 } // namespace cantomelle::test

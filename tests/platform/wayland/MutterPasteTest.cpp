@@ -7,11 +7,13 @@
 #include "platform/linux/LinuxInputServices.h"
 #include "platform/linux/PortalRemoteDesktop.h"
 #include "support/EventLoop.h"
+#include "support/ProcessEnding.h"
 #include "support/SkipWhenMissing.h"
 
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -63,7 +65,7 @@ protected:
             << "the clipboard hears of another client's copy";
     }
 
-    void TearDown() override { endApplications({ &browser, &terminal }); }
+    void TearDown() override { endProcesses({ &browser, &terminal }); }
 
     // The focused field of the frontmost application other than this test, once there is one.
     // `settled` tells a field that has all it shows at first (a terminal's prompt).

@@ -57,6 +57,8 @@ bool SwayDesktop::start(int timeoutMs)
     environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // sway makes its socket where SWAYSOCK names, when nothing is there yet.
+    environment.remove(QStringLiteral("SWAYSOCK"));
     m_sway.setProcessEnvironment(environment);
     m_sway.start(QStandardPaths::findExecutable(QStringLiteral("sway")), { QStringLiteral("-c"), config.fileName() });
     m_socket = runtime + QStringLiteral("/wayland-1");
@@ -71,8 +73,8 @@ bool SwayDesktop::start(int timeoutMs)
     const QProcessEnvironment clients = clientEnvironment();
     for (const QString& name : { QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("XDG_SESSION_TYPE"),
              QStringLiteral("XDG_CURRENT_DESKTOP") })
-        qputenv(name.toUtf8().constData(), clients.value(name).toUtf8());
-    qunsetenv("DISPLAY");
+        m_exported.set(name.toUtf8(), clients.value(name).toUtf8());
+    m_exported.set("DISPLAY", QByteArray());
     if (!m_keyboard.open(m_socket, timeoutMs)) {
         m_failure = QStringLiteral("sway gave no virtual keyboard");
         return false;

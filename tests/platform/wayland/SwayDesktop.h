@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SessionKeyboard.h"
+#include "support/EnvironmentChanges.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,7 +23,7 @@ public:
     // The program that is not installed, if one is not.
     static std::optional<QString> missing();
 
-    // Starts sway and points this process at it, as a program of its session.
+    // Starts sway and points this process at it, as a program of its session, until it goes.
     bool start(int timeoutMs = 30000);
     const QString& failure() const { return m_failure; }
     QProcessEnvironment clientEnvironment() const;
@@ -42,6 +43,7 @@ private:
     SessionKeyboard m_keyboard;
     QString m_socket;
     QString m_failure;
+    EnvironmentChanges m_exported;
 };
 
 } // namespace cantomelle::test

@@ -5,10 +5,12 @@
 #include "platform/linux/LinuxInputServices.h"
 #include "platform/linux/WaylandInputConnection.h"
 #include "support/EventLoop.h"
+#include "support/ProcessEnding.h"
 #include "support/SkipWhenMissing.h"
 
 #include <QDBusConnection>
 #include <QFile>
+#include <QProcess>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -38,7 +40,7 @@ protected:
             << "the clipboard hears of another client's copy";
     }
 
-    void TearDown() override { endApplications({ &chromium, &foot }); }
+    void TearDown() override { endProcesses({ &chromium, &foot }); }
 
     // A page whose one text area has the focus, and its field captured.
     std::optional<Target> openChromiumTextArea()

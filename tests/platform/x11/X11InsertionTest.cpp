@@ -80,6 +80,23 @@ TEST_F(LinuxDesktopFixture, DirectWriteReplacesTheSelectionInUtf16Units)
     EXPECT_TRUE(processEventsUntil([&] { return fieldText(*target) == QStringLiteral("a😀bü😀"); }));
 }
 
+TEST_F(LinuxDesktopFixture, ALineEditMadeReadOnlyAfterItsCaptureIsNotWrittenTo)
+{
+    // Qt keeps a read-only field editable, marks it read-only besides, and still takes a
+    // write through the accessibility bus.
+    ASSERT_TRUE(window->command("set kept", "set"));
+    const auto target = captureTarget(QUuid::createUuid());
+    ASSERT_TRUE(target);
+    const auto settable = [&] { return target->element->isSettable(A::selectedText).settable; };
+    EXPECT_EQ(onAccessibilityThread(settable), true);
+    ASSERT_TRUE(window->command("readonly on", "readonly"));
+    EXPECT_EQ(onAccessibilityThread(settable), false);
+    insert(QStringLiteral("late"), *target);
+    EXPECT_EQ(fieldText(*target), QStringLiteral("kept"));
+    ASSERT_TRUE(window->command("readonly off", "readonly"));
+    EXPECT_EQ(onAccessibilityThread(settable), true);
+}
+
 TEST_F(LinuxDesktopFixture, AChangedFieldIsNotPastedInto)
 {
     const auto target = captureTarget(QUuid::createUuid());
