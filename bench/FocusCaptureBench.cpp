@@ -211,8 +211,8 @@ public:
     {
         const Shortcut shortcut = Shortcut::defaultShortcut();
         m_hotKeys.installHandler([handler = std::move(handler)](HotKeyID) { handler(); });
-        HotKeyRegistration grab
-            = QCoro::waitFor(m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifiers, HotKeyID { 1, 1 }));
+        auto registering = m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifiers, HotKeyID { 1, 1 });
+        HotKeyRegistration grab = test::waitFor(registering);
         if (grab)
             m_grab = *grab;
         else

@@ -183,10 +183,13 @@ void BM_CheckpointBehindAWriteBack(benchmark::State& bench)
         CaptureResult stopped = dictation(-1 - made++, none);
         stopped.localSyncOrigin.reset();
         stopped.cleanupState = QStringLiteral("pending");
+        bool written = false;
         alone.push_back(bench::secondsOf([&] {
             device.store->beginCapture(stopped.id);
-            test::waitFor(device.store->writeDictationCheckpoint(stopped));
+            written = test::waitFor(device.store->writeDictationCheckpoint(stopped)).ok();
         }));
+        if (!written)
+            bench.SkipWithError("the checkpoint alone was not written");
         bench.ResumeTiming();
         CaptureResult next = dictation(-1 - made++, none);
         next.localSyncOrigin.reset();
@@ -194,9 +197,11 @@ void BM_CheckpointBehindAWriteBack(benchmark::State& bench)
         auto passing = device.handoff->reconcileHistory(device.client);
         waits.push_back(bench::secondsOf([&] {
             device.store->beginCapture(next.id);
-            test::waitFor(device.store->writeDictationCheckpoint(next));
+            written = test::waitFor(device.store->writeDictationCheckpoint(next)).ok();
         }));
         bench.PauseTiming();
+        if (!written)
+            bench.SkipWithError("the checkpoint behind the pass was not written");
         // A pass refused because the checkpoint changed the library runs again at the next.
         try {
             (void)test::waitFor(std::move(passing));

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "support/WordEditDistance.h"
+
 #include <QRegularExpression>
 #include <QStringList>
-
-#include <algorithm>
-#include <vector>
 
 namespace cantomelle::bench {
 
@@ -16,20 +15,7 @@ public:
     {
         const QStringList reference = wordsOf(said);
         const QStringList hypothesis = wordsOf(heard);
-        std::vector<qsizetype> row(std::size_t(hypothesis.size()) + 1);
-        for (qsizetype j = 0; j <= hypothesis.size(); ++j)
-            row[std::size_t(j)] = j;
-        for (qsizetype i = 1; i <= reference.size(); ++i) {
-            qsizetype diagonal = row[0];
-            row[0] = i;
-            for (qsizetype j = 1; j <= hypothesis.size(); ++j) {
-                const qsizetype above = row[std::size_t(j)];
-                row[std::size_t(j)] = std::min({ above + 1, row[std::size_t(j - 1)] + 1,
-                    diagonal + (reference[i - 1] == hypothesis[j - 1] ? 0 : 1) });
-                diagonal = above;
-            }
-        }
-        m_errors += row.back();
+        m_errors += test::wordEditDistance(reference, hypothesis);
         m_words += reference.size();
     }
 

@@ -12,6 +12,7 @@
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/SkipWhenMissing.h"
+#include "support/WordEditDistance.h"
 #include "support/platform/AudioSamples.h"
 #include "support/platform/FakeAudioHardware.h"
 
@@ -57,20 +58,7 @@ double wordErrorRate(const QString& reference, const QString& hypothesis)
 {
     const QStringList ref = wordsOf(reference);
     const QStringList hyp = wordsOf(hypothesis);
-    std::vector<qsizetype> row(std::size_t(hyp.size()) + 1);
-    for (qsizetype j = 0; j <= hyp.size(); ++j)
-        row[std::size_t(j)] = j;
-    for (qsizetype i = 1; i <= ref.size(); ++i) {
-        qsizetype diagonal = row[0];
-        row[0] = i;
-        for (qsizetype j = 1; j <= hyp.size(); ++j) {
-            const qsizetype above = row[std::size_t(j)];
-            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1,
-                                            diagonal + (ref[i - 1] == hyp[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return double(row.back()) / double(std::max<qsizetype>(1, ref.size()));
+    return double(test::wordEditDistance(ref, hyp)) / double(std::max<qsizetype>(1, ref.size()));
 }
 
 // The shipped transcript of a LibriVox clip.
