@@ -32,6 +32,7 @@
 #include "recordingfeedback/RecordingSounds.h"
 #include "input/shortcuts/DoubleTapShortcut.h"
 #include "input/shortcuts/HotKey.h"
+#include "input/shortcuts/ShortcutRoad.h"
 #include "livecleanup/final/FinalCleanup.h"
 #include "notes/ai/NotesAIClient.h"
 #include "livecleanup/live/RecorderLiveCleanup.h"
@@ -248,6 +249,12 @@ WorkspaceServices CompositionRoot::workspaceServices()
         .recordingPanel = &recordingPanel(),
         .desktopMotion = &desktopMotion(),
         .motion = {},
+        .desktopShortcutRoad = [this]() -> std::optional<QString> {
+            if (!desktopOwnsShortcut())
+                return std::nullopt;
+            return shortcutRoadText(
+                shortcutRoadFacts(*m_hotKey, m_platform.shortcutOwner, m_platform.toggleDictationCommand));
+        },
         .permissionsAllGranted = [this] { return std::optional(permissions().allGranted()); },
         .refreshPermissions = [this] { permissions().refresh(); },
         .presentSetup = [this] { setupModel().presentByItself(); },

@@ -48,14 +48,18 @@ int statusStripPadding(double viewportWidth)
     return viewportWidth < narrowStripWidth ? 20 : 28;
 }
 
-QString shortcutHint(const QString& doubleTapKey, const QString& shortcutDisplayText, bool shortcutReady, bool recording)
+QString shortcutHint(const QString& doubleTapKey, const QString& shortcutDisplayText, bool shortcutReady,
+    bool recording, const std::optional<QString>& desktopRoad)
 {
     const DoubleTapKey key = fromRawValue<DoubleTapKey>(doubleTapKey).value_or(DoubleTapKey::off);
     const QString action = recording ? QStringLiteral(" to finish") : QStringLiteral(" to dictate");
     if (key != DoubleTapKey::off)
         return QStringLiteral("Double-tap ") + doubleTapKeyName(key) + action;
-    if (!shortcutReady)
-        return recording ? QStringLiteral("Click Finish when you're done") : QStringLiteral("Shortcut unavailable. Click Dictate to start.");
+    if (!shortcutReady) {
+        if (recording)
+            return QStringLiteral("Click Finish when you're done");
+        return desktopRoad.value_or(QStringLiteral("Shortcut unavailable. Click Dictate to start."));
+    }
     return shortcutDisplayText + action;
 }
 

@@ -48,8 +48,9 @@ int statusStripPadding(double viewportWidth);
 
 // "macDoubleTapKey" is "off", "control" or "globe"; anything else counts as off. While
 // recording the same key finishes; a shortcut that could not be registered is not offered.
+// `desktopRoad` is said instead where the desktop's own shortcut may start dictation then.
 QString shortcutHint(const QString& doubleTapKey, const QString& shortcutDisplayText, bool shortcutReady = true,
-    bool recording = false);
+    bool recording = false, const std::optional<QString>& desktopRoad = std::nullopt);
 
 // The innermost open layer that Escape closes.
 enum class ExitLayer { none, original, history, reading };

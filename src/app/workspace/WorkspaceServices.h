@@ -36,6 +36,9 @@ struct WorkspaceServices {
     QPointer<DesktopMotion> desktopMotion;
     WorkspaceMotion motion;
 
+    // Where the desktop's own shortcut may start dictation instead of the program's, the
+    // sentence that says how; none in a session where only the program's shortcut can.
+    std::function<std::optional<QString>()> desktopShortcutRoad;
     // Whether the microphone, speech and accessibility permissions are all granted; none
     // when nothing checks them.
     std::function<std::optional<bool>()> permissionsAllGranted;

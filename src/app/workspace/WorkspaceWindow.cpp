@@ -220,6 +220,7 @@ void WorkspaceWindow::connectModels()
         shared.accountBanners.watch(this, [this] { m_accountBanners->refresh(m_state.section); });
     connect(&shared.hotKey, &HotKey::shortcutChanged, this, [this] { refresh(); });
     connect(&shared.hotKey, &HotKey::statusChanged, this, [this] { refresh(); });
+    connect(&shared.hotKey, &HotKey::applyingChanged, this, [this] { refresh(); });
     if (shared.recordingPanel)
         connect(shared.recordingPanel, &RecordingPanel::navigationRequestChanged, this,
             &WorkspaceWindow::applyEdgeNavigation);
@@ -259,7 +260,7 @@ QString WorkspaceWindow::shortcutHint() const
     const WorkspaceServices& shared = m_group.services();
     return WorkspaceRules::shortcutHint(shared.defaults.string(doubleTapKey).valueOr(QStringLiteral("off")),
         shared.hotKey.shortcut().displayText(), shared.hotKey.status() == HotKey::Status::ready,
-        shared.recorder.recording());
+        shared.recorder.recording(), shared.desktopShortcutRoad ? shared.desktopShortcutRoad() : std::nullopt);
 }
 
 bool WorkspaceWindow::statusStripShown() const

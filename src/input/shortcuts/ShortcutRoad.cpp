@@ -1,6 +1,20 @@
 #include "input/shortcuts/ShortcutRoad.h"
 
+#include "input/shortcuts/HotKey.h"
+
 namespace cantomelle {
+
+ShortcutRoadFacts shortcutRoadFacts(const HotKey& hotKey, ShortcutOwner owner, const QString& toggleCommand)
+{
+    return {
+        .owner = owner,
+        .road = hotKey.road(),
+        .registered = hotKey.registered(),
+        .applying = hotKey.applying(),
+        .keys = hotKey.boundKeys().value_or(hotKey.shortcut().displayText()),
+        .toggleCommand = toggleCommand,
+    };
+}
 
 QString shortcutRoadText(const ShortcutRoadFacts& facts)
 {

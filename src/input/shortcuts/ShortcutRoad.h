@@ -7,6 +7,8 @@
 
 namespace cantomelle {
 
+class HotKey;
+
 // What the dictation shortcut goes through in this session.
 struct ShortcutRoadFacts {
     // The program's own grab (an X11 session) or a desktop.
@@ -20,6 +22,9 @@ struct ShortcutRoadFacts {
     QString keys;
     QString toggleCommand;
 };
+
+// The facts as the hot key holds them now.
+ShortcutRoadFacts shortcutRoadFacts(const HotKey& hotKey, ShortcutOwner owner, const QString& toggleCommand);
 
 // One sentence for the Setup page: which road is live, so a person knows where to change it.
 QString shortcutRoadText(const ShortcutRoadFacts& facts);

@@ -36,14 +36,7 @@ void ShortcutRoadLine::refresh()
 {
     if (!m_hotKey)
         return;
-    m_line->setText(shortcutRoadText({
-        .owner = m_owner,
-        .road = m_hotKey->road(),
-        .registered = m_hotKey->registered(),
-        .applying = m_hotKey->applying(),
-        .keys = m_hotKey->boundKeys().value_or(m_hotKey->shortcut().displayText()),
-        .toggleCommand = m_toggleCommand,
-    }));
+    m_line->setText(shortcutRoadText(shortcutRoadFacts(*m_hotKey, m_owner, m_toggleCommand)));
 }
 
 } // namespace cantomelle

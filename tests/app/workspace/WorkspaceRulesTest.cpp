@@ -110,6 +110,17 @@ TEST(ShortcutHint, SaysHowToFinishAndOffersNoShortcutThatIsNotThere)
         << "the double tap does not need the shortcut";
 }
 
+TEST(ShortcutHint, SaysTheDesktopsRoadWhereTheDesktopsOwnShortcutServes)
+{
+    const QString shortcut = QStringLiteral("Ctrl+Alt+D");
+    const QString road = QStringLiteral("The desktop’s own shortcut starts dictation here.");
+    EXPECT_EQ(shortcutHint(QStringLiteral("off"), shortcut, false, false, road), road);
+    EXPECT_EQ(shortcutHint(QStringLiteral("off"), shortcut, false, true, road),
+        QStringLiteral("Click Finish when you're done"));
+    EXPECT_EQ(shortcutHint(QStringLiteral("off"), shortcut, true, false, road), QStringLiteral("Ctrl+Alt+D to dictate"))
+        << "the program's own shortcut, registered through the desktop";
+}
+
 TEST(WindowSize, OpensAtTheWantedSizeOnlyWhereItFits)
 {
     const QSize wanted(1200, 800);

@@ -9,6 +9,7 @@
 #include "app/workspace/StatusStrip.h"
 #include "app/workspace/WorkspacePages.h"
 #include "dictation/Recorder.h"
+#include "input/shortcuts/HotKey.h"
 #include "recordingpanel/RecordingPanel.h"
 #include "notes/views/NoteEditorDialog.h"
 #include "notes/views/NotePage.h"
@@ -16,12 +17,14 @@
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
+#include "ui/LineLimitedLabel.h"
 #include "ui/PrimaryButton.h"
 #include "ui/StudioPageHeading.h"
 #include "ui/StudioSettingsGroup.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -48,6 +51,13 @@ protected:
         QApplication::setActiveWindow(&window);
         QTest::keyClick(&window, Qt::Key(key), modifiers);
         runUntilIdle();
+    }
+
+    // Saved for a person to look at when CANTOMELLE_SCREENSHOTS names a folder.
+    static void keepScreenshot(QWidget& window, const QString& name)
+    {
+        if (const QString folder = qEnvironmentVariable("CANTOMELLE_SCREENSHOTS"); !folder.isEmpty())
+            window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 };
 
@@ -348,6 +358,60 @@ TEST_F(WorkspaceWindowTest, TheHintFollowsTheDoubleTapSetting)
     EXPECT_EQ(window.sidebar().dictateControl().foldedButton().accessibleName(), QStringLiteral("Dictate"));
     EXPECT_EQ(window.sidebar().dictateControl().foldedButton().symbol(), QStringLiteral("mic.fill"));
 }
+
+// The hint says how a dictation starts in each kind of session: the program's own shortcut
+// where it is registered, the desktop's where only the desktop hears the keys.
+struct ShortcutSessionCase {
+    const char* name;
+    ShortcutOwner owner;
+    HotKeyRoad road;
+    bool refused;
+    const char* hint;
+};
+
+class ShortcutSessionHintTest : public WorkspaceWindowTest, public testing::WithParamInterface<ShortcutSessionCase> { };
+
+TEST_P(ShortcutSessionHintTest, TheHintSaysWhatStartsADictationInThisSession)
+{
+    fake.shortcutOwner = GetParam().owner;
+    fake.hotKeys.givenRoad = GetParam().road;
+    if (GetParam().refused)
+        fake.hotKeys.givenReason = QStringLiteral("No shortcut of its own here.");
+    relaunchOver({});
+    // As the program does at launch.
+    root->hotKey().applyShortcut();
+    WorkspaceWindow& window = openWindow();
+    runUntilIdle();
+    const QString hint = QString::fromUtf8(GetParam().hint);
+    auto* card = window.sidebar().dictateControl().findChild<LineLimitedLabel*>(QStringLiteral("dictate-hint"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->text(), hint);
+    EXPECT_EQ(window.sidebar().dictateControl().cardButton().toolTip(), hint);
+    keepScreenshot(window, QStringLiteral("workspace-hint-%1").arg(GetParam().name));
+
+    resizeTo(window, 850);
+    auto* line = window.statusStrip().findChild<QLabel*>(QStringLiteral("status-hint"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), hint);
+    EXPECT_EQ(window.sidebar().dictateControl().foldedButton().toolTip(), hint);
+    keepScreenshot(window, QStringLiteral("workspace-hint-folded-%1").arg(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, ShortcutSessionHintTest,
+    testing::Values(ShortcutSessionCase { "x11Registered", ShortcutOwner::application, HotKeyRoad::keyGrab, false,
+                        "Ctrl+Alt+D to dictate" },
+        ShortcutSessionCase { "x11Refused", ShortcutOwner::application, HotKeyRoad::keyGrab, true,
+            "Shortcut unavailable. Click Dictate to start." },
+        ShortcutSessionCase {
+            "kdeRegistered", ShortcutOwner::kde, HotKeyRoad::desktopService, false, "Ctrl+Alt+D to dictate" },
+        ShortcutSessionCase { "gnomeDesktopGuided", ShortcutOwner::gnome, HotKeyRoad::portal, true,
+            "The desktop’s own shortcut starts dictation here: the one you set up in its keyboard settings to run "
+            "cantomelle --toggle-dictation." },
+        ShortcutSessionCase { "swayDesktopGuided", ShortcutOwner::sway, HotKeyRoad::keyGrab, true,
+            "The desktop’s own shortcut starts dictation here: the one you set up in its keyboard settings to run "
+            "cantomelle --toggle-dictation." }),
+    [](const testing::TestParamInfo<ShortcutSessionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WorkspaceWindowTest, TheSetupPromptComesOnceAfterSixTenthsOfASecond)
 {
