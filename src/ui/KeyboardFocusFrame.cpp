@@ -169,7 +169,10 @@ void KeyboardFocusFrame::place()
 {
     if (!m_target || !m_ring)
         return;
-    m_ring->setGeometry(m_target->geometry().adjusted(-margin, -margin, margin, margin));
+    // Where the parent has no room past the control (a row as wide as its column), the ring
+    // takes the control's own edge there rather than being cut off.
+    const QRect outside = m_target->geometry().adjusted(-margin, -margin, margin, margin);
+    m_ring->setGeometry(outside.intersected(m_ring->parentWidget()->rect()));
     m_ring->raise();
     m_ring->setVisible(m_target->isVisible());
     m_ring->update();

@@ -17,6 +17,7 @@
 #include "runtime/UserDefaults.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
+#include "ui/KeyboardFocusFrame.h"
 #include "ui/LineLimitedLabel.h"
 #include "ui/PrimaryButton.h"
 #include "ui/StudioPageHeading.h"
@@ -192,6 +193,39 @@ TEST_F(WorkspaceWindowTest, RowsSwitchPagesAndShowWhichIsActive)
     EXPECT_TRUE(row(QStringLiteral("navigate-dictionary"))->active());
     EXPECT_TRUE(row(QStringLiteral("navigate-dictionary"))->isChecked());
     EXPECT_FALSE(row(QStringLiteral("navigate-notes"))->isChecked());
+}
+
+// The rows fill the sidebar's width, so a ring drawn past their sides would be cut off there.
+TEST_F(WorkspaceWindowTest, ASidebarRowsKeyboardRingShowsOnEverySide)
+{
+    const KeyboardFocusFrame frame;
+    WorkspaceWindow& window = openWindow();
+    QApplication::setActiveWindow(&window);
+    const std::vector<SidebarRow*>& rows = window.sidebar().rows();
+    SidebarRow* row = *std::find_if(
+        rows.begin(), rows.end(), [](SidebarRow* r) { return r->objectName() == QStringLiteral("navigate-notes"); });
+    for (const int width : { 1200, 850 }) {
+        resizeTo(window, width);
+        runUntilIdle();
+        const QRect onWindow(row->mapTo(&window, QPoint()), row->size());
+        // The ring's room on each side: just inside the row's edge to just past it.
+        const int room = KeyboardFocusFrame::margin;
+        const QPoint middle = onWindow.center();
+        const std::vector<QRect> sides { QRect(onWindow.left() - room, middle.y() - 2, 2 * room, 4),
+            QRect(onWindow.right() + 1 - room, middle.y() - 2, 2 * room, 4),
+            QRect(middle.x() - 2, onWindow.top() - room, 4, 2 * room),
+            QRect(middle.x() - 2, onWindow.bottom() + 1 - room, 4, 2 * room) };
+        std::vector<QImage> unfocused;
+        for (const QRect& side : sides)
+            unfocused.push_back(window.grab(side).toImage());
+        row->setFocus(Qt::TabFocusReason);
+        runUntilIdle();
+        for (std::size_t i = 0; i < sides.size(); ++i)
+            EXPECT_TRUE(window.grab(sides[i]).toImage() != unfocused[i]) << "side " << i << " at width " << width;
+        keepScreenshot(window, QStringLiteral("sidebar-row-focus-%1").arg(width));
+        row->clearFocus();
+        runUntilIdle();
+    }
 }
 
 TEST_F(WorkspaceWindowTest, TwoWindowsShareTheFoldSetting)
