@@ -26,8 +26,10 @@ void CompositionRoot::buildSetupPage()
                     return new AccessibilityRow(
                         permissions(), setupHelperPanel(), [] {}, parent);
                 },
-            .insertionRoad
-            = [this](QWidget* parent) { return new InsertionRoadLine(m_services.insertionRoad, parent); },
+            .insertionRoad =
+                [this](QWidget* parent) {
+                    return new InsertionRoadLine(m_services.insertionRoad, m_services.watchInsertionRoad, parent);
+                },
             .shortcutRoad = [this](QWidget* parent) { return makeShortcutRoadLine(parent); },
             .shortcutSettings = [this](QWidget* parent) { return makeShortcutSettings(parent); },
             .doubleTapSettings = [this](QWidget* parent) { return makeDoubleTapSettings(parent); },

@@ -94,6 +94,9 @@ AppPlatform FakeAppPlatform::platform()
                 eventTap = tap.get();
                 services.eventTap = std::move(tap);
                 services.insertionRoad = [this] { return insertionRoad; };
+                services.watchInsertionRoad = [this](QObject* receiver, std::function<void()> changed) {
+                    m_insertionRoadWatchers.emplace_back(receiver, std::move(changed));
+                };
                 return services;
             },
         .makeSoundOutput = noted<FakeSoundOutput, SoundOutput>(calls, QStringLiteral("soundOutput")),
@@ -156,6 +159,15 @@ AppPlatform FakeAppPlatform::platform()
         .makeDesktopKeybindings = [] { return std::make_unique<FakeDesktopKeybindings>(); },
         .floatingWindows = floatingWindows,
     };
+}
+
+void FakeAppPlatform::setInsertionRoad(std::optional<QString> road)
+{
+    insertionRoad = std::move(road);
+    for (const auto& [receiver, changed] : m_insertionRoadWatchers) {
+        if (receiver)
+            changed();
+    }
 }
 
 } // namespace cantomelle::test

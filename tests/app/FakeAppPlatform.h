@@ -6,9 +6,11 @@
 #include "support/platform/FakeShortcutEventTap.h"
 #include "support/platform/FakeSpeechEngines.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,9 +65,14 @@ public:
     FakeUpdateFramework* updateFramework = nullptr;
     // What the input services say about the road into other apps, read each time it is asked.
     std::optional<QString> insertionRoad;
+    // Changes it and tells whoever watches it, as the desktop's answer does.
+    void setInsertionRoad(std::optional<QString> road);
     // The session the root is built for: the program's own shortcut and managed capsule windows.
     ShortcutOwner shortcutOwner = ShortcutOwner::application;
     FloatingWindowsChoice floatingWindows;
+
+private:
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_insertionRoadWatchers;
 };
 
 } // namespace cantomelle::test

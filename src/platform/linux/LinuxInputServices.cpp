@@ -129,6 +129,9 @@ LinuxInputServices LinuxInputServices::make(
         services.insertionRoad = [remoteDesktop, asking = services.typingUnavailable] {
             return gnomeInsertionRoad(remoteDesktop->state(), asking);
         };
+        services.watchInsertionRoad = [remoteDesktop](QObject* receiver, std::function<void()> changed) {
+            QObject::connect(remoteDesktop.get(), &PortalRemoteDesktop::stateChanged, receiver, std::move(changed));
+        };
         remoteDesktop->ask();
         return services;
     }

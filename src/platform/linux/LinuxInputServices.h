@@ -48,6 +48,9 @@ struct LinuxInputServices {
     // What the Setup page says now about how text reaches other apps; nothing where all of it
     // works without a word (X11).
     std::function<std::optional<QString>()> insertionRoad = [] { return std::optional<QString>(); };
+    // Calls `changed` on `receiver`'s thread after each change of `insertionRoad`, while
+    // `receiver` lives; empty where the road never changes during a run.
+    std::function<void(QObject* receiver, std::function<void()> changed)> watchInsertionRoad;
 
     // `resolver` is the application alias table; `clipboard` the application's clipboard.
     static LinuxInputServices make(

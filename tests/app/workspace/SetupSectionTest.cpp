@@ -61,15 +61,11 @@ TEST_F(SetupSectionTest, TheInsertionRoadLineFollowsTheRoadAsThePersonAllowsIt)
     auto* line = window.findChild<InsertionRoadLine*>(QStringLiteral("setup.insertionRoad"));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->text(), asking);
-    fake.insertionRoad = allowed;
-    clock.advance(InsertionRoadLine::refreshInterval);
-    runUntilIdle();
-    EXPECT_EQ(line->text(), allowed);
+    fake.setInsertionRoad(allowed);
+    EXPECT_EQ(line->text(), allowed) << "at the change, not at a later look";
     if (const QByteArray shot = qgetenv("CANTOMELLE_SCREENSHOT_DIR"); !shot.isEmpty())
         window.grab().save(QDir(QString::fromLocal8Bit(shot)).filePath(QStringLiteral("setup-insertion-road.png")));
-    fake.insertionRoad.reset();
-    clock.advance(InsertionRoadLine::refreshInterval);
-    runUntilIdle();
+    fake.setInsertionRoad(std::nullopt);
     EXPECT_TRUE(line->text().isEmpty()) << "nothing to say where every road works";
 }
 
