@@ -53,7 +53,9 @@ QString shortcutHint(const QString& doubleTapKey, const QString& shortcutDisplay
 {
     const DoubleTapKey key = fromRawValue<DoubleTapKey>(doubleTapKey).value_or(DoubleTapKey::off);
     const QString action = recording ? QStringLiteral(" to finish") : QStringLiteral(" to dictate");
-    if (key != DoubleTapKey::off)
+    // Where the desktop has a road of its own the session is Wayland's, and the tap, heard
+    // through X11's raw keys, never comes from another app.
+    if (key != DoubleTapKey::off && !desktopRoad)
         return QStringLiteral("Double-tap ") + doubleTapKeyName(key) + action;
     if (!shortcutReady) {
         if (recording)

@@ -48,7 +48,8 @@ int statusStripPadding(double viewportWidth);
 
 // "macDoubleTapKey" is "off", "control" or "globe"; anything else counts as off. While
 // recording the same key finishes; a shortcut that could not be registered is not offered.
-// `desktopRoad` is said instead where the desktop's own shortcut may start dictation then.
+// `desktopRoad`, given in a session where the desktop's own shortcut may start dictation (a
+// Wayland one, where the tap is not heard), is said instead of a shortcut not registered.
 QString shortcutHint(const QString& doubleTapKey, const QString& shortcutDisplayText, bool shortcutReady = true,
     bool recording = false, const std::optional<QString>& desktopRoad = std::nullopt);
 

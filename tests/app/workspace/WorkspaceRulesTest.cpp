@@ -119,6 +119,9 @@ TEST(ShortcutHint, SaysTheDesktopsRoadWhereTheDesktopsOwnShortcutServes)
         QStringLiteral("Click Finish when you're done"));
     EXPECT_EQ(shortcutHint(QStringLiteral("off"), shortcut, true, false, road), QStringLiteral("Ctrl+Alt+D to dictate"))
         << "the program's own shortcut, registered through the desktop";
+    EXPECT_EQ(shortcutHint(QStringLiteral("control"), shortcut, false, false, road), road)
+        << "the double tap is not heard from other apps there";
+    EXPECT_EQ(shortcutHint(QStringLiteral("control"), shortcut, true, false, road), QStringLiteral("Ctrl+Alt+D to dictate"));
 }
 
 TEST(WindowSize, OpensAtTheWantedSizeOnlyWhereItFits)
