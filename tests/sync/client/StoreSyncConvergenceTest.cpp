@@ -746,6 +746,17 @@ TEST_F(StoreSyncConvergence, ARetypedItemMeetingAnEditOfTheOneItReplacedIsSettle
     }
 }
 
+// B types "kube" and A types it too before B syncs; A then deletes its "kube" everywhere and
+// keeps it here. B's "kube" reaching A leaves A's kept copy in place.
+TEST_F(StoreSyncConvergence, ACopyKeptOnADeviceStaysWhenTheOtherDeviceSendsItsKey)
+{
+    const std::vector<Step> steps { Step { Step::item, 1, 0, 0, 0, 0 }, Step { Step::item, 0, 0, 0, 0, 0 },
+        Step { Step::sync, 0, 0, 0, 0, 9 },
+        // The fifth active record, after the three items and the dictation both devices start with.
+        Step { Step::deleteEverywhere, 0, 0, 2, 2, 1 } };
+    test::checkProperty([&] { (void)runCase(steps); }, 1, test::CaseCount::exactly);
+}
+
 TEST_F(StoreSyncConvergence, BothDevicesEndWithTheSameItemsNoneTwiceNoneLost)
 {
     // Full-size ranges from the first case: the property's size would keep early cases at zero.
