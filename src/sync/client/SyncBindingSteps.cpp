@@ -67,6 +67,24 @@ QCoro::Task<SyncLocalReview> libraryRecordReview(
     co_return co_await std::move(reviewing);
 }
 
+QCoro::Task<LibraryConflictSide> libraryConflictSide(
+    SyncBindingContext context, SyncDeviceState state, SyncRecord record, QUuid accountID, CancelToken token)
+{
+    if (record.kind == SyncValue::Kind::writingPreferences) {
+        auto reviewing = libraryRecordReview(context, std::move(state), std::move(record), accountID, token);
+        SyncLocalReview local = co_await std::move(reviewing);
+        co_return LibraryConflictSide { std::move(local), false };
+    }
+    auto reading = librarySnapshot(context.store);
+    LibraryData library = co_await std::move(reading);
+    auto work = [library = std::move(library), record = std::move(record), accountID] {
+        return LibraryConflictSide { LibrarySync::conflictLocalReview(library, record, accountID),
+            LibrarySync::retypedHolder(library, record, accountID).has_value() };
+    };
+    auto reviewing = runInBackground(std::move(work));
+    co_return co_await std::move(reviewing);
+}
+
 namespace {
 
 // The library write and the adoption's completion in one state-file turn: the state is

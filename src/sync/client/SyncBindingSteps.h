@@ -49,6 +49,15 @@ QCoro::Task<SyncLocalReview> writingLocalReview(WritingStoreLoader loader, Writi
 QCoro::Task<SyncLocalReview> libraryRecordReview(
     SyncBindingContext context, SyncDeviceState state, SyncRecord record, QUuid accountID, CancelToken token);
 
+// The side a conflict review of a library-scope record shows, as libraryRecordReview, with
+// whether it is an item typed again in place of the record this device removed.
+struct LibraryConflictSide {
+    SyncLocalReview local;
+    bool retyped = false;
+};
+QCoro::Task<LibraryConflictSide> libraryConflictSide(
+    SyncBindingContext context, SyncDeviceState state, SyncRecord record, QUuid accountID, CancelToken token);
+
 // Carries one recorded adoption into the local data and completes it in the device state:
 // the writing style into writing.json, a dictation through the history side, any other kind
 // into the library inside one fenced state update.

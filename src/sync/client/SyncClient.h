@@ -119,6 +119,10 @@ public:
     // Keeps this device's copy: it is staged over the reviewed record.
     QCoro::Task<void> resolveConflictUseLocal(
         SyncConflictReview review, SyncLocalReview local, CancelToken caller = {});
+    // Keeps this device's removal of a library record whose primary text an item typed again
+    // holds (`local` shows that item): the record's deletion is staged over the reviewed one.
+    QCoro::Task<void> resolveConflictKeepRemoval(
+        SyncConflictReview review, SyncLocalReview local, CancelToken caller = {});
     // Takes the synced copy; the caller then writes it into the local data and completes the
     // adoption with recordLocalChange.
     SyncRemoteAdoption adoptConflictCloud(
@@ -147,6 +151,10 @@ private:
 
     // Cancelled when `caller` is, sessionUnavailable once the lease or the session ended.
     void checkFence(const CancelToken& caller) const;
+    // The review is current and `local` is still the side it showed, with a value this device
+    // could have staged itself.
+    void checkKeptSide(
+        const SyncConflictReview& review, const SyncLocalReview& local, const SyncDeviceState& state) const;
 
     QUuid m_accountID;
     QUuid m_identity;

@@ -111,17 +111,37 @@ QCoro::Task<void> SyncClient::resolveConflictUseLocal(
     const auto self = shared_from_this();
     require(!review.deviceDownload, SyncFailure::invalidAction);
     auto updating = m_store->update(m_lease->fence(), caller, [&](SyncDeviceState& state) {
-        checkConflictReview(review, state);
-        require(local == review.local, SyncFailure::inconsistentRevision);
-        require(local.value.has_value(), SyncFailure::missing);
-        require(!(review.record.kind == SyncValue::Kind::writingPreferences && local.keptOnDevice),
-            SyncFailure::invalidAction);
-        checkKeptValue(*local.value);
+        checkKeptSide(review, local, state);
         state.applyConflictReview(
             SyncRecordReview { m_accountID, review.record, review.conflict, review.adoption, review.consentID },
             *local.value);
     });
     co_await std::move(updating);
+}
+
+QCoro::Task<void> SyncClient::resolveConflictKeepRemoval(
+    SyncConflictReview review, SyncLocalReview local, CancelToken caller)
+{
+    const auto self = shared_from_this();
+    require(!review.deviceDownload, SyncFailure::invalidAction);
+    require(LibrarySync::isLibraryKind(review.record.kind), SyncFailure::invalidAction);
+    auto updating = m_store->update(m_lease->fence(), caller, [&](SyncDeviceState& state) {
+        checkKeptSide(review, local, state);
+        state.applyConflictRemoval(
+            SyncRecordReview { m_accountID, review.record, review.conflict, review.adoption, review.consentID });
+    });
+    co_await std::move(updating);
+}
+
+void SyncClient::checkKeptSide(
+    const SyncConflictReview& review, const SyncLocalReview& local, const SyncDeviceState& state) const
+{
+    checkConflictReview(review, state);
+    require(local == review.local, SyncFailure::inconsistentRevision);
+    require(local.value.has_value(), SyncFailure::missing);
+    require(
+        !(review.record.kind == SyncValue::Kind::writingPreferences && local.keptOnDevice), SyncFailure::invalidAction);
+    checkKeptValue(*local.value);
 }
 
 SyncRemoteAdoption SyncClient::adoptConflictCloud(

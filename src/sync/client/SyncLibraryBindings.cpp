@@ -75,11 +75,11 @@ QCoro::Task<SyncConflictReview> reviewConflict(
     }
     // This device's side first, off the main thread; the review then records the state as it
     // stands, and every decision on it computes this side again.
-    auto local = libraryRecordReview(context, state, record, client->accountID(), token);
-    const SyncLocalReview side = co_await std::move(local);
+    auto local = libraryConflictSide(context, state, record, client->accountID(), token);
+    const LibraryConflictSide side = co_await std::move(local);
     const std::shared_ptr<SyncSessionFence> fence = client->lease()->fence();
     auto building = client->store()->read([&](const SyncDeviceState& current) {
-        return fence->run(token, [&] { return client->conflictReview(current, recordID, side); });
+        return fence->run(token, [&] { return client->conflictReview(current, recordID, side.local); });
     });
     co_return co_await std::move(building);
 }
@@ -95,9 +95,11 @@ QCoro::Task<void> useLocal(
     }
     auto reading = client->readState(token);
     const SyncDeviceState state = co_await std::move(reading);
-    auto local = libraryRecordReview(context, state, review.record, client->accountID(), token);
-    SyncLocalReview side = co_await std::move(local);
-    auto resolving = client->resolveConflictUseLocal(std::move(review), std::move(side), token);
+    auto local = libraryConflictSide(context, state, review.record, client->accountID(), token);
+    LibraryConflictSide side = co_await std::move(local);
+    // An item typed again stands for this device's copy: the removal it replaced is kept.
+    auto resolving = side.retyped ? client->resolveConflictKeepRemoval(std::move(review), std::move(side.local), token)
+                                  : client->resolveConflictUseLocal(std::move(review), std::move(side.local), token);
     co_await std::move(resolving);
 }
 
@@ -115,10 +117,10 @@ QCoro::Task<void> useCloud(
         // This device's side is computed again inside the state's turn, so the adoption is
         // refused when it moved on since the review.
         auto step = [context, client, &review, &adoption, token](SyncDeviceState& state) -> QCoro::Task<void> {
-            auto local = libraryRecordReview(context, state, review.record, client->accountID(), token);
-            const SyncLocalReview side = co_await std::move(local);
+            auto local = libraryConflictSide(context, state, review.record, client->accountID(), token);
+            const LibraryConflictSide side = co_await std::move(local);
             adoption = client->lease()->fence()->run(
-                token, [&] { return client->adoptConflictCloud(state, review, side); });
+                token, [&] { return client->adoptConflictCloud(state, review, side.local); });
         };
         auto updating = client->store()->updateAcross(client->lease()->fence(), token, std::move(step));
         co_await std::move(updating);

@@ -95,6 +95,9 @@ struct SyncDeviceState {
         const SyncRecordReview& review, const QString& fingerprint, bool permitsDeviceDownload);
     // This device's value stands against the cloud's: staged as a put on the current record.
     SyncMutation applyConflictReview(const SyncRecordReview& review, const SyncValue& local);
+    // This device's removal of the record stands against the cloud's edit: staged as a delete
+    // of the current record.
+    SyncMutation applyConflictRemoval(const SyncRecordReview& review);
     // The local data holds the adopted value now; carries out what the adoption asked besides.
     void recordLocalChange(const SyncRemoteAdoption& adoption, const QUuid& consentID);
 

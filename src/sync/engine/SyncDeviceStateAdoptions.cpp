@@ -86,6 +86,19 @@ SyncMutation SyncDeviceState::applyConflictReview(const SyncRecordReview& review
     return *mutation;
 }
 
+SyncMutation SyncDeviceState::applyConflictRemoval(const SyncRecordReview& review)
+{
+    const SyncRecord& record = review.record;
+    requireReviewCurrent(review);
+    require(record.isActive(), SyncFailure::deleted);
+    SyncDeviceState copy = *this;
+    copy.replica.conflicts.erase(record.id);
+    copy.remoteAdoptions.erase(record.id);
+    const SyncMutation mutation = copy.stageDelete(record.id);
+    *this = std::move(copy);
+    return mutation;
+}
+
 void SyncDeviceState::recordLocalChange(const SyncRemoteAdoption& adoption, const QUuid& consent)
 {
     // The scope of the record's own kind, so that an emoji adoption completes under the

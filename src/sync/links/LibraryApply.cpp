@@ -183,6 +183,9 @@ std::optional<Verdict> RecordPass::settleDuplicate(const SyncRecord& record, con
     const std::optional<LibrarySyncLink> otherLink = linkOf(*other);
     if (otherLink && otherLink->accountID != m_state.accountID())
         return Verdict::conflict;
+    // A copy the person kept here after its cloud deletion holds its text until they remove it.
+    if (otherLink && otherLink->privacyMarker && otherLink->privacyMarker->keptLocalCopy == true)
+        return Verdict::ignore;
     const auto otherRecord = m_state.replica.records.find(*other);
     const SyncRecord* held = otherRecord != m_state.replica.records.end() ? &otherRecord->second
         : otherLink && otherLink->baseline                               ? &*otherLink->baseline

@@ -42,7 +42,38 @@ bool isKept(const std::optional<LibrarySyncLink>& link)
     return link && link->privacyMarker && link->privacyMarker->keptLocalCopy == true;
 }
 
+// Removes the item an adopted record supersedes. A holder whose own put the server took
+// without its link hearing of it yet gets that record as its baseline, so that the staging
+// step sends the removal.
+void supersede(const QUuid& holder, const SyncDeviceState& state, LibraryData& library)
+{
+    removeItem(holder, library);
+    const auto link = library.localSyncLinks.find(holder);
+    const auto record = state.replica.records.find(holder);
+    if (link != library.localSyncLinks.end() && link->second.accountID == state.accountID() && !link->second.baseline
+        && record != state.replica.records.end() && record->second.isActive())
+        link->second.baseline = record->second;
+}
+
 } // namespace
+
+std::optional<QUuid> retypedHolder(const LibraryData& library, const SyncRecord& record, const QUuid& accountID)
+{
+    if (!record.isActive())
+        return std::nullopt;
+    const sync::UuidMap<SyncValue> values = libraryValues(library);
+    if (values.contains(record.id))
+        return std::nullopt;
+    const std::optional<LibrarySyncLink> link = linkOf(library, record.id);
+    if (!link || link->accountID != accountID || link->privacyMarker || link->removedFromDevice
+        || !isActive(link->baseline))
+        return std::nullopt;
+    const std::optional<QUuid> holder = duplicateItemID(record.id, *record.value(), library);
+    // A copy kept here after a cloud deletion is no new item.
+    if (holder && isKept(linkOf(library, *holder)))
+        return std::nullopt;
+    return holder;
+}
 
 SyncLocalReview localReview(const LibraryData& library, const SyncRecord& record, const QUuid& accountID)
 {
@@ -54,6 +85,16 @@ SyncLocalReview localReview(const LibraryData& library, const SyncRecord& record
     const std::optional<SyncValue> value = valueOf(values, record.id);
     require(!value || value->kind() == record.kind, SyncFailure::invalidRecord);
     return { fingerprint(value, link), value, isKept(link) };
+}
+
+SyncLocalReview conflictLocalReview(const LibraryData& library, const SyncRecord& record, const QUuid& accountID)
+{
+    SyncLocalReview review = localReview(library, record, accountID);
+    if (const std::optional<QUuid> holder = retypedHolder(library, record, accountID)) {
+        review.value = libraryValues(library).at(*holder);
+        review.fingerprint = fingerprint(review.value, linkOf(library, record.id));
+    }
+    return review;
 }
 
 bool applyAdoption(LibraryData& library, const SyncDeviceState& state, const SyncRemoteAdoption& adoption)
@@ -68,7 +109,7 @@ bool applyAdoption(LibraryData& library, const SyncDeviceState& state, const Syn
         SyncFailure::invalidAction);
     const SyncRecord& record = held->second;
     const QUuid& id = adoption.recordID;
-    const SyncLocalReview review = localReview(library, record, state.accountID());
+    const SyncLocalReview review = conflictLocalReview(library, record, state.accountID());
     const std::optional<LibrarySyncLink> link = linkOf(library, id);
     const bool applied = link && link->appliedDecisionID == adoption.id;
     if (adoption.permitsDeviceDownload == true) {
@@ -92,6 +133,10 @@ bool applyAdoption(LibraryData& library, const SyncDeviceState& state, const Syn
     if (record.isActive()) {
         const SyncValue& value = *record.value();
         validateLibraryValue(value);
+        // The person took the synced copy of an item removed and typed again here: it
+        // replaces the one typed again.
+        if (const std::optional<QUuid> holder = retypedHolder(library, record, state.accountID()))
+            supersede(*holder, state, changed);
         require(!isBlockedByDuplicate(id, value, changed), SyncFailure::conflictPending);
         upsertItem(id, value, changed);
     } else {

@@ -19,10 +19,20 @@ namespace cantomelle::LibrarySync {
 // invalidRecord (no library kind, or a local item of another kind) or wrongAccount.
 SyncLocalReview localReview(const LibraryData& library, const SyncRecord& record, const QUuid& accountID);
 
-// Writes the adopted record into the library as the state records it: disabled (library scope
-// off, a dictation), invalidAction (no equal adoption, or no such record), inconsistentRevision
-// (the record or this device's side moved on since), conflictPending (another item holds the
-// value's primary text); a value that may not be synced throws its own check's failure.
+// The item that holds the active record's primary text on this device after the device
+// removed the record's own item: the person typed it again. None when the item is here, the
+// link is another account's, marked, kept off the device or never saw the record active.
+std::optional<QUuid> retypedHolder(const LibraryData& library, const SyncRecord& record, const QUuid& accountID);
+
+// The side a conflict or a download of the record shows: its own item, or else the item typed
+// again under its primary text (retypedHolder), which taking the synced copy replaces.
+SyncLocalReview conflictLocalReview(const LibraryData& library, const SyncRecord& record, const QUuid& accountID);
+
+// Writes the adopted record into the library as the state records it, in place of an item
+// typed again (retypedHolder): disabled (library scope off, a dictation), invalidAction (no
+// equal adoption, or no such record), inconsistentRevision (the record or this device's side
+// moved on since), conflictPending (another item holds the value's primary text); a value that
+// may not be synced throws its own check's failure.
 bool applyAdoption(LibraryData& library, const SyncDeviceState& state, const SyncRemoteAdoption& adoption);
 
 // Carries out a cloud deletion of the record on this device: without `resolution` only when

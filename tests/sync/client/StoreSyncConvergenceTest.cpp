@@ -389,7 +389,10 @@ protected:
             home.path(), backend.url(QString()), HttpTrust { { backend.certificate() } }, session(QUuid::createUuid()));
     }
 
-    void runCase(const std::vector<Step>& steps)
+    // The library device A ends with. The person settles each conflict as `chooseCloud` says,
+    // by default at random.
+    LibraryData runCase(
+        const std::vector<Step>& steps, std::function<bool()> chooseCloud = [] { return *rc::gen::arbitrary<bool>(); })
     {
         g_made = 0;
         // The account empty again: nothing of an earlier case is left on the server.
@@ -400,7 +403,6 @@ protected:
             peer->enable();
         Intent intent;
         int dictations = 0;
-        const auto chooseCloud = [] { return *rc::gen::arbitrary<bool>(); };
         // What both devices hold synced before the people start: one item of each kind and
         // a dictation, all made on A.
         for (int kind = 0; kind < 3; ++kind)
@@ -414,6 +416,7 @@ protected:
         }
         quiesce(peers, chooseCloud);
         judge(peers, intent);
+        return peers[0]->store->data();
     }
 
     // Both devices in turn until neither moves, the people settling what the passes set aside.
@@ -716,6 +719,42 @@ TEST_F(StoreSyncConvergence, AnImportChosenOnOneDeviceAndDeletedEverywhereThereS
         // The fifth active record, after the three items and the dictation both devices start with.
         Step { Step::deleteEverywhere, 1, 0, 0, 4, 0 } };
     test::checkProperty([&] { runCase(steps); }, 1, test::CaseCount::exactly);
+}
+
+// B removes the snippet "addr" and types it again, which makes a new record with the same
+// phrase, while A edits the old one; A's edit reaches the account first, and the person
+// settles B's conflict on the old record before B's next pass. Either way one "addr" is left:
+// the synced edit replaces the retyped snippet, or the retyped snippet stands and the old
+// record is deleted over A's edit.
+TEST_F(StoreSyncConvergence, ARetypedItemMeetingAnEditOfTheOneItReplacedIsSettledEitherWay)
+{
+    struct Case {
+        bool cloud;
+        QString text;
+    };
+    const Case cases[] = { { true, QStringLiteral("Snippet text 2") }, { false, QStringLiteral("Snippet text 1") } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cloud ? "synced copy" : "this device's copy");
+        const std::vector<Step> steps { Step { Step::remove, 1, 1, 2, 0, 0 }, Step { Step::item, 1, 1, 2, 1, 0 },
+            Step { Step::item, 0, 1, 2, 2, 0 }, Step { Step::sync, 0, 0, 0, 0, 9 } };
+        LibraryData library;
+        test::checkProperty([&] { library = runCase(steps, [&] { return c.cloud; }); }, 1, test::CaseCount::exactly);
+        const auto addr = std::find_if(library.snippets.begin(), library.snippets.end(),
+            [](const Snippet& s) { return s.phrase == QStringLiteral("addr"); });
+        ASSERT_NE(addr, library.snippets.end());
+        EXPECT_EQ(addr->text.toStdString(), c.text.toStdString());
+    }
+}
+
+// B types "kube" and A types it too before B syncs; A then deletes its "kube" everywhere and
+// keeps it here. B's "kube" reaching A leaves A's kept copy in place.
+TEST_F(StoreSyncConvergence, ACopyKeptOnADeviceStaysWhenTheOtherDeviceSendsItsKey)
+{
+    const std::vector<Step> steps { Step { Step::item, 1, 0, 0, 0, 0 }, Step { Step::item, 0, 0, 0, 0, 0 },
+        Step { Step::sync, 0, 0, 0, 0, 9 },
+        // The fifth active record, after the three items and the dictation both devices start with.
+        Step { Step::deleteEverywhere, 0, 0, 2, 2, 1 } };
+    test::checkProperty([&] { (void)runCase(steps); }, 1, test::CaseCount::exactly);
 }
 
 TEST_F(StoreSyncConvergence, BothDevicesEndWithTheSameItemsNoneTwiceNoneLost)

@@ -143,7 +143,18 @@ INSTANTIATE_TEST_SUITE_P(ConflictReviews, DeviceStateTransitions,
             [](SyncDeviceState& s) { s.applyConflictReview(currentReview(s, 1), kB); }, SyncFailure::deleted },
         Row { "theEmojiRecord", stateWith({ active(1, 2, emoji({ "x" })) }),
             [](SyncDeviceState& s) { s.applyConflictReview(currentReview(s, 1), emoji({ "y" })); },
-            SyncFailure::invalidAction }));
+            SyncFailure::invalidAction },
+        Row { "keepsTheLocalRemoval", vocabularyConflict(),
+            [](SyncDeviceState& s) { EXPECT_EQ(s.applyConflictRemoval(currentReview(s, 1)).baseRevision, 5); }, {},
+            [](const SyncDeviceState& s) {
+                EXPECT_TRUE(s.replica.conflicts.empty());
+                EXPECT_TRUE(std::holds_alternative<SyncMutation::Delete>(s.replica.pending.at(uuid(1)).action));
+            } },
+        Row { "removalDropsTheAdoption", adopting(stateWith({ active(1, 2, kA) }), adoption(1, 2)),
+            [](SyncDeviceState& s) { s.applyConflictRemoval(currentReview(s, 1)); }, {},
+            [](const SyncDeviceState& s) { EXPECT_TRUE(s.remoteAdoptions.empty()); } },
+        Row { "aRemovalOfADeletedRecord", stateWith({ deleted(1, 2, kA) }),
+            [](SyncDeviceState& s) { s.applyConflictRemoval(currentReview(s, 1)); }, SyncFailure::deleted }));
 
 INSTANTIATE_TEST_SUITE_P(LocalChanges, DeviceStateTransitions,
     ::testing::Values(Row { "completesAnAdoption", adopting(stateWith({ active(1, 2, kA) }), adoption(1, 2)),

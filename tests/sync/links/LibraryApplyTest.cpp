@@ -233,6 +233,20 @@ std::vector<ApplyCase> applyCases()
             },
             expectUnchanged });
     }
+    // Kept on this device after its cloud deletion, the copy holds its word here against a
+    // newer record of the same word, until the person removes it.
+    cases.push_back({ "AKeptCopyKeepsItsWordFromANewRecord",
+        [] {
+            Given g;
+            g.library.words.push_back(word(1, QStringLiteral("kube")));
+            LibrarySyncLink kept = linkOf(kAccount);
+            kept.privacyMarker = marker(1, Status::deleted, 3, true);
+            g.library.localSyncLinks.emplace(uuid(1), kept);
+            g.state = libraryState({ deleted(1, 3, spokenWord(QStringLiteral("kube"))),
+                active(2, 4, spokenWord(QStringLiteral(" Kube"))) });
+            return g;
+        },
+        expectUnchanged });
     cases.push_back({ "AnAdoptionOrADeletionWaitingIsAConflict",
         [] {
             Given g;

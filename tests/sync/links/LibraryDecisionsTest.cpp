@@ -1,5 +1,6 @@
 #include "sync/links/LibraryDecisions.h"
 #include "LibraryFixtures.h"
+#include "sync/links/LibraryCandidates.h"
 #include "sync/links/SyncDigest.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,40 @@ TEST(LibraryDecisionsTest, AnEditedWordKeptOnTheDeviceIsListedAndRemovedAsAKeptC
     EXPECT_TRUE(link.removedFromDevice);
     EXPECT_FALSE(link.privacyMarker->keptLocalCopy);
     EXPECT_FALSE(keptCopy(s.library, uuid(1), kAccount));
+}
+
+// The word removed here and typed again as a new item while another device edited it: the
+// conflict shows the item typed again, and taking the synced copy puts the edit in its place,
+// the new item's record then staged for removal, whether or not its link has heard of it yet.
+TEST(LibraryDecisionsTest, TakingTheSyncedCopyOfAWordRemovedAndTypedAgainReplacesTheNewItem)
+{
+    for (const bool linked : { true, false }) {
+        SCOPED_TRACE(linked ? "new item synced" : "new item's put not yet heard of");
+        Synced s(3);
+        s.library.words.clear();
+        s.library.words.push_back(word(7, QStringLiteral("Kube "), QStringLiteral("Retyped")));
+        const SyncRecord retyped = active(7, 1, spokenWord(QStringLiteral("Kube "), QStringLiteral("Retyped")));
+        s.state.replica.records.insert_or_assign(uuid(7), retyped);
+        s.library.localSyncLinks.emplace(uuid(7), linked ? linkOf(kAccount, retyped) : linkOf(kAccount, std::nullopt));
+
+        EXPECT_FALSE(localReview(s.library, s.record, kAccount).value.has_value());
+        const SyncLocalReview shown = LibrarySync::conflictLocalReview(s.library, s.record, kAccount);
+        EXPECT_EQ(shown.value, *retyped.value());
+        EXPECT_EQ(LibrarySync::retypedHolder(s.library, s.record, kAccount), uuid(7));
+
+        const SyncRemoteAdoption adoption { uuid(50), uuid(1), s.record.kind, s.record.revision, shown.fingerprint,
+            std::nullopt };
+        s.state.remoteAdoptions.insert_or_assign(uuid(1), adoption);
+        ASSERT_TRUE(applyAdoption(s.library, s.state, adoption));
+        ASSERT_EQ(s.library.words.size(), 1u);
+        EXPECT_EQ(s.library.words.front().id, uuid(1));
+        EXPECT_EQ(s.library.words.front().written, QStringLiteral("K8s"));
+        const std::vector<LibrarySyncCandidate> staged = LibrarySync::candidates(s.library, kAccount).candidates;
+        const auto removal
+            = std::find_if(staged.begin(), staged.end(), [](const LibrarySyncCandidate& c) { return c.id == uuid(7); });
+        ASSERT_NE(removal, staged.end());
+        EXPECT_TRUE(removal->removed);
+    }
 }
 
 TEST(LibraryDecisionsTest, TheReviewOfARecordWithNothingHereIsTheDigestOfAnEmptyObject)
