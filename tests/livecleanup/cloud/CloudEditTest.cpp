@@ -258,10 +258,18 @@ TEST_F(CloudEditSequence, AStalledReplyEndsAsUnavailableAfterTheWholeLimit)
     QCoro::Task<ContextualEditingResponse> editing = provider->edit(request(), CancelToken {});
     QCoro::Task<void> waiting = outcomeInto(std::move(editing), outcome);
     ASSERT_TRUE(processEventsUntil([&] { return backend.holding(); }));
-    clock.advance(Seconds(9.9));
-    EXPECT_FALSE(outcome.has_value());
-    clock.advance(Seconds(0.2));
-    ASSERT_TRUE(processEventsUntil([&] { return outcome.has_value(); }));
+    const Seconds held = clock.now();
+    // The client may read the half it was sent a moment after the server holds, which starts
+    // its 10 s idle limit again: time moves in small steps until the exchange gives up, never
+    // before that limit and at the latest at the 15 s whole one.
+    ASSERT_TRUE(processEventsUntil([&] {
+        if (outcome)
+            return true;
+        clock.advance(Seconds(0.1));
+        return false;
+    }));
+    EXPECT_GE(clock.now() - held, Seconds(10.0));
+    EXPECT_LE(clock.now() - held, Seconds(15.1));
     EXPECT_EQ(describe(*outcome), describe(Kind::unavailable));
     EXPECT_FALSE(provider->isEditing());
 }
