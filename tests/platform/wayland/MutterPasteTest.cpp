@@ -27,6 +27,8 @@ const QString kPersons = QStringLiteral("the person’s clipboard");
 const QString kDictated = QStringLiteral("Grüße ✓ from GNOME");
 constexpr int kTimeoutMs = 60000;
 constexpr int kSettledChecks = 10;
+// For the portal's answer after Share was pressed.
+constexpr int kAnswerMs = 15000;
 // linux/input-event-codes.h
 constexpr int kLeftShift = 42;
 
@@ -45,13 +47,17 @@ protected:
         // The person allows it in GNOME's dialog, once. libatspi is not thread-safe: the reads
         // go through the program's own accessibility thread.
         // Tried until the portal answers: a press the dialog did not take yet is tried again.
+        // After a press the portal is given time to answer first, since a second Share on the
+        // closing dialog starts the session twice and can bring the backend down.
+        const auto answered = [&] { return remoteDesktop.state() != PortalRemoteDesktop::State::asking; };
         processEventsUntil(
             [&] {
-                if (remoteDesktop.state() != PortalRemoteDesktop::State::asking)
+                if (answered())
                     return true;
                 auto accepting = runOnAccessibilityThread(
                     *services.accessibility, Seconds(10), [] { return acceptRemoteDesktopDialog(); });
-                (void)test::waitFor(accepting);
+                if (test::waitFor(accepting).value_or(false))
+                    processEventsUntil(answered, kAnswerMs);
                 return false;
             },
             kTimeoutMs);
