@@ -63,6 +63,9 @@ public:
     using Handler = std::function<void(HotKeyID)>;
     // The desktop gave a registration other keys (the person changed them in its settings).
     using ChangeHandler = std::function<void(HotKeyID, quint32 keyCode, quint32 modifiers)>;
+    // The desktop no longer gives a registration its keys (it started again and another
+    // program holds them now): presses stop reaching the program.
+    using LossHandler = std::function<void(HotKeyID)>;
 
     virtual ~GlobalHotKeys() = default;
 
@@ -78,6 +81,7 @@ public:
     virtual void unregisterHotKey(HotKeyReference reference) = 0;
     // Where the person can change the keys in the desktop's own settings.
     virtual void setChangeHandler(ChangeHandler) { }
+    virtual void setLossHandler(LossHandler) { }
     // The desktop's words for the keys it bound, where it chooses them (the portal).
     virtual std::optional<QString> boundKeys() const { return std::nullopt; }
 };

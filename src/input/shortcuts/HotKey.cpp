@@ -25,6 +25,7 @@ HotKey::~HotKey()
     m_registry->unregisterShortcut(2);
     if (m_handlerInstalled) {
         m_hotKeys.setChangeHandler(nullptr);
+        m_hotKeys.setLossHandler(nullptr);
         m_hotKeys.removeHandler();
     }
 }
@@ -42,10 +43,12 @@ bool HotKey::ensureHandler()
     if (m_handlerInstalled)
         return true;
     m_handlerInstalled = m_hotKeys.installHandler([this](HotKeyID id) { receiveHotKeyEvent(id); });
-    if (m_handlerInstalled)
+    if (m_handlerInstalled) {
         m_hotKeys.setChangeHandler([this](HotKeyID id, quint32 keyCode, quint32 modifiers) {
             followDesktop(id, Shortcut { keyCode, modifiers });
         });
+        m_hotKeys.setLossHandler([this](HotKeyID id) { loseToDesktop(id); });
+    }
     return m_handlerInstalled;
 }
 
@@ -161,6 +164,17 @@ void HotKey::followDesktop(HotKeyID id, const Shortcut& shortcut)
     // Taken as it is: registering it again would only echo the desktop's change back to it.
     m_transaction->follow(shortcut);
     adopt(shortcut);
+}
+
+void HotKey::loseToDesktop(HotKeyID id)
+{
+    if (id.signature != SystemShortcutRegistry::signature || !m_transaction || !m_transaction->active()
+        || m_transaction->active()->id != id.id)
+        return;
+    m_transaction->forget(id.id);
+    // As when the keys were taken at launch; a change under way tells its own outcome.
+    if (!m_applying)
+        setStatus(Status::unavailable);
 }
 
 bool HotKey::receiveHotKeyEvent(HotKeyID id)

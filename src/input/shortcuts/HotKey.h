@@ -72,6 +72,7 @@ private:
     static QCoro::Task<void> runSave(QPointer<HotKey> self, Shortcut shortcut);
     void adopt(const Shortcut& shortcut);
     void followDesktop(HotKeyID id, const Shortcut& shortcut);
+    void loseToDesktop(HotKeyID id);
 
     std::function<void()> m_toggle;
     UserDefaults& m_defaults;

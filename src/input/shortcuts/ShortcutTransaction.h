@@ -29,6 +29,13 @@ public:
             m_active->shortcut = shortcut;
     }
 
+    // The desktop took the registration `id` away: nothing is active any more.
+    void forget(quint32 id)
+    {
+        if (m_active && m_active->id == id)
+            m_active.reset();
+    }
+
 private:
     std::shared_ptr<ShortcutRegistering> m_registry;
     std::optional<Active> m_active;

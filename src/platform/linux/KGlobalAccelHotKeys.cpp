@@ -225,9 +225,17 @@ QCoro::Task<void> KGlobalAccelHotKeys::registeringAgain(QPointer<KGlobalAccelHot
         co_return;
     QDBusPendingCall setting = bus.asyncCall(self->settingKeys(self->m_live->keys));
     const QDBusMessage reply = co_await setting;
-    if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    if (!self || !self->m_live || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         co_return;
     self->m_owner = reply.service();
+    if (qdbus_cast<QList<int>>(reply.arguments().constFirst()) == QList<int> { self->m_live->keys })
+        co_return;
+    // The service left the action without its keys: presses will not come, and saying the
+    // shortcut works would be false.
+    const HotKeyID id = self->m_live->id;
+    self->m_live.reset();
+    if (self->m_lossHandler)
+        self->m_lossHandler(id);
 }
 
 } // namespace cantomelle

@@ -17,7 +17,8 @@ namespace cantomelle {
 // KWin on Wayland), spoken over plain D-Bus: KDE's own client library is Qt 5. One action,
 // "toggle-dictation" of the component "cantomelle", holds the live keys; a change replaces its
 // keys, and keys the service refuses put the previous ones back. Keys the person gives the action
-// in Plasma's settings become the shortcut; a service that starts again gets the action again.
+// in Plasma's settings become the shortcut; a service that starts again gets the action again,
+// and when another program took the keys meanwhile the registration is told lost.
 // Every call is asynchronous.
 class KGlobalAccelHotKeys final : public QObject, public GlobalHotKeys {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
     QCoro::Task<HotKeyRegistration> registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyID id) override;
     void unregisterHotKey(HotKeyReference reference) override;
     void setChangeHandler(ChangeHandler handler) override { m_changeHandler = std::move(handler); }
+    void setLossHandler(LossHandler handler) override { m_lossHandler = std::move(handler); }
 
 private Q_SLOTS:
     void pressed(const QString& component, const QString& action, qlonglong timestamp, const QDBusMessage& message);
@@ -60,6 +62,7 @@ private:
     QDBusConnection m_bus;
     Handler m_handler;
     ChangeHandler m_changeHandler;
+    LossHandler m_lossHandler;
     std::optional<QString> m_reason;
     std::optional<Live> m_live;
     // The service's unique name, from its answers: presses from anyone else are ignored.

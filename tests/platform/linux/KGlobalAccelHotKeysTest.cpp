@@ -59,6 +59,17 @@ protected:
             KGlobalAccelHotKeys::service, environment);
     }
 
+    // The service starts again without what it kept (its settings folder is new), and this
+    // process's connections hear of it only once the test turns the event loop.
+    bool startDaemonAnewUnheard()
+    {
+        QProcessEnvironment environment = bus.serviceEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), bus.folder() + QStringLiteral("/config-anew"));
+        return bus.startServiceUnheard(QStandardPaths::findExecutable(QStringLiteral("kglobalaccel5")), {},
+            KGlobalAccelHotKeys::service, environment);
+    }
+
     // The service holds our action as a program's that runs.
     bool active()
     {
@@ -104,10 +115,11 @@ protected:
             QStringLiteral("Grab") };
         QDBusMessage doRegister = kglobalaccel(QStringLiteral("doRegister"));
         doRegister << action;
-        other.call(doRegister);
+        // Without the event loop: the program hears nothing meanwhile.
+        other.call(doRegister, QDBus::Block);
         QDBusMessage set = kglobalaccel(QStringLiteral("setShortcut"));
         set << action << QVariant::fromValue(QList<int> { keys }) << uint(6);
-        other.call(set);
+        other.call(set, QDBus::Block);
     }
 
     // The service fires our action, as KWin does when the keys are pressed.
@@ -275,6 +287,19 @@ TEST_F(KGlobalAccelHotKeysTest, AServiceThatStartsAgainGetsTheActionAgain)
         << "registered again with the keys it had";
     fire();
     EXPECT_TRUE(processEventsUntil([this] { return toggles == 1; })) << "the new service's presses count";
+}
+
+TEST_F(KGlobalAccelHotKeysTest, KeysAnotherProgramTookWhileTheServiceWasDownLeaveTheShortcutUnavailable)
+{
+    hotKey->applyShortcut();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(hotKey->registered());
+    bus.stopServices();
+    ASSERT_TRUE(startDaemonAnewUnheard());
+    takeElsewhere(kControlAltD);
+    EXPECT_TRUE(processEventsUntil([this] { return hotKey->status() == HotKey::Status::unavailable; }))
+        << "the shortcut no longer reads as working";
+    EXPECT_FALSE(hotKey->registered());
 }
 
 TEST_F(KGlobalAccelHotKeysTest, APressSignalFromAnotherClientIsIgnored)

@@ -4,10 +4,16 @@
 
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 
 namespace cantomelle::test {
+
+namespace {
+// A service that has not taken its name by then is not coming.
+constexpr qint64 kServiceStartMs = 20000;
+} // namespace
 
 PrivateSessionBus::~PrivateSessionBus()
 {
@@ -82,8 +88,8 @@ void PrivateSessionBus::stopServices()
     m_services.clear();
 }
 
-bool PrivateSessionBus::startService(const QString& program, const QStringList& arguments, const QString& service,
-    const QProcessEnvironment& environment)
+bool PrivateSessionBus::launch(
+    const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
@@ -92,8 +98,37 @@ bool PrivateSessionBus::startService(const QString& program, const QStringList& 
     if (!process->waitForStarted(20000))
         return false;
     m_services.push_back(std::move(process));
+    return true;
+}
+
+bool PrivateSessionBus::startService(const QString& program, const QStringList& arguments, const QString& service,
+    const QProcessEnvironment& environment)
+{
+    if (!launch(program, arguments, environment))
+        return false;
     QDBusConnection watcher = connect(QStringLiteral("private-bus-watcher"));
     return processEventsUntil([&] { return watcher.interface()->isServiceRegistered(service).value(); });
+}
+
+bool PrivateSessionBus::startServiceUnheard(const QString& program, const QStringList& arguments,
+    const QString& service, const QProcessEnvironment& environment)
+{
+    if (!launch(program, arguments, environment))
+        return false;
+    QDBusConnection watcher = connect(QStringLiteral("private-bus-watcher"));
+    QDBusMessage hasOwner = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("NameHasOwner"));
+    hasOwner << service;
+    QElapsedTimer waited;
+    waited.start();
+    // Each answer is a round trip to the bus, so the loop waits on the service, not the clock.
+    while (waited.elapsed() < kServiceStartMs) {
+        const QDBusMessage reply = watcher.call(hasOwner, QDBus::Block);
+        if (!reply.arguments().isEmpty() && reply.arguments().constFirst().toBool())
+            return true;
+    }
+    return false;
 }
 
 } // namespace cantomelle::test

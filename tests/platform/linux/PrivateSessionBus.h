@@ -29,10 +29,16 @@ public:
     // Starts `program` on the bus and waits until it owns `service`; false when it did not.
     bool startService(const QString& program, const QStringList& arguments, const QString& service,
         const QProcessEnvironment& environment);
+    // As startService, without turning the event loop while it waits: the test's connections
+    // hear of the service only once the test turns it.
+    bool startServiceUnheard(const QString& program, const QStringList& arguments, const QString& service,
+        const QProcessEnvironment& environment);
     // Ends the services started so far, as a session ends them.
     void stopServices();
 
 private:
+    bool launch(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
+
     QTemporaryDir m_folder;
     QProcess m_daemon;
     std::vector<std::unique_ptr<QProcess>> m_services;
