@@ -9,8 +9,10 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <sys/prctl.h>
 
 namespace cantomelle::test {
 
@@ -86,6 +88,8 @@ bool LateAccessibilityBus::start()
         return false;
     config.close();
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Gone with the test even when it aborts.
+    m_daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_daemon.start(QStringLiteral("dbus-daemon"),
         { QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
             QStringLiteral("--config-file=") + config.fileName() });
