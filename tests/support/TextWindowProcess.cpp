@@ -4,9 +4,10 @@
 
 namespace cantomelle::test {
 
-TextWindowProcess::TextWindowProcess(const QString& program)
+TextWindowProcess::TextWindowProcess(const QString& program, const QProcessEnvironment& environment)
 {
     m_process.setProgram(program);
+    m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
 

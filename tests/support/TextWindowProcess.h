@@ -2,13 +2,15 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace cantomelle::test {
 
 // The test window (TextWindow.cpp) in its own process.
 class TextWindowProcess {
 public:
-    explicit TextWindowProcess(const QString& program);
+    explicit TextWindowProcess(
+        const QString& program, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     ~TextWindowProcess();
     TextWindowProcess(const TextWindowProcess&) = delete;
     TextWindowProcess& operator=(const TextWindowProcess&) = delete;

@@ -11,14 +11,17 @@
 #include <atspi/atspi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace cantomelle {
 
 namespace {
 
-constexpr const char* kEvents[]
-    = { "window:activate", "window:deactivate", "object:state-changed:active", "object:state-changed:focused" };
+// The desktop tells each application that registers on the bus as a child added to it.
+constexpr const char* kApplicationAdded = "object:children-changed:add";
+constexpr const char* kEvents[] = { "window:activate", "window:deactivate", "object:state-changed:active",
+    "object:state-changed:focused", kApplicationAdded };
 constexpr int kTimeoutMilliseconds = 250;
 // GTK 4 tells a new window's activation before the window can be asked anything: its read is
 // tried again, each time after twice as long, for about three seconds in all.
@@ -56,6 +59,16 @@ std::optional<bool> isTopLevelWindow(AtspiAccessible* accessible)
     GErrorHolder parentRoleError;
     return parent && atspi_accessible_get_role(parent.get(), parentRoleError.out()) == ATSPI_ROLE_APPLICATION
         && !parentRoleError.error;
+}
+
+int retryDelay(int attempt)
+{
+    return attempt == 0 ? 0 : kFirstRetryMilliseconds << (attempt - 1);
+}
+
+bool startsWith(const char* type, const char* prefix)
+{
+    return type && std::strncmp(type, prefix, std::strlen(prefix)) == 0;
 }
 
 bool isActive(AtspiAccessible* accessible)
@@ -97,6 +110,12 @@ void AtspiFrameSource::onEvent(AtspiEvent* event, void* self)
 
 void AtspiFrameSource::take(const AtspiEvent& event)
 {
+    // Applications tell their own children too: these say nothing of the front.
+    if (startsWith(event.type, kApplicationAdded)) {
+        if (keyOf(event.source) == ATSPI_DBUS_NAME_REGISTRY && G_VALUE_HOLDS(&event.any_data, ATSPI_TYPE_ACCESSIBLE))
+            readApplicationLater(static_cast<AtspiAccessible*>(g_value_get_object(&event.any_data)));
+        return;
+    }
     switch (m_filter.take(event.type, event.detail1, keyOf(event.source))) {
     case FrameEventFilter::Action::none:
         return;
@@ -114,8 +133,7 @@ void AtspiFrameSource::take(const AtspiEvent& event)
 void AtspiFrameSource::resolveLater(AtspiAccessible* source, bool isFrame, int attempt)
 {
     std::shared_ptr<AtspiAccessible> kept = shareObject(refObject(source));
-    const int delay = attempt == 0 ? 0 : kFirstRetryMilliseconds << (attempt - 1);
-    QTimer::singleShot(delay, m_context.get(), [this, kept, isFrame, attempt] {
+    QTimer::singleShot(retryDelay(attempt), m_context.get(), [this, kept, isFrame, attempt] {
         const QByteArray key = keyOf(kept.get());
         // A later event of another application, or its own deactivation, came first.
         if (m_filter.pending() != key)
@@ -130,6 +148,18 @@ void AtspiFrameSource::resolveLater(AtspiAccessible* source, bool isFrame, int a
         case Resolution::notInFront:
             return m_filter.dropped(key);
         }
+    });
+}
+
+void AtspiFrameSource::readApplicationLater(AtspiAccessible* application, int attempt)
+{
+    std::shared_ptr<AtspiAccessible> kept = shareObject(refObject(application));
+    QTimer::singleShot(retryDelay(attempt), m_context.get(), [this, kept, attempt] {
+        atspi_set_timeout(scaledAccessibilityMilliseconds(kTimeoutMilliseconds),
+            scaledAccessibilityMilliseconds(kTimeoutMilliseconds));
+        // It answers once its registration has come back to it.
+        if (readActiveFrame(kept.get()) == Resolution::unreadable && attempt < kRetries)
+            readApplicationLater(kept.get(), attempt + 1);
     });
 }
 
@@ -182,21 +212,26 @@ void AtspiFrameSource::scan()
     for (gint i = 0; i < count; ++i) {
         GErrorHolder error;
         GObjectPtr<AtspiAccessible> application(atspi_accessible_get_child_at_index(desktop.get(), i, error.out()));
-        if (!application)
-            continue;
-        GErrorHolder framesError;
-        const gint frames
-            = std::min(atspi_accessible_get_child_count(application.get(), framesError.out()), kFrameLimit);
-        for (gint j = 0; j < frames; ++j) {
-            GErrorHolder frameError;
-            GObjectPtr<AtspiAccessible> frame(
-                atspi_accessible_get_child_at_index(application.get(), j, frameError.out()));
-            if (frame && isActive(frame.get()) && resolve(frame.get(), true) == Resolution::delivered) {
-                m_filter.delivered(keyOf(frame.get()));
-                return;
-            }
+        if (application && readActiveFrame(application.get()) == Resolution::delivered)
+            return;
+    }
+}
+
+AtspiFrameSource::Resolution AtspiFrameSource::readActiveFrame(AtspiAccessible* application)
+{
+    GErrorHolder framesError;
+    const gint frames = std::min(atspi_accessible_get_child_count(application, framesError.out()), kFrameLimit);
+    if (framesError.error)
+        return Resolution::unreadable;
+    for (gint j = 0; j < frames; ++j) {
+        GErrorHolder frameError;
+        GObjectPtr<AtspiAccessible> frame(atspi_accessible_get_child_at_index(application, j, frameError.out()));
+        if (frame && isActive(frame.get()) && resolve(frame.get(), true) == Resolution::delivered) {
+            m_filter.delivered(keyOf(frame.get()));
+            return Resolution::delivered;
         }
     }
+    return Resolution::notInFront;
 }
 
 void AtspiFrameSource::deliver(std::function<void(FrontmostFrame&)> change) const

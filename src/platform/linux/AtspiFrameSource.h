@@ -16,7 +16,9 @@ namespace cantomelle {
 
 // Tells a FrontmostFrame on the main thread which application's frame is active, from the
 // desktop's window and focus events: once at the start by looking for an active frame, then at
-// each activation, deactivation and focus given of an application not already in front. Lives
+// each activation, deactivation and focus given of an application not already in front. An
+// application's window may activate before its toolkit's bridge is on the bus, which then
+// tells nothing of it: each application's frames are looked at again once it registers. Lives
 // on the client's accessibility thread.
 class AtspiFrameSource {
 public:
@@ -38,9 +40,12 @@ private:
     // another call, where nothing may be asked. `attempt` counts the reads before.
     void resolveLater(AtspiAccessible* source, bool isFrame, int attempt = 0);
     void deactivateLater(AtspiAccessible* source);
+    void readApplicationLater(AtspiAccessible* application, int attempt = 0);
     // `source` is an active frame, or an element given the focus.
     Resolution resolve(AtspiAccessible* source, bool isFrame);
     void scan();
+    // Tells the application's active frame, if it has one.
+    Resolution readActiveFrame(AtspiAccessible* application);
     void deliver(std::function<void(FrontmostFrame&)> change) const;
 
     std::weak_ptr<FrontmostFrame> m_frame;
