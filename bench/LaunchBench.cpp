@@ -250,6 +250,8 @@ void BM_ShortcutToStartCue(benchmark::State& state)
     }
     AppHome home;
     home.setSoundServer(audio->serverAddress());
+    // The setup window would stay in front of the test window.
+    home.putOffSetup();
     trayHost();
     std::unique_ptr<AppProcess> app;
     TextWindowProcess window(QStringLiteral(CANTOMELLE_TEXT_WINDOW));

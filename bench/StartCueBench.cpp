@@ -104,7 +104,12 @@ std::optional<double> dictate(Desktop& desktop, X11Connection& keys, test::TextW
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     desktop.recorder.microphone().playOnSourceThread(buffers);
     desktop.recorder.microphone().waitForSource();
-    pressHotKey(keys);
+    // The cue plays once the microphone captures, while the start still waits for the field
+    // and the engine: a press before the dictation listens is ignored, so Stop waits for it.
+    if (!spinEventsUntil([&] { return !recorder.starting(); }, 30000))
+        return std::nullopt;
+    if (recorder.recording())
+        pressHotKey(keys);
     if (!spinEventsUntil([&] { return !recorder.recording() && !recorder.busy(); }, 30000))
         return std::nullopt;
     return seconds;

@@ -150,12 +150,18 @@ void BM_FirstSaveAfterLaunch(benchmark::State& state)
     const Library& lib = library(int(state.range(0)));
     StoreServices services(lib.folder);
     std::unique_ptr<LibraryStore> store;
-    measure(
-        state, lib, [&] { store = services.open(lib.file); },
-        [&] {
-            if (!cantomelle::test::waitFor(store->save()))
-                state.SkipWithError("save failed");
-        });
+    // The store before is let go, and the new one's launch work ended, before the save is
+    // timed: on one core, their work on the workers would otherwise be counted as the save's.
+    const auto launched = [&] {
+        store.reset();
+        cantomelle::test::runUntilIdle();
+        store = services.open(lib.file);
+        cantomelle::test::runUntilIdle();
+    };
+    measure(state, lib, launched, [&] {
+        if (!cantomelle::test::waitFor(store->save()))
+            state.SkipWithError("save failed");
+    });
 }
 
 // Each commit grew the history by one; this puts the library back for the next benchmark.
