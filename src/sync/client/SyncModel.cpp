@@ -52,6 +52,8 @@ SyncModel::~SyncModel()
     m_originRead.reset();
     if (m_client)
         m_client->lease()->revoke();
+    // A pass the user asked for that waits for the running operation ends with the model.
+    noteNoOperation();
 }
 
 void SyncModel::useClient(std::shared_ptr<SyncClient> client)

@@ -98,8 +98,9 @@ public:
     // Checks no precondition; a caller checks its own.
     QCoro::Task<bool> runOperation(std::shared_ptr<SyncClient> client, std::optional<SyncScope> scope,
         std::function<void()> afterSuccess, OperationBody body, CancelToken caller = {});
-    // A pass of `scope` the user asked for; nothing without client or bindings, while an
-    // operation runs or while the scope is paused here.
+    // A pass of `scope` the user asked for, once the running operation, if any, has ended;
+    // nothing without client or bindings, while the scope is paused here, or when the client
+    // changed or `caller` was cancelled meanwhile.
     QCoro::Task<void> syncScopeNow(SyncScope scope, CancelToken caller = {});
     // Pauses `scope` here at once, remembered for the account, replacing any running operation;
     // then, with a client, turns it off on the server.

@@ -111,9 +111,22 @@ QCoro::Task<bool> SyncModel::publishIfCurrent(const Operation& operation, SyncDe
 
 QCoro::Task<void> SyncModel::syncScopeNow(SyncScope scope, CancelToken caller)
 {
-    if (!m_client || !m_bindings || m_loading || m_unconfirmedPauses.contains(scope))
+    if (!m_client || !m_bindings || m_unconfirmedPauses.contains(scope))
         co_return;
-    QCoro::Task<bool> running = runOperation(m_client, scope, {}, passOf(scope), caller);
+    // The button is off while an operation runs, but its click may come after one began (an
+    // accessibility press clicks a moment later): the pass is kept until that operation ends.
+    const QPointer<SyncModel> self = this;
+    const std::shared_ptr<SyncClient> asked = m_client;
+    try {
+        QCoro::Task<void> waiting = untilNoOperation(self, caller);
+        co_await std::move(waiting);
+    } catch (const Cancelled&) {
+        co_return;
+    }
+    if (!self || !self->holdsClient(*asked) || !self->m_bindings || self->m_unconfirmedPauses.contains(scope)
+        || caller.isCancelled())
+        co_return;
+    QCoro::Task<bool> running = self->runOperation(asked, scope, {}, self->passOf(scope), caller);
     co_await std::move(running);
 }
 

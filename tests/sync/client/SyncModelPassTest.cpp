@@ -238,7 +238,7 @@ TEST_P(InterruptedTest, AnInterruptedOperationPublishesNothingAndGivesFalse)
 INSTANTIATE_TEST_SUITE_P(Ways, InterruptedTest,
     ::testing::Values(Interruption::modelReleased, Interruption::callerCancelled, Interruption::accountSwitched));
 
-TEST_F(SyncModelPassTest, NothingRunsWithoutBindingsWhileLoadingOrWhilePaused)
+TEST_F(SyncModelPassTest, NothingRunsWithoutBindingsOrWhilePaused)
 {
     const std::shared_ptr<SyncClient> on = client();
     model->useClient(on);
@@ -249,6 +249,57 @@ TEST_F(SyncModelPassTest, NothingRunsWithoutBindingsWhileLoadingOrWhilePaused)
     passNow(SyncScope::library);
     EXPECT_TRUE(fake.calls().empty());
 }
+
+// The click of "Sync now" can come after another operation began: the pass follows its end.
+TEST_F(SyncModelPassTest, APassAskedForWhileAnotherOperationRunsStartsOnceThatEnds)
+{
+    const std::shared_ptr<SyncClient> on = ready({ SyncScope::library });
+    const OneShot<> gate;
+    QCoro::Task<bool> running = model->runOperation(on, std::nullopt, {}, heldBody(gate));
+    QCoro::Task<void> asked = model->syncScopeNow(SyncScope::library);
+    runUntilIdle();
+    EXPECT_TRUE(fake.calls().empty()) << "no pass overlaps the running operation";
+    EXPECT_FALSE(asked.isReady());
+    gate.complete();
+    EXPECT_TRUE(test::waitFor(running));
+    finish(asked);
+    EXPECT_EQ(fake.count("recover:library"), 1);
+    EXPECT_EQ(fake.count("applyLibrary"), 1);
+    EXPECT_TRUE(model->lastPassAt().has_value());
+    EXPECT_FALSE(model->loading());
+}
+
+struct WaitingCase {
+    const char* name;
+    std::function<void(std::unique_ptr<SyncModel>&, std::shared_ptr<SyncClient> next, const CancelToken& caller)>
+        change;
+};
+
+class WaitingPassTest : public SyncModelPassTest, public ::testing::WithParamInterface<WaitingCase> { };
+
+TEST_P(WaitingPassTest, APassWaitingForAnotherOperationIsDroppedWhenWhatItWasAskedUnderChanged)
+{
+    const std::shared_ptr<SyncClient> on = ready({ SyncScope::library });
+    const OneShot<> gate;
+    const CancelToken caller;
+    QCoro::Task<bool> running = model->runOperation(on, std::nullopt, {}, heldBody(gate));
+    QCoro::Task<void> asked = model->syncScopeNow(SyncScope::library, caller);
+    runUntilIdle();
+    GetParam().change(model, clientWith({ SyncScope::library }), caller);
+    gate.complete();
+    test::waitFor(running);
+    finish(asked);
+    EXPECT_EQ(fake.count("recover:library"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, WaitingPassTest,
+    ::testing::Values(WaitingCase { "clientSwitched",
+                          [](auto& model, auto next, const CancelToken&) { model->useClient(std::move(next)); } },
+        WaitingCase { "scopePaused",
+            [](auto& model, auto, const CancelToken&) { model->addUnconfirmedPause(SyncScope::library); } },
+        WaitingCase { "callerCancelled", [](auto&, auto, const CancelToken& caller) { caller.cancel(); } },
+        WaitingCase { "modelReleased", [](auto& model, auto, const CancelToken&) { model.reset(); } }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
