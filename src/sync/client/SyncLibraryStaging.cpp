@@ -1,6 +1,7 @@
 #include "sync/client/SyncLibraryStaging.h"
 
 #include "runtime/Logging.h"
+#include "sync/links/LibraryBaselines.h"
 #include "sync/links/LibraryCandidates.h"
 #include "sync/links/WritingSync.h"
 
@@ -10,6 +11,9 @@ SyncLibraryStaging libraryStaging(
     LibraryData& library, const SyncDeviceState& state, const std::optional<WritingPreferenceStore>& writing)
 {
     LibrarySync::Candidates built = LibrarySync::candidates(library, state.accountID());
+    // Before the pull that may replace the record of this device's put; the links were
+    // checked above. A put of such an item is needless, whatever baseline it names.
+    LibrarySync::catchUpBaselines(library, state);
     SyncLibraryStaging staging { std::move(built.candidates), int(built.leftOut.size()), nullptr };
     if (staging.leftOut > 0)
         qCInfo(lcSync()).noquote() << QStringLiteral("staging leftOut=%1").arg(staging.leftOut);
