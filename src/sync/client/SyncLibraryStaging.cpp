@@ -13,7 +13,7 @@ SyncLibraryStaging libraryStaging(
     LibrarySync::Candidates built = LibrarySync::candidates(library, state.accountID());
     // Before the pull that may replace the record of this device's put; the links were
     // checked above. A put of such an item is needless, whatever baseline it names.
-    LibrarySync::catchUpBaselines(library, state);
+    LibrarySync::catchUpBaselines(library, built.values, state);
     SyncLibraryStaging staging { std::move(built.candidates), int(built.leftOut.size()), nullptr };
     if (staging.leftOut > 0)
         qCInfo(lcSync()).noquote() << QStringLiteral("staging leftOut=%1").arg(staging.leftOut);

@@ -1,12 +1,9 @@
 #include "sync/links/LibraryBaselines.h"
 
-#include "sync/links/LibraryItemValues.h"
-
 namespace cantomelle::LibrarySync {
 
-void catchUpBaselines(LibraryData& library, const SyncDeviceState& state)
+void catchUpBaselines(LibraryData& library, const sync::UuidMap<SyncValue>& values, const SyncDeviceState& state)
 {
-    const sync::UuidMap<SyncValue> values = libraryValues(library);
     for (auto& [id, link] : library.localSyncLinks) {
         if (link.accountID != state.accountID() || link.removedFromDevice || link.privacyMarker)
             continue;

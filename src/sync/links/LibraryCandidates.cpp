@@ -32,10 +32,11 @@ void addRemovals(const LibraryData& library, const sync::UuidMap<SyncValue>& val
 
 Candidates candidates(LibraryData& library, const QUuid& accountID)
 {
-    const sync::UuidMap<SyncValue> values = libraryValues(library);
+    Candidates result;
+    result.values = libraryValues(library);
+    const sync::UuidMap<SyncValue>& values = result.values;
     validateLinks(library, values);
 
-    Candidates result;
     addRemovals(library, values, accountID, result.candidates);
     std::vector<std::pair<QUuid, LibrarySyncLink>> newLinks;
     for (const auto& [id, value] : values) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/LibraryData.h"
+#include "sync/links/LibraryItemValues.h"
 #include "sync/links/LibrarySyncCandidate.h"
 
 #include <QUuid>
@@ -15,6 +16,8 @@ struct Candidates {
     // Items whose value cannot be synced (a restored backup may hold one): offered to no
     // account and given no link, so that the rest of the library still syncs.
     std::vector<QUuid> leftOut;
+    // The value of each item, as the candidates were built from them.
+    sync::UuidMap<SyncValue> values;
 };
 
 // What the sync client may stage for the account; items of the account without a link get
