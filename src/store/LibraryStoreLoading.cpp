@@ -152,6 +152,11 @@ QCoro::Task<void> LibraryStore::runLaunchWrites(bool privacyRead)
             // Its own sentence is in historyError; the next removal pass retries.
         }
         co_await m_records.recoverCheckpointInTurn();
+        // The store may be let go once loaded, before the index built for it comes back.
+        const QPointer<LibraryStore> alive(this);
+        co_await m_writes.primeInTurn();
+        if (!alive)
+            co_return;
     }
     m_state.setRestorePending(LibraryFiles::exists(m_writes.files().restorePending()));
     if (!m_state.error)

@@ -239,10 +239,8 @@ TEST(LibraryEncoderTest, CopiesUnchangedRecordsFromTheFileAsRead)
         + kept + R"( ,{"id":"3E9F3A52-8C1B-4C61-9B36-2F0D3C1A7E02","text":"Changed","createdAt":1}] })";
     LibraryData data = LibraryWrites::decodeLibrary(file);
     LibraryEncoder encoder;
-    encoder.readFrom(data.history, FileStamp {});
-    ASSERT_TRUE(encoder.awaitsLocating());
-    encoder.locate(file);
-    ASSERT_TRUE(encoder.file() && !encoder.awaitsLocating());
+    encoder.readFrom(data.history, FileStamp {}, LibraryEncoder::historySpans(file));
+    ASSERT_TRUE(encoder.file());
 
     data.history.edit(1).text = QStringLiteral("Edited");
     const QByteArray written = encoder.encode(data, true).value().joined(file);
