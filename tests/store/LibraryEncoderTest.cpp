@@ -251,4 +251,22 @@ TEST(LibraryEncoderTest, CopiesUnchangedRecordsFromTheFileAsRead)
     EXPECT_EQ(encoder.encode(data, false).value().joined(), plainEncoding(data));
 }
 
+// Places that do not tell the records read apart leave no file to copy from: the next save
+// encodes every record.
+TEST(LibraryEncoderTest, KnowsNoFileWhenThePlacesDoNotMatchTheRecords)
+{
+    LibraryData data = library();
+    const QByteArray file = plainEncoding(data);
+    const auto spans = LibraryEncoder::historySpans(file);
+    ASSERT_TRUE(spans && spans->size() == data.history.size());
+    const std::vector<ByteSpan> fewer(spans->begin(), spans->end() - 1);
+    for (const auto& places : { std::optional<std::vector<ByteSpan>>(), std::optional(fewer) }) {
+        LibraryEncoder encoder;
+        encoder.readFrom(data.history, FileStamp {}, spans);
+        ASSERT_TRUE(encoder.file());
+        encoder.readFrom(data.history, FileStamp { .inode = 2 }, places);
+        EXPECT_FALSE(encoder.file());
+    }
+}
+
 } // namespace

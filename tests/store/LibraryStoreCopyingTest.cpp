@@ -85,6 +85,17 @@ TEST_P(LibraryStoreFirstSaveTest, WritesTheBytesOfTheFileRead)
     EXPECT_TRUE(onDisk.endsWith("}," + GetParam().written.sliced(kHead.size()))) << onDisk.toStdString();
 }
 
+// A save asked before the launch has read the library waits for its read and writes the same.
+TEST_P(LibraryStoreFirstSaveTest, ASaveAskedDuringTheLaunchWritesTheSame)
+{
+    writeRaw(libraryPath(), GetParam().onDisk);
+    auto store = std::make_unique<LibraryStore>(libraryPath(), notifications, checker, *defaults);
+    ASSERT_FALSE(store->loaded());
+    ASSERT_TRUE(test::waitFor(store->save()));
+    EXPECT_EQ(store->data().history.size(), 2u);
+    EXPECT_EQ(contents(libraryPath()).toStdString(), GetParam().written.toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, LibraryStoreFirstSaveTest,
     ::testing::Values(
         FirstSave { "WrittenByHand",
