@@ -5,6 +5,7 @@
 #include "runtime/JsonWriter.h"
 #include "store/ArchiveOperations.h"
 #include "store/LibraryData.h"
+#include "store/LibraryEncoder.h"
 
 #include <QTemporaryDir>
 
@@ -118,6 +119,21 @@ void BM_ParseLibrary(benchmark::State& state)
     report(state, dictations, bytes.size());
 }
 
+// Where each history record lies in the file's bytes: found by the launch's read before the
+// decode, on the way to the library being loaded.
+void BM_HistorySpans(benchmark::State& state)
+{
+    const int dictations = int(state.range(0));
+    const QByteArray& bytes = encodedLibrary(dictations);
+    for (auto _ : state) {
+        auto spans = LibraryEncoder::historySpans(bytes);
+        if (!spans || spans->size() != std::size_t(dictations))
+            state.SkipWithError("the records were not told apart");
+        benchmark::DoNotOptimize(spans);
+    }
+    report(state, dictations, bytes.size());
+}
+
 void BM_EncodeLibrary(benchmark::State& state)
 {
     const int dictations = int(state.range(0));
@@ -185,6 +201,7 @@ void BM_ArchivePageUnsearched(benchmark::State& state)
 
 BENCHMARK(BM_DecodeLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistorySpans)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveSearchNoMatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveSearchFirstPage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

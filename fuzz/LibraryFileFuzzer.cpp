@@ -11,6 +11,8 @@ using namespace cantomelle;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray input = fuzz::bytes(data, size);
+    // As the launch does: before the decoder has accepted the bytes.
+    const auto spans = LibraryEncoder::historySpans(input);
     LibraryData library;
     try {
         library = LibraryStore::decodeLibrary(input);
@@ -18,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     LibraryEncoder encoder;
-    encoder.readFrom(library.history, FileStamp {});
-    encoder.locate(input);
+    encoder.readFrom(library.history, FileStamp {}, spans);
     auto first = encoder.encode(library, true);
     fuzz::require(first.ok(), "a library that was read can be written");
     const QByteArray written = first->joined(input);

@@ -77,12 +77,6 @@ QString availabilityName(DoubleTapShortcut::Availability availability)
     return QStringLiteral("unknown");
 }
 
-QCoro::Task<void> primeLibraryWrites(QPointer<LibraryStore> store)
-{
-    if (store)
-        co_await store->primeWrites();
-}
-
 // A start's engine answers end their waits, which must not outlive the recorder; once they are
 // in, nothing is left for the deadlines to end.
 QCoro::Task<void> engineAnswers(const CompositionRoot& root, Seconds until)
@@ -321,9 +315,6 @@ void Application::reportReadyOnce()
     m_root->refreshSetupFacts();
     qCInfo(lcApp()).noquote() << setupFactsLine(m_root->setupModel(), m_root->permissions());
     m_root->warmUp();
-    // So that the first dictation's commit neither scans the library file nor indexes a long
-    // history from scratch.
-    spawnDetached([store = QPointer<LibraryStore>(&m_root->store())] { return primeLibraryWrites(store); });
     spawnDetached([store = QPointer<LibraryStore>(&m_root->store())] { return finishHistoryRemoval(store); });
 }
 

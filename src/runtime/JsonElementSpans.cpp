@@ -6,7 +6,7 @@ namespace cantomelle {
 
 namespace {
 
-// Steps over the values of a JSON text the parser accepted, without checking it again.
+// Steps over the values of a JSON text without checking them: never past its end, whatever it holds.
 class JsonSkipper {
 public:
     explicit JsonSkipper(QByteArrayView text) : m_begin(text.data()), m_at(text.data()), m_end(text.data() + text.size())

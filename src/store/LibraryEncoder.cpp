@@ -87,40 +87,32 @@ QByteArray EncodedLibrary::joined(QByteArrayView source) const
     return out;
 }
 
-void LibraryEncoder::readFrom(SharedList<CaptureResult> history, FileStamp stamp)
+std::optional<std::vector<ByteSpan>> LibraryEncoder::historySpans(QByteArrayView content)
 {
-    forget();
-    m_unlocated = std::move(history);
-    m_file = stamp;
+    return arrayElementSpans(content, "history");
 }
 
-void LibraryEncoder::locate(QByteArrayView content)
+void LibraryEncoder::readFrom(
+    SharedList<CaptureResult> history, FileStamp stamp, const std::optional<std::vector<ByteSpan>>& spans)
 {
-    if (!m_unlocated)
+    forget();
+    if (!spans || spans->size() != history.size())
         return;
-    const SharedList<CaptureResult> history = *std::move(m_unlocated);
-    m_unlocated.reset();
-    const auto spans = arrayElementSpans(content, "history");
-    if (!spans || spans->size() != history.size()) {
-        forget();
-        return;
-    }
     m_records.reserve(history.size());
     for (std::size_t i = 0; i < history.size(); ++i)
         m_records.push_back(PlacedRecord { history.shared(i), (*spans)[i] });
+    m_file = stamp;
 }
 
 void LibraryEncoder::wrote(EncodedLibrary encoded, FileStamp stamp)
 {
     m_records = std::move(encoded.m_records);
-    m_unlocated.reset();
     m_file = stamp;
 }
 
 void LibraryEncoder::forget()
 {
     m_records.clear();
-    m_unlocated.reset();
     m_file.reset();
 }
 

@@ -67,14 +67,14 @@ private:
 // holds no second copy of its bytes.
 class LibraryEncoder {
 public:
-    // The records of `history` were read from the file `stamp` tells. Where each lies in it is
-    // found by `locate` when first needed, so that reading the file costs no more at launch.
-    void readFrom(SharedList<CaptureResult> history, FileStamp stamp);
-    // True while the records read from file() wait for `locate`.
-    bool awaitsLocating() const { return m_unlocated.has_value(); }
-    // Finds where the records read lie in `content`, the bytes of file(); when they cannot be
-    // told apart there, no file is known any more.
-    void locate(QByteArrayView content);
+    // Where each history record lies in `content`, a library file's bytes; none when they
+    // cannot be told apart there. Found before the bytes are handed to the decoder, which
+    // reads them in place, so that the file is read once.
+    static std::optional<std::vector<ByteSpan>> historySpans(QByteArrayView content);
+    // The records of `history` were read from the file `stamp` tells, at `spans` (as
+    // `historySpans` found them); when those are none or do not match, no file is known.
+    void readFrom(
+        SharedList<CaptureResult> history, FileStamp stamp, const std::optional<std::vector<ByteSpan>>& spans);
     // The file the known records lie in.
     const std::optional<FileStamp>& file() const { return m_file; }
     // With `fromFile` (its caller holds file() open), unchanged records are copied from it;
@@ -90,7 +90,6 @@ private:
     std::vector<qsizetype> reusableRecords(const SharedList<CaptureResult>& history) const;
 
     std::vector<PlacedRecord> m_records;
-    std::optional<SharedList<CaptureResult>> m_unlocated;
     std::optional<FileStamp> m_file;
 };
 

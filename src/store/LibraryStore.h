@@ -201,9 +201,6 @@ public:
     // At quit: takes no more writes (they answer busy) and awaits the last one for at most
     // `bound`. False, and logged, when the wait was cut.
     QCoro::Task<bool> finishWrites(Seconds bound) { return m_writes.finishWrites(bound); }
-    // Readies the first dictation's commit on the worker, in the turn of a write: finds where
-    // the records read at launch lie in the file, and builds the history's index.
-    QCoro::Task<void> primeWrites() { return m_writes.primeWrites(); }
     // A failed save that memory still holds; it is tried again on its own until a write of
     // the library succeeds. The texts of the dictations among it that no file holds, in the
     // order they were dictated.
@@ -312,8 +309,9 @@ private:
     void loadSpeechPriority();
     bool loadHistoryPrivacy();
 
-    // The launch's read of the library, then, when the privacy record was read, its removals
-    // and checkpoint recovery; started by the constructor and holding the write turn.
+    // The launch's read of the library, then, when the privacy record was read, its removals,
+    // checkpoint recovery and the history's index; started by the constructor and holding the
+    // write turn.
     QCoro::Task<void> runLaunchWrites(bool privacyRead);
     // On the worker; false when the store went away meanwhile.
     QCoro::Task<bool> loadLibraryInTurn();

@@ -137,6 +137,8 @@ void LibraryStore::loadLearnedSpellings()
 
 QCoro::Task<void> LibraryStore::runLaunchWrites(bool privacyRead)
 {
+    // The store may be let go once loaded, while the work after the load is on the worker.
+    const QPointer<LibraryStore> alive(this);
     {
         const SerialQueue::Turn turn = co_await m_writes.take();
         if (!m_state.loaded) {
@@ -152,6 +154,11 @@ QCoro::Task<void> LibraryStore::runLaunchWrites(bool privacyRead)
             // Its own sentence is in historyError; the next removal pass retries.
         }
         co_await m_records.recoverCheckpointInTurn();
+        if (!alive)
+            co_return;
+        co_await m_writes.primeInTurn();
+        if (!alive)
+            co_return;
     }
     m_state.setRestorePending(LibraryFiles::exists(m_writes.files().restorePending()));
     if (!m_state.error)

@@ -79,17 +79,8 @@ FileDescriptor LibraryWrites::openEncodedFile(const LibraryFiles& files, Library
 {
     FileDescriptor file
         = encoder.file() ? LibraryFiles::openUnchanged(files.library(), *encoder.file()) : FileDescriptor();
-    if (!file.isOpen()) {
+    if (!file.isOpen())
         encoder.forget();
-        return file;
-    }
-    if (encoder.awaitsLocating()) {
-        QByteArray content(encoder.file()->size, Qt::Uninitialized);
-        if (readExactly(file.get(), content.data(), content.size()))
-            encoder.locate(content);
-        else
-            encoder.forget();
-    }
     return file;
 }
 
@@ -306,13 +297,11 @@ QCoro::Task<bool> LibraryWrites::finishWrites(Seconds bound)
     co_return finished;
 }
 
-QCoro::Task<void> LibraryWrites::primeWrites()
+QCoro::Task<void> LibraryWrites::primeInTurn()
 {
-    if (m_closing || !m_state.readable)
+    if (m_closing || !m_state.readable || m_state.historyIndex.fits(m_state.data.history))
         co_return;
-    const SerialQueue::Turn turn = co_await m_turns.take();
-    auto prime = [files = m_files, encoder = m_encoder, history = m_state.data.history] {
-        (void)openEncodedFile(files, *encoder);
+    auto prime = [history = m_state.data.history] {
         HistoryIndex index;
         index.follow(history);
         // The load's decode on every core and this pass each worked in an allocator arena of
@@ -338,9 +327,12 @@ QCoro::Task<LibraryData> LibraryWrites::readLibraryInTurn()
     // A history hidden for unreadable preferences is never written: the encoder keeps none of it.
     auto read = [path = m_files.library(), encoder = m_encoder, follow = m_state.privacyReadable] {
         FileStamp stamp;
-        LibraryData library = decodeLibrary(LibraryFiles::read(path, LibraryFiles::maxLibraryBytes, &stamp));
+        QByteArray bytes = LibraryFiles::read(path, LibraryFiles::maxLibraryBytes, &stamp);
+        // Where the records lie is found now, in the bytes read, so that no save reads them again.
+        const auto spans = follow ? LibraryEncoder::historySpans(bytes) : std::nullopt;
+        LibraryData library = decodeLibrary(std::move(bytes));
         if (follow)
-            encoder->readFrom(library.history, stamp);
+            encoder->readFrom(library.history, stamp, spans);
         return library;
     };
     co_return co_await runInBackground(std::move(read));

@@ -74,9 +74,9 @@ public:
     // At quit: takes no more writes and awaits the last one for at most `bound`. False, and
     // logged, when the wait was cut.
     QCoro::Task<bool> finishWrites(Seconds bound);
-    // Readies the first dictation's commit on the worker, in the turn of a write: finds where
-    // the records read at launch lie in the file, and builds the history's index.
-    QCoro::Task<void> primeWrites();
+    // Readies the first write after the launch's read, in its turn: builds the history's index
+    // on the worker, unless the one in use fits it already.
+    QCoro::Task<void> primeInTurn();
     // The library file now, in the turn of a write. `read` is none when `skipUnchanged` and
     // the file is still the one the store last read or wrote; else the file read and decoded
     // on the worker (empty when there is none). Throws LibraryStoreError.
@@ -86,7 +86,7 @@ public:
     };
     QCoro::Task<LatestLibrary> readLatestInTurn(bool skipUnchanged);
     // Reads and decodes the library file on the worker, in the turn of a write; the encoder
-    // learns what was read from which file. Throws LibraryStoreError.
+    // learns what was read from which file, and where. Throws LibraryStoreError.
     QCoro::Task<LibraryData> readLibraryInTurn();
 
     // The store's own coders carry the private-storage flag. Decoding throws LibraryStoreError.
@@ -114,8 +114,7 @@ private:
         std::optional<QUuid> clearingCheckpointOf, bool indexing);
     // Takes `index` for the history when it still fits it and the one in use does not.
     void adoptIndex(std::optional<HistoryIndex> index);
-    // The file the encoder knows, open when it is still the version it knows; the records read
-    // from it located first.
+    // The file the encoder knows, open when it is still the version it knows.
     static FileDescriptor openEncodedFile(const LibraryFiles& files, LibraryEncoder& encoder);
     // A save ended: the error shown and the local change it posts.
     void savedLibrary(bool restorePending, LocalChange change = LocalChange::posted);

@@ -46,7 +46,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, ArrayElementSpansTest,
         SpansCase { "Missing", R"({"other":[1]})", std::nullopt },
         SpansCase { "EscapedName", R"({"history":[1],"hist\u006fry":[2]})", std::nullopt },
         SpansCase { "CutShort", R"({"history":[{"a":"1"})", std::nullopt },
-        SpansCase { "NotAnObject", R"([{"history":[1]}])", std::nullopt }),
+        SpansCase { "NotAnObject", R"([{"history":[1]}])", std::nullopt },
+        // Damaged files are followed before the parser refuses them: nothing, and no read past the end.
+        SpansCase { "StringOpenAtTheEnd", R"({"history":["a\")", std::nullopt },
+        SpansCase { "NestingOpenAtTheEnd", R"({"history":[[[{"a":[)", std::nullopt },
+        SpansCase { "NameOpenAtTheEnd", R"({"hist)", std::nullopt },
+        SpansCase { "NoValueAfterTheColon", R"({"history":)", std::nullopt },
+        SpansCase { "StrayCloser", R"({"history":[}]})", std::nullopt },
+        SpansCase { "MarkAlone", "\xEF\xBB\xBF", std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

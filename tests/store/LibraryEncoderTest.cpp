@@ -239,10 +239,8 @@ TEST(LibraryEncoderTest, CopiesUnchangedRecordsFromTheFileAsRead)
         + kept + R"( ,{"id":"3E9F3A52-8C1B-4C61-9B36-2F0D3C1A7E02","text":"Changed","createdAt":1}] })";
     LibraryData data = LibraryWrites::decodeLibrary(file);
     LibraryEncoder encoder;
-    encoder.readFrom(data.history, FileStamp {});
-    ASSERT_TRUE(encoder.awaitsLocating());
-    encoder.locate(file);
-    ASSERT_TRUE(encoder.file() && !encoder.awaitsLocating());
+    encoder.readFrom(data.history, FileStamp {}, LibraryEncoder::historySpans(file));
+    ASSERT_TRUE(encoder.file());
 
     data.history.edit(1).text = QStringLiteral("Edited");
     const QByteArray written = encoder.encode(data, true).value().joined(file);
@@ -251,6 +249,24 @@ TEST(LibraryEncoderTest, CopiesUnchangedRecordsFromTheFileAsRead)
 
     // Without the file every record is encoded.
     EXPECT_EQ(encoder.encode(data, false).value().joined(), plainEncoding(data));
+}
+
+// Places that do not tell the records read apart leave no file to copy from: the next save
+// encodes every record.
+TEST(LibraryEncoderTest, KnowsNoFileWhenThePlacesDoNotMatchTheRecords)
+{
+    LibraryData data = library();
+    const QByteArray file = plainEncoding(data);
+    const auto spans = LibraryEncoder::historySpans(file);
+    ASSERT_TRUE(spans && spans->size() == data.history.size());
+    const std::vector<ByteSpan> fewer(spans->begin(), spans->end() - 1);
+    for (const auto& places : { std::optional<std::vector<ByteSpan>>(), std::optional(fewer) }) {
+        LibraryEncoder encoder;
+        encoder.readFrom(data.history, FileStamp {}, spans);
+        ASSERT_TRUE(encoder.file());
+        encoder.readFrom(data.history, FileStamp { .inode = 2 }, places);
+        EXPECT_FALSE(encoder.file());
+    }
 }
 
 } // namespace

@@ -44,6 +44,72 @@ TEST_F(LibraryStoreCopyingTest, UnchangedRecordsKeepTheBytesTheyWereReadFrom)
     }
 }
 
+struct FirstSave {
+    const char* name;
+    QByteArray onDisk;
+    // What the first save after the launch writes.
+    QByteArray written;
+};
+
+void PrintTo(const FirstSave& save, std::ostream* out)
+{
+    *out << save.name;
+}
+
+const QByteArray kHandWritten
+    = R"({ "id": "3E9F3A52-8C1B-4C61-9B36-2F0D3C1A7E01", "text": "Kept.", "createdAt": 1, "later": [1] })";
+const QByteArray kEncoded = R"({"id":"3E9F3A52-8C1B-4C61-9B36-2F0D3C1A7E01","text":"Kept.","createdAt":1})";
+const QByteArray kEscaped = R"({"id":"3E9F3A52-8C1B-4C61-9B36-2F0D3C1A7E02","text":"Say \"]\" \\","createdAt":2})";
+const QByteArray kRest
+    = R"(,"words":[],"snippets":[],"scratchpad":"","notes":[],"preferredWordClaims":{},"localSyncLinks":{},"localHistorySyncLinks":{}})";
+const QByteArray kHead = R"({"history":[)";
+
+class LibraryStoreFirstSaveTest : public test::LibraryStoreTest, public ::testing::WithParamInterface<FirstSave> { };
+
+// The first save after a launch, with nothing changed, writes what the save of an earlier
+// run wrote: records found in the file read at launch are copied as they lie there, the
+// rest encoded; and a dictation committed after the next launch lands beside them intact.
+TEST_P(LibraryStoreFirstSaveTest, WritesTheBytesOfTheFileRead)
+{
+    writeRaw(libraryPath(), GetParam().onDisk);
+    auto store = open();
+    ASSERT_EQ(store->data().history.size(), 2u) << store->error().value_or(QString()).toStdString();
+    ASSERT_TRUE(test::waitFor(store->save()));
+    EXPECT_EQ(contents(libraryPath()).toStdString(), GetParam().written.toStdString());
+
+    store.reset();
+    store = open();
+    commitDictation(*store, dictation(QStringLiteral("Later.")));
+    EXPECT_EQ(libraryOnDisk(), store->data());
+    const QByteArray onDisk = contents(libraryPath());
+    EXPECT_TRUE(onDisk.endsWith("}," + GetParam().written.sliced(kHead.size()))) << onDisk.toStdString();
+}
+
+// A save asked before the launch has read the library waits for its read and writes the same.
+TEST_P(LibraryStoreFirstSaveTest, ASaveAskedDuringTheLaunchWritesTheSame)
+{
+    writeRaw(libraryPath(), GetParam().onDisk);
+    auto store = std::make_unique<LibraryStore>(libraryPath(), notifications, checker, *defaults);
+    ASSERT_FALSE(store->loaded());
+    ASSERT_TRUE(test::waitFor(store->save()));
+    EXPECT_EQ(store->data().history.size(), 2u);
+    EXPECT_EQ(contents(libraryPath()).toStdString(), GetParam().written.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LibraryStoreFirstSaveTest,
+    ::testing::Values(
+        FirstSave { "WrittenByHand",
+            "\xEF\xBB\xBF{ \"scratchpad\": \"\", \"words\": [], \"snippets\": [],\n  \"history\" : [\n    "
+                + kHandWritten + " ," + kEscaped + "\n  ] }",
+            kHead + kHandWritten + "," + kEscaped + "]" + kRest },
+        // Names with escapes are not followed: the save encodes every record.
+        FirstSave { "EscapedNames",
+            R"({"words":[],"snippets":[],"scratchpad":"","hist\u006fry":[)" + kHandWritten + "," + kEscaped + "]}",
+            kHead + kEncoded + "," + kEscaped + "]" + kRest },
+        FirstSave { "WrittenByTheStore", kHead + kEscaped + "," + kEncoded + "]" + kRest,
+            kHead + kEscaped + "," + kEncoded + "]" + kRest }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 enum class Meddling { replaced, rewrittenInPlace, removed };
 
 class ChangedFileTest : public test::LibraryStoreTest, public ::testing::WithParamInterface<Meddling> { };

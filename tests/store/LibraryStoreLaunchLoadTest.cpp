@@ -194,4 +194,28 @@ TEST_F(LibraryStoreLaunchLoadTest, AStoreLetGoDuringTheLoadChangesNothing)
     EXPECT_EQ(contents(libraryPath()), before);
 }
 
+// Once loaded the launch still works on the worker (recovers a dictation's checkpoint, readies
+// the first save); what comes back finds no store, and nothing is lost.
+TEST_F(LibraryStoreLaunchLoadTest, AStoreLetGoOnceLoadedLosesNothing)
+{
+    const QByteArray before = contents(libraryPath());
+    for (const bool checkpointLeft : { false, true }) {
+        SCOPED_TRACE(checkpointLeft ? "checkpoint left" : "no checkpoint");
+        if (checkpointLeft)
+            writeCheckpoint(dictation(kFresh, 0, QStringLiteral("pending")));
+        auto store = launching();
+        test::waitFor(store->whenLoaded());
+        store.reset();
+        test::runUntilIdle();
+        if (!checkpointLeft) {
+            EXPECT_EQ(contents(libraryPath()), before);
+        }
+        std::vector<QString> expected { kKept, kRemoved };
+        if (checkpointLeft)
+            expected.insert(expected.begin(), kFresh);
+        auto reopened = open();
+        EXPECT_EQ(texts(reopened->data().history), expected);
+    }
+}
+
 } // namespace
