@@ -3,6 +3,7 @@
 // "budget_share" is one keystroke's time as a share of a 16 ms frame; "ratio_to_500" is
 // the keystroke with this many words against the same keystroke with 500 words (rows are
 // built lazily, so it should stay near the ratio of the word counts or below).
+#include "librarypages/LibraryDraft.h"
 #include "librarypages/LibraryListColumn.h"
 #include "librarypages/PersonalizeLibraryPage.h"
 #include "platform/HapticPerformer.h"
@@ -71,7 +72,7 @@ private:
     HunspellSpellChecker m_checker;
     UserDefaults m_defaults;
     SilentHaptics m_haptics;
-    RuleDraft m_draft;
+    LibraryDraft m_draft;
     LibraryStore m_store;
     std::unique_ptr<PersonalizeLibraryPage> m_page;
 };

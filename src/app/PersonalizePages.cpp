@@ -30,7 +30,7 @@ void addPersonalizePages(WorkspacePages& pages, const PersonalizePageServices& s
         return [services, isWord](WorkspaceWindow& window) -> QWidget* {
             PersonalizeLibrary::Services page { services.store, services.defaults, services.haptics,
                 services.cancelLearning };
-            RuleDraft& draft = isWord ? window.dictionaryDraft() : window.snippetDraft();
+            LibraryDraft& draft = isWord ? window.dictionaryDraft() : window.snippetDraft();
             return new PersonalizeLibraryPage(std::move(page), isWord, draft);
         };
     };

@@ -9,16 +9,13 @@
 
 namespace cantomelle {
 
-PersonalizeLibrary::PersonalizeLibrary(Services services, bool isWord, RuleDraft& draft, QObject* parent)
+PersonalizeLibrary::PersonalizeLibrary(Services services, bool isWord, LibraryDraft& draft, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_isWord(isWord), m_draft(draft)
 {
     // The busy flag is part of the lock the list shows.
-    const auto storeChanged = [this] {
-        Q_EMIT listChanged();
-        Q_EMIT changed();
-    };
-    connect(&m_services.store, &LibraryStore::changed, this, storeChanged);
-    connect(&m_services.store, &LibraryStore::busyChanged, this, storeChanged);
+    connect(&m_services.store, &LibraryStore::changed, this, &PersonalizeLibrary::showList);
+    connect(&m_services.store, &LibraryStore::busyChanged, this, &PersonalizeLibrary::showList);
+    connect(&m_draft, &LibraryDraft::saveEnded, this, &PersonalizeLibrary::showSaveEnd);
     connect(&m_services.defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key == kLearnCorrectedSpellingsKey || key == kRepairNearMissSpellingsKey)
             Q_EMIT changed();
@@ -27,9 +24,9 @@ PersonalizeLibrary::PersonalizeLibrary(Services services, bool isWord, RuleDraft
 
 void PersonalizeLibrary::setFirst(const QString& text)
 {
-    if (m_draft.first == text)
+    if (m_draft.rule().first == text)
         return;
-    m_draft.first = text;
+    m_draft.rule().first = text;
     // Emptying a field, as a save does, leaves the badge.
     if (!text.isEmpty())
         m_saved = false;
@@ -38,9 +35,9 @@ void PersonalizeLibrary::setFirst(const QString& text)
 
 void PersonalizeLibrary::setSecond(const QString& text)
 {
-    if (m_draft.second == text)
+    if (m_draft.rule().second == text)
         return;
-    m_draft.second = text;
+    m_draft.rule().second = text;
     if (!text.isEmpty())
         m_saved = false;
     Q_EMIT changed();
@@ -48,7 +45,7 @@ void PersonalizeLibrary::setSecond(const QString& text)
 
 bool PersonalizeLibrary::canSave() const
 {
-    return !m_draft.first.trimmed().isEmpty() && !m_draft.second.trimmed().isEmpty();
+    return !m_draft.rule().first.trimmed().isEmpty() && !m_draft.rule().second.trimmed().isEmpty();
 }
 
 bool PersonalizeLibrary::saveEnabled() const
@@ -131,7 +128,7 @@ bool PersonalizeLibrary::listLoaded() const
 bool PersonalizeLibrary::changesLocked() const
 {
     // Until the library is read, the list it would change is not yet shown.
-    return !listLoaded() || m_services.store.libraryBusy() || m_working;
+    return !listLoaded() || m_services.store.libraryBusy() || working();
 }
 
 bool PersonalizeLibrary::canMoveToTop(const QUuid& id) const
@@ -148,7 +145,7 @@ bool PersonalizeLibrary::isLearnedHint(const QUuid& id) const
 void PersonalizeLibrary::beginEdit(const LibraryRow& row)
 {
     RuleDraft next { row.first, row.second, row.id };
-    if (m_draft.hasContent()) {
+    if (m_draft.rule().hasContent()) {
         m_pendingEdit = std::move(next);
         m_discard = true;
         Q_EMIT changed();
@@ -197,19 +194,24 @@ void PersonalizeLibrary::keepEntry()
 void PersonalizeLibrary::replaceDraft(RuleDraft draft)
 {
     // As typing would: a field that gets non-empty text clears the badge.
-    if ((draft.first != m_draft.first && !draft.first.isEmpty())
-        || (draft.second != m_draft.second && !draft.second.isEmpty()))
+    if ((draft.first != m_draft.rule().first && !draft.first.isEmpty())
+        || (draft.second != m_draft.rule().second && !draft.second.isEmpty()))
         m_saved = false;
-    m_draft = std::move(draft);
+    m_draft.rule() = std::move(draft);
     Q_EMIT draftReplaced();
+    Q_EMIT changed();
+}
+
+void PersonalizeLibrary::showList()
+{
+    Q_EMIT listChanged();
     Q_EMIT changed();
 }
 
 void PersonalizeLibrary::setWorking(bool working)
 {
     m_working = working;
-    Q_EMIT listChanged();
-    Q_EMIT changed();
+    showList();
 }
 
 } // namespace cantomelle

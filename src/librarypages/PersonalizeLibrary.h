@@ -1,5 +1,6 @@
 #pragma once
 
+#include "librarypages/LibraryDraft.h"
 #include "librarypages/LibraryRow.h"
 #include "personalize/RuleDraft.h"
 #include "store/LibraryData.h"
@@ -25,7 +26,8 @@ class UserDefaults;
 // What the Dictionary page (words) or the Snippets page edits, and how: the draft the
 // workspace keeps for the page, the visible list, and every action of the page. Every change
 // goes through the store; a failed one is reported in the store's error and the page puts its
-// list back. Main thread only.
+// list back. A save reports to the draft, so a page made while it runs shows it running and
+// then its end. Main thread only.
 class PersonalizeLibrary final : public QObject {
     Q_OBJECT
 
@@ -38,11 +40,11 @@ public:
         std::function<void()> cancelLearning;
     };
 
-    PersonalizeLibrary(Services services, bool isWord, RuleDraft& draft, QObject* parent = nullptr);
+    PersonalizeLibrary(Services services, bool isWord, LibraryDraft& draft, QObject* parent = nullptr);
 
     bool isWord() const { return m_isWord; }
     LibraryStore& store() const { return m_services.store; }
-    const RuleDraft& draft() const { return m_draft; }
+    const RuleDraft& draft() const { return m_draft.rule(); }
     // Typing into the two fields.
     void setFirst(const QString& text);
     void setSecond(const QString& text);
@@ -70,7 +72,8 @@ public:
     bool changesLocked() const;
     // False until the store has read the library the list shows.
     bool listLoaded() const;
-    bool working() const { return m_working; }
+    // A change of this page runs, or a save of its draft.
+    bool working() const { return m_working || m_draft.saving(); }
     // "Move to top" of a word that is not first already, while changes are not locked.
     bool canMoveToTop(const QUuid& id) const;
 
@@ -108,26 +111,29 @@ private:
     // The draft saved into the library as the store holds it when the change applies.
     std::function<void(LibraryData&)> draftChange(const QString& spoken) const;
     ListSnapshot list() const;
+    void showList();
     void setWorking(bool working);
     void replaceDraft(RuleDraft draft);
-    void finishSave();
     void playHaptic(bool saving);
 
-    enum class Change { save, remove };
-    // What the page shows once a change has ended.
-    void finish(Change change, bool succeeded);
-    static QCoro::Task<void> writeLibrary(
-        QPointer<PersonalizeLibrary> self, LibraryStore& store, ListSnapshot before, Change change);
+    // Told whether a change succeeded once it has ended; it holds no strong link to the page.
+    using Ended = std::function<void(bool succeeded)>;
+    // Locks the changes for a save of the draft; its end goes to the draft, which outlives the page.
+    Ended beginSave();
+    Ended beginRemove();
+    // What the page shows once a save of its draft, its own or an earlier page's, has ended.
+    void showSaveEnd(bool succeeded, bool emptied);
+    void finishRemove(bool succeeded);
+    static QCoro::Task<void> writeLibrary(LibraryStore& store, ListSnapshot before, Ended ended);
     // A write of the learned spellings; its failure's sentence goes to the store's error.
-    static QCoro::Task<void> writeLearned(
-        QPointer<PersonalizeLibrary> self, LibraryStore& store, QCoro::Task<void> write, Change change);
+    static QCoro::Task<void> writeLearned(LibraryStore& store, QCoro::Task<void> write, Ended ended);
     static QCoro::Task<void> prioritize(QPointer<PersonalizeLibrary> self, LibraryStore& store, QUuid id);
     // Puts the page's own list back as it was, leaving the rest of the library as it is now.
     static void restore(LibraryStore& store, const ListSnapshot& before);
 
     Services m_services;
     bool m_isWord = true;
-    RuleDraft& m_draft;
+    LibraryDraft& m_draft;
     std::optional<QUuid> m_deleting;
     std::optional<RuleDraft> m_pendingEdit;
     bool m_discard = false;

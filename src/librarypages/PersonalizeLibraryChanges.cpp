@@ -11,19 +11,20 @@
 namespace cantomelle {
 
 // The page's own changes of the library. Each runs to its end even when the page is left
-// meanwhile: a failure still puts the list back and still reaches the store's error.
+// meanwhile: a failure still puts the list back and still reaches the store's error, and a
+// save still empties the draft it saved.
 
 void PersonalizeLibrary::save()
 {
     if (!saveEnabled())
         return;
-    const QString spoken = m_draft.first.trimmed();
-    if (m_isWord && m_draft.editing && isLearnedHint(*m_draft.editing)) {
-        setWorking(true);
-        spawnDetached([self = QPointer(this), &store = m_services.store, id = *m_draft.editing, spoken,
-                          written = m_draft.second] {
-            return writeLearned(self, store, store.addLearnedSpellingToDictionary(id, spoken, written), Change::save);
-        });
+    const RuleDraft& draft = m_draft.rule();
+    const QString spoken = draft.first.trimmed();
+    if (m_isWord && draft.editing && isLearnedHint(*draft.editing)) {
+        spawnDetached(
+            [ended = beginSave(), &store = m_services.store, id = *draft.editing, spoken, written = draft.second] {
+                return writeLearned(store, store.addLearnedSpellingToDictionary(id, spoken, written), ended);
+            });
         return;
     }
     if (duplicates(spoken)) {
@@ -32,16 +33,15 @@ void PersonalizeLibrary::save()
     }
     ListSnapshot before = list();
     m_services.store.changeData(draftChange(spoken));
-    setWorking(true);
-    spawnDetached([self = QPointer(this), &store = m_services.store, before = std::move(before)] {
-        return writeLibrary(self, store, before, Change::save);
+    spawnDetached([ended = beginSave(), &store = m_services.store, before = std::move(before)] {
+        return writeLibrary(store, before, ended);
     });
 }
 
 bool PersonalizeLibrary::duplicates(const QString& spoken) const
 {
     auto same = [&](const QUuid& id, const QString& stored) {
-        return id != m_draft.editing && stored.compare(spoken, Qt::CaseInsensitive) == 0;
+        return id != m_draft.rule().editing && stored.compare(spoken, Qt::CaseInsensitive) == 0;
     };
     const LibraryData& data = m_services.store.data();
     if (m_isWord)
@@ -53,7 +53,8 @@ bool PersonalizeLibrary::duplicates(const QString& spoken) const
 
 std::function<void(LibraryData&)> PersonalizeLibrary::draftChange(const QString& spoken) const
 {
-    return [isWord = m_isWord, editing = m_draft.editing, spoken, second = m_draft.second](LibraryData& data) {
+    const RuleDraft& draft = m_draft.rule();
+    return [isWord = m_isWord, editing = draft.editing, spoken, second = draft.second](LibraryData& data) {
         if (isWord) {
             auto found = std::find_if(data.words.begin(), data.words.end(),
                 [&](const WordEntry& w) { return editing && w.id == *editing; });
@@ -90,11 +91,40 @@ void PersonalizeLibrary::restore(LibraryStore& store, const ListSnapshot& before
     });
 }
 
-void PersonalizeLibrary::finishSave()
+PersonalizeLibrary::Ended PersonalizeLibrary::beginSave()
 {
-    replaceDraft(RuleDraft {});
-    m_saved = true;
-    playHaptic(true);
+    m_draft.beginSave();
+    showList();
+    return [draft = QPointer(&m_draft)](bool succeeded) {
+        if (draft)
+            draft->endSave(succeeded);
+    };
+}
+
+PersonalizeLibrary::Ended PersonalizeLibrary::beginRemove()
+{
+    setWorking(true);
+    return [self = QPointer(this)](bool succeeded) {
+        if (self)
+            self->finishRemove(succeeded);
+    };
+}
+
+void PersonalizeLibrary::showSaveEnd(bool succeeded, bool emptied)
+{
+    if (emptied)
+        Q_EMIT draftReplaced();
+    if (succeeded) {
+        m_saved = true;
+        playHaptic(true);
+    }
+    showList();
+}
+
+void PersonalizeLibrary::finishRemove(bool succeeded)
+{
+    if (succeeded)
+        playHaptic(false);
     setWorking(false);
 }
 
@@ -104,30 +134,17 @@ void PersonalizeLibrary::playHaptic(bool saving)
         m_services.haptics.perform(saving ? HapticPattern::levelChange : HapticPattern::alignment);
 }
 
-void PersonalizeLibrary::finish(Change change, bool succeeded)
-{
-    if (change == Change::save && succeeded) {
-        finishSave();
-        return;
-    }
-    if (succeeded)
-        playHaptic(false);
-    setWorking(false);
-}
-
-QCoro::Task<void> PersonalizeLibrary::writeLibrary(
-    QPointer<PersonalizeLibrary> self, LibraryStore& store, ListSnapshot before, Change change)
+QCoro::Task<void> PersonalizeLibrary::writeLibrary(LibraryStore& store, ListSnapshot before, Ended ended)
 {
     // A failed save has set the store's own sentence already, or none when it was refused.
-    const LibraryWriteResult saved = co_await store.save();
+    auto saving = store.save();
+    const LibraryWriteResult saved = co_await std::move(saving);
     if (!saved)
         restore(store, before);
-    if (self)
-        self->finish(change, bool(saved));
+    ended(bool(saved));
 }
 
-QCoro::Task<void> PersonalizeLibrary::writeLearned(
-    QPointer<PersonalizeLibrary> self, LibraryStore& store, QCoro::Task<void> write, Change change)
+QCoro::Task<void> PersonalizeLibrary::writeLearned(LibraryStore& store, QCoro::Task<void> write, Ended ended)
 {
     std::optional<QString> failed;
     try {
@@ -137,8 +154,7 @@ QCoro::Task<void> PersonalizeLibrary::writeLearned(
     }
     if (failed)
         store.setError(*failed);
-    if (self)
-        self->finish(change, !failed);
+    ended(!failed);
 }
 
 void PersonalizeLibrary::deleteEntry()
@@ -147,14 +163,14 @@ void PersonalizeLibrary::deleteEntry()
         return;
     const QUuid id = *std::exchange(m_deleting, std::nullopt);
     // The rows offer no "Delete" while another change runs.
-    if (m_working) {
+    if (working()) {
         Q_EMIT changed();
         return;
     }
-    setWorking(true);
+    Ended ended = beginRemove();
     if (m_isWord && isLearnedHint(id)) {
-        spawnDetached([self = QPointer(this), &store = m_services.store, id] {
-            return writeLearned(self, store, store.removeLearnedSpelling(id), Change::remove);
+        spawnDetached([ended = std::move(ended), &store = m_services.store, id] {
+            return writeLearned(store, store.removeLearnedSpelling(id), ended);
         });
         return;
     }
@@ -165,8 +181,8 @@ void PersonalizeLibrary::deleteEntry()
         else
             std::erase_if(data.snippets, [&](const Snippet& snippet) { return snippet.id == id; });
     });
-    spawnDetached([self = QPointer(this), &store = m_services.store, before = std::move(before)] {
-        return writeLibrary(self, store, before, Change::remove);
+    spawnDetached([ended = std::move(ended), &store = m_services.store, before = std::move(before)] {
+        return writeLibrary(store, before, ended);
     });
 }
 

@@ -41,7 +41,7 @@ QScrollArea* scrolling(QWidget* content, int padding, QWidget* parent)
 } // namespace
 
 PersonalizeLibraryPage::PersonalizeLibraryPage(
-    PersonalizeLibrary::Services services, bool isWord, RuleDraft& draft, QWidget* parent)
+    PersonalizeLibrary::Services services, bool isWord, LibraryDraft& draft, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(isWord ? QStringLiteral("dictionary-page") : QStringLiteral("snippets-page"));

@@ -21,7 +21,7 @@ public:
     static constexpr int twoColumnWidth = 900;
 
     PersonalizeLibraryPage(
-        PersonalizeLibrary::Services services, bool isWord, RuleDraft& draft, QWidget* parent = nullptr);
+        PersonalizeLibrary::Services services, bool isWord, LibraryDraft& draft, QWidget* parent = nullptr);
 
     PersonalizeLibrary& library() const { return *m_library; }
     LibraryEditorColumn& editor() const { return *m_editor; }

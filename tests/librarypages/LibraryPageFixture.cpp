@@ -75,7 +75,7 @@ PersonalizeLibraryPage& LibraryPageTest::page(bool isWord)
         m_page.reset();
         PersonalizeLibrary::Services services { store(), *defaults, haptics, [this] { ++learningCancels; } };
         m_page = std::make_unique<PersonalizeLibraryPage>(
-            std::move(services), isWord, isWord ? dictionaryDraft : snippetDraft);
+            std::move(services), isWord, isWord ? *dictionaryDraft : *snippetDraft);
         m_page->resize(1100, 800);
         m_page->show();
         runUntilIdle();

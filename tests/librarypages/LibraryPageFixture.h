@@ -1,7 +1,7 @@
 #pragma once
 
+#include "librarypages/LibraryDraft.h"
 #include "librarypages/PersonalizeLibraryPage.h"
-#include "personalize/RuleDraft.h"
 #include "runtime/NotificationCenter.h"
 #include "store/LibraryStore.h"
 #include "support/FakeHapticPerformer.h"
@@ -46,8 +46,9 @@ protected:
     TemporaryUserDefaults defaults;
     FakeHapticPerformer haptics;
     int learningCancels = 0;
-    RuleDraft dictionaryDraft;
-    RuleDraft snippetDraft;
+    // Made by the test as a window would; a test may let one go, as a closed window does.
+    std::unique_ptr<LibraryDraft> dictionaryDraft = std::make_unique<LibraryDraft>();
+    std::unique_ptr<LibraryDraft> snippetDraft = std::make_unique<LibraryDraft>();
 
 private:
     // The confirmations are dialogs, which the offscreen platform cannot size.

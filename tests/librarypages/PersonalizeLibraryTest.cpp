@@ -1,11 +1,16 @@
 #include "LibraryPageFixture.h"
 
+#include "librarypages/LibraryEditorColumn.h"
 #include "platform/HapticPerformer.h"
 #include "runtime/UserDefaults.h"
+#include "support/HeldLibraryWrites.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace cantomelle::test {
 
@@ -195,6 +200,109 @@ TEST_F(LibraryPageTest, SavingAnEditOfADeletedEntryAddsItAgain)
     ASSERT_EQ(spokenForms(words), (QStringList { QStringLiteral("Alpha"), QStringLiteral("Beta") }));
     EXPECT_NE(words.front().id, alpha.id);
     EXPECT_EQ(haptics.performed, (std::vector { HapticPattern::alignment, HapticPattern::levelChange }));
+}
+
+namespace {
+
+// A save held behind another write (a sync step flushing to disk) while the person leaves
+// the page, and perhaps comes back to it, before the save ends.
+enum class Meanwhile { away, back, backTyping };
+
+struct LeftSaveCase {
+    const char* name;
+    bool isWord;
+    // Edits the stored entry, else adds a new one.
+    bool editsEntry;
+    Meanwhile meanwhile;
+    bool diskFull;
+    QStringList stored;
+    // What the page shows once the save has ended.
+    QString shownFirst;
+    bool draftKept;
+};
+
+void PrintTo(const LeftSaveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<LeftSaveCase> leftSaveCases()
+{
+    const QStringList added { QStringLiteral("Beta=b"), QStringLiteral("Alpha=a") };
+    return {
+        { "ANewWordEmptiesTheDraft", true, false, Meanwhile::away, false, added, QString(), false },
+        { "AnEditOfASnippetEndsTheEdit", false, true, Meanwhile::away, false, { QStringLiteral("Alpha=alpha") },
+            QString(), false },
+        { "ThePageMadeAgainEmptiesItsForm", true, false, Meanwhile::back, false, added, QString(), false },
+        { "WhatWasTypedMeanwhileStays", true, false, Meanwhile::backTyping, false, added, QStringLiteral("Gamma"),
+            true },
+        { "AFailedSaveKeepsTheDraftAndTheList", true, false, Meanwhile::away, true, { QStringLiteral("Alpha=a") },
+            QStringLiteral("Beta"), true },
+    };
+}
+
+class LeftSaveTest : public LibraryPageTest, public ::testing::WithParamInterface<LeftSaveCase> { };
+
+} // namespace
+
+TEST_P(LeftSaveTest, EndsInTheDraftTheWorkspaceKeeps)
+{
+    const LeftSaveCase& c = GetParam();
+    if (c.isWord)
+        writeLibrary({ word(QStringLiteral("Alpha"), QStringLiteral("a")) });
+    else
+        writeLibrary({}, { snippet(QStringLiteral("Alpha"), QStringLiteral("a")) });
+    {
+        std::optional<FileSizeLimit> full;
+        HeldLibraryWrites held(store());
+        PersonalizeLibrary& lib = library(c.isWord);
+        if (c.editsEntry) {
+            lib.beginEdit(lib.visibleRows().front());
+            lib.setSecond(QStringLiteral("alpha"));
+        } else {
+            lib.setFirst(QStringLiteral("Beta"));
+            lib.setSecond(QStringLiteral("b"));
+        }
+        lib.save();
+        runUntilIdle();
+        closePage();
+        if (c.meanwhile != Meanwhile::away) {
+            PersonalizeLibrary& again = library(c.isWord);
+            EXPECT_TRUE(again.changesLocked()) << "the save still runs";
+            EXPECT_FALSE(again.saveEnabled());
+        }
+        if (c.meanwhile == Meanwhile::backTyping)
+            type(QStringLiteral("Gamma"), QStringLiteral("g"));
+        if (c.diskFull)
+            full.emplace(16);
+        held.release();
+        runUntilIdle();
+    }
+    PersonalizeLibrary& lib = library(c.isWord);
+    EXPECT_EQ(storedForms(libraryOnDisk(), c.isWord), c.stored);
+    EXPECT_EQ(storedForms(store().data(), c.isWord), c.stored);
+    EXPECT_EQ(store().error(), c.diskFull ? std::optional(saveFailed) : std::nullopt);
+    EXPECT_EQ(page(c.isWord).editor().firstField().text(), c.shownFirst);
+    EXPECT_EQ(lib.draft().hasContent(), c.draftKept);
+    EXPECT_FALSE(lib.changesLocked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeftSaveTest, ::testing::ValuesIn(leftSaveCases()),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LibraryPageTest, ASaveThatOutlivesTheWorkspaceStillReachesTheDisk)
+{
+    {
+        HeldLibraryWrites held(store());
+        typeAndSave(library(), QStringLiteral("Beta"), QStringLiteral("b"));
+        runUntilIdle();
+        closePage();
+        dictionaryDraft.reset();
+        held.release();
+        runUntilIdle();
+    }
+    EXPECT_EQ(spokenForms(libraryOnDisk().words), QStringList { QStringLiteral("Beta") });
+    EXPECT_FALSE(store().error());
 }
 
 TEST_F(LibraryPageTest, EditAsksBeforeReplacingADraftWithContent)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/workspace/Section.h"
-#include "personalize/RuleDraft.h"
 
 #include <QString>
 #include <QUuid>
@@ -25,8 +24,6 @@ struct WorkspaceState {
     double viewportWidth = 1200;
     double windowWidth = 1200;
     QString settingsTab = inputTab;
-    RuleDraft dictionaryDraft;
-    RuleDraft snippetDraft;
     bool newNoteRequested = false;
     bool scratchpadRequested = false;
     int searchRequest = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/workspace/WorkspaceState.h"
+#include "librarypages/LibraryDraft.h"
 #include "runtime/SharedList.h"
 #include "store/CaptureResult.h"
 
@@ -85,9 +86,9 @@ public:
     // Asks the imported history to focus its search field.
     void requestArchiveSearch();
     void setSettingsTab(const QString& tab);
-    // Each page's unfinished edit, kept across section switches.
-    RuleDraft& dictionaryDraft() { return m_state.dictionaryDraft; }
-    RuleDraft& snippetDraft() { return m_state.snippetDraft; }
+    // Each page's unfinished edit, kept across section switches, with the save of it that runs.
+    LibraryDraft& dictionaryDraft() { return m_dictionaryDraft; }
+    LibraryDraft& snippetDraft() { return m_snippetDraft; }
     // The page shown for the current section, and the window's parts.
     QWidget* page() const { return m_page; }
     Sidebar& sidebar() const { return *m_sidebar; }
@@ -149,6 +150,10 @@ private:
     WorkspaceWindows& m_group;
     std::optional<Section> m_startSection;
     WorkspaceState m_state;
+    // Held here, not by their pages, which go when another section shows; a save still
+    // running when the window goes finds them gone.
+    LibraryDraft m_dictionaryDraft;
+    LibraryDraft m_snippetDraft;
     // The history the selection was last reconciled with.
     SharedList<CaptureResult> m_history;
     QWidget* m_sidebarColumn = nullptr;

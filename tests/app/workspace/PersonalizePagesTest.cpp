@@ -7,6 +7,7 @@
 #include "personalize/views/StyleSettingsPage.h"
 #include "store/LibraryStore.h"
 #include "support/EventLoop.h"
+#include "support/HeldLibraryWrites.h"
 
 #include <QDir>
 #include <QLabel>
@@ -30,6 +31,15 @@ protected:
     {
         page.editor().firstField().setText(text);
         Q_EMIT page.editor().firstField().textEdited(text);
+    }
+
+    // Types both forms and presses "Add word".
+    static void addWord(PersonalizeLibraryPage& page, const QString& spoken, const QString& written)
+    {
+        typeFirst(page, spoken);
+        page.editor().secondLine()->setText(written);
+        Q_EMIT page.editor().secondLine()->textEdited(written);
+        page.editor().primaryButton().click();
     }
 
     // Saved for a person to look at when CANTOMELLE_SCREENSHOTS names a folder.
@@ -74,10 +84,7 @@ TEST_F(PersonalizePagesTest, AWordAddedOnThePageReachesTheStore)
     WorkspaceWindow& window = openWindow(Section::dictionary);
     resizeTo(window, 1200, 800);
     PersonalizeLibraryPage& page = *libraryPage(window);
-    typeFirst(page, QStringLiteral("tel nix"));
-    page.editor().secondLine()->setText(QStringLiteral("Telnyx"));
-    Q_EMIT page.editor().secondLine()->textEdited(QStringLiteral("Telnyx"));
-    page.editor().primaryButton().click();
+    addWord(page, QStringLiteral("tel nix"), QStringLiteral("Telnyx"));
     runUntilIdle();
     ASSERT_EQ(root->store().data().words.size(), 1u);
     EXPECT_EQ(root->store().data().words.front().written, QStringLiteral("Telnyx"));
@@ -89,6 +96,32 @@ TEST_F(PersonalizePagesTest, AWordAddedOnThePageReachesTheStore)
     window.setSection(Section::dictionary);
     runUntilIdle();
     EXPECT_TRUE(libraryPage(window)->editor().savedBadge().isHidden());
+}
+
+// The word's save waits behind a sync step flushing to disk while another page shows.
+TEST_F(PersonalizePagesTest, AWordSavedWhileAnotherPageShowsIsGoneFromTheFormOnReturn)
+{
+    WorkspaceWindow& window = openWindow(Section::dictionary);
+    resizeTo(window, 1200, 800);
+    {
+        HeldLibraryWrites held(root->store());
+        addWord(*libraryPage(window), QStringLiteral("tel nix"), QStringLiteral("Telnyx"));
+        runUntilIdle();
+        window.setSection(Section::snippets);
+        runUntilIdle();
+        held.release();
+        runUntilIdle();
+    }
+    window.setSection(Section::dictionary);
+    runUntilIdle();
+    PersonalizeLibraryPage& page = *libraryPage(window);
+    EXPECT_EQ(page.editor().firstField().text(), QString());
+    EXPECT_FALSE(page.editor().primaryButton().isEnabled());
+    ASSERT_EQ(root->store().data().words.size(), 1u);
+    keepScreenshot(window, QStringLiteral("dictionary-page-after-a-late-save"));
+    page.library().beginEdit(page.library().visibleRows().front());
+    EXPECT_EQ(page.confirmation(), nullptr) << "nothing to discard";
+    EXPECT_EQ(page.editor().secondLine()->text(), QStringLiteral("Telnyx"));
 }
 
 TEST_F(PersonalizePagesTest, AnEditInProgressSurvivesASwitch)

@@ -302,15 +302,15 @@ TEST_F(WorkspaceWindowTest, EscapeClosesOneLayerAtATime)
 TEST_F(WorkspaceWindowTest, DraftsSurviveSectionSwitches)
 {
     WorkspaceWindow& window = openWindow(Section::dictionary);
-    window.dictionaryDraft().first = QStringLiteral("cantomelle");
+    window.dictionaryDraft().rule().first = QStringLiteral("cantomelle");
     QWidget* dictionaryPage = window.page();
     window.setSection(Section::snippets);
-    window.snippetDraft().second = QStringLiteral("Kind regards");
+    window.snippetDraft().rule().second = QStringLiteral("Kind regards");
     window.setSection(Section::dictionary);
     EXPECT_NE(window.page(), dictionaryPage);
-    EXPECT_EQ(window.dictionaryDraft().first, QStringLiteral("cantomelle"));
-    EXPECT_TRUE(window.dictionaryDraft().hasContent());
-    EXPECT_EQ(window.snippetDraft().second, QStringLiteral("Kind regards"));
+    EXPECT_EQ(window.dictionaryDraft().rule().first, QStringLiteral("cantomelle"));
+    EXPECT_TRUE(window.dictionaryDraft().rule().hasContent());
+    EXPECT_EQ(window.snippetDraft().rule().second, QStringLiteral("Kind regards"));
 }
 
 // An open note's unsaved edits (a title typed, a speaker renamed) are there on return from
