@@ -128,8 +128,10 @@ QCoro::Task<void> PortalRemoteDesktop::asking(QPointer<PortalRemoteDesktop> self
 
 void PortalRemoteDesktop::pressChord(const std::vector<int>& keyCodes)
 {
-    if (m_state == State::allowed)
-        pressing(QPointer(this), keyCodes);
+    if (m_state != State::allowed)
+        return;
+    ++m_chords;
+    pressing(QPointer(this), keyCodes);
 }
 
 void PortalRemoteDesktop::notifyKey(int keyCode, bool pressed)
@@ -159,6 +161,8 @@ QCoro::Task<void> PortalRemoteDesktop::pressing(QPointer<PortalRemoteDesktop> se
             co_return;
         self->notifyKey(steps[step].first, steps[step].second);
     }
+    if (self)
+        --self->m_chords;
 }
 
 void PortalRemoteDesktop::closed(const QDBusMessage& message)

@@ -52,6 +52,8 @@ public:
     bool allowed() const { return m_state == State::allowed; }
     // Presses the evdev key codes in order and releases them in reverse, `keyPause` apart.
     void pressChord(const std::vector<int>& keyCodes);
+    // True until every chord pressed has had its keys released.
+    bool pressingChords() const { return m_chords > 0; }
 
 Q_SIGNALS:
     void stateChanged();
@@ -70,6 +72,7 @@ private:
     State m_state = State::notAsked;
     QString m_session;
     QString m_portal;
+    int m_chords = 0;
 };
 
 } // namespace cantomelle

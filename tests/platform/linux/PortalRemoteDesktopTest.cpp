@@ -166,7 +166,9 @@ TEST_F(PortalRemoteDesktopTest, AnAllowedKeyboardPressesThePasteKeysInOrderAndIs
     const auto terminal = keyboard.preparePaste(PasteKeys::terminal);
     ASSERT_TRUE(terminal);
     terminal->post();
+    EXPECT_TRUE(remoteDesktop->pressingChords());
     ASSERT_TRUE(keysArrive(6));
+    EXPECT_FALSE(remoteDesktop->pressingChords()) << "every key let go";
     const std::vector<std::pair<int, uint>> controlShiftV { { 29, 1 }, { 42, 1 }, { 47, 1 }, { 47, 0 }, { 42, 0 },
         { 29, 0 } };
     EXPECT_EQ(portal->keys, controlShiftV);

@@ -71,7 +71,14 @@ protected:
             << "the clipboard hears of another client's copy";
     }
 
-    void TearDown() override { endProcesses({ &browser, &terminal }); }
+    void TearDown() override
+    {
+        // A paste is confirmed while its chord's last keys are still to be released.
+        if (services.remoteDesktop) {
+            EXPECT_TRUE(processEventsUntil([&] { return !services.remoteDesktop->pressingChords(); }, kTimeoutMs));
+        }
+        endProcesses({ &browser, &terminal });
+    }
 
     // The focused field of the frontmost application other than this test, once there is one.
     // `settled` tells a field that has all it shows at first (a terminal's prompt).
